@@ -1,0 +1,127 @@
+#pragma once
+
+#include "storage/CDiskTable.h"
+#include "storage/CGroupTable.h"
+#include "storage/DiskContentWriter.h"
+#include "storage/Records.h"
+#include "storage/SqliteHandle.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace vdBase {
+
+// Visitors handed every row of a content table by the search and compare runners. The record
+// lives only for the call; the return value only decides whether SQLite counts the row.
+using FolderVisitor = std::function<bool(const vdFolderData*)>;
+using FileVisitor = std::function<bool(const vdFileData*)>;
+using DetailVisitor = std::function<bool(const vdDetailData*)>;
+
+// The catalogue database (groups and disks) and the helpers that reach each disk's content file.
+//
+// Threads: everything runs on the GUI thread except the search connection (openSearchContent,
+// closeSearchContent and the three search runners: the search thread only) and the compare
+// connection (openCompareContent, closeCompareContent, runFileCompare: the compare thread only).
+// contentPath() is safe from any thread.
+//
+// Writes report success; readers stay quiet and leave their output untouched on failure.
+class Base
+{
+public:
+    // Walks a disk's folder tree on one open connection.
+    class IDiskPathLoader
+    {
+    public:
+        virtual int parentOf(int folderId) = 0;
+        virtual void loadChildren(int folderId, QList<vdFolderData*>* folders, QList<vdFileData*>* files) = 0;
+        virtual ~IDiskPathLoader() = default;
+    };
+
+    // `basePath` is the folder of the databases, ending with "/". Opens the catalogue there,
+    // creating its tables when the file is new.
+    explicit Base(const QString& basePath);
+    ~Base();
+    Base(const Base&) = delete;
+    Base& operator=(const Base&) = delete;
+
+    static const char* const catalogFileName;
+
+    bool isOpen() const { return m_db != nullptr; }
+    const QString& basePath() const { return m_basePath; }
+    sqlite3* connection() const { return m_db.get(); }
+    const CGroupTable& groupTable() const { return m_groups; }
+    const CDiskTable& diskTable() const { return m_disks; }
+
+    // Groups.
+    void loadGroups(int parentId, QList<vdGroupData*>* out) const;
+    int childGroupIds(QList<int>* out, int parentId) const;
+    int insertGroup(vdGroupData* group); // the new id, or -1 (the record keeps its old id)
+    bool updateGroup(const vdGroupData* group);
+    bool deleteGroup(int id);
+    bool deleteGroupsOf(int parentId);
+
+    // Disks.
+    int diskCount() const;
+    void loadDisks(int parentId, QList<vdDiskData*>* out) const;
+    int insertDisk(vdDiskData* disk); // the new id, or -1 (the record keeps its old id)
+    bool updateDisk(const vdDiskData* disk);
+    bool saveNoteOfDisk(const vdDiskData* disk);
+    bool diskNameExists(const QString& name) const;
+    bool diskSerialExists(const QString& serial) const;
+    // Deletes the row and the content file; a content file that is already gone is no failure.
+    bool deleteDisk(const vdDiskData* disk);
+    // Deletes the disks of a group and their files; the number of disks, or -1 when a row or a
+    // file could not be deleted.
+    int deleteDisksOf(int groupId);
+    // Moves the content file to the new name and then renames the record (the row is saved by the
+    // caller). Refuses when a file of the new name exists or the move fails; the record keeps its
+    // name then. A missing content file is no reason to refuse.
+    bool renameDiskFile(vdDiskData* disk, const QString& newName);
+
+    // basePath + name + ".db"; empty for a name that cannot be a file name inside the base folder.
+    QString contentPath(const vdDiskData* disk) const;
+    QString contentPath(const QString& diskName) const;
+
+    // Content files.
+    std::unique_ptr<DiskContentWriter> createContentWriter() const;
+    bool saveContent(DiskContentWriter* writer, const vdDiskData* disk) const;
+    void loadAll(const vdDiskData* disk, QList<vdFolderData*>* folders, QList<vdFileData*>* files) const;
+    void loadChildren(const vdDiskData* disk, int parentId, QList<vdFolderData*>* folders,
+                      QList<vdFileData*>* files) const;
+    void loadDetails(const vdDiskData* disk, int fileId, QList<vdDetailData>* out) const;
+    bool saveFolderNote(const vdDiskData* disk, const vdFolderData* folder) const;
+    bool saveFileNote(const vdDiskData* disk, const vdFileData* file) const;
+    std::unique_ptr<IDiskPathLoader> createPathLoader(const vdDiskData* disk) const;
+
+    // Search thread only.
+    bool openSearchContent(const vdDiskData* disk);
+    void closeSearchContent();
+    bool runFileSearch(const FileVisitor& visitor);
+    bool runFolderSearch(const FolderVisitor& visitor);
+    bool runDetailSearch(const DetailVisitor& visitor);
+
+    // Compare thread only.
+    bool openCompareContent(const vdDiskData* disk);
+    void closeCompareContent();
+    bool runFileCompare(const FileVisitor& visitor);
+
+private:
+    proBase::Connection openContent(const vdDiskData* disk, int flags) const;
+
+    QString m_basePath;
+    proBase::Connection m_db;
+    CGroupTable m_groups;
+    CDiskTable m_disks;
+    proBase::Connection m_searchDb;
+    proBase::Connection m_compareDb;
+};
+
+// Free runners over any open content connection; Base's runners call these on their connections.
+bool runFileSearchOn(sqlite3* db, const FileVisitor& visitor);
+bool runFolderSearchOn(sqlite3* db, const FolderVisitor& visitor);
+bool runDetailSearchOn(sqlite3* db, const DetailVisitor& visitor);
+bool runFileCompareOn(sqlite3* db, const FileVisitor& visitor);
+
+} // namespace vdBase

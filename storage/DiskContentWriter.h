@@ -1,0 +1,50 @@
+#pragma once
+
+#include "storage/Records.h"
+#include "storage/SqliteHandle.h"
+
+namespace vdBase {
+
+// Builds one disk's folder, file and detail tables in an in-memory database and copies them to the
+// disk's content file in one backup step. Rows go in id order: begin...() for the first row of a
+// table, next...() for the rest, finish() after the last. Any failed step marks the writer failed;
+// saveTo() then refuses to write, so a half-built tree never reaches the disk.
+class DiskContentWriter
+{
+public:
+    DiskContentWriter();
+    ~DiskContentWriter();
+    DiskContentWriter(const DiskContentWriter&) = delete;
+    DiskContentWriter& operator=(const DiskContentWriter&) = delete;
+
+    bool beginFolders(const vdFolderData* folder);
+    bool nextFolder(const vdFolderData* folder);
+    bool beginFiles(const vdFileData* file);
+    bool nextFile(const vdFileData* file);
+    bool beginDetails(const vdDetailData* detail);
+    bool nextDetail(const vdDetailData* detail);
+    void finish();
+
+    // Replaces the file at `path` with the in-memory tables. False when anything went wrong; a
+    // file this call created is removed again then.
+    bool saveTo(const QString& path);
+
+    bool failed() const { return m_failed; }
+
+    static const char* const createFolderSql;
+    static const char* const createFileSql;
+    static const char* const createDetailSql;
+    static const char* const insertFolderSql;
+    static const char* const insertFileSql;
+    static const char* const insertDetailSql;
+
+private:
+    bool begin(const char* sql);
+    bool step();
+
+    proBase::Connection m_memory;
+    proBase::Statement m_statement;
+    bool m_failed = false;
+};
+
+} // namespace vdBase

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <sqlite3.h>
+
+// RAII owners for SQLite connections and statements.
+namespace proBase {
+
+struct ConnectionCloser
+{
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StatementFinalizer
+{
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// Opens `path` with the given SQLITE_OPEN_* flags; null when it cannot be opened.
+Connection openConnection(const QString& path, int flags);
+// Prepares the whole text; null on a syntax or schema error.
+Statement prepare(sqlite3* db, const QString& sql);
+// Runs a statement that returns no rows; true when it completed.
+bool execute(sqlite3* db, const QString& sql);
+
+void bindText(sqlite3_stmt* st, int index, const QString& text);
+void bindDate(sqlite3_stmt* st, int index, const QDateTime& date);
+QString columnText(sqlite3_stmt* st, int column);
+QDateTime columnDate(sqlite3_stmt* st, int column);
+QString valueText(sqlite3_value* value);
+QDateTime valueDate(sqlite3_value* value);
+
+} // namespace proBase

@@ -83,8 +83,7 @@ private:
 };
 
 // A table bound to the record type T whose fields its columns address.
-template <class T>
-class ProTable_simple : public CTable
+template <class T> class ProTable_simple : public CTable
 {
 public:
     bool insertRow(sqlite3* db, const T* record) const { return insertRecord(db, record); }
@@ -92,8 +91,14 @@ public:
 
 protected:
     void setKeyColumn(int index, qint32 T::*field) { addIntColumn(index, QStringLiteral("id"), field); }
-    void setParentColumn(int index, qint32 T::*field) { addIntColumn(index, QStringLiteral("parentId"), field); }
-    void setNameColumn(int index, QString T::*field) { addNCharColumn(index, QStringLiteral("name"), 255, field); }
+    void setParentColumn(int index, qint32 T::*field)
+    {
+        addIntColumn(index, QStringLiteral("parentId"), field);
+    }
+    void setNameColumn(int index, QString T::*field)
+    {
+        addNCharColumn(index, QStringLiteral("name"), 255, field);
+    }
     void setNoteColumn(int index, QString T::*field)
     {
         addColumn(index, QStringLiteral("note"), NText, 0, textBinder(field));
@@ -130,7 +135,9 @@ protected:
 private:
     static FieldBinder textBinder(QString T::*field)
     {
-        return [field](sqlite3_stmt* st, int p, const void* r) { bindText(st, p, static_cast<const T*>(r)->*field); };
+        return [field](sqlite3_stmt* st, int p, const void* r) {
+            bindText(st, p, static_cast<const T*>(r)->*field);
+        };
     }
 };
 

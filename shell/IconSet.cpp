@@ -1,0 +1,53 @@
+#include "shell/IconSet.h"
+
+#include <QFileIconProvider>
+
+IconSet icons;
+
+namespace {
+
+QIcon* picture(const char* name)
+{
+    return new QIcon(QStringLiteral(":/Img/Images/") + QLatin1String(name));
+}
+
+// The system icon of a kind, or our own picture when the platform theme offers none (offscreen,
+// bare window managers), so that no row is ever drawn without an icon.
+QIcon* systemIcon(QFileIconProvider::IconType type, const char* fallback)
+{
+    const QIcon system = QFileIconProvider().icon(type);
+    if (!system.isNull() && !system.availableSizes().isEmpty())
+        return new QIcon(system);
+    return picture(fallback);
+}
+
+} // namespace
+
+void loadIcons()
+{
+    icons.left32 = picture("left_32.png");
+    icons.right32 = picture("right_1632.png");
+    icons.searchGo32 = picture("search_go_32.png");
+    icons.cdGo32 = picture("cd_go_32.png");
+    icons.databaseAdd32 = picture("database_add_32.png");
+    icons.cdAdd32 = picture("cd_add_32.png");
+    icons.cdAddSome32 = picture("cd_addSome_32.png");
+    icons.note32 = picture("note_32.png");
+    icons.property32 = picture("property_32.png");
+    icons.move32 = picture("move_32.png");
+    icons.delete32 = picture("delete_32.png");
+    icons.cd32 = picture("cd_32.png");
+    icons.database32 = picture("database_32.png");
+    icons.information32 = picture("information_32.png");
+    icons.search32 = picture("search32.png");
+    icons.fileCopies32 = picture("file_copies32.png");
+    icons.start16 = picture("start16.png");
+    icons.search16 = picture("search16.png");
+    icons.fileCopies16 = picture("file_copies16.png");
+    icons.cabinet16 = picture("cabinet2_16.png");
+    icons.database16 = picture("database_16.png");
+    icons.cd16 = picture("cd_16.png");
+    icons.folder = systemIcon(QFileIconProvider::Folder, "folder_16.png");
+    icons.drive = systemIcon(QFileIconProvider::Drive, "drive_16.png");
+    icons.note16 = picture("note_16.png");
+}

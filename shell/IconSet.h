@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QIcon>
+
+// The shared pictures, created once at start-up (before the data folder is looked at) and never
+// destroyed. GUI thread only.
+struct IconSet
+{
+    QIcon* left32 = nullptr;
+    QIcon* right32 = nullptr;
+    QIcon* searchGo32 = nullptr;
+    QIcon* cdGo32 = nullptr;
+    QIcon* databaseAdd32 = nullptr;
+    QIcon* cdAdd32 = nullptr;
+    QIcon* cdAddSome32 = nullptr;
+    QIcon* note32 = nullptr;
+    QIcon* property32 = nullptr;
+    QIcon* move32 = nullptr;
+    QIcon* delete32 = nullptr;
+    QIcon* cd32 = nullptr;
+    QIcon* database32 = nullptr;
+    QIcon* information32 = nullptr;
+    QIcon* search32 = nullptr;
+    QIcon* fileCopies32 = nullptr;
+    QIcon* start16 = nullptr;
+    QIcon* search16 = nullptr;
+    QIcon* fileCopies16 = nullptr;
+    QIcon* cabinet16 = nullptr;
+    QIcon* database16 = nullptr;
+    QIcon* cd16 = nullptr;
+    QIcon* folder = nullptr; // the system's folder icon, or ours where the platform has none
+    QIcon* drive = nullptr;  // the system's drive icon, or ours where the platform has none
+    QIcon* note16 = nullptr;
+};
+
+extern IconSet icons;
+
+// Creates every icon of the set in its fixed order.
+void loadIcons();

@@ -1,0 +1,64 @@
+#include "storage/SqliteHandle.h"
+
+namespace proBase {
+
+Connection openConnection(const QString& path, int flags)
+{
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
+    Connection db(raw); // a failed open still hands back a handle that must be closed
+    if (rc != SQLITE_OK)
+        return nullptr;
+    return db;
+}
+
+Statement prepare(sqlite3* db, const QString& sql)
+{
+    if (!db)
+        return nullptr;
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), -1, &raw, nullptr) != SQLITE_OK)
+        return nullptr;
+    return Statement(raw);
+}
+
+bool execute(sqlite3* db, const QString& sql)
+{
+    Statement st = prepare(db, sql);
+    return st && sqlite3_step(st.get()) == SQLITE_DONE;
+}
+
+void bindText(sqlite3_stmt* st, int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(st, index, utf8.constData(), -1, SQLITE_TRANSIENT);
+}
+
+void bindDate(sqlite3_stmt* st, int index, const QDateTime& date)
+{
+    // A null date is stored as empty text, not as NULL.
+    bindText(st, index, date.isNull() ? QString() : date.toString(Qt::ISODate));
+}
+
+QString columnText(sqlite3_stmt* st, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)));
+}
+
+QDateTime columnDate(sqlite3_stmt* st, int column)
+{
+    return QDateTime::fromString(columnText(st, column), Qt::ISODate);
+}
+
+QString valueText(sqlite3_value* value)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)));
+}
+
+QDateTime valueDate(sqlite3_value* value)
+{
+    return QDateTime::fromString(valueText(value), Qt::ISODate);
+}
+
+} // namespace proBase

@@ -1,0 +1,35 @@
+#include "engine/ComparerEntry.h"
+
+#include "engine/SizeText.h"
+#include "engine/WholeSeconds.h"
+
+namespace vdEngine {
+
+QString ComparerEntry::sizeText() const
+{
+    return vdEngine::sizeText(m_size);
+}
+
+void ComparerEntry::setDateCreation(const QDateTime& date)
+{
+    m_dateCreation = wholeSeconds(date);
+}
+
+void ComparerEntry::setDateModify(const QDateTime& date)
+{
+    m_dateModify = wholeSeconds(date);
+}
+
+IComparer::IItem* ComparerEntry::item(int index) const
+{
+    if (index < 0 || index >= int(m_items.size()))
+        return nullptr;
+    return m_items[size_t(index)].get();
+}
+
+void ComparerEntry::addItem(int fileId, IDiskItem* disk)
+{
+    m_items.push_back(std::make_unique<ComparerItem>(fileId, disk));
+}
+
+} // namespace vdEngine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/ComparerItem.h"
+#include "engine/IComparer.h"
+
+#include <memory>
+#include <vector>
+
+namespace vdEngine {
+
+// One file of the listed folder and the catalogued copies found of it (owned).
+class ComparerEntry : public IComparer::IEntry
+{
+public:
+    ComparerEntry() = default;
+    ComparerEntry(const ComparerEntry&) = delete;
+    ComparerEntry& operator=(const ComparerEntry&) = delete;
+
+    void setSize(qint64 size) override { m_size = size; }
+    qint64 size() const override { return m_size; }
+    QString sizeText() const override;
+    void setDateCreation(const QDateTime& date) override;
+    QDateTime dateCreation() const override { return m_dateCreation; }
+    void setDateModify(const QDateTime& date) override;
+    QDateTime dateModify() const override { return m_dateModify; }
+
+    int itemCount() const override { return int(m_items.size()); }
+    IComparer::IItem* item(int index) const override;
+    void setName(const QString& name) override { m_name = name; }
+    QString name() const override { return m_name; }
+
+    void addItem(int fileId, IDiskItem* disk);
+    void clearItems() { m_items.clear(); }
+
+private:
+    QString m_name;
+    qint64 m_size = 0;
+    QDateTime m_dateCreation;
+    QDateTime m_dateModify;
+    std::vector<std::unique_ptr<ComparerItem>> m_items;
+};
+
+} // namespace vdEngine

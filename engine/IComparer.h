@@ -1,0 +1,102 @@
+#pragma once
+
+#include "engine/IDiskItem.h"
+#include "engine/IPersistItem.h"
+
+#include <QString>
+#include <QThread>
+
+namespace vdEngine {
+
+// The "Saved Files" comparison: holds the files of one real folder (the entries, filled by the
+// folder lister) and, on its own thread, finds for each entry every catalogued file with the same
+// name, size and modification time (the entry's items). The engine owns the one comparer.
+//
+// States: 0 empty (no entries), 1 listed (entries without items), 2 compared (entries with items).
+//
+// Threads:
+// - The folder lister's thread calls setState, folder, newEntry and the entry setters while it
+//   lists; no comparison may run meanwhile.
+// - The GUI thread calls start() and cancel(), and reads the entries and their items when neither
+//   a listing nor a comparison runs (after sig_finish(), or after wait()). entryCount, totalSize,
+//   unmatchedCount, unmatchedSize, state and cancel may be called from any thread at any time.
+// - run() executes on the comparer's thread.
+class IComparer : public QThread
+{
+    Q_OBJECT
+
+public:
+    // One catalogued copy of an entry: the disk holding it and the file id within that disk.
+    class IItem
+    {
+    public:
+        virtual ~IItem() = default;
+        virtual IDiskItem* disk() const = 0;
+        virtual int fileId() const = 0;
+    };
+
+    // One file of the listed folder with the copies found of it.
+    class IEntry : public IPersistItem
+    {
+    public:
+        virtual ~IEntry() = default;
+        // Number of copies found.
+        virtual int itemCount() const = 0;
+        virtual IItem* item(int index) const = 0;
+        // The bare file name, no path.
+        virtual void setName(const QString& name) = 0;
+        virtual QString name() const = 0;
+    };
+
+    enum State
+    {
+        Empty = 0,
+        Listed = 1,
+        Compared = 2,
+    };
+
+    using QThread::QThread;
+
+    // The folder the entries were listed from.
+    virtual QString folder() const = 0;
+    virtual void setFolder(const QString& folder) = 0;
+    virtual int state() const = 0;
+    // Going to 0 or 1 from 2 drops every entry's items; going to 0 from 1 or 2 drops the entries.
+    // Setting 2 only marks the state.
+    virtual void setState(int state) = 0;
+    // Creates an entry, appends it and returns it.
+    virtual IEntry* newEntry() = 0;
+    virtual int entryCount() const = 0;
+    // Sum of all entries' sizes.
+    virtual qint64 totalSize() const = 0;
+    // Entries without any copy (not archived).
+    virtual int unmatchedCount() const = 0;
+    virtual qint64 unmatchedSize() const = 0;
+    virtual IEntry* entry(int index) const = 0;
+    // Asks a running comparison to stop before its next disk; it still ends with sig_finish().
+    virtual void cancel() = 0;
+
+    // Starts a comparison. Call it from the GUI thread: it first takes the list of disks to walk
+    // there (loading any group list not yet read), so that the run touches no engine list. This
+    // hides QThread::start on purpose; starting through a QThread pointer walks the disks taken
+    // at the previous start.
+    void start(Priority priority = InheritPriority)
+    {
+        prepareRun();
+        QThread::start(priority);
+    }
+
+signals:
+    // The run ended early because cancel() was called (sig_finish() follows).
+    void sig_stop();
+    // The run has ended, also after a cancel.
+    void sig_finish();
+    // The run begins the next disk.
+    void sig_nextDisk();
+
+protected:
+    // GUI thread, right before the thread starts; does nothing while a run is going.
+    virtual void prepareRun() = 0;
+};
+
+} // namespace vdEngine

@@ -104,7 +104,7 @@ bool DiskContentWriter::beginFolders(const vdFolderData* folder)
 bool DiskContentWriter::nextFolder(const vdFolderData* folder)
 {
     if (!m_statement)
-        return false;
+        return fail();
     bindFolder(m_statement.get(), folder);
     return step();
 }
@@ -117,7 +117,7 @@ bool DiskContentWriter::beginFiles(const vdFileData* file)
 bool DiskContentWriter::nextFile(const vdFileData* file)
 {
     if (!m_statement)
-        return false;
+        return fail();
     bindFile(m_statement.get(), file);
     return step();
 }
@@ -130,7 +130,7 @@ bool DiskContentWriter::beginDetails(const vdDetailData* detail)
 bool DiskContentWriter::nextDetail(const vdDetailData* detail)
 {
     if (!m_statement)
-        return false;
+        return fail();
     bindDetail(m_statement.get(), detail);
     return step();
 }

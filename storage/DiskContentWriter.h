@@ -41,6 +41,11 @@ public:
 private:
     bool begin(const char* sql);
     bool step();
+    bool fail()
+    {
+        m_failed = true;
+        return false;
+    }
 
     proBase::Connection m_memory;
     proBase::Statement m_statement;

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds Verdalo with its tests and benchmarks and runs every test headless through CTest.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+# sqlite3 checks the schema; the volume tools make the file system images the probes read.
+"$root/scripts/deps.sh" sqlite3 dosfstools mtools genisoimage
+build="$root/build-tests"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERDALO_TESTS=ON -DVERDALO_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+cd "$build"
+ctest --output-on-failure -j"$(nproc)" --timeout 600

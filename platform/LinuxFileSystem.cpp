@@ -81,12 +81,29 @@ int LinuxFileSystem::openFolder(const QByteArray& folder)
     return openLongPath(folder);
 }
 
+int LinuxFileSystem::compareNames(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        x = char16_t(QChar::toUpper(x));
+        y = char16_t(QChar::toUpper(y));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const int byUnit = a.compare(b);
+    return byUnit < 0 ? -1 : (byUnit > 0 ? 1 : 0);
+}
+
 void LinuxFileSystem::sortEntries(QList<FolderEntry>* entries)
 {
-    std::sort(entries->begin(), entries->end(), [](const FolderEntry& a, const FolderEntry& b) {
-        const int order = a.name.compare(b.name, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a.name < b.name;
-    });
+    std::sort(entries->begin(), entries->end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return compareNames(a.name, b.name) < 0; });
 }
 
 bool LinuxFileSystem::readFolder(const QByteArray& folder, QList<FolderEntry>* entries)

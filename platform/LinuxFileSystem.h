@@ -18,8 +18,9 @@ public:
 
     // Opens a folder for reading however long its path is; -1 on failure, with errno set.
     static int openFolder(const QByteArray& folder);
-    // Sorts entries into the order the catalogue shows a disk in: by name, case-insensitively,
-    // ties by code unit.
+    // The order of names within a folder: compared unit by unit in upper case (so "_" sorts after
+    // the letters, as on the file systems whose order users know), ties by code unit.
+    static int compareNames(QStringView a, QStringView b);
     static void sortEntries(QList<FolderEntry>* entries);
 };
 

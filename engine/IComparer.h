@@ -18,8 +18,8 @@ namespace vdEngine {
 // - The folder lister's thread calls setState, folder, newEntry and the entry setters while it
 //   lists; no comparison may run meanwhile.
 // - The GUI thread calls start() and cancel(), and reads the entries and their items when neither
-//   a listing nor a comparison runs (after sig_finish(), or after wait()). entryCount, totalSize,
-//   unmatchedCount, unmatchedSize, state and cancel may be called from any thread at any time.
+//   a listing nor a comparison runs (after sig_finish(), or after wait()). state, entryCount,
+//   totalSize, unmatchedCount and unmatchedSize may also be called while a comparison runs.
 // - run() executes on the comparer's thread.
 class IComparer : public QThread
 {

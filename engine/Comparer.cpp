@@ -1,0 +1,146 @@
+#include "engine/Comparer.h"
+
+#include <QMutexLocker>
+
+namespace vdEngine {
+
+Comparer::Comparer(Engine* engine) : m_engine(engine) {}
+
+Comparer::~Comparer() = default;
+
+QString Comparer::folder() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_folder;
+}
+
+void Comparer::setFolder(const QString& folder)
+{
+    QMutexLocker locker(&m_lock);
+    m_folder = folder;
+}
+
+void Comparer::setState(int state)
+{
+    QMutexLocker locker(&m_lock);
+    const int current = m_state;
+    if (current == Compared && (state == Empty || state == Listed)) {
+        for (const std::unique_ptr<ComparerEntry>& entry : m_entries)
+            entry->clearItems();
+    }
+    if (state == Empty && (current == Listed || current == Compared))
+        m_entries.clear();
+    m_state = state;
+}
+
+IComparer::IEntry* Comparer::newEntry()
+{
+    QMutexLocker locker(&m_lock);
+    m_entries.push_back(std::make_unique<ComparerEntry>());
+    return m_entries.back().get();
+}
+
+int Comparer::entryCount() const
+{
+    QMutexLocker locker(&m_lock);
+    return int(m_entries.size());
+}
+
+qint64 Comparer::totalSize() const
+{
+    QMutexLocker locker(&m_lock);
+    qint64 total = 0;
+    for (const std::unique_ptr<ComparerEntry>& entry : m_entries)
+        total += entry->size();
+    return total;
+}
+
+int Comparer::unmatchedCount() const
+{
+    QMutexLocker locker(&m_lock);
+    int count = 0;
+    for (const std::unique_ptr<ComparerEntry>& entry : m_entries) {
+        if (entry->itemCount() == 0)
+            ++count;
+    }
+    return count;
+}
+
+qint64 Comparer::unmatchedSize() const
+{
+    QMutexLocker locker(&m_lock);
+    qint64 total = 0;
+    for (const std::unique_ptr<ComparerEntry>& entry : m_entries) {
+        if (entry->itemCount() == 0)
+            total += entry->size();
+    }
+    return total;
+}
+
+IComparer::IEntry* Comparer::entry(int index) const
+{
+    QMutexLocker locker(&m_lock);
+    if (index < 0 || index >= int(m_entries.size()))
+        return nullptr;
+    return m_entries[size_t(index)].get();
+}
+
+void Comparer::prepareRun()
+{
+    if (isRunning())
+        return;
+    m_walk = m_engine->takeWalk();
+    m_cancel = false;
+}
+
+void Comparer::run()
+{
+    {
+        QMutexLocker locker(&m_lock);
+        m_byName.clear();
+        m_byName.reserve(qsizetype(m_entries.size()));
+        for (const std::unique_ptr<ComparerEntry>& entry : m_entries)
+            m_byName[entry->name()].push_back(entry.get());
+    }
+    for (const Engine::WalkStep& step : m_walk) {
+        // Before each disk and each group; a disk begun is compared to its end.
+        if (m_cancel) {
+            emit sig_stop();
+            break;
+        }
+        if (step.disk)
+            compareDisk(step.disk);
+    }
+    m_byName.clear();
+    m_cancel = false;
+    setState(Compared);
+    emit sig_finish();
+}
+
+void Comparer::compareDisk(DiskItem* disk)
+{
+    if (!m_engine->openCompareContent(disk))
+        return; // deleted since the walk was taken
+    emit sig_nextDisk();
+    vdBase::Base& base = m_engine->base();
+    base.runFileCompare([this, disk](const vdBase::vdFileData* file) { return match(disk, file); });
+    base.closeCompareContent();
+}
+
+bool Comparer::match(DiskItem* disk, const vdBase::vdFileData* file)
+{
+    const auto found = m_byName.constFind(file->name);
+    if (found == m_byName.constEnd())
+        return false;
+    for (ComparerEntry* entry : found.value()) {
+        if (entry->size() == file->size && entry->dateModify() == file->dateModify) {
+            QMutexLocker locker(&m_lock);
+            entry->addItem(file->id, disk);
+            break;
+        }
+    }
+    // The count SQLite makes of the answers is not used.
+    return false;
+}
+
+} // namespace vdEngine

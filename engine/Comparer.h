@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/ComparerEntry.h"
+#include "engine/Engine.h"
+#include "engine/IComparer.h"
+
+#include <QHash>
+#include <QMutex>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace vdEngine {
+
+// The engine's comparer: see IComparer. Walks the disks taken by the engine (Engine::takeWalk)
+// and matches every catalogued file against the entries through a hash on the file name, so a
+// comparison stays linear in the number of catalogued files.
+class Comparer : public IComparer
+{
+    Q_OBJECT
+
+public:
+    explicit Comparer(Engine* engine);
+    ~Comparer() override;
+
+    QString folder() const override;
+    void setFolder(const QString& folder) override;
+    int state() const override { return m_state; }
+    void setState(int state) override;
+    IEntry* newEntry() override;
+    int entryCount() const override;
+    qint64 totalSize() const override;
+    int unmatchedCount() const override;
+    qint64 unmatchedSize() const override;
+    IEntry* entry(int index) const override;
+    void cancel() override { m_cancel = true; }
+
+protected:
+    void run() override;
+    void prepareRun() override;
+
+private:
+    void compareDisk(DiskItem* disk);
+    bool match(DiskItem* disk, const vdBase::vdFileData* file);
+
+    Engine* m_engine;
+    QString m_folder;
+    std::atomic_int m_state{Empty};
+    // Guards the entry list and the entries' item lists (the folder too).
+    mutable QMutex m_lock;
+    std::vector<std::unique_ptr<ComparerEntry>> m_entries;
+    std::atomic_bool m_cancel{false};
+    std::vector<Engine::WalkStep> m_walk;
+    // During a run: the entries by name, each name's entries in list order.
+    QHash<QString, std::vector<ComparerEntry*>> m_byName;
+};
+
+} // namespace vdEngine

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/FileItem.h"
+#include "engine/FolderItem.h"
+#include "engine/IDiskItem.h"
+#include "storage/Records.h"
+
+#include <memory>
+#include <vector>
+
+namespace vdEngine {
+
+class GroupItem;
+
+// A disk record as an item, with the folder and file items of the disk read so far.
+//
+// Threads: the GUI thread owns the record fields and `parent`. The folder and file lists, the
+// items in them, `fileName` and `removed` are shared with the search and compare threads and are
+// read or changed only under the engine's lock (see Engine).
+class DiskItem : public IDiskItem, public vdBase::vdDiskData
+{
+public:
+    DiskItem() = default;
+    explicit DiskItem(const vdBase::vdDiskData& record) : vdDiskData(record), fileName(record.name) {}
+
+    vdBase::vdDiskData& data() { return *this; }
+    const vdBase::vdDiskData& data() const { return *this; }
+
+    const QString& name() const override { return vdDiskData::name; }
+    const QString& note() const override { return vdDiskData::note; }
+    int type() const override { return DiskType; }
+    int id() const override { return vdDiskData::id; }
+    void setName(const QString& name) override { vdDiskData::name = name; }
+    void setNote(const QString& note) override { vdDiskData::note = note; }
+
+    void setSize(qint64 size) override { vdDiskData::size = size; }
+    qint64 size() const override { return vdDiskData::size; }
+    QString sizeText() const override;
+    void setDateCreation(const QDateTime& date) override;
+    QDateTime dateCreation() const override { return vdDiskData::dateCreation; }
+    void setDateModify(const QDateTime& date) override;
+    QDateTime dateModify() const override { return vdDiskData::dateModify; }
+
+    int sourceType() const override { return vdDiskData::sourceType; }
+    const QString& sourcePath() const override { return vdDiskData::sourcePath; }
+    const QString& label() const override { return vdDiskData::label; }
+    const QString& serial() const override { return vdDiskData::serial; }
+    int foldersCount() const override { return vdDiskData::foldersCount; }
+    int filesCount() const override { return vdDiskData::filesCount; }
+    void setSourcePath(const QString& path) override { vdDiskData::sourcePath = path; }
+    bool isLoaded() const override { return fullyLoaded; }
+
+    // Creates the folder and file lists (foldersCount and filesCount empty entries) unless they
+    // exist.
+    void makeLists();
+    // The folder item of this id, created on first use; null for an id outside the list.
+    FolderItem* folderSlot(int id);
+    FileItem* fileSlot(int id);
+    FolderItem* folderIfLoaded(int id) const;
+    FileItem* fileIfLoaded(int id) const;
+
+    GroupItem* parent = nullptr;
+    // Indexed by id; null entries for items not yet read.
+    std::vector<std::unique_ptr<FolderItem>> folders;
+    std::vector<std::unique_ptr<FileItem>> files;
+    bool listsMade = false;
+    bool fullyLoaded = false;
+    bool rootLoaded = false;
+    // The name the content file has on disk. Equal to the record's name except while a view has
+    // set a new name that the engine has not yet applied; the worker threads read this one.
+    QString fileName;
+    // Deleted from the catalogue; the item stays allocated so that pointers held elsewhere
+    // (search results, comparison results, a running worker) never dangle.
+    bool removed = false;
+};
+
+} // namespace vdEngine

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "engine/DiskItem.h"
+#include "engine/GroupItem.h"
+#include "engine/IEngine.h"
+#include "storage/Base.h"
+
+#include <QMutex>
+#include <memory>
+#include <vector>
+
+namespace vdEngine {
+
+class Searcher;
+class Comparer;
+
+// The one engine over one catalogue database.
+//
+// Why the worker threads are safe: the searcher and the comparer never walk the engine's lists.
+// When a run starts, the GUI thread loads every group list and takes the walk as a snapshot
+// (WalkStep: the disk pointers in walk order and the record fields a run reads). The GUI thread
+// alone changes the group tree, the disk lists and the record fields. What the workers do touch
+// live is a disk's folder and file lists (the searcher places the items it finds there) and the
+// disk's `fileName` and `removed` marks; those are read and changed only under `m_lock`, which
+// level loading and every other access to a disk's lists take as well. Deleted disk items are
+// kept (marked removed) until the engine ends, so a pointer in a snapshot, in a queued hit or in
+// a comparison result never dangles; folder and file items are never freed while the engine
+// lives either. A lock around every list was the alternative, but the views walk the lists with
+// iterators across many calls, which no per-call lock protects.
+class Engine : public IEngine
+{
+public:
+    // One step of a run's walk: a disk with the fields the run reads, or (disk null) the start of
+    // a group, where a run checks its cancel flag as it does before each disk.
+    struct WalkStep
+    {
+        DiskItem* disk = nullptr;
+        QString name;
+        QString note;
+    };
+
+    // Reads the root groups and disks of the catalogue.
+    explicit Engine(vdBase::Base& base);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    IGroupItem* diskParent(IDiskItem* disk) override;
+    IGroupItem* groupParent(IGroupItem* group) override;
+    Iterator<IGroupItem>* groupIterator(IGroupItem* group) override;
+    Iterator<IGroupItem>* rootGroupIterator() override;
+    int rootGroupCount() override;
+    IGroupItem* createGroup() override;
+    int addGroup(IGroupItem* parent, IGroupItem* group) override;
+    int addRootGroup(IGroupItem* group) override;
+    bool deleteGroup(IGroupItem* group, QList<IDiskItem*>* removedDisks = nullptr) override;
+    bool saveGroup(IGroupItem* group) override;
+    int moveGroup(IGroupItem* newParent, IGroupItem* group) override;
+    int renameGroup(IGroupItem* group, const QString& name) override;
+    bool isGroupNameFreeIn(IGroupItem* parent, IGroupItem* group) override;
+    bool isGroupNameFree(IGroupItem* group, const QString& name) override;
+    void groupPath(IGroupItem* group, QVector<IGroupItem*>& out) override;
+
+    int diskCount() override;
+    Iterator<IDiskItem>* diskIterator(IGroupItem* group) override;
+    Iterator<IDiskItem>* rootDiskIterator() override;
+    IDiskItem* createDisk() override;
+    int addDisk(IGroupItem* group, IDiskItem* disk) override;
+    int addRootDisk(IDiskItem* disk) override;
+    bool deleteDisk(IDiskItem* disk) override;
+    bool saveDisk(IDiskItem* disk) override;
+    bool saveNoteOfDisk(IDiskItem* disk) override;
+    bool isDiskNameFree(const QString& name) override;
+    bool isDiskSerialFree(const QString& serial) override;
+    int renameDisk(IDiskItem* disk, const QString& name) override;
+    int moveDisk(IGroupItem* newGroup, IDiskItem* disk) override;
+    void diskGroupPath(IDiskItem* disk, QVector<IGroupItem*>& out) override;
+
+    int folderParent(IDiskItem* disk, int id) override;
+    int rootFoldersCount(IDiskItem* disk) override;
+    int folderFoldersCount(IDiskItem* disk, int id) override;
+    int folderFirstFolder(IDiskItem* disk, int id) override;
+    IFolderItem* folderAt(IDiskItem* disk, int id) override;
+    bool saveFolderNote(IDiskItem* disk, int id) override;
+    void loadPathToFolder(IDiskItem* disk, int id) override;
+    IDiskSaver* createDiskSaver() override;
+    void applyScan(IDiskItem* disk, IDiskSaver** saver) override;
+    void clearFolders(IDiskItem* disk) override;
+    int fileParent(IDiskItem* disk, int id) override;
+    int rootFilesCount(IDiskItem* disk) override;
+    int folderFilesCount(IDiskItem* disk, int id) override;
+    int folderFirstFile(IDiskItem* disk, int id) override;
+    IFileItem* fileAt(IDiskItem* disk, int id) override;
+    bool saveFileNote(IDiskItem* disk, int id) override;
+    void loadPathToFile(IDiskItem* disk, int id) override;
+    ISearcher* searcher() override;
+    IComparer* comparer() override;
+    int loadDetails(IDiskItem* disk, int fileId) override;
+    qint64 detailKind(IDiskItem* disk, int fileId, int index) override;
+    QString detailText(IDiskItem* disk, int fileId, int index) override;
+    bool isDiskRemoved(IDiskItem* disk) override;
+
+    // For the search and compare threads ------------------------------------------------------
+
+    // GUI thread: loads every group list and lists the disks in walk order: the root disks, then
+    // the groups depth first, each group's own disks before its sub-groups.
+    std::vector<WalkStep> takeWalk();
+    // Worker threads: opens the disk's content file on the search (or compare) connection, under
+    // the lock so that a rename cannot slip in between. False for a removed disk, which the run
+    // skips. filesCount receives the disk's file count.
+    bool openSearchContent(DiskItem* disk, int* filesCount);
+    bool openCompareContent(DiskItem* disk);
+    vdBase::Base& base() { return m_base; }
+    // Search thread: the item for a found row, created in the disk's list when it is not in
+    // memory yet (an item in memory is left as it is: the GUI thread may be showing it). Null when
+    // the disk has been removed or the id lies outside its lists.
+    FileItem* placeFoundFile(DiskItem* disk, const vdBase::vdFileData& row);
+    FolderItem* placeFoundFolder(DiskItem* disk, const vdBase::vdFolderData& row);
+    // Any thread: the disk has not been removed.
+    bool isDiskAlive(DiskItem* disk);
+
+private:
+    using GroupList = std::vector<std::unique_ptr<GroupItem>>;
+    using DiskList = std::vector<std::unique_ptr<DiskItem>>;
+
+    GroupList& groupListOf(GroupItem* parent) { return parent ? parent->groups : m_rootGroups; }
+    DiskList& diskListOf(GroupItem* parent) { return parent ? parent->disks : m_rootDisks; }
+    void ensureLists(GroupItem* group);
+    void reloadGroups(GroupItem* group);
+    void reloadDisks(GroupItem* group);
+    void walkGroups(GroupList& groups, std::vector<WalkStep>* out);
+
+    // Marks every disk below (and in) a group removed and keeps it; frees the group items.
+    void retireGroupTree(std::unique_ptr<GroupItem> group, QList<IDiskItem*>* removedDisks);
+    void retireDisk(std::unique_ptr<DiskItem> disk);
+    void collectGroupIds(int groupId, QList<int>* ids) const;
+
+    int insertDiskItem(GroupItem* group, DiskItem* disk);
+    bool writeContent(DiskItem* disk);
+
+    // Content of a disk; these expect m_lock to be held.
+    void loadLevel(DiskItem* disk, int id);
+    void loadWholeDisk(DiskItem* disk);
+    void placeFolder(DiskItem* disk, const vdBase::vdFolderData& record);
+    void placeFile(DiskItem* disk, const vdBase::vdFileData& record);
+    void placeRecords(DiskItem* disk, QList<vdBase::vdFolderData*>& folders,
+                      QList<vdBase::vdFileData*>& files);
+    void loadPathFrom(DiskItem* disk, int folderId);
+    // The disk record as the content helpers need it: its content file's present name.
+    static vdBase::vdDiskData contentRecord(const DiskItem* disk);
+
+    vdBase::Base& m_base;
+    int m_diskCount = 0;
+    GroupList m_rootGroups;
+    DiskList m_rootDisks;
+    std::unique_ptr<Searcher> m_searcher;
+    std::unique_ptr<Comparer> m_comparer;
+
+    // Guards every disk's folder and file lists and its fileName and removed marks.
+    QMutex m_lock;
+    // Created but not yet added.
+    GroupList m_unsavedGroups;
+    DiskList m_unsavedDisks;
+    // Deleted disks and forgotten folder items, kept so that no pointer to them dangles.
+    DiskList m_removedDisks;
+    std::vector<std::unique_ptr<FolderItem>> m_forgottenFolders;
+    std::vector<std::unique_ptr<FileItem>> m_forgottenFiles;
+};
+
+} // namespace vdEngine

@@ -1,0 +1,346 @@
+// The engine's view of a disk's content: folder and file levels read on demand, the whole disk,
+// the path down to a found item, details, notes and the scan that fills a new disk. Every access
+// to a disk's folder and file lists holds m_lock (see Engine.h).
+#include "engine/DiskSaver.h"
+#include "engine/Engine.h"
+
+#include <QMutexLocker>
+
+namespace vdEngine {
+
+using vdBase::vdDiskData;
+using vdBase::vdFileData;
+using vdBase::vdFolderData;
+
+namespace {
+
+DiskItem* diskOf(IDiskItem* disk)
+{
+    return static_cast<DiskItem*>(disk);
+}
+
+} // namespace
+
+vdDiskData Engine::contentRecord(const DiskItem* disk)
+{
+    // Only the name: the other fields may be changing on the GUI thread.
+    vdDiskData record;
+    record.id = disk->vdDiskData::id;
+    record.name = disk->fileName;
+    return record;
+}
+
+void Engine::placeFolder(DiskItem* disk, const vdFolderData& record)
+{
+    if (FolderItem* item = disk->folderSlot(record.id)) {
+        item->data() = record;
+        item->loaded = false;
+    }
+}
+
+void Engine::placeFile(DiskItem* disk, const vdFileData& record)
+{
+    if (FileItem* item = disk->fileSlot(record.id))
+        item->data() = record; // details stay as they are
+}
+
+void Engine::placeRecords(DiskItem* disk, QList<vdFolderData*>& folders, QList<vdFileData*>& files)
+{
+    for (const vdFolderData* record : std::as_const(folders))
+        placeFolder(disk, *record);
+    for (const vdFileData* record : std::as_const(files))
+        placeFile(disk, *record);
+    qDeleteAll(folders);
+    qDeleteAll(files);
+    folders.clear();
+    files.clear();
+}
+
+void Engine::loadLevel(DiskItem* disk, int id)
+{
+    QList<vdFolderData*> folders;
+    QList<vdFileData*> files;
+    const vdDiskData record = contentRecord(disk);
+    if (id == -1) {
+        if (disk->rootLoaded)
+            return;
+        disk->makeLists();
+        m_base.loadChildren(&record, -1, &folders, &files);
+        disk->rootLoaded = true;
+        placeRecords(disk, folders, files);
+        return;
+    }
+    FolderItem* folder = disk->folderIfLoaded(id);
+    if (!folder || folder->loaded)
+        return;
+    folder->loaded = true;
+    if (folder->vdFolderData::foldersCount != 0 || folder->vdFolderData::filesCount != 0) {
+        m_base.loadChildren(&record, id, &folders, &files);
+        placeRecords(disk, folders, files);
+    }
+}
+
+void Engine::loadWholeDisk(DiskItem* disk)
+{
+    if (disk->fullyLoaded)
+        return;
+    disk->makeLists();
+    QList<vdFolderData*> folders;
+    QList<vdFileData*> files;
+    const vdDiskData record = contentRecord(disk);
+    m_base.loadAll(&record, &folders, &files);
+    placeRecords(disk, folders, files);
+    disk->fullyLoaded = true;
+    disk->rootLoaded = true;
+}
+
+void Engine::loadPathFrom(DiskItem* disk, int folderId)
+{
+    disk->makeLists();
+    const vdDiskData record = contentRecord(disk);
+    std::unique_ptr<vdBase::Base::IDiskPathLoader> loader = m_base.createPathLoader(&record);
+    QList<vdFolderData*> folders;
+    QList<vdFileData*> files;
+    FolderItem* previous = nullptr;
+    // A parent chain longer than the folder list can only come from a damaged file.
+    for (int id = folderId, steps = 0; id != -1 && steps <= int(disk->folders.size()); ++steps) {
+        FolderItem* folder = disk->folderIfLoaded(id);
+        if (!folder || !folder->loaded) {
+            loader->loadChildren(id, &folders, &files);
+            placeRecords(disk, folders, files);
+        }
+        // Placing the siblings cleared the mark of the folder we came up from.
+        if (previous)
+            previous->loaded = true;
+        folder = disk->folderIfLoaded(id);
+        previous = folder;
+        id = folder ? folder->vdFolderData::parentId : loader->parentOf(id);
+    }
+    if (!disk->rootLoaded) {
+        loader->loadChildren(-1, &folders, &files);
+        placeRecords(disk, folders, files);
+        disk->rootLoaded = true;
+    }
+}
+
+int Engine::folderParent(IDiskItem* disk, int id)
+{
+    QMutexLocker locker(&m_lock);
+    const FolderItem* folder = diskOf(disk)->folderIfLoaded(id);
+    return folder ? folder->vdFolderData::parentId : -1;
+}
+
+int Engine::rootFoldersCount(IDiskItem* disk)
+{
+    return diskOf(disk)->rootFoldersCount;
+}
+
+int Engine::folderFoldersCount(IDiskItem* disk, int id)
+{
+    QMutexLocker locker(&m_lock);
+    const FolderItem* folder = diskOf(disk)->folderIfLoaded(id);
+    return folder ? folder->vdFolderData::foldersCount : 0;
+}
+
+int Engine::folderFirstFolder(IDiskItem* disk, int id)
+{
+    QMutexLocker locker(&m_lock);
+    DiskItem* item = diskOf(disk);
+    loadLevel(item, id);
+    if (id == -1)
+        return 0;
+    const FolderItem* folder = item->folderIfLoaded(id);
+    return folder ? folder->firstFolder : -1;
+}
+
+IFolderItem* Engine::folderAt(IDiskItem* disk, int id)
+{
+    QMutexLocker locker(&m_lock);
+    return diskOf(disk)->folderIfLoaded(id);
+}
+
+bool Engine::saveFolderNote(IDiskItem* disk, int id)
+{
+    vdFolderData folder;
+    {
+        QMutexLocker locker(&m_lock);
+        const FolderItem* item = diskOf(disk)->folderIfLoaded(id);
+        if (!item)
+            return false;
+        folder = item->data();
+    }
+    const vdDiskData record = contentRecord(diskOf(disk));
+    return m_base.saveFolderNote(&record, &folder);
+}
+
+void Engine::loadPathToFolder(IDiskItem* disk, int id)
+{
+    QMutexLocker locker(&m_lock);
+    DiskItem* item = diskOf(disk);
+    if (const FolderItem* folder = item->folderIfLoaded(id))
+        loadPathFrom(item, folder->vdFolderData::parentId);
+}
+
+void Engine::loadPathToFile(IDiskItem* disk, int id)
+{
+    QMutexLocker locker(&m_lock);
+    DiskItem* item = diskOf(disk);
+    if (const FileItem* file = item->fileIfLoaded(id))
+        loadPathFrom(item, file->vdFileData::parentId);
+}
+
+IDiskSaver* Engine::createDiskSaver()
+{
+    return new DiskSaver;
+}
+
+void Engine::applyScan(IDiskItem* disk, IDiskSaver** saver)
+{
+    if (!saver || !*saver)
+        return;
+    auto* scan = dynamic_cast<DiskSaver*>(*saver);
+    DiskItem* item = diskOf(disk);
+    if (scan && item) {
+        QMutexLocker locker(&m_lock);
+        item->vdDiskData::sourceType = scan->driveType();
+        item->vdDiskData::label = scan->label();
+        item->vdDiskData::serial = scan->serial();
+        for (std::unique_ptr<FolderItem>& old : item->folders) {
+            if (old)
+                m_forgottenFolders.push_back(std::move(old));
+        }
+        for (std::unique_ptr<FileItem>& old : item->files) {
+            if (old)
+                m_forgottenFiles.push_back(std::move(old));
+        }
+        item->folders = scan->takeFolders();
+        item->files = scan->takeFiles();
+        item->rootFoldersCount = scan->rootFolders();
+        item->rootFilesCount = scan->rootFiles();
+
+        std::vector<std::unique_ptr<FolderItem>>& folders = item->folders;
+        for (std::unique_ptr<FolderItem>& folder : folders) {
+            folder->vdFolderData::size = 0;
+            folder->loaded = true;
+        }
+        item->vdDiskData::size = 0;
+        const int folderCount = int(folders.size());
+        for (const std::unique_ptr<FileItem>& file : item->files) {
+            const qint64 size = file->vdFileData::size;
+            item->vdDiskData::size += size;
+            // Up the tree; the step bound only guards against a malformed chain.
+            int parent = file->vdFileData::parentId;
+            for (int steps = 0; parent >= 0 && parent < folderCount && steps <= folderCount; ++steps) {
+                FolderItem* folder = folders[size_t(parent)].get();
+                folder->vdFolderData::size += size;
+                parent = folder->vdFolderData::parentId;
+            }
+        }
+        item->vdDiskData::foldersCount = folderCount;
+        item->vdDiskData::filesCount = int(item->files.size());
+        item->listsMade = true;
+        item->fullyLoaded = true;
+        item->rootLoaded = true;
+    }
+    delete *saver;
+    *saver = nullptr;
+}
+
+void Engine::clearFolders(IDiskItem* disk)
+{
+    QMutexLocker locker(&m_lock);
+    DiskItem* item = diskOf(disk);
+    // Kept, not freed: a search hit on its way may still name one of them.
+    for (std::unique_ptr<FolderItem>& folder : item->folders) {
+        if (folder)
+            m_forgottenFolders.push_back(std::move(folder));
+    }
+    item->folders.clear();
+    item->rootFoldersCount = 0;
+}
+
+int Engine::fileParent(IDiskItem* disk, int id)
+{
+    QMutexLocker locker(&m_lock);
+    const FileItem* file = diskOf(disk)->fileIfLoaded(id);
+    return file ? file->vdFileData::parentId : -1;
+}
+
+int Engine::rootFilesCount(IDiskItem* disk)
+{
+    return diskOf(disk)->rootFilesCount;
+}
+
+int Engine::folderFilesCount(IDiskItem* disk, int id)
+{
+    QMutexLocker locker(&m_lock);
+    const FolderItem* folder = diskOf(disk)->folderIfLoaded(id);
+    return folder ? folder->vdFolderData::filesCount : 0;
+}
+
+int Engine::folderFirstFile(IDiskItem* disk, int id)
+{
+    QMutexLocker locker(&m_lock);
+    DiskItem* item = diskOf(disk);
+    loadLevel(item, id);
+    if (id == -1)
+        return 0;
+    const FolderItem* folder = item->folderIfLoaded(id);
+    return folder ? folder->firstFile : -1;
+}
+
+IFileItem* Engine::fileAt(IDiskItem* disk, int id)
+{
+    QMutexLocker locker(&m_lock);
+    DiskItem* item = diskOf(disk);
+    loadWholeDisk(item);
+    return item->fileIfLoaded(id);
+}
+
+bool Engine::saveFileNote(IDiskItem* disk, int id)
+{
+    vdFileData file;
+    {
+        QMutexLocker locker(&m_lock);
+        const FileItem* item = diskOf(disk)->fileIfLoaded(id);
+        if (!item)
+            return false;
+        file = item->data();
+    }
+    const vdDiskData record = contentRecord(diskOf(disk));
+    return m_base.saveFileNote(&record, &file);
+}
+
+int Engine::loadDetails(IDiskItem* disk, int fileId)
+{
+    QMutexLocker locker(&m_lock);
+    DiskItem* item = diskOf(disk);
+    FileItem* file = item->fileIfLoaded(fileId);
+    if (!file)
+        return 0;
+    if (file->detailCount > 0 && file->details.isEmpty()) {
+        const vdDiskData record = contentRecord(item);
+        m_base.loadDetails(&record, fileId, &file->details);
+    }
+    return file->detailCount;
+}
+
+qint64 Engine::detailKind(IDiskItem* disk, int fileId, int index)
+{
+    QMutexLocker locker(&m_lock);
+    const FileItem* file = diskOf(disk)->fileIfLoaded(fileId);
+    if (!file || index < 0 || index >= file->details.size())
+        return 0;
+    return file->details.at(index).kind;
+}
+
+QString Engine::detailText(IDiskItem* disk, int fileId, int index)
+{
+    QMutexLocker locker(&m_lock);
+    const FileItem* file = diskOf(disk)->fileIfLoaded(fileId);
+    if (!file || index < 0 || index >= file->details.size())
+        return QString();
+    return file->details.at(index).text;
+}
+
+} // namespace vdEngine

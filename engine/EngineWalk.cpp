@@ -1,0 +1,84 @@
+// What the search and compare threads get from the engine: the walk, taken on the GUI thread,
+// and the few locked steps they take on a live disk (see Engine.h).
+#include "engine/Engine.h"
+
+#include <QMutexLocker>
+
+namespace vdEngine {
+
+std::vector<Engine::WalkStep> Engine::takeWalk()
+{
+    std::vector<WalkStep> steps;
+    for (const std::unique_ptr<DiskItem>& disk : m_rootDisks)
+        steps.push_back({disk.get(), disk->name(), disk->note()});
+    walkGroups(m_rootGroups, &steps);
+    return steps;
+}
+
+void Engine::walkGroups(GroupList& groups, std::vector<WalkStep>* out)
+{
+    for (const std::unique_ptr<GroupItem>& group : groups) {
+        out->push_back({});
+        ensureLists(group.get());
+        for (const std::unique_ptr<DiskItem>& disk : group->disks)
+            out->push_back({disk.get(), disk->name(), disk->note()});
+        walkGroups(group->groups, out);
+    }
+}
+
+bool Engine::openSearchContent(DiskItem* disk, int* filesCount)
+{
+    QMutexLocker locker(&m_lock);
+    if (disk->removed)
+        return false;
+    *filesCount = disk->vdDiskData::filesCount;
+    const vdBase::vdDiskData record = contentRecord(disk);
+    m_base.openSearchContent(&record);
+    return true;
+}
+
+bool Engine::openCompareContent(DiskItem* disk)
+{
+    QMutexLocker locker(&m_lock);
+    if (disk->removed)
+        return false;
+    const vdBase::vdDiskData record = contentRecord(disk);
+    m_base.openCompareContent(&record);
+    return true;
+}
+
+FileItem* Engine::placeFoundFile(DiskItem* disk, const vdBase::vdFileData& row)
+{
+    QMutexLocker locker(&m_lock);
+    if (disk->removed)
+        return nullptr;
+    disk->makeLists();
+    if (FileItem* item = disk->fileIfLoaded(row.id))
+        return item;
+    FileItem* item = disk->fileSlot(row.id);
+    if (item)
+        item->data() = row;
+    return item;
+}
+
+FolderItem* Engine::placeFoundFolder(DiskItem* disk, const vdBase::vdFolderData& row)
+{
+    QMutexLocker locker(&m_lock);
+    if (disk->removed)
+        return nullptr;
+    disk->makeLists();
+    if (FolderItem* item = disk->folderIfLoaded(row.id))
+        return item;
+    FolderItem* item = disk->folderSlot(row.id);
+    if (item)
+        item->data() = row;
+    return item;
+}
+
+bool Engine::isDiskAlive(DiskItem* disk)
+{
+    QMutexLocker locker(&m_lock);
+    return !disk->removed;
+}
+
+} // namespace vdEngine

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "engine/IComparer.h"
+#include "engine/IDiskItem.h"
+#include "engine/IDiskSaver.h"
+#include "engine/IFileItem.h"
+#include "engine/IFolderItem.h"
+#include "engine/IGroupItem.h"
+#include "engine/ISearcher.h"
+#include "engine/Iterator.h"
+
+#include <QList>
+#include <QString>
+#include <QVector>
+
+namespace vdEngine {
+
+// The only door from the user interface to the catalogue: the group tree and disk lists in memory,
+// read lazily from the catalogue database, each disk's folders, files and details read from its
+// content file when asked for, every change written through at once.
+//
+// Conventions: a null group is the root "My Disks". Folder and file ids are per disk; -1 as a
+// folder id is the disk's root. Every list of groups or disks is sorted by name
+// (QString::compare, case-sensitive); a new item goes before an equal name. A write that fails
+// leaves memory as it was and reports it: -1 for a position, false for a bool.
+//
+// Threads: GUI thread only. The search and compare threads never call it.
+class IEngine
+{
+public:
+    virtual IGroupItem* diskParent(IDiskItem* disk) = 0;
+    virtual IGroupItem* groupParent(IGroupItem* group) = 0;
+    // Over the group's sub-groups (read first if needed). Needs a real group. Caller deletes.
+    virtual Iterator<IGroupItem>* groupIterator(IGroupItem* group) = 0;
+    virtual Iterator<IGroupItem>* rootGroupIterator() = 0;
+    virtual int rootGroupCount() = 0;
+    // A new, unsaved group; the engine keeps it until it is added.
+    virtual IGroupItem* createGroup() = 0;
+    // Stores a new group under parent (the root when null); its position in the parent's list.
+    virtual int addGroup(IGroupItem* parent, IGroupItem* group) = 0;
+    virtual int addRootGroup(IGroupItem* group) = 0;
+    // Deletes a group with every group and disk below it, their rows and the disks' content
+    // files, and the group item. The disk items that went away are appended to removedDisks
+    // (they stay allocated, see isDiskRemoved). False when nothing could be deleted.
+    virtual bool deleteGroup(IGroupItem* group, QList<IDiskItem*>* removedDisks = nullptr) = 0;
+    // Writes all columns of the group's row.
+    virtual bool saveGroup(IGroupItem* group) = 0;
+    // The new position. The new parent must not lie inside the moved group.
+    virtual int moveGroup(IGroupItem* newParent, IGroupItem* group) = 0;
+    // Sets the name in memory and re-sorts: the new position, or -2 when it is unchanged.
+    virtual int renameGroup(IGroupItem* group, const QString& name) = 0;
+    // No other group under parent has the group's name.
+    virtual bool isGroupNameFreeIn(IGroupItem* parent, IGroupItem* group) = 0;
+    // No other group beside the group has this name.
+    virtual bool isGroupNameFree(IGroupItem* group, const QString& name) = 0;
+    // The groups from the top down to the group's parent.
+    virtual void groupPath(IGroupItem* group, QVector<IGroupItem*>& out) = 0;
+
+    virtual int diskCount() = 0;
+    virtual Iterator<IDiskItem>* diskIterator(IGroupItem* group) = 0;
+    virtual Iterator<IDiskItem>* rootDiskIterator() = 0;
+    // A new, unsaved disk; the engine keeps it until it is added.
+    virtual IDiskItem* createDisk() = 0;
+    // Stores a scanned disk (row and content file) under the group (the root when null); its
+    // position, or -1 when the row or the content file could not be written (nothing is kept).
+    virtual int addDisk(IGroupItem* group, IDiskItem* disk) = 0;
+    virtual int addRootDisk(IDiskItem* disk) = 0;
+    // Deletes the disk's row and content file. The item stays allocated (isDiskRemoved).
+    virtual bool deleteDisk(IDiskItem* disk) = 0;
+    virtual bool saveDisk(IDiskItem* disk) = 0;
+    virtual bool saveNoteOfDisk(IDiskItem* disk) = 0;
+    virtual bool isDiskNameFree(const QString& name) = 0;
+    virtual bool isDiskSerialFree(const QString& serial) = 0;
+    // Renames the content file, the item and the row, then re-sorts: the new position, -2 when
+    // it is unchanged, or -1 (old name kept) when the file or the row could not be renamed.
+    virtual int renameDisk(IDiskItem* disk, const QString& name) = 0;
+    virtual int moveDisk(IGroupItem* newGroup, IDiskItem* disk) = 0;
+    // The groups from the top down to the disk's group.
+    virtual void diskGroupPath(IDiskItem* disk, QVector<IGroupItem*>& out) = 0;
+
+    // The folder operations below with an id other than -1 need that folder in memory; the views
+    // reach an id through folderFirstFolder/folderFirstFile of its parent level or through fileAt.
+    virtual int folderParent(IDiskItem* disk, int id) = 0;
+    virtual int rootFoldersCount(IDiskItem* disk) = 0;
+    virtual int folderFoldersCount(IDiskItem* disk, int id) = 0;
+    // Reads the folder's children (the root level for -1) unless they are in memory; the id of
+    // its first sub-folder (0 for the root).
+    virtual int folderFirstFolder(IDiskItem* disk, int id) = 0;
+    // Null when the folder is not in memory.
+    virtual IFolderItem* folderAt(IDiskItem* disk, int id) = 0;
+    virtual bool saveFolderNote(IDiskItem* disk, int id) = 0;
+    // Reads every level from the root down to the folder's parent.
+    virtual void loadPathToFolder(IDiskItem* disk, int id) = 0;
+    // A new, empty disk saver for one scan.
+    virtual IDiskSaver* createDiskSaver() = 0;
+    // Moves a completed scan into the disk, sums the sizes of folders and disk, deletes the saver
+    // and clears the caller's pointer.
+    virtual void applyScan(IDiskItem* disk, IDiskSaver** saver) = 0;
+    // Forgets the disk's folders and sets its root folder count to 0.
+    virtual void clearFolders(IDiskItem* disk) = 0;
+    virtual int fileParent(IDiskItem* disk, int id) = 0;
+    virtual int rootFilesCount(IDiskItem* disk) = 0;
+    virtual int folderFilesCount(IDiskItem* disk, int id) = 0;
+    // As folderFirstFolder; the id of the folder's first file (0 for the root).
+    virtual int folderFirstFile(IDiskItem* disk, int id) = 0;
+    // Reads the whole disk unless it is in memory; null for an id outside the disk's files.
+    virtual IFileItem* fileAt(IDiskItem* disk, int id) = 0;
+    virtual bool saveFileNote(IDiskItem* disk, int id) = 0;
+    // Reads every level from the root down to the file's folder.
+    virtual void loadPathToFile(IDiskItem* disk, int id) = 0;
+    virtual ISearcher* searcher() = 0;
+    virtual IComparer* comparer() = 0;
+    // Reads the file's details unless they are in memory; the file's detail count.
+    virtual int loadDetails(IDiskItem* disk, int fileId) = 0;
+    virtual qint64 detailKind(IDiskItem* disk, int fileId, int index) = 0;
+    virtual QString detailText(IDiskItem* disk, int fileId, int index) = 0;
+
+    // The disk was deleted (by deleteDisk or deleteGroup). Its item stays allocated for the
+    // engine's life so that search hits and comparison results already on their way never
+    // dangle; views drop what names it.
+    virtual bool isDiskRemoved(IDiskItem* disk) = 0;
+
+protected:
+    ~IEngine() = default;
+};
+
+} // namespace vdEngine

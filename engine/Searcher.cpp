@@ -1,0 +1,150 @@
+#include "engine/Searcher.h"
+
+namespace vdEngine {
+
+Searcher::Searcher(Engine* engine) : m_engine(engine)
+{
+    qRegisterMetaType<vdEngine::IDiskItem*>("vdEngine::IDiskItem*");
+    qRegisterMetaType<vdEngine::IViewItem*>("vdEngine::IViewItem*");
+}
+
+void Searcher::setOptions(SearchOptions* options)
+{
+    if (isRunning() || !options)
+        return;
+    // A copy: the run never reads the caller's record.
+    m_options = *options;
+    m_matchText = m_options.caseSensitive ? m_options.text : m_options.text.toUpper();
+    m_walk = m_engine->takeWalk();
+}
+
+void Searcher::prepareRun()
+{
+    if (isRunning())
+        return;
+    m_walk = m_engine->takeWalk();
+    m_cancel = false;
+}
+
+bool Searcher::stopIfCancelled()
+{
+    if (!m_cancel)
+        return false;
+    emit stopFromSearch();
+    return true;
+}
+
+void Searcher::run()
+{
+    for (const Engine::WalkStep& step : m_walk) {
+        // Before each disk and each group, as the walk comes to it.
+        if (stopIfCancelled())
+            break;
+        if (step.disk && !searchDisk(step))
+            break;
+    }
+    m_cancel = false;
+    emit finishFromSearch();
+}
+
+bool Searcher::contains(const QString& candidate) const
+{
+    if (m_options.caseSensitive)
+        return candidate.contains(m_matchText);
+    return candidate.toUpper().contains(m_matchText);
+}
+
+bool Searcher::searchDisk(const Engine::WalkStep& step)
+{
+    DiskItem* disk = step.disk;
+    int filesCount = 0;
+    if (!m_engine->openSearchContent(disk, &filesCount))
+        return true; // deleted since the walk was taken
+    vdBase::Base& base = m_engine->base();
+    bool goOn = true;
+
+    if (!m_options.noDisks) {
+        matchDisk(step);
+        goOn = !stopIfCancelled();
+    }
+    if (goOn && !m_options.noFiles) {
+        m_detailRemarks = QVector<QString>(qMax(0, filesCount));
+        base.runDetailSearch([this](const vdBase::vdDetailData* detail) { return matchDetail(detail); });
+        base.runFileSearch([this, disk](const vdBase::vdFileData* file) { return matchFile(disk, file); });
+        m_detailRemarks = QVector<QString>();
+        goOn = !stopIfCancelled();
+    }
+    if (goOn && !m_options.noFolders) {
+        base.runFolderSearch(
+            [this, disk](const vdBase::vdFolderData* folder) { return matchFolder(disk, folder); });
+        goOn = !stopIfCancelled();
+    }
+    base.closeSearchContent();
+    return goOn;
+}
+
+bool Searcher::matchDisk(const Engine::WalkStep& step)
+{
+    QString remark;
+    if (contains(step.name))
+        remark = step.name;
+    else if (!step.note.isEmpty() && contains(step.note))
+        remark = step.note;
+    else
+        return false;
+    if (!m_engine->isDiskAlive(step.disk))
+        return false;
+    emit progressFromSearch(step.disk, nullptr, remark);
+    return true;
+}
+
+bool Searcher::matchDetail(const vdBase::vdDetailData* detail)
+{
+    if (!contains(detail->text))
+        return false;
+    // A detail naming a file outside the disk's count is damage; it has nowhere to go.
+    if (detail->fileId >= 0 && detail->fileId < m_detailRemarks.size())
+        m_detailRemarks[detail->fileId] = detail->text;
+    return true;
+}
+
+bool Searcher::matchFile(DiskItem* disk, const vdBase::vdFileData* file)
+{
+    QString remark;
+    if (contains(file->name)) {
+        remark = file->name;
+    } else if (!file->note.isEmpty()) {
+        // A note, when there is one, speaks for the file instead of its details.
+        if (!contains(file->note))
+            return false;
+        remark = file->note;
+    } else if (file->id >= 0 && file->id < m_detailRemarks.size() &&
+               !m_detailRemarks.at(file->id).isEmpty()) {
+        remark = m_detailRemarks.at(file->id);
+    } else {
+        return false;
+    }
+    FileItem* item = m_engine->placeFoundFile(disk, *file);
+    if (!item)
+        return false;
+    emit progressFromSearch(disk, item, remark);
+    return true;
+}
+
+bool Searcher::matchFolder(DiskItem* disk, const vdBase::vdFolderData* folder)
+{
+    QString remark;
+    if (contains(folder->name))
+        remark = folder->name;
+    else if (!folder->note.isEmpty() && contains(folder->note))
+        remark = folder->note;
+    else
+        return false;
+    FolderItem* item = m_engine->placeFoundFolder(disk, *folder);
+    if (!item)
+        return false;
+    emit progressFromSearch(disk, item, remark);
+    return true;
+}
+
+} // namespace vdEngine

@@ -13,20 +13,22 @@ using vdPlatform::PeVersionReader;
 
 namespace {
 
-const char16_t* const Keys[] = {u"FileDescription", u"ProductName", u"FileVersion", u"Comments"};
+const char16_t* const Keys[] = {u"FileDescription", u"ProductName", u"FileVersion", u"fileversion"};
 
-// Everything the scanner would ask, folded into one comparable list.
-QStringList answers(const PeVersionInfo& info)
+// The lookups the scanner makes, plus one for a table that need not be listed. Only the first
+// pairs are looked up: a block may list 16,000, and each lookup takes the same path.
+void query(const PeVersionInfo& info)
 {
-    QStringList all;
-    for (const PeTranslation& translation : info.translations()) {
-        all.append(QString::number(translation.language) + u':' + QString::number(translation.codePage));
+    QList<PeTranslation> pairs =
+        info.translations().first(std::min<qsizetype>(info.translations().size(), 64));
+    pairs.append({0x0409, 0x04b0});
+    for (const PeTranslation& translation : pairs) {
         for (const char16_t* key : Keys) {
             const std::optional<QString> value = info.stringValue(translation, QStringView(key));
-            all.append(value ? u'=' + *value : QStringLiteral("-"));
+            if (value && value->contains(QChar(0)))
+                std::abort();
         }
     }
-    return all;
 }
 
 } // namespace
@@ -36,16 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 
     const PeVersionInfo fromMemory = PeVersionReader::readBuffer(bytes);
-    const QStringList memoryAnswers = answers(fromMemory);
+    query(fromMemory);
 
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    if (answers(PeVersionReader::readDevice(buffer)) != memoryAnswers)
+    if (PeVersionReader::readDevice(buffer).block() != fromMemory.block())
         std::abort();
 
     // The version tree walk on its own, without having to get through the PE headers first. The
     // copy keeps the block in its own allocation, so that a read past it is caught.
-    answers(PeVersionInfo(QByteArray(bytes.constData(), bytes.size())));
+    query(PeVersionInfo(QByteArray(bytes.constData(), bytes.size())));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "platform/PeVersionInfo.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace vdPlatform {
@@ -60,44 +61,61 @@ bool readNode(const QByteArray& block, qsizetype begin, qsizetype limit, Node* n
     return true;
 }
 
-bool keyEquals(const QByteArray& block, const Node& node, QStringView wanted)
+QString keyOf(const QByteArray& block, const Node& node)
 {
     const qsizetype units = (node.keyEnd - node.begin - HeaderSize) / 2;
-    if (units != wanted.size())
-        return false;
     QString key(units, Qt::Uninitialized);
     for (qsizetype i = 0; i < units; ++i)
         key[i] = QChar(wordAt(block, node.begin + HeaderSize + 2 * i));
-    return QString::compare(key, wanted, Qt::CaseInsensitive) == 0;
+    return key;
 }
 
-// The first child of `parent` named `key`, like one step of a VerQueryValueW path.
-bool findChild(const QByteArray& block, const Node& parent, QStringView key, Node* child)
+// A string value as the caller of VerQueryValueW reads it: up to the NUL, whatever wValueLength
+// says (some tools store it in bytes, some as 0), and here also no further than the node's end.
+QString textOf(const QByteArray& block, const Node& node)
+{
+    QString value;
+    for (qsizetype at = node.valueBegin; at + 2 <= node.end; at += 2) {
+        const quint16 unit = wordAt(block, at);
+        if (unit == 0)
+            break;
+        value.append(QChar(unit));
+    }
+    return value;
+}
+
+// Calls visit(child) for the children of `parent` in stored order until it returns true; a
+// corrupt child ends the walk, as it ends a lookup on Windows.
+template <typename Visit> void forEachChild(const QByteArray& block, const Node& parent, Visit visit)
 {
     qsizetype at = parent.childrenBegin;
     // Every node holds at least its header and key terminator, so each step moves on by 8 bytes
     // or more and the walk ends even in a hostile block.
     while (at < parent.end) {
-        if (!readNode(block, at, parent.end, child))
-            return false;
-        if (keyEquals(block, *child, key))
-            return true;
-        at = align4(child->end);
+        Node child;
+        if (!readNode(block, at, parent.end, &child) || visit(child))
+            return;
+        at = align4(child.end);
     }
-    return false;
 }
 
-bool findPath(const QByteArray& block, std::initializer_list<QStringView> path, Node* node)
+// The first child of `parent` named `key`, like one step of a VerQueryValueW path.
+bool findChild(const QByteArray& block, const Node& parent, QStringView key, Node* found)
 {
-    if (!readNode(block, 0, block.size(), node))
-        return false;
-    for (const QStringView key : path) {
-        Node child;
-        if (!findChild(block, *node, key, &child))
-            return false;
-        *node = child;
-    }
-    return true;
+    bool matched = false;
+    forEachChild(block, parent, [&](const Node& child) {
+        matched = QString::compare(keyOf(block, child), key, Qt::CaseInsensitive) == 0;
+        if (matched)
+            *found = child;
+        return matched;
+    });
+    return matched;
+}
+
+// A name a path lookup can reach: not empty and without the path separator.
+bool reachable(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u'\\');
 }
 
 } // namespace
@@ -111,39 +129,46 @@ PeVersionInfo::PeVersionInfo(QByteArray block)
         return;
     block.truncate(root.end);
     m_block = std::move(block);
-}
 
-QList<PeTranslation> PeVersionInfo::translations() const
-{
     Node node;
-    if (!findPath(m_block, {u"VarFileInfo", u"Translation"}, &node))
-        return {};
-    // Windows reports the stored wValueLength as the byte count; a count larger than the node is
-    // cut to the node so that no pair is made up from the bytes after it.
-    const qsizetype bytes = std::min<qsizetype>(node.valueLength, node.end - node.valueBegin);
-    QList<PeTranslation> pairs;
-    pairs.reserve(bytes / 4);
-    for (qsizetype at = node.valueBegin; at + 4 <= node.valueBegin + bytes; at += 4)
-        pairs.append({wordAt(m_block, at), wordAt(m_block, at + 2)});
-    return pairs;
+    if (findChild(m_block, root, u"VarFileInfo", &node) && findChild(m_block, node, u"Translation", &node)) {
+        // Windows reports the stored wValueLength as the byte count; a count larger than the node
+        // is cut to the node so that no pair is made up from the bytes after it.
+        const qsizetype bytes = std::min<qsizetype>(node.valueLength, node.end - node.valueBegin);
+        m_translations.reserve(bytes / 4);
+        for (qsizetype at = node.valueBegin; at + 4 <= node.valueBegin + bytes; at += 4)
+            m_translations.append({wordAt(m_block, at), wordAt(m_block, at + 2)});
+    }
+
+    if (!findChild(m_block, root, u"StringFileInfo", &node))
+        return;
+    QSet<QString> tables;
+    forEachChild(m_block, node, [&](const Node& table) {
+        const QString tableName = keyOf(m_block, table).toCaseFolded();
+        if (!reachable(tableName) || tables.contains(tableName))
+            return false;
+        tables.insert(tableName);
+        forEachChild(m_block, table, [&](const Node& string) {
+            const QString key = keyOf(m_block, string).toCaseFolded();
+            const QString name = tableName + u'\\' + key;
+            if (reachable(key) && !m_strings.contains(name))
+                m_strings.insert(name, textOf(m_block, string));
+            return false;
+        });
+        return false;
+    });
 }
 
 std::optional<QString> PeVersionInfo::stringValue(PeTranslation translation, QStringView key) const
 {
-    const QString table = QString::asprintf("%04x%04x", translation.language, translation.codePage);
-    Node node;
-    if (!findPath(m_block, {u"StringFileInfo", QStringView(table), key}, &node))
+    if (key.isEmpty())
         return std::nullopt;
-    // The caller of VerQueryValueW reads up to the NUL whatever wValueLength says (some tools
-    // store it in bytes, some as 0); reading stops at the node's end as well.
-    QString value;
-    for (qsizetype at = node.valueBegin; at + 2 <= node.end; at += 2) {
-        const quint16 unit = wordAt(m_block, at);
-        if (unit == 0)
-            break;
-        value.append(QChar(unit));
-    }
-    return value;
+    const QString name = QString::asprintf("%04x%04x\\", translation.language, translation.codePage) +
+                         key.toString().toCaseFolded();
+    const auto it = m_strings.constFind(name);
+    if (it == m_strings.constEnd())
+        return std::nullopt;
+    return *it;
 }
 
 } // namespace vdPlatform

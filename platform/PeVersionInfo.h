@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -23,9 +24,11 @@ struct PeTranslation
 // API gives for the same block, except that every read stays inside the block: a value that runs
 // past the end of its node is cut there instead of being read from whatever follows.
 //
+// The block is indexed once on construction, so that a hostile block with thousands of
+// translations and tables costs time in proportion to its size, not to its size squared.
+//
 // Threads: a value type without shared state. Any thread may build and query its own objects; one
-// object may be queried from several threads at once, since every query is const and allocates its
-// own result.
+// object may be queried from several threads at once, since every query is const.
 class PeVersionInfo
 {
 public:
@@ -41,7 +44,7 @@ public:
     // The pairs of "\VarFileInfo\Translation" in stored order. A block with string tables but no
     // translation list has no pairs, as on Windows: the scanner then stores nothing for the file,
     // although stringValue() could still find the strings of a table it names itself.
-    QList<PeTranslation> translations() const;
+    const QList<PeTranslation>& translations() const { return m_translations; }
 
     // The string "\StringFileInfo\<language><codepage>\<key>" up to its terminating NUL; nullopt
     // when the block has no such node. Table and key names match without regard to case, as on
@@ -51,6 +54,10 @@ public:
 
 private:
     QByteArray m_block;
+    QList<PeTranslation> m_translations;
+    // Case-folded "<table>\<key>" -> value. Where names repeat, the first node wins, as it does
+    // in a path lookup.
+    QHash<QString, QString> m_strings;
 };
 
 } // namespace vdPlatform

@@ -171,6 +171,8 @@ void tst_PeVersionReader::fixture_data()
     row("US English chosen over the first language", "two-languages.exe", true, u"0409/04b0"_s,
         {u"0409/04b0 FileDescription=Tool"_s, u"0409/04b0 ProductName=Verdalo"_s,
          u"0409/04b0 FileVersion=1.0"_s});
+    row("repeated table name: the first one counts", "duplicate-tables.exe", true, u"0409/04b0"_s,
+        {u"0409/04b0 FileDescription=First"_s});
     row("unsorted type directory", "unsorted-directory.exe", true, both, us + ru);
     none("no version resource", "no-version.exe");
     none("no resource directory", "no-resources.exe");

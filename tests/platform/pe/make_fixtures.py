@@ -282,6 +282,11 @@ def main():
         (RT_VERSION, 1, 0x0407, version_block([("040704B0", three_keys("Werkzeug", "Verdalo", "1.0"))],
                                               [(0x0407, 0x04B0)])),
         (RT_VERSION, 1, 0x0409, version_block([("040904B0", three_keys("Tool", "Verdalo", "1.0"))], [US]))])[0])
+    # The same table twice (names differ in case): a lookup stops at the first one.
+    write("duplicate-tables.exe", version_only(False, version_block(
+        [("040904B0", [string("FileDescription", "First")]),
+         ("040904b0", [string("FileDescription", "Second"), string("ProductName", "Only second")])],
+        [US]))[0])
     write("version-name-2.exe", version_only(False, TWO_TRANSLATIONS, name=2)[0])
     # Type directory not in ascending order.
     write("unsorted-directory.exe", pe_with_resources(False, [

@@ -1,0 +1,150 @@
+#pragma once
+
+// Helpers shared by the engine tests: a catalogue in a temporary folder, and disks built from a
+// small tree description through the same saver protocol the folder scanner uses.
+
+#include "engine/Engine.h"
+#include "engine/IDiskSaver.h"
+#include "storage/Base.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace fixtures {
+
+struct Node
+{
+    QString name;
+    bool isFolder = false;
+    qint64 size = 0;
+    QDateTime modified;
+    QList<Node> children;
+    QStringList details; // version strings of a file, in order
+    QString note;
+};
+
+inline Node folder(const QString& name, const QList<Node>& children = {})
+{
+    Node n;
+    n.name = name;
+    n.isFolder = true;
+    n.children = children;
+    return n;
+}
+
+inline Node file(const QString& name, qint64 size = 1, const QDateTime& modified = QDateTime())
+{
+    Node n;
+    n.name = name;
+    n.size = size;
+    n.modified = modified;
+    return n;
+}
+
+inline Node fileWithDetails(const QString& name, const QStringList& details, const QString& note = QString())
+{
+    Node n = file(name, 10);
+    n.details = details;
+    n.note = note;
+    return n;
+}
+
+inline Node withNote(Node n, const QString& note)
+{
+    n.note = note;
+    return n;
+}
+
+// Feeds a tree to a saver breadth first, as the folder scanner does.
+inline void feed(vdEngine::IDiskSaver* saver, const QList<Node>& root)
+{
+    QList<QPair<int, const Node*>> queue; // folder id and its node
+    auto create = [&](const QList<Node>& entries) {
+        for (const Node& entry : entries) {
+            if (entry.isFolder) {
+                vdEngine::IFolderItem* item = saver->newFolder();
+                item->setName(entry.name);
+                item->setNote(entry.note);
+                queue.append({item->id(), &entry});
+            } else {
+                vdEngine::IFileItem* item = saver->newFile();
+                item->setName(entry.name);
+                item->setNote(entry.note);
+                item->setSize(entry.size);
+                item->setDateModify(entry.modified);
+                for (int i = 0; i < entry.details.size(); ++i)
+                    saver->addDetail({item->id(), i, (qint64(6) << 32) | 0x409, entry.details.at(i)});
+            }
+        }
+    };
+    saver->setCurrentFolder(-1);
+    create(root);
+    for (int i = 0; i < queue.size(); ++i) {
+        saver->setCurrentFolder(queue.at(i).first);
+        create(queue.at(i).second->children);
+    }
+}
+
+// Scans `root` into a new disk and adds it under `group` (the root when null); the disk, or null
+// when the engine refused it.
+inline vdEngine::IDiskItem* addDisk(vdEngine::IEngine& engine, vdEngine::IGroupItem* group,
+                                    const QString& name, const QList<Node>& root,
+                                    const QString& note = QString())
+{
+    vdEngine::IDiskItem* disk = engine.createDisk();
+    vdEngine::IDiskSaver* saver = engine.createDiskSaver();
+    feed(saver, root);
+    disk->setName(name);
+    disk->setNote(note);
+    engine.applyScan(disk, &saver);
+    return engine.addDisk(group, disk) >= 0 ? disk : nullptr;
+}
+
+inline vdEngine::IGroupItem* addGroup(vdEngine::IEngine& engine, vdEngine::IGroupItem* parent,
+                                      const QString& name)
+{
+    vdEngine::IGroupItem* group = engine.createGroup();
+    group->setName(name);
+    return engine.addGroup(parent, group) >= 0 ? group : nullptr;
+}
+
+// A catalogue in its own temporary folder; reopen() starts a fresh engine on the same files, as a
+// new start of the program would.
+class Catalogue
+{
+public:
+    Catalogue() { reopen(); }
+
+    void reopen()
+    {
+        engine.reset();
+        base.reset();
+        base = std::make_unique<vdBase::Base>(dir.path() + QLatin1Char('/'));
+        engine = std::make_unique<vdEngine::Engine>(*base);
+    }
+
+    QString contentPath(const QString& diskName) const
+    {
+        return dir.path() + QLatin1Char('/') + diskName + ".db";
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<vdBase::Base> base;
+    std::unique_ptr<vdEngine::Engine> engine;
+};
+
+template <class T> QStringList namesOf(vdEngine::Iterator<T>* iterator)
+{
+    QStringList names;
+    for (iterator->first(); iterator->isValid(); iterator->next())
+        names << iterator->current()->name();
+    delete iterator;
+    return names;
+}
+
+} // namespace fixtures

@@ -113,9 +113,11 @@ bool readHeaders(const Source& source, Headers* headers)
     return headers->resourceRva != 0;
 }
 
-// Maps `rva` to a file offset through the first section whose raw data holds it. Addresses only
-// a section's virtual size covers have no bytes in the file and are not mapped.
-bool mapRva(const Source& source, const Headers& headers, quint32 rva, quint64* offset)
+// Maps `rva` to a file offset through the first section whose raw data holds it, and tells how
+// many bytes of that raw data follow it. Addresses only a section's virtual size covers have no
+// bytes in the file and are not mapped.
+bool mapRva(const Source& source, const Headers& headers, quint32 rva, quint64* offset,
+            quint64* available = nullptr)
 {
     uchar slice[RecordsPerRead * SectionHeaderSize];
     const quint32 sections =
@@ -131,6 +133,8 @@ bool mapRva(const Source& source, const Headers& headers, quint32 rva, quint64* 
             const quint64 rawPointer = le32(section + 20);
             if (rva >= virtualAddress && rva < virtualAddress + rawSize) {
                 *offset = rawPointer + (rva - virtualAddress);
+                if (available)
+                    *available = virtualAddress + rawSize - rva;
                 return true;
             }
         }
@@ -223,11 +227,12 @@ PeVersionInfo readVersion(const Source& source)
     const quint32 dataRva = le32(entry);
     const quint32 dataSize = le32(entry + 4);
     quint64 offset = 0;
-    // The whole resource must be in the file: a copy cut short inside the resource gives nothing
-    // rather than a partial block. Like the mapped file Windows reads, the resource may run on
-    // past its section's raw size into the bytes that follow in the file.
-    if (dataSize == 0 || !mapRva(source, headers, dataRva, &offset) || offset > source.size ||
-        dataSize > source.size - offset)
+    quint64 available = 0;
+    // The whole resource must be in its section's raw data and in the file: a copy cut short
+    // inside the resource, or a section too small for it, gives nothing rather than a partial
+    // block or one completed from unrelated bytes.
+    if (dataSize == 0 || !mapRva(source, headers, dataRva, &offset, &available) || dataSize > available ||
+        offset > source.size || dataSize > source.size - offset)
         return {};
     QByteArray block(std::min(dataSize, MaxVersionBlock), Qt::Uninitialized);
     if (!source.read(offset, block.data(), quint64(block.size())))

@@ -193,6 +193,7 @@ void tst_PeVersionReader::fixture_data()
     none("data size 4 GiB", "corrupt-data-size.exe");
     none("data beyond end of file", "corrupt-data-past-end.exe");
     none("section raw data near 4 GiB", "corrupt-section-offset.exe");
+    none("resource longer than its section's raw data", "resource-past-section.exe");
     none("type entry leads back to root", "loop-to-root.exe");
     none("name entry leads to its own directory", "loop-to-self.exe");
     none("version key without terminator", "version-key-unterminated.exe");
@@ -200,7 +201,6 @@ void tst_PeVersionReader::fixture_data()
     // Counts larger than the file: the records that exist are still searched.
     row("directory entry count beyond file", "directory-count-huge.exe", true, both, us + ru);
     row("section count beyond file", "section-count-huge.exe", true, both, us + ru);
-    row("resource longer than its section's raw data", "resource-past-section.exe", true, both, us + ru);
 
     // Broken version trees: what lies before the damage is still found.
     row("string table of length 0", "version-zero-length-node.exe", true, both, {});

@@ -315,7 +315,7 @@ def main():
     # The section claims far more raw data than the file holds and the resource lies beyond the end.
     beyond = patch(pe32, m32["rsrc_header"] + 16, "<I", 0x10000000)
     write("corrupt-data-past-end.exe", patch(beyond, m32[("entry", RT_VERSION, 1, 0x0409)], "<I", RSRC_RVA + 0x100000))
-    # Only the start of the resource is inside the section's raw data; the rest follows in the file.
+    # Only the start of the resource is inside the section's raw data, although the file goes on.
     write("resource-past-section.exe", patch(pe32, m32["rsrc_header"] + 16, "<I", 0x100))
     write("corrupt-section-offset.exe", patch(pe32, m32["rsrc_header"] + 20, "<I", 0xFFFFFE00))
     # The type entry leads back to the root; the name entry to its own directory.

@@ -101,7 +101,7 @@ void Engine::loadPathFrom(DiskItem* disk, int folderId)
     std::unique_ptr<vdBase::Base::IDiskPathLoader> loader = m_base.createPathLoader(&record);
     QList<vdFolderData*> folders;
     QList<vdFileData*> files;
-    FolderItem* previous = nullptr;
+    int previous = -1;
     // A parent chain longer than the folder list can only come from a damaged file.
     for (int id = folderId, steps = 0; id != -1 && steps <= int(disk->folders.size()); ++steps) {
         FolderItem* folder = disk->folderIfLoaded(id);
@@ -110,10 +110,10 @@ void Engine::loadPathFrom(DiskItem* disk, int folderId)
             placeRecords(disk, folders, files);
         }
         // Placing the siblings cleared the mark of the folder we came up from.
-        if (previous)
-            previous->loaded = true;
+        if (FolderItem* below = disk->folderIfLoaded(previous))
+            below->loaded = true;
+        previous = id;
         folder = disk->folderIfLoaded(id);
-        previous = folder;
         id = folder ? folder->vdFolderData::parentId : loader->parentOf(id);
     }
     if (!disk->rootLoaded) {

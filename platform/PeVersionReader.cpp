@@ -249,12 +249,16 @@ PeVersionInfo PeVersionReader::readFile(const QString& path)
 
 PeVersionInfo PeVersionReader::readFile(const QByteArray& nativePath)
 {
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    // Only regular files are opened: opening a device node can have effects of its own, and
+    // opening a FIFO for reading waits for a writer. The check is repeated on the open file in
+    // case the name was replaced in between; O_NONBLOCK keeps that open from waiting.
+    struct stat status;
+    if (::stat(nativePath.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
     const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return {};
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return {};
     Source source;

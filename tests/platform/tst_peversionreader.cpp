@@ -291,16 +291,20 @@ void tst_PeVersionReader::namesMatchWholeAndIgnoringCase()
 void tst_PeVersionReader::unusualFiles_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("missing") << u"missing"_s;
-    QTest::newRow("directory") << u"directory"_s;
-    QTest::newRow("FIFO") << u"fifo"_s;
+    QTest::addColumn<bool>("hasBlock");
+    QTest::newRow("missing") << u"missing"_s << false;
+    QTest::newRow("directory") << u"directory"_s << false;
+    QTest::newRow("FIFO") << u"fifo"_s << false;
+    QTest::newRow("link to a device") << u"device link"_s << false;
+    QTest::newRow("link to an executable") << u"file link"_s << true;
 }
 
 // Things a scan meets under an executable's name. A FIFO must not block the scanner waiting for
-// a writer.
+// a writer, nor a device be read; a link to a real executable is followed.
 void tst_PeVersionReader::unusualFiles()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, hasBlock);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(u"tool.exe"_s);
@@ -308,8 +312,12 @@ void tst_PeVersionReader::unusualFiles()
         QVERIFY(QDir(dir.path()).mkdir(u"tool.exe"_s));
     else if (kind == u"fifo")
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == u"device link")
+        QVERIFY(QFile::link(u"/dev/zero"_s, path));
+    else if (kind == u"file link")
+        QVERIFY(QFile::link(fixturePath(u"pe32-two-translations.exe"_s), path));
 
-    QVERIFY(PeVersionReader::readFile(path).isEmpty());
+    QCOMPARE(!PeVersionReader::readFile(path).isEmpty(), hasBlock);
 }
 
 void tst_PeVersionReader::sequentialDeviceGivesNothing()

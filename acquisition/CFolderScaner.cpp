@@ -1,0 +1,179 @@
+#include "acquisition/CFolderScaner.h"
+
+#include "acquisition/DetailExtensions.h"
+#include "engine/IFileItem.h"
+#include "engine/IFolderItem.h"
+#include "platform/IFileSystem.h"
+#include "platform/LinuxFileSystem.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+#include <deque>
+
+namespace {
+
+const char* const versionKeys[CFolderScaner::versionKeyCount] = {
+    "Comments",        "InternalName",    "ProductName",  "CompanyName", "LegalCopyright",   "ProductVersion",
+    "FileDescription", "LegalTrademarks", "PrivateBuild", "FileVersion", "OriginalFilename", "SpecialBuild"};
+
+// The keys a scan stores, in the order it stores them.
+const int detailKeys[] = {6, 2, 9};
+
+bool isDotEntry(const QByteArray& name)
+{
+    return name == "." || name == "..";
+}
+
+} // namespace
+
+CFolderScaner::CFolderScaner(vdEngine::IDiskSaver* saver, const QString& path,
+                             vdPlatform::IFileSystem* fileSystem, QObject* parent)
+    : QThread(parent), m_saver(saver), m_rootPath(QDir::toNativeSeparators(path)),
+      m_fileSystem(fileSystem ? fileSystem : vdPlatform::LinuxFileSystem::instance())
+{
+    // QDir takes an empty path for ".", which is no name to propose.
+    if (!path.isEmpty())
+        m_defaultName = QDir(path).dirName();
+    const int type = m_fileSystem->driveType(path);
+    m_saver->setDriveType(type);
+    if (type < vdPlatform::IFileSystem::DriveRemovable || type > vdPlatform::IFileSystem::DriveRamDisk)
+        return;
+    vdPlatform::VolumeInfo volume;
+    if (m_fileSystem->readVolume(path, &volume)) {
+        m_label = volume.label;
+        m_saver->setLabel(m_label);
+        m_serial = volume.serial;
+        m_saver->setSerial(m_serial);
+        m_defaultName = m_label;
+        qDebug() << m_label;
+    } else {
+        qDebug().noquote() << QStringLiteral("GetLastError = ") + volume.error;
+    }
+}
+
+QString CFolderScaner::versionKey(int index)
+{
+    if (index < 0 || index >= versionKeyCount)
+        return QString();
+    return QLatin1String(versionKeys[index]);
+}
+
+QString CFolderScaner::versionKeyLabel(int index)
+{
+    switch (index) {
+    case 0:
+        return tr("Comments", "Комментарий");
+    case 1:
+        return tr("Internal Name", "Внутреннее имя");
+    case 2:
+        return tr("Product Name", "Имя продукта");
+    case 3:
+        return tr("Company Name", "Производитель");
+    case 4:
+        return tr("Legal Copyright", "Права");
+    case 5:
+        return tr("Product Version", "Версия продукта");
+    case 6:
+        return tr("File Description", "Описание файла");
+    case 7:
+        return tr("Legal Trademarks", "Товарные знаки");
+    case 8:
+        return tr("Private Build", "Закрытая сборки");
+    case 9:
+        return tr("File Version", "Версия файла");
+    case 10:
+        return tr("Original Filename", "Исходное имя файла");
+    case 11:
+        return tr("Special Build", "Специальная сборка");
+    default:
+        return QString();
+    }
+}
+
+void CFolderScaner::run()
+{
+    // Folder paths in the queue are native and end with "/". An empty root names no folder: it is
+    // read as one that cannot be opened rather than as the system's root.
+    QByteArray root = QFile::encodeName(QDir::fromNativeSeparators(m_rootPath));
+    if (!root.isEmpty() && !root.endsWith('/'))
+        root += '/';
+    std::deque<QByteArray> queue{root};
+    int currentIndex = -1;
+    quint64 foldersRead = 0;
+    quint64 foldersKnown = 1;
+    QList<vdPlatform::FolderEntry> entries;
+
+    while (!queue.empty()) {
+        if (m_cancel) {
+            emit sigStopFromScan();
+            return;
+        }
+        m_saver->setCurrentFolder(currentIndex);
+        ++currentIndex;
+        const QByteArray folder = std::move(queue.front());
+        queue.pop_front();
+        emit sigProgressFromScan(int(100 * foldersRead / foldersKnown), QFile::decodeName(folder));
+        ++foldersRead;
+
+        // A folder that cannot be opened simply has no entries.
+        m_fileSystem->readFolder(folder, &entries);
+        for (const vdPlatform::FolderEntry& entry : entries) {
+            if (m_cancel) {
+                emit sigStopFromScan();
+                return;
+            }
+            if (entry.isFolder) {
+                if (isDotEntry(entry.nativeName))
+                    continue;
+                ++m_foldersFound;
+                vdEngine::IFolderItem* item = m_saver->newFolder();
+                item->setName(entry.name);
+                item->setDateCreation(entry.dateCreation());
+                item->setDateModify(entry.dateModify());
+                queue.push_back(folder + entry.nativeName + '/');
+                ++foldersKnown;
+            } else {
+                ++m_filesFound;
+                vdEngine::IFileItem* item = m_saver->newFile();
+                item->setName(entry.name);
+                item->setSize(entry.size);
+                item->setDateCreation(entry.dateCreation());
+                item->setDateModify(entry.dateModify());
+                readDetails(item->id(), folder, entry);
+            }
+        }
+    }
+    emit sigFinishFromScan();
+}
+
+int CFolderScaner::readDetails(int fileId, const QByteArray& folder, const vdPlatform::FolderEntry& entry)
+{
+    if (!hasDetailExtension(entry.name, entry.name.size()))
+        return 0;
+    vdPlatform::VersionStrings version;
+    if (!m_fileSystem->readVersion(folder + entry.nativeName, &version))
+        return 0;
+    int ordinal = 0;
+    for (const vdPlatform::VersionStrings::Translation& translation : version.translations) {
+        for (const int key : detailKeys) {
+            QString value;
+            if (!version.value(translation.language, translation.codePage, versionKey(key), &value))
+                continue;
+            const qsizetype end = value.indexOf(QChar(0));
+            if (end >= 0)
+                value.truncate(end);
+            if (value.isEmpty() || value == QLatin1String("I"))
+                continue;
+            vdBase::vdDetailData detail;
+            detail.fileId = fileId;
+            detail.order = ordinal;
+            detail.kind = (qint64(key) << 32) | translation.language;
+            detail.text = value;
+            m_saver->addDetail(detail);
+            ++ordinal;
+        }
+    }
+    return ordinal;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "engine/IDiskSaver.h"
+#include "platform/FolderEntry.h"
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+
+namespace vdPlatform {
+class IFileSystem;
+}
+
+// Reads one folder tree (a disc's root or any folder) into a disk saver on its own thread,
+// breadth first, with the version details of executables and installer packages. The constructor
+// reads the drive type, label and serial of the path, so the owner can propose a disk name at
+// once.
+//
+// Threads: construct, cancel() and delete on the GUI thread (delete only after the run has ended);
+// the run is the only user of the saver until one of the two end signals has been emitted.
+// foldersFound() and filesFound() are meaningful once the run has ended.
+class CFolderScaner : public QThread
+{
+    Q_OBJECT
+
+public:
+    // `fileSystem` null: the running system's.
+    CFolderScaner(vdEngine::IDiskSaver* saver, const QString& path,
+                  vdPlatform::IFileSystem* fileSystem = nullptr, QObject* parent = nullptr);
+
+    // The scan stops before the next folder or entry; sigStopFromScan() follows.
+    void cancel() { m_cancel = true; }
+    const QString& label() const { return m_label; }
+    const QString& serial() const { return m_serial; }
+    const QString& defaultName() const { return m_defaultName; }
+    int foldersFound() const { return m_foldersFound; }
+    int filesFound() const { return m_filesFound; }
+
+    // The twelve string names of a version resource; a detail kind carries the index in its high
+    // 32 bits.
+    static const int versionKeyCount = 12;
+    static QString versionKey(int index);
+    // The name shown beside a detail of this key, translated.
+    static QString versionKeyLabel(int index);
+
+signals:
+    void sigStopFromScan();
+    void sigFinishFromScan();
+    // Once per folder, before its entries are read: the share of known folders read so far, and
+    // the folder's path with a trailing separator.
+    void sigProgressFromScan(int percent, QString caption);
+
+protected:
+    void run() override;
+
+private:
+    int readDetails(int fileId, const QByteArray& folder, const vdPlatform::FolderEntry& entry);
+
+    vdEngine::IDiskSaver* m_saver;
+    std::atomic_bool m_cancel{false};
+    QString m_rootPath;
+    QString m_label;
+    QString m_serial;
+    QString m_defaultName;
+    int m_foldersFound = 0;
+    int m_filesFound = 0;
+    vdPlatform::IFileSystem* m_fileSystem;
+};

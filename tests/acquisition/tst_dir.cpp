@@ -1,0 +1,208 @@
+#include "acquisition/CDir.h"
+#include "engine/ComparerEntry.h"
+#include "engine/IComparer.h"
+#include "tests/acquisition/SimulatedFileSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+// Keeps entries and records the state changes the lister makes.
+class RecordingComparer : public vdEngine::IComparer
+{
+public:
+    QString folderPath;
+    int currentState = 0;
+    QList<int> states;
+    std::vector<std::unique_ptr<vdEngine::ComparerEntry>> entries;
+
+    QString folder() const override { return folderPath; }
+    void setFolder(const QString& folder) override { folderPath = folder; }
+    int state() const override { return currentState; }
+    void setState(int state) override
+    {
+        states.append(state);
+        if (state == 0)
+            entries.clear();
+        currentState = state;
+    }
+    IEntry* newEntry() override
+    {
+        entries.push_back(std::make_unique<vdEngine::ComparerEntry>());
+        return entries.back().get();
+    }
+    int entryCount() const override { return int(entries.size()); }
+    qint64 totalSize() const override { return 0; }
+    int unmatchedCount() const override { return 0; }
+    qint64 unmatchedSize() const override { return 0; }
+    IEntry* entry(int index) const override { return entries.at(size_t(index)).get(); }
+    void cancel() override {}
+    QStringList names() const
+    {
+        QStringList list;
+        for (const auto& entry : entries)
+            list.append(entry->name());
+        return list;
+    }
+
+protected:
+    void prepareRun() override {}
+};
+
+bool makeFile(const QString& path, const QByteArray& content = QByteArray())
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+int runLister(CDir& lister)
+{
+    int finished = 0;
+    QObject::connect(
+        &lister, &CDir::sig_finish, &lister, [&finished] { ++finished; }, Qt::DirectConnection);
+    lister.start();
+    lister.wait(30000);
+    return finished;
+}
+
+} // namespace
+
+class tst_Dir : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listsFilesOnly();
+    void sizesAndTimes();
+    void folderPaths_data();
+    void folderPaths();
+    void onlySubFolders();
+    void folderThatCannotBeOpened();
+    void dropsThePreviousListing();
+    void cancelStopsAtTheNextEntry();
+};
+
+void tst_Dir::listsFilesOnly()
+{
+    QTemporaryDir dir;
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("b.txt")), "bb"));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("A.txt")), "a"));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral(".hidden"))));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub/deeper")));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("sub/inner.txt"))));
+
+    RecordingComparer comparer;
+    comparer.setFolder(dir.path());
+    CDir lister(&comparer);
+    QCOMPARE(runLister(lister), 1);
+    QCOMPARE(comparer.names(),
+             QStringList({QStringLiteral(".hidden"), QStringLiteral("A.txt"), QStringLiteral("b.txt")}));
+    QCOMPARE(comparer.entries[2]->size(), 2);
+    QCOMPARE(comparer.states, QList<int>({0, 1}));
+}
+
+void tst_Dir::sizesAndTimes()
+{
+    QTemporaryDir dir;
+    QFile big(dir.filePath(QStringLiteral("big.iso")));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    const qint64 bigSize = (qint64(6) << 30) + 17;
+    QVERIFY(big.resize(bigSize));
+    big.close();
+    const timespec times[2] = {{1262349296, 999999999}, {1262349296, 999999999}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(big.fileName()).constData(), times, 0), 0);
+
+    RecordingComparer comparer;
+    comparer.setFolder(dir.path());
+    CDir lister(&comparer);
+    QCOMPARE(runLister(lister), 1);
+    QCOMPARE(comparer.entryCount(), 1);
+    QCOMPARE(comparer.entries[0]->size(), bigSize);
+    // Whole seconds, as catalogued files keep them, so that equal files compare equal.
+    QCOMPARE(comparer.entries[0]->dateModify(), QDateTime::fromSecsSinceEpoch(1262349296));
+}
+
+void tst_Dir::folderPaths_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QByteArray>("read");
+
+    QTest::newRow("plain") << "/data/in" << QByteArray("/data/in/");
+    QTest::newRow("trailing separator") << "/data/in/" << QByteArray("/data/in/");
+    QTest::newRow("system root") << "/" << QByteArray("/");
+}
+
+void tst_Dir::folderPaths()
+{
+    QFETCH(QString, folder);
+    QFETCH(QByteArray, read);
+    SimulatedFileSystem fs;
+    fs.folders.insert(read, {SimulatedFileSystem::entry("f", false, 3)});
+    RecordingComparer comparer;
+    comparer.setFolder(folder);
+    CDir lister(&comparer, &fs);
+    QCOMPARE(runLister(lister), 1);
+    QCOMPARE(fs.foldersRead, QList<QByteArray>({read}));
+    QCOMPARE(comparer.names(), QStringList({QStringLiteral("f")}));
+}
+
+void tst_Dir::onlySubFolders()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("one")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("two")));
+    RecordingComparer comparer;
+    comparer.setFolder(dir.path());
+    CDir lister(&comparer);
+    QCOMPARE(runLister(lister), 1);
+    QCOMPARE(comparer.entryCount(), 0);
+    QCOMPARE(comparer.state(), 1);
+}
+
+void tst_Dir::folderThatCannotBeOpened()
+{
+    QTemporaryDir dir;
+    RecordingComparer comparer;
+    comparer.setFolder(dir.filePath(QStringLiteral("missing")));
+    CDir lister(&comparer);
+    QCOMPARE(runLister(lister), 1);
+    QCOMPARE(comparer.entryCount(), 0);
+    QCOMPARE(comparer.states, QList<int>({0, 1}));
+}
+
+void tst_Dir::dropsThePreviousListing()
+{
+    QTemporaryDir dir;
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("new.txt"))));
+    RecordingComparer comparer;
+    comparer.newEntry()->setName(QStringLiteral("old.txt"));
+    comparer.currentState = 2;
+    comparer.setFolder(dir.path());
+    CDir lister(&comparer);
+    QCOMPARE(runLister(lister), 1);
+    QCOMPARE(comparer.names(), QStringList({QStringLiteral("new.txt")}));
+}
+
+void tst_Dir::cancelStopsAtTheNextEntry()
+{
+    SimulatedFileSystem fs;
+    fs.folders.insert("/d/",
+                      {SimulatedFileSystem::entry("a", false), SimulatedFileSystem::entry("b", false)});
+    RecordingComparer comparer;
+    comparer.setFolder(QStringLiteral("/d"));
+    CDir lister(&comparer, &fs);
+    lister.cancel();
+    QCOMPARE(runLister(lister), 1);
+    QCOMPARE(comparer.entryCount(), 0);
+    QCOMPARE(comparer.states, QList<int>({0, 1}));
+}
+
+QTEST_GUILESS_MAIN(tst_Dir)
+#include "tst_dir.moc"

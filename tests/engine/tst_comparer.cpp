@@ -1,0 +1,212 @@
+#include "EngineFixtures.h"
+
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vdEngine;
+using namespace fixtures;
+
+namespace {
+
+const QDateTime noon(QDate(2022, 6, 1), QTime(12, 0, 0));
+
+IComparer::IEntry* addEntry(IComparer* comparer, const QString& name, qint64 size, const QDateTime& modified)
+{
+    IComparer::IEntry* entry = comparer->newEntry();
+    entry->setName(name);
+    entry->setSize(size);
+    entry->setDateCreation(modified.addDays(-1));
+    entry->setDateModify(modified);
+    return entry;
+}
+
+// Runs a comparison to its end; the signals in emission order.
+QStringList compare(IComparer* comparer, std::function<void()> onNextDisk = {})
+{
+    QObject context;
+    QStringList events;
+    QObject::connect(
+        comparer, &IComparer::sig_nextDisk, &context,
+        [&] {
+            events << "disk";
+            if (onNextDisk)
+                onNextDisk();
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        comparer, &IComparer::sig_stop, &context, [&] { events << "stop"; }, Qt::DirectConnection);
+    QObject::connect(
+        comparer, &IComparer::sig_finish, &context, [&] { events << "finish"; }, Qt::DirectConnection);
+    comparer->start();
+    if (!comparer->wait(20000))
+        return {"timeout"};
+    return events;
+}
+
+QStringList copiesOf(IComparer::IEntry* entry)
+{
+    QStringList copies;
+    for (int i = 0; i < entry->itemCount(); ++i)
+        copies << QStringLiteral("%1#%2").arg(entry->item(i)->disk()->name()).arg(entry->item(i)->fileId());
+    return copies;
+}
+
+} // namespace
+
+class TestComparer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void matchRules_data();
+    void matchRules();
+    void copiesOnTwoDisksInWalkOrder();
+    void cancelKeepsItemsFound();
+    void stateTransitions();
+    void emptyCatalogue();
+    void totals();
+};
+
+void TestComparer::matchRules_data()
+{
+    QTest::addColumn<QString>("catalogued");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QDateTime>("modified");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("same name, size and time") << "a.txt" << qint64(10) << noon << true;
+    QTest::newRow("letter case differs") << "A.txt" << qint64(10) << noon << false;
+    QTest::newRow("size differs") << "a.txt" << qint64(11) << noon << false;
+    QTest::newRow("high bits of the size differ") << "a.txt" << (qint64(1) << 32) + 10 << noon << false;
+    QTest::newRow("time differs by a second") << "a.txt" << qint64(10) << noon.addSecs(1) << false;
+    QTest::newRow("milliseconds do not count") << "a.txt" << qint64(10) << noon.addMSecs(999) << true;
+}
+
+void TestComparer::matchRules()
+{
+    QFETCH(QString, catalogued);
+    QFETCH(qint64, size);
+    QFETCH(QDateTime, modified);
+    QFETCH(bool, found);
+    Catalogue c;
+    addDisk(*c.engine, nullptr, "disk", {file("other", 10, noon), file(catalogued, size, modified)});
+    IComparer* comparer = c.engine->comparer();
+    comparer->setState(IComparer::Empty);
+    IComparer::IEntry* entry = addEntry(comparer, "a.txt", 10, noon.addMSecs(300));
+    comparer->setState(IComparer::Listed);
+    QCOMPARE(compare(comparer), QStringList({"disk", "finish"}));
+    QCOMPARE(comparer->state(), int(IComparer::Compared));
+    QCOMPARE(copiesOf(entry), found ? QStringList{"disk#1"} : QStringList{});
+    QCOMPARE(comparer->unmatchedCount(), found ? 0 : 1);
+}
+
+void TestComparer::copiesOnTwoDisksInWalkOrder()
+{
+    Catalogue c;
+    IEngine& e = *c.engine;
+    IGroupItem* g = addGroup(e, nullptr, "A group");
+    addDisk(e, g, "backup 1", {folder("x", {file("photo.jpg", 500, noon)})});
+    addDisk(e, nullptr, "zz root", {file("photo.jpg", 500, noon), file("photo.jpg", 500, noon)});
+    addDisk(e, g, "backup 2", {file("other.jpg", 500, noon)});
+    c.reopen();
+    IComparer* comparer = c.engine->comparer();
+    IComparer::IEntry* photo = addEntry(comparer, "photo.jpg", 500, noon);
+    IComparer::IEntry* other = addEntry(comparer, "other.jpg", 500, noon);
+    IComparer::IEntry* none = addEntry(comparer, "none.jpg", 500, noon);
+    comparer->setState(IComparer::Listed);
+    QCOMPARE(compare(comparer), QStringList({"disk", "disk", "disk", "finish"}));
+    QCOMPARE(copiesOf(photo), QStringList({"zz root#0", "zz root#1", "backup 1#0"}));
+    QCOMPARE(copiesOf(other), QStringList({"backup 2#0"}));
+    QCOMPARE(none->itemCount(), 0);
+
+    // Compared again from the listing: the same result, nothing doubled.
+    comparer->setState(IComparer::Listed);
+    compare(comparer);
+    QCOMPARE(copiesOf(photo), QStringList({"zz root#0", "zz root#1", "backup 1#0"}));
+}
+
+void TestComparer::cancelKeepsItemsFound()
+{
+    Catalogue c;
+    IEngine& e = *c.engine;
+    IGroupItem* g = addGroup(e, nullptr, "G");
+    addDisk(e, g, "d1", {file("f", 1, noon)});
+    addDisk(e, g, "d2", {file("f", 1, noon)});
+    addDisk(e, g, "d3", {file("f", 1, noon)});
+    IComparer* comparer = e.comparer();
+    IComparer::IEntry* entry = addEntry(comparer, "f", 1, noon);
+    comparer->setState(IComparer::Listed);
+    int disks = 0;
+    const QStringList events = compare(comparer, [&] {
+        if (++disks == 2)
+            comparer->cancel();
+    });
+    QCOMPARE(events, QStringList({"disk", "disk", "stop", "finish"}));
+    QCOMPARE(comparer->state(), int(IComparer::Compared));
+    QCOMPARE(copiesOf(entry), QStringList({"d1#0", "d2#0"}));
+}
+
+void TestComparer::stateTransitions()
+{
+    Catalogue c;
+    addDisk(*c.engine, nullptr, "d", {file("f", 1, noon)});
+    IComparer* comparer = c.engine->comparer();
+    QCOMPARE(comparer->state(), int(IComparer::Empty));
+    IComparer::IEntry* entry = addEntry(comparer, "f", 1, noon);
+    addEntry(comparer, "g", 2, noon);
+    comparer->setState(IComparer::Listed);
+    compare(comparer);
+    QCOMPARE(entry->itemCount(), 1);
+
+    comparer->setState(IComparer::Compared); // only marks
+    QCOMPARE(entry->itemCount(), 1);
+    comparer->setState(IComparer::Listed); // drops the result, keeps the listing
+    QCOMPARE(comparer->entryCount(), 2);
+    QCOMPARE(entry->itemCount(), 0);
+    QCOMPARE(comparer->entry(0), entry);
+    comparer->setState(IComparer::Empty); // drops the listing
+    QCOMPARE(comparer->entryCount(), 0);
+    QCOMPARE(comparer->entry(0), nullptr);
+
+    addEntry(comparer, "f", 1, noon);
+    comparer->setState(IComparer::Listed);
+    compare(comparer);
+    comparer->setState(IComparer::Empty); // from compared, everything goes
+    QCOMPARE(comparer->entryCount(), 0);
+    QCOMPARE(comparer->state(), int(IComparer::Empty));
+}
+
+void TestComparer::emptyCatalogue()
+{
+    Catalogue c;
+    IComparer* comparer = c.engine->comparer();
+    addEntry(comparer, "f", 1, noon);
+    addEntry(comparer, "g", 2, noon);
+    comparer->setState(IComparer::Listed);
+    QCOMPARE(compare(comparer), QStringList({"finish"}));
+    QCOMPARE(comparer->state(), int(IComparer::Compared));
+    QCOMPARE(comparer->unmatchedCount(), 2);
+}
+
+void TestComparer::totals()
+{
+    Catalogue c;
+    addDisk(*c.engine, nullptr, "d", {file("big", qint64(5) << 32, noon)});
+    IComparer* comparer = c.engine->comparer();
+    comparer->setFolder("/home/user/Photos");
+    addEntry(comparer, "big", qint64(5) << 32, noon);
+    addEntry(comparer, "small", 3, noon);
+    addEntry(comparer, "mid", 1000, noon);
+    comparer->setState(IComparer::Listed);
+    QCOMPARE(comparer->totalSize(), (qint64(5) << 32) + 1003);
+    QCOMPARE(comparer->unmatchedSize(), (qint64(5) << 32) + 1003);
+    compare(comparer);
+    QCOMPARE(comparer->unmatchedCount(), 2);
+    QCOMPARE(comparer->unmatchedSize(), 1003);
+    QCOMPARE(comparer->totalSize(), (qint64(5) << 32) + 1003);
+    QCOMPARE(comparer->folder(), "/home/user/Photos");
+    QCOMPARE(comparer->entry(0)->sizeText(), "20.0 Gb");
+}
+
+QTEST_GUILESS_MAIN(TestComparer)
+#include "tst_comparer.moc"

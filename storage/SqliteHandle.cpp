@@ -1,5 +1,7 @@
 #include "storage/SqliteHandle.h"
 
+#include "storage/DateText.h"
+
 namespace proBase {
 
 Connection openConnection(const QString& path, int flags)
@@ -38,7 +40,7 @@ void bindText(sqlite3_stmt* st, int index, const QString& text)
 void bindDate(sqlite3_stmt* st, int index, const QDateTime& date)
 {
     // A null date is stored as empty text, not as NULL.
-    bindText(st, index, date.isNull() ? QString() : date.toString(Qt::ISODate));
+    bindText(st, index, isoDateText(date));
 }
 
 QString columnText(sqlite3_stmt* st, int column)
@@ -48,7 +50,9 @@ QString columnText(sqlite3_stmt* st, int column)
 
 QDateTime columnDate(sqlite3_stmt* st, int column)
 {
-    return QDateTime::fromString(columnText(st, column), Qt::ISODate);
+    // The text must be fetched before its length.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    return dateFromIsoText(text, sqlite3_column_bytes(st, column));
 }
 
 QString valueText(sqlite3_value* value)
@@ -58,7 +62,8 @@ QString valueText(sqlite3_value* value)
 
 QDateTime valueDate(sqlite3_value* value)
 {
-    return QDateTime::fromString(valueText(value), Qt::ISODate);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return dateFromIsoText(text, sqlite3_value_bytes(value));
 }
 
 } // namespace proBase

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Dates travel through the databases as ISO 8601 text in local time ("2020-09-13T12:26:40"), a null
+// date as empty text. These are the hot paths of writing and visiting millions of rows, so the
+// common shape is formatted and parsed by hand; anything else goes through Qt.
+namespace proBase {
+
+// Qt's toString(Qt::ISODate), or empty text for a null date.
+QString isoDateText(const QDateTime& date);
+// QDateTime::fromString(text, Qt::ISODate) of UTF-8 text; null for empty or malformed text.
+QDateTime dateFromIsoText(const char* text, int length);
+
+// Names the system zone file in TZ when TZ is unset. The zone is the same, but glibc then stops
+// re-reading /etc/localtime on every local-time conversion, which otherwise costs microseconds per
+// date. Call once at start-up, before any thread is started.
+void pinLocalTimeZone();
+
+} // namespace proBase

@@ -14,10 +14,6 @@
 
 namespace {
 
-const char* const versionKeys[CFolderScaner::versionKeyCount] = {
-    "Comments",        "InternalName",    "ProductName",  "CompanyName", "LegalCopyright",   "ProductVersion",
-    "FileDescription", "LegalTrademarks", "PrivateBuild", "FileVersion", "OriginalFilename", "SpecialBuild"};
-
 // The keys a scan stores, in the order it stores them.
 const int detailKeys[] = {6, 2, 9};
 
@@ -55,9 +51,7 @@ CFolderScaner::CFolderScaner(vdEngine::IDiskSaver* saver, const QString& path,
 
 QString CFolderScaner::versionKey(int index)
 {
-    if (index < 0 || index >= versionKeyCount)
-        return QString();
-    return QLatin1String(versionKeys[index]);
+    return vdPlatform::VersionStrings::standardKeys().value(index);
 }
 
 QString CFolderScaner::versionKeyLabel(int index)

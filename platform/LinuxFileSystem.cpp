@@ -2,6 +2,7 @@
 
 #include "platform/BlockDevice.h"
 #include "platform/MountTable.h"
+#include "platform/PeVersionReader.h"
 #include "platform/VolumeProber.h"
 
 #include <QFile>
@@ -175,9 +176,21 @@ bool LinuxFileSystem::readVolume(const QString& path, VolumeInfo* info)
 
 bool LinuxFileSystem::readVersion(const QByteArray& file, VersionStrings* out)
 {
-    Q_UNUSED(file);
-    Q_UNUSED(out);
-    return false;
+    const PeVersionInfo info = PeVersionReader::readFile(file);
+    if (info.isEmpty())
+        return false;
+    out->translations.clear();
+    out->values.clear();
+    for (const PeTranslation& translation : info.translations()) {
+        out->translations.append({translation.language, translation.codePage});
+        for (const QString& key : VersionStrings::standardKeys()) {
+            const std::optional<QString> value = info.stringValue(translation, key);
+            if (value)
+                out->values.insert(VersionStrings::tableKey(translation.language, translation.codePage, key),
+                                   *value);
+        }
+    }
+    return true;
 }
 
 } // namespace vdPlatform

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace vdPlatform {
 
@@ -19,6 +20,18 @@ struct VersionStrings
     QList<Translation> translations; // in stored order
     // Values keyed by "llllcccc\Key": language and code page as four lower-case hex digits each.
     QHash<QString, QString> values;
+
+    // The string names a version resource defines, in their customary order.
+    static const QStringList& standardKeys()
+    {
+        static const QStringList keys{QStringLiteral("Comments"),         QStringLiteral("InternalName"),
+                                      QStringLiteral("ProductName"),      QStringLiteral("CompanyName"),
+                                      QStringLiteral("LegalCopyright"),   QStringLiteral("ProductVersion"),
+                                      QStringLiteral("FileDescription"),  QStringLiteral("LegalTrademarks"),
+                                      QStringLiteral("PrivateBuild"),     QStringLiteral("FileVersion"),
+                                      QStringLiteral("OriginalFilename"), QStringLiteral("SpecialBuild")};
+        return keys;
+    }
 
     static QString tableKey(quint16 language, quint16 codePage, const QString& key)
     {

@@ -88,6 +88,7 @@ private slots:
     void volume_data();
     void volume();
     void details();
+    void detailsOfRealExecutables();
 };
 
 void tst_FolderScaner::initTestCase()
@@ -496,6 +497,47 @@ void tst_FolderScaner::details()
         QCOMPARE(details[i].text, texts[i]);
     }
     QCOMPARE(details[2].kind, qint64(0x0000000900000409));
+}
+
+void tst_FolderScaner::detailsOfRealExecutables()
+{
+    QTemporaryDir dir;
+    const QString fixtures = QStringLiteral(PE_FIXTURES "/");
+    QVERIFY(QFile::copy(fixtures + QStringLiteral("pe32-two-translations.exe"),
+                        dir.filePath(QStringLiteral("tool.exe"))));
+    QVERIFY(QFile::copy(fixtures + QStringLiteral("pe32-two-translations.exe"),
+                        dir.filePath(QStringLiteral("TOOL.EXE"))));
+    QVERIFY(
+        QFile::copy(fixtures + QStringLiteral("empty-and-i.exe"), dir.filePath(QStringLiteral("empty.exe"))));
+    QVERIFY(QFile::copy(fixtures + QStringLiteral("installer.msi"),
+                        dir.filePath(QStringLiteral("installer.msi"))));
+
+    RecordingSaver saver;
+    CFolderScaner scanner(&saver, dir.path());
+    ScanRun run;
+    QVERIFY(run.run(scanner));
+    QCOMPARE(saver.fileNames(), QStringList({QStringLiteral("empty.exe"), QStringLiteral("installer.msi"),
+                                             QStringLiteral("TOOL.EXE"), QStringLiteral("tool.exe")}));
+
+    const auto& empty = saver.files[0]->details;
+    QCOMPARE(empty.size(), 1);
+    QCOMPARE(empty[0].kind, (qint64(9) << 32) | 0x0409);
+    QCOMPARE(empty[0].text, QStringLiteral("2.5"));
+    QVERIFY(saver.files[1]->details.isEmpty());
+    QVERIFY(saver.files[2]->details.isEmpty());
+
+    const auto& tool = saver.files[3]->details;
+    QCOMPARE(tool.size(), 6);
+    const QStringList texts{QStringLiteral("Verdalo test tool"), QStringLiteral("Verdalo"),
+                            QStringLiteral("1.2.3.4"),           QString::fromUtf8("Тестовая утилита"),
+                            QString::fromUtf8("Вердало"),        QStringLiteral("1.2.3.4 ru")};
+    const qint64 keys[] = {6, 2, 9, 6, 2, 9};
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(tool[i].fileId, 3);
+        QCOMPARE(tool[i].order, i);
+        QCOMPARE(tool[i].kind, (keys[i] << 32) | (i < 3 ? 0x0409 : 0x0419));
+        QCOMPARE(tool[i].text, texts[i]);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_FolderScaner)

@@ -2,15 +2,18 @@
 
 #include "shell/AppConfig.h"
 #include "shell/IconSet.h"
+#include "engine/Engine.h"
 #include "storage/Base.h"
 
 #include <QMessageBox>
 
 vdBase::Base* catalog = nullptr;
+vdEngine::IEngine* engine = nullptr;
 
 int createCatalog()
 {
     catalog = new vdBase::Base(basePath);
+    engine = new vdEngine::Engine(*catalog);
     return 0;
 }
 

@@ -5,11 +5,16 @@
 namespace vdBase {
 class Base;
 }
+namespace vdEngine {
+class IEngine;
+}
 
-// The one catalogue object, created by createCatalog() and kept until the process ends.
+// The one catalogue object and the one engine over it, created by createCatalog() and kept until
+// the process ends.
 extern vdBase::Base* catalog;
+extern vdEngine::IEngine* engine;
 
-// Creates the catalogue database object over basePath (and the engine once it exists); returns 0.
+// Creates the catalogue database object over basePath, then the engine; returns 0.
 int createCatalog();
 
 // Start-up up to the main window: icons, data folder, settings, catalogue. When the data folder

@@ -1,6 +1,7 @@
 // Start-up: path.ini, the data folder, the settings file, the "No Base found" exit and the language
 // the window starts in.
 #include "acquisition/DetailExtensions.h"
+#include "engine/IEngine.h"
 #include "shell/AppConfig.h"
 #include "shell/IconSet.h"
 #include "shell/MainWindow.h"
@@ -182,6 +183,8 @@ void TestStartup::settingsAndLanguage()
 
     QCOMPARE(prepareStart(app.path()), 0);
     QVERIFY(catalog && catalog->isOpen());
+    QVERIFY(engine);
+    QCOMPARE(engine->diskCount(), 0);
     QVERIFY(QFile::exists(data + "/Base/Verdalo.db_"));
     QCOMPARE(uiLanguage, language);
     {

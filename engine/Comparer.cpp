@@ -1,28 +1,32 @@
 #include "engine/Comparer.h"
 
-#include <QMutexLocker>
-
 namespace vdEngine {
 
 Comparer::Comparer(Engine* engine) : m_engine(engine) {}
 
-Comparer::~Comparer() = default;
+Comparer::~Comparer()
+{
+    cancel();
+    wait();
+    // Pairs with the run's last store, so the entries are freed after everything the run did.
+    (void)m_active.load();
+}
 
 QString Comparer::folder() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return m_folder;
 }
 
 void Comparer::setFolder(const QString& folder)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     m_folder = folder;
 }
 
 void Comparer::setState(int state)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     const int current = m_state;
     if (current == Compared && (state == Empty || state == Listed)) {
         for (const std::unique_ptr<ComparerEntry>& entry : m_entries)
@@ -35,20 +39,20 @@ void Comparer::setState(int state)
 
 IComparer::IEntry* Comparer::newEntry()
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     m_entries.push_back(std::make_unique<ComparerEntry>());
     return m_entries.back().get();
 }
 
 int Comparer::entryCount() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return int(m_entries.size());
 }
 
 qint64 Comparer::totalSize() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     qint64 total = 0;
     for (const std::unique_ptr<ComparerEntry>& entry : m_entries)
         total += entry->size();
@@ -57,7 +61,7 @@ qint64 Comparer::totalSize() const
 
 int Comparer::unmatchedCount() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     int count = 0;
     for (const std::unique_ptr<ComparerEntry>& entry : m_entries) {
         if (entry->itemCount() == 0)
@@ -68,7 +72,7 @@ int Comparer::unmatchedCount() const
 
 qint64 Comparer::unmatchedSize() const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     qint64 total = 0;
     for (const std::unique_ptr<ComparerEntry>& entry : m_entries) {
         if (entry->itemCount() == 0)
@@ -79,7 +83,7 @@ qint64 Comparer::unmatchedSize() const
 
 IComparer::IEntry* Comparer::entry(int index) const
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     if (index < 0 || index >= int(m_entries.size()))
         return nullptr;
     return m_entries[size_t(index)].get();
@@ -87,16 +91,18 @@ IComparer::IEntry* Comparer::entry(int index) const
 
 void Comparer::prepareRun()
 {
-    if (isRunning())
-        return;
+    if (m_active)
+        return; // QThread::start does nothing on a running thread
+    wait();     // a run that has ended may still be winding its thread down
     m_walk = m_engine->takeWalk();
     m_cancel = false;
+    m_active = true;
 }
 
 void Comparer::run()
 {
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         m_byName.clear();
         m_byName.reserve(qsizetype(m_entries.size()));
         for (const std::unique_ptr<ComparerEntry>& entry : m_entries)
@@ -115,6 +121,7 @@ void Comparer::run()
     m_cancel = false;
     setState(Compared);
     emit sig_finish();
+    m_active = false;
 }
 
 void Comparer::compareDisk(DiskItem* disk)
@@ -134,7 +141,7 @@ bool Comparer::match(DiskItem* disk, const vdBase::vdFileData* file)
         return false;
     for (ComparerEntry* entry : found.value()) {
         if (entry->size() == file->size && entry->dateModify() == file->dateModify) {
-            QMutexLocker locker(&m_lock);
+            std::lock_guard<std::mutex> locker(m_lock);
             entry->addItem(file->id, disk);
             break;
         }

@@ -5,9 +5,9 @@
 #include "engine/IComparer.h"
 
 #include <QHash>
-#include <QMutex>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace vdEngine {
@@ -47,9 +47,13 @@ private:
     QString m_folder;
     std::atomic_int m_state{Empty};
     // Guards the entry list and the entries' item lists (the folder too).
-    mutable QMutex m_lock;
+    mutable std::mutex m_lock;
     std::vector<std::unique_ptr<ComparerEntry>> m_entries;
     std::atomic_bool m_cancel{false};
+    // From prepareRun to the end of run(): a run is pending or going. Its release at the end of
+    // a run is what lets the GUI thread take a new walk (QThread::wait is invisible to
+    // ThreadSanitizer).
+    std::atomic_bool m_active{false};
     std::vector<Engine::WalkStep> m_walk;
     // During a run: the entries by name, each name's entries in list order.
     QHash<QString, std::vector<ComparerEntry*>> m_byName;

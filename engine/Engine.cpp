@@ -11,8 +11,8 @@
 #include "engine/Transaction.h"
 
 #include <QFile>
-#include <QMutexLocker>
 #include <algorithm>
+#include <mutex>
 
 namespace vdEngine {
 
@@ -187,7 +187,7 @@ void Engine::reloadDisks(GroupItem* group)
 void Engine::retireDisk(std::unique_ptr<DiskItem> disk)
 {
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         disk->removed = true;
     }
     disk->parent = nullptr;
@@ -500,7 +500,7 @@ int Engine::insertDiskItem(GroupItem* group, DiskItem* disk)
     }
 
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         disk->fileName = disk->name();
     }
     disk->parent = group;
@@ -599,7 +599,7 @@ int Engine::renameDisk(IDiskItem* disk, const QString& name)
         return -1;
     {
         // The workers open content files by fileName under the same lock.
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         vdDiskData file;
         file.name = oldFileName;
         if (!m_base.renameDiskFile(&file, name))
@@ -609,7 +609,7 @@ int Engine::renameDisk(IDiskItem* disk, const QString& name)
     item->vdDiskData::name = name;
     // The row names the content file, so it follows the file at once.
     if (!m_base.updateDisk(&item->data()) || !transaction.commit()) {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         vdDiskData file;
         file.name = name;
         m_base.renameDiskFile(&file, oldFileName);

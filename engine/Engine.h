@@ -5,8 +5,8 @@
 #include "engine/IEngine.h"
 #include "storage/Base.h"
 
-#include <QMutex>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace vdEngine {
@@ -25,7 +25,8 @@ class Comparer;
 // level loading and every other access to a disk's lists take as well. Deleted disk items are
 // kept (marked removed) until the engine ends, so a pointer in a snapshot, in a queued hit or in
 // a comparison result never dangles; folder and file items are never freed while the engine
-// lives either. A lock around every list was the alternative, but the views walk the lists with
+// lives either. Hits reach the views through the GUI thread (see Searcher), after that thread has
+// taken the lock. A lock around every list was the alternative, but the views walk the lists with
 // iterators across many calls, which no per-call lock protects.
 class Engine : public IEngine
 {
@@ -118,6 +119,10 @@ public:
     FolderItem* placeFoundFolder(DiskItem* disk, const vdBase::vdFolderData& row);
     // Any thread: the disk has not been removed.
     bool isDiskAlive(DiskItem* disk);
+    // GUI thread, before handing on what a worker reported: takes and drops the lock, so that
+    // every item the worker placed before reporting is seen complete (Qt's event queue, which
+    // carried the report, is invisible to ThreadSanitizer).
+    void syncWithWorkers();
 
 private:
     using GroupList = std::vector<std::unique_ptr<GroupItem>>;
@@ -157,7 +162,7 @@ private:
     std::unique_ptr<Comparer> m_comparer;
 
     // Guards every disk's folder and file lists and its fileName and removed marks.
-    QMutex m_lock;
+    std::mutex m_lock;
     // Created but not yet added.
     GroupList m_unsavedGroups;
     DiskList m_unsavedDisks;

@@ -4,7 +4,7 @@
 #include "engine/DiskSaver.h"
 #include "engine/Engine.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 namespace vdEngine {
 
@@ -125,7 +125,7 @@ void Engine::loadPathFrom(DiskItem* disk, int folderId)
 
 int Engine::folderParent(IDiskItem* disk, int id)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     const FolderItem* folder = diskOf(disk)->folderIfLoaded(id);
     return folder ? folder->vdFolderData::parentId : -1;
 }
@@ -137,14 +137,14 @@ int Engine::rootFoldersCount(IDiskItem* disk)
 
 int Engine::folderFoldersCount(IDiskItem* disk, int id)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     const FolderItem* folder = diskOf(disk)->folderIfLoaded(id);
     return folder ? folder->vdFolderData::foldersCount : 0;
 }
 
 int Engine::folderFirstFolder(IDiskItem* disk, int id)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     DiskItem* item = diskOf(disk);
     loadLevel(item, id);
     if (id == -1)
@@ -155,7 +155,7 @@ int Engine::folderFirstFolder(IDiskItem* disk, int id)
 
 IFolderItem* Engine::folderAt(IDiskItem* disk, int id)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return diskOf(disk)->folderIfLoaded(id);
 }
 
@@ -163,7 +163,7 @@ bool Engine::saveFolderNote(IDiskItem* disk, int id)
 {
     vdFolderData folder;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         const FolderItem* item = diskOf(disk)->folderIfLoaded(id);
         if (!item)
             return false;
@@ -175,7 +175,7 @@ bool Engine::saveFolderNote(IDiskItem* disk, int id)
 
 void Engine::loadPathToFolder(IDiskItem* disk, int id)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     DiskItem* item = diskOf(disk);
     if (const FolderItem* folder = item->folderIfLoaded(id))
         loadPathFrom(item, folder->vdFolderData::parentId);
@@ -183,7 +183,7 @@ void Engine::loadPathToFolder(IDiskItem* disk, int id)
 
 void Engine::loadPathToFile(IDiskItem* disk, int id)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     DiskItem* item = diskOf(disk);
     if (const FileItem* file = item->fileIfLoaded(id))
         loadPathFrom(item, file->vdFileData::parentId);
@@ -201,7 +201,7 @@ void Engine::applyScan(IDiskItem* disk, IDiskSaver** saver)
     auto* scan = dynamic_cast<DiskSaver*>(*saver);
     DiskItem* item = diskOf(disk);
     if (scan && item) {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         item->vdDiskData::sourceType = scan->driveType();
         item->vdDiskData::label = scan->label();
         item->vdDiskData::serial = scan->serial();
@@ -248,7 +248,7 @@ void Engine::applyScan(IDiskItem* disk, IDiskSaver** saver)
 
 void Engine::clearFolders(IDiskItem* disk)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     DiskItem* item = diskOf(disk);
     // Kept, not freed: a search hit on its way may still name one of them.
     for (std::unique_ptr<FolderItem>& folder : item->folders) {
@@ -261,7 +261,7 @@ void Engine::clearFolders(IDiskItem* disk)
 
 int Engine::fileParent(IDiskItem* disk, int id)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     const FileItem* file = diskOf(disk)->fileIfLoaded(id);
     return file ? file->vdFileData::parentId : -1;
 }
@@ -273,14 +273,14 @@ int Engine::rootFilesCount(IDiskItem* disk)
 
 int Engine::folderFilesCount(IDiskItem* disk, int id)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     const FolderItem* folder = diskOf(disk)->folderIfLoaded(id);
     return folder ? folder->vdFolderData::filesCount : 0;
 }
 
 int Engine::folderFirstFile(IDiskItem* disk, int id)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     DiskItem* item = diskOf(disk);
     loadLevel(item, id);
     if (id == -1)
@@ -291,7 +291,7 @@ int Engine::folderFirstFile(IDiskItem* disk, int id)
 
 IFileItem* Engine::fileAt(IDiskItem* disk, int id)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     DiskItem* item = diskOf(disk);
     loadWholeDisk(item);
     return item->fileIfLoaded(id);
@@ -301,7 +301,7 @@ bool Engine::saveFileNote(IDiskItem* disk, int id)
 {
     vdFileData file;
     {
-        QMutexLocker locker(&m_lock);
+        std::lock_guard<std::mutex> locker(m_lock);
         const FileItem* item = diskOf(disk)->fileIfLoaded(id);
         if (!item)
             return false;
@@ -313,7 +313,7 @@ bool Engine::saveFileNote(IDiskItem* disk, int id)
 
 int Engine::loadDetails(IDiskItem* disk, int fileId)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     DiskItem* item = diskOf(disk);
     FileItem* file = item->fileIfLoaded(fileId);
     if (!file)
@@ -327,7 +327,7 @@ int Engine::loadDetails(IDiskItem* disk, int fileId)
 
 qint64 Engine::detailKind(IDiskItem* disk, int fileId, int index)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     const FileItem* file = diskOf(disk)->fileIfLoaded(fileId);
     if (!file || index < 0 || index >= file->details.size())
         return 0;
@@ -336,7 +336,7 @@ qint64 Engine::detailKind(IDiskItem* disk, int fileId, int index)
 
 QString Engine::detailText(IDiskItem* disk, int fileId, int index)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     const FileItem* file = diskOf(disk)->fileIfLoaded(fileId);
     if (!file || index < 0 || index >= file->details.size())
         return QString();

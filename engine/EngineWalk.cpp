@@ -2,7 +2,7 @@
 // and the few locked steps they take on a live disk (see Engine.h).
 #include "engine/Engine.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 namespace vdEngine {
 
@@ -28,7 +28,7 @@ void Engine::walkGroups(GroupList& groups, std::vector<WalkStep>* out)
 
 bool Engine::openSearchContent(DiskItem* disk, int* filesCount)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     if (disk->removed)
         return false;
     *filesCount = disk->vdDiskData::filesCount;
@@ -39,7 +39,7 @@ bool Engine::openSearchContent(DiskItem* disk, int* filesCount)
 
 bool Engine::openCompareContent(DiskItem* disk)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     if (disk->removed)
         return false;
     const vdBase::vdDiskData record = contentRecord(disk);
@@ -49,7 +49,7 @@ bool Engine::openCompareContent(DiskItem* disk)
 
 FileItem* Engine::placeFoundFile(DiskItem* disk, const vdBase::vdFileData& row)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     if (disk->removed)
         return nullptr;
     disk->makeLists();
@@ -63,7 +63,7 @@ FileItem* Engine::placeFoundFile(DiskItem* disk, const vdBase::vdFileData& row)
 
 FolderItem* Engine::placeFoundFolder(DiskItem* disk, const vdBase::vdFolderData& row)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     if (disk->removed)
         return nullptr;
     disk->makeLists();
@@ -75,9 +75,14 @@ FolderItem* Engine::placeFoundFolder(DiskItem* disk, const vdBase::vdFolderData&
     return item;
 }
 
+void Engine::syncWithWorkers()
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+}
+
 bool Engine::isDiskAlive(DiskItem* disk)
 {
-    QMutexLocker locker(&m_lock);
+    std::lock_guard<std::mutex> locker(m_lock);
     return !disk->removed;
 }
 

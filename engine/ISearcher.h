@@ -14,10 +14,11 @@ namespace vdEngine {
 // searcher. Per search: setOptions, start, the hits, then finishFromSearch (after stopFromSearch
 // when cancelled).
 //
-// Threads: setOptions, start and cancel are called from the GUI thread; run() and the signals
-// belong to the search thread, so receivers in the GUI thread get them queued. The items a hit
-// carries belong to the engine and stay allocated for the engine's life, also when their disk is
-// deleted meanwhile (IEngine::isDiskRemoved tells).
+// Threads: setOptions, start and cancel are called from the GUI thread; run() executes on the
+// search thread. The signals are emitted on the GUI thread, from its event loop, in the order the
+// run found them: the run posts each report there first. A hit on a disk deleted after the hit
+// was found is dropped on the way. The items a hit carries belong to the engine and stay
+// allocated for the engine's life.
 class ISearcher : public QThread
 {
     Q_OBJECT

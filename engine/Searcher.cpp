@@ -6,12 +6,32 @@ Searcher::Searcher(Engine* engine) : m_engine(engine)
 {
     qRegisterMetaType<vdEngine::IDiskItem*>("vdEngine::IDiskItem*");
     qRegisterMetaType<vdEngine::IViewItem*>("vdEngine::IViewItem*");
+    // Queued to this object, which lives in the GUI thread: one queue keeps the order.
+    connect(this, &Searcher::foundFromWorker, this, &Searcher::deliverHit, Qt::QueuedConnection);
+    connect(this, &Searcher::stoppedFromWorker, this, &ISearcher::stopFromSearch, Qt::QueuedConnection);
+    connect(this, &Searcher::finishedFromWorker, this, &ISearcher::finishFromSearch, Qt::QueuedConnection);
+}
+
+Searcher::~Searcher()
+{
+    cancel();
+    wait();
+    (void)m_active.load(); // pairs with the run's last store
+}
+
+void Searcher::deliverHit(IDiskItem* disk, IViewItem* item, const QString& remark)
+{
+    m_engine->syncWithWorkers();
+    if (m_engine->isDiskRemoved(disk))
+        return;
+    emit progressFromSearch(disk, item, remark);
 }
 
 void Searcher::setOptions(SearchOptions* options)
 {
-    if (isRunning() || !options)
+    if (m_active || !options)
         return;
+    wait(); // a run that has ended may still be winding its thread down
     // A copy: the run never reads the caller's record.
     m_options = *options;
     m_matchText = m_options.caseSensitive ? m_options.text : m_options.text.toUpper();
@@ -20,17 +40,19 @@ void Searcher::setOptions(SearchOptions* options)
 
 void Searcher::prepareRun()
 {
-    if (isRunning())
-        return;
+    if (m_active)
+        return; // QThread::start does nothing on a running thread
+    wait();
     m_walk = m_engine->takeWalk();
     m_cancel = false;
+    m_active = true;
 }
 
 bool Searcher::stopIfCancelled()
 {
     if (!m_cancel)
         return false;
-    emit stopFromSearch();
+    emit stoppedFromWorker();
     return true;
 }
 
@@ -44,7 +66,8 @@ void Searcher::run()
             break;
     }
     m_cancel = false;
-    emit finishFromSearch();
+    emit finishedFromWorker();
+    m_active = false;
 }
 
 bool Searcher::contains(const QString& candidate) const
@@ -94,7 +117,7 @@ bool Searcher::matchDisk(const Engine::WalkStep& step)
         return false;
     if (!m_engine->isDiskAlive(step.disk))
         return false;
-    emit progressFromSearch(step.disk, nullptr, remark);
+    emit foundFromWorker(step.disk, nullptr, remark);
     return true;
 }
 
@@ -127,7 +150,7 @@ bool Searcher::matchFile(DiskItem* disk, const vdBase::vdFileData* file)
     FileItem* item = m_engine->placeFoundFile(disk, *file);
     if (!item)
         return false;
-    emit progressFromSearch(disk, item, remark);
+    emit foundFromWorker(disk, item, remark);
     return true;
 }
 
@@ -143,7 +166,7 @@ bool Searcher::matchFolder(DiskItem* disk, const vdBase::vdFolderData* folder)
     FolderItem* item = m_engine->placeFoundFolder(disk, *folder);
     if (!item)
         return false;
-    emit progressFromSearch(disk, item, remark);
+    emit foundFromWorker(disk, item, remark);
     return true;
 }
 

@@ -11,21 +11,34 @@ namespace vdEngine {
 
 // The engine's searcher: see ISearcher. Walks the disks taken by the engine (Engine::takeWalk)
 // and runs the matchers inside each disk's content file through the storage's search runners.
+//
+// The run reports to its own object first (the ...FromWorker signals, on the search thread); the
+// object, which lives in the GUI thread, hands each report on as the public signal there, in the
+// same order. On the way a hit waits for the engine's lock, so the item it carries is complete
+// as seen from the GUI thread, and a hit on a disk deleted meanwhile is dropped.
 class Searcher : public ISearcher
 {
     Q_OBJECT
 
 public:
     explicit Searcher(Engine* engine);
+    ~Searcher() override;
 
     void setOptions(SearchOptions* options) override;
     void cancel() override { m_cancel = true; }
+
+signals:
+    // Search thread; engine-internal (a test may connect directly to act at a precise moment).
+    void foundFromWorker(vdEngine::IDiskItem* disk, vdEngine::IViewItem* item, QString remark);
+    void stoppedFromWorker();
+    void finishedFromWorker();
 
 protected:
     void run() override;
     void prepareRun() override;
 
 private:
+    void deliverHit(vdEngine::IDiskItem* disk, vdEngine::IViewItem* item, const QString& remark);
     // False when the walk must end (cancelled).
     bool searchDisk(const Engine::WalkStep& step);
     bool stopIfCancelled();
@@ -44,6 +57,10 @@ private:
     // text. Only alive during a disk's files phase.
     QVector<QString> m_detailRemarks;
     std::atomic_bool m_cancel{false};
+    // From prepareRun to the end of run(): a run is pending or going. Its release at the end of
+    // a run is what lets the GUI thread change the options and the walk again (QThread::wait is
+    // invisible to ThreadSanitizer).
+    std::atomic_bool m_active{false};
 };
 
 } // namespace vdEngine

@@ -1,8 +1,8 @@
 #include "EngineFixtures.h"
 
-#include <QMutex>
 #include <QSignalSpy>
 #include <QTest>
+#include <mutex>
 
 using namespace vdEngine;
 using namespace fixtures;

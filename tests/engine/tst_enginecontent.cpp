@@ -133,8 +133,9 @@ void TestEngineContent::loadPathToDeepFolder()
     options.text = "target";
     e.searcher()->setOptions(&options);
     QSignalSpy hits(e.searcher(), &ISearcher::progressFromSearch);
+    QSignalSpy finished(e.searcher(), &ISearcher::finishFromSearch);
     e.searcher()->start();
-    QVERIFY(e.searcher()->wait(10000));
+    QVERIFY(finished.wait(10000));
     QCOMPARE(hits.count(), 1);
     auto* target = static_cast<FolderItem*>(hits.at(0).at(1).value<IViewItem*>());
     QCOMPARE(target->name(), "target");
@@ -174,8 +175,9 @@ void TestEngineContent::loadPathToDeepFolder()
     options.noDisks = true;
     r.searcher()->setOptions(&options);
     QSignalSpy fileHits(r.searcher(), &ISearcher::progressFromSearch);
+    QSignalSpy fileSearchFinished(r.searcher(), &ISearcher::finishFromSearch);
     r.searcher()->start();
-    QVERIFY(r.searcher()->wait(10000));
+    QVERIFY(fileSearchFinished.wait(10000));
     QCOMPARE(fileHits.count(), 1);
     auto* found = static_cast<FileItem*>(fileHits.at(0).at(1).value<IViewItem*>());
     r.loadPathToFile(again, found->id());

@@ -1,6 +1,8 @@
 #include "EngineFixtures.h"
 
-#include <QMutex>
+#include "engine/Searcher.h"
+
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vdEngine;
@@ -8,7 +10,7 @@ using namespace fixtures;
 
 namespace {
 
-// Everything the searcher emits, in emission order, recorded on the search thread.
+// Everything the searcher emits, in order. onHit runs on the search thread as the hit is found.
 class Recorder
 {
 public:
@@ -18,35 +20,26 @@ public:
             searcher, &ISearcher::progressFromSearch, &m_context,
             [this](IDiskItem* disk, IViewItem* item, const QString& remark) {
                 QString kind = !item ? "disk" : item->type() == IViewItem::FileType ? "file" : "folder";
-                add(QStringLiteral("%1 %2: %3").arg(disk->name(), kind, remark));
+                m_events << QStringLiteral("%1 %2: %3").arg(disk->name(), kind, remark);
+            });
+        QObject::connect(searcher, &ISearcher::stopFromSearch, &m_context, [this] { m_events << "stop"; });
+        QObject::connect(searcher, &ISearcher::finishFromSearch, &m_context,
+                         [this] { m_events << "finish"; });
+        QObject::connect(
+            static_cast<Searcher*>(searcher), &Searcher::foundFromWorker, &m_context,
+            [this](IDiskItem*, IViewItem* item, const QString&) {
                 if (onHit)
                     onHit(item);
             },
             Qt::DirectConnection);
-        QObject::connect(
-            searcher, &ISearcher::stopFromSearch, &m_context, [this] { add("stop"); }, Qt::DirectConnection);
-        QObject::connect(
-            searcher, &ISearcher::finishFromSearch, &m_context, [this] { add("finish"); },
-            Qt::DirectConnection);
     }
 
-    QStringList events() const
-    {
-        QMutexLocker locker(&m_lock);
-        return m_events;
-    }
+    QStringList events() const { return m_events; }
 
     std::function<void(IViewItem*)> onHit;
 
 private:
-    void add(const QString& event)
-    {
-        QMutexLocker locker(&m_lock);
-        m_events << event;
-    }
-
     QObject m_context;
-    mutable QMutex m_lock;
     QStringList m_events;
 };
 
@@ -56,8 +49,9 @@ QStringList search(IEngine& engine, const SearchOptions& options, std::function<
     recorder.onHit = std::move(onHit);
     SearchOptions copy = options;
     engine.searcher()->setOptions(&copy);
+    QSignalSpy finished(engine.searcher(), &ISearcher::finishFromSearch);
     engine.searcher()->start();
-    if (!engine.searcher()->wait(20000))
+    if (!finished.wait(20000))
         return {"timeout"};
     return recorder.events();
 }

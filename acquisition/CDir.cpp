@@ -21,6 +21,7 @@ void CDir::run()
         folder += '/';
     // A folder that cannot be opened lists nothing.
     QList<vdPlatform::FolderEntry> entries;
+    vdPlatform::LocalDateCache dates;
     m_fileSystem->readFolder(folder, &entries);
     for (const vdPlatform::FolderEntry& entry : entries) {
         if (m_cancel)
@@ -30,8 +31,8 @@ void CDir::run()
         vdEngine::IComparer::IEntry* item = m_comparer->newEntry();
         item->setName(entry.name);
         item->setSize(entry.size);
-        item->setDateCreation(entry.dateCreation());
-        item->setDateModify(entry.dateModify());
+        item->setDateCreation(entry.dateCreation(dates));
+        item->setDateModify(entry.dateModify(dates));
     }
     m_comparer->setState(vdEngine::IComparer::Listed);
     emit sig_finish();

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/LocalDateCache.h"
+
+#include "platform/LocalDateCache.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -20,13 +24,14 @@ struct FolderEntry
     bool hasCreated = false;
     bool hasModified = false;
 
-    QDateTime dateCreation() const
+    // The times as local dates; null when absent.
+    QDateTime dateCreation(LocalDateCache& dates) const
     {
-        return hasCreated ? QDateTime::fromSecsSinceEpoch(created) : QDateTime();
+        return hasCreated ? dates.fromSecsSinceEpoch(created) : QDateTime();
     }
-    QDateTime dateModify() const
+    QDateTime dateModify(LocalDateCache& dates) const
     {
-        return hasModified ? QDateTime::fromSecsSinceEpoch(modified) : QDateTime();
+        return hasModified ? dates.fromSecsSinceEpoch(modified) : QDateTime();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "acquisition/CFolderScaner.h"
 #include "acquisition/DetailExtensions.h"
+#include "engine/DiskSaver.h"
 #include "tests/acquisition/RecordingSaver.h"
 #include "tests/acquisition/SimulatedFileSystem.h"
 
@@ -74,6 +75,7 @@ class tst_FolderScaner : public QObject
 private slots:
     void initTestCase();
     void breadthFirstTreeAndProgress();
+    void intoTheEngineSaver();
     void emptyRoot();
     void cancelBeforeFirstFolder();
     void cancelBetweenEntries();
@@ -126,6 +128,40 @@ void tst_FolderScaner::breadthFirstTreeAndProgress()
     QCOMPARE(run.stopped, 0);
     QCOMPARE(scanner.foldersFound(), 3);
     QCOMPARE(scanner.filesFound(), 0);
+}
+
+void tst_FolderScaner::intoTheEngineSaver()
+{
+    // Breadth-first order is what lets the saver describe each folder's children as one run of ids.
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("A/A1")));
+    QVERIFY(root.mkpath(QStringLiteral("A/A2")));
+    QVERIFY(root.mkpath(QStringLiteral("B/B1")));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("A/a.txt")), "12"));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("B/b.txt")), "345"));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("top.txt"))));
+
+    vdEngine::DiskSaver saver;
+    CFolderScaner scanner(&saver, dir.path());
+    ScanRun run;
+    QVERIFY(run.run(scanner));
+    QCOMPARE(saver.rootFolders(), 2);
+    QCOMPARE(saver.rootFiles(), 1);
+    QCOMPARE(saver.driveType(), 1);
+    QCOMPARE(saver.folderTotal(), 5);
+    const QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A1"),
+                            QStringLiteral("A2"), QStringLiteral("B1")};
+    for (int id = 0; id < 5; ++id)
+        QCOMPARE(saver.folderAt(id)->name(), names[id]);
+    const auto* a = static_cast<const vdEngine::FolderItem*>(saver.folderAt(0));
+    QCOMPARE(a->firstFolder, 2);
+    QCOMPARE(a->foldersCount(), 2);
+    QCOMPARE(a->filesCount(), 1);
+    const auto* b = static_cast<const vdEngine::FolderItem*>(saver.folderAt(1));
+    QCOMPARE(b->firstFolder, 4);
+    QCOMPARE(saver.fileAt(b->firstFile)->name(), QStringLiteral("b.txt"));
+    QCOMPARE(saver.fileAt(b->firstFile)->size(), 3);
 }
 
 void tst_FolderScaner::emptyRoot()

@@ -120,15 +120,19 @@ void Comparer::run()
     m_byName.clear();
     m_cancel = false;
     setState(Compared);
-    emit sig_finish();
+    // Before the report: whoever hears of the end may start the next comparison at once.
     m_active = false;
+    emit sig_finish();
 }
 
 void Comparer::compareDisk(DiskItem* disk)
 {
-    if (!m_engine->openCompareContent(disk))
+    if (!m_engine->isDiskAlive(disk))
         return; // deleted since the walk was taken
     emit sig_nextDisk();
+    // A content file that cannot be opened contributes nothing.
+    if (!m_engine->openCompareContent(disk))
+        return;
     vdBase::Base& base = m_engine->base();
     base.runFileCompare([this, disk](const vdBase::vdFileData* file) { return match(disk, file); });
     base.closeCompareContent();

@@ -5,6 +5,7 @@
 #include "engine/IEngine.h"
 #include "storage/Base.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -106,9 +107,9 @@ public:
     // GUI thread: loads every group list and lists the disks in walk order: the root disks, then
     // the groups depth first, each group's own disks before its sub-groups.
     std::vector<WalkStep> takeWalk();
-    // Worker threads: opens the disk's content file on the search (or compare) connection, under
-    // the lock so that a rename cannot slip in between. False for a removed disk, which the run
-    // skips. filesCount receives the disk's file count.
+    // Worker threads: opens the disk's content file on the search (or compare) connection under
+    // the name it has now. False for a removed disk, which the run skips (and, for the compare
+    // connection, for a file that cannot be opened). filesCount receives the disk's file count.
     bool openSearchContent(DiskItem* disk, int* filesCount);
     bool openCompareContent(DiskItem* disk);
     vdBase::Base& base() { return m_base; }
@@ -134,6 +135,7 @@ private:
     void reloadGroups(GroupItem* group);
     void reloadDisks(GroupItem* group);
     void walkGroups(GroupList& groups, std::vector<WalkStep>* out);
+    bool openContent(DiskItem* disk, const std::function<bool(const vdBase::vdDiskData*)>& open);
 
     // Marks every disk below (and in) a group removed and keeps it; frees the group items.
     void retireGroupTree(std::unique_ptr<GroupItem> group, QList<IDiskItem*>* removedDisks);

@@ -26,25 +26,48 @@ void Engine::walkGroups(GroupList& groups, std::vector<WalkStep>* out)
     }
 }
 
+bool Engine::openContent(DiskItem* disk, const std::function<bool(const vdBase::vdDiskData*)>& open)
+{
+    // SQLite's own locks are taken while opening, and the matchers take m_lock while SQLite holds
+    // them, so the file is opened outside m_lock. A rename in between is caught by looking at the
+    // name again; a rename after the open is harmless, the open file follows its new name.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        vdBase::vdDiskData record;
+        {
+            std::lock_guard<std::mutex> locker(m_lock);
+            if (disk->removed)
+                return false;
+            record = contentRecord(disk);
+        }
+        const bool opened = open(&record);
+        std::lock_guard<std::mutex> locker(m_lock);
+        if (disk->removed)
+            return false;
+        if (disk->fileName == record.name)
+            return opened;
+    }
+    return false;
+}
+
 bool Engine::openSearchContent(DiskItem* disk, int* filesCount)
 {
-    std::lock_guard<std::mutex> locker(m_lock);
-    if (disk->removed)
-        return false;
-    *filesCount = disk->vdDiskData::filesCount;
-    const vdBase::vdDiskData record = contentRecord(disk);
-    m_base.openSearchContent(&record);
-    return true;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        *filesCount = disk->vdDiskData::filesCount;
+    }
+    // A file that cannot be opened still leaves the disk record to match.
+    return openContent(disk,
+                       [this](const vdBase::vdDiskData* record) {
+                           m_base.openSearchContent(record);
+                           return true;
+                       }) ||
+           isDiskAlive(disk);
 }
 
 bool Engine::openCompareContent(DiskItem* disk)
 {
-    std::lock_guard<std::mutex> locker(m_lock);
-    if (disk->removed)
-        return false;
-    const vdBase::vdDiskData record = contentRecord(disk);
-    m_base.openCompareContent(&record);
-    return true;
+    return openContent(
+        disk, [this](const vdBase::vdDiskData* record) { return m_base.openCompareContent(record); });
 }
 
 FileItem* Engine::placeFoundFile(DiskItem* disk, const vdBase::vdFileData& row)

@@ -66,8 +66,9 @@ void Searcher::run()
             break;
     }
     m_cancel = false;
-    emit finishedFromWorker();
+    // Before the report: whoever hears of the end may start the next search at once.
     m_active = false;
+    emit finishedFromWorker();
 }
 
 bool Searcher::contains(const QString& candidate) const

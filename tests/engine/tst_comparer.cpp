@@ -21,27 +21,33 @@ IComparer::IEntry* addEntry(IComparer* comparer, const QString& name, qint64 siz
     return entry;
 }
 
-// Runs a comparison to its end; the signals in emission order.
+// Runs a comparison to its end; the signals in emission order, recorded on the compare thread.
 QStringList compare(IComparer* comparer, std::function<void()> onNextDisk = {})
 {
     QObject context;
+    std::mutex lock;
     QStringList events;
+    auto record = [&](const char* event) {
+        std::lock_guard<std::mutex> locker(lock);
+        events << event;
+    };
     QObject::connect(
         comparer, &IComparer::sig_nextDisk, &context,
         [&] {
-            events << "disk";
+            record("disk");
             if (onNextDisk)
                 onNextDisk();
         },
         Qt::DirectConnection);
     QObject::connect(
-        comparer, &IComparer::sig_stop, &context, [&] { events << "stop"; }, Qt::DirectConnection);
+        comparer, &IComparer::sig_stop, &context, [&] { record("stop"); }, Qt::DirectConnection);
     QObject::connect(
-        comparer, &IComparer::sig_finish, &context, [&] { events << "finish"; }, Qt::DirectConnection);
+        comparer, &IComparer::sig_finish, &context, [&] { record("finish"); }, Qt::DirectConnection);
     comparer->start();
     if (!comparer->wait(20000))
         return {"timeout"};
-    return events;
+    std::lock_guard<std::mutex> locker(lock);
+    return QStringList(events);
 }
 
 QStringList copiesOf(IComparer::IEntry* entry)

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/IDiskSaver.h"
 #include "storage/Base.h"
+#include "storage/DateText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -92,14 +93,6 @@ inline QString catalogueFolder()
     marker.open(QIODevice::WriteOnly);
     std::printf("made in %.1f s\n", double(timer.elapsed()) / 1000.0);
     return folder;
-}
-
-// Every stored date is turned into local time, and glibc looks at /etc/localtime again on each
-// conversion unless TZ is set: the figures differ several times over with and without it.
-inline void printTimeZoneNote()
-{
-    const QByteArray tz = qgetenv("TZ");
-    std::printf("TZ %s\n", tz.isNull() ? "unset (try TZ=:/etc/localtime)" : tz.constData());
 }
 
 } // namespace bench

@@ -62,11 +62,12 @@ bool makeReference(const QString& path, const QList<QPair<QString, qint64>>& ent
 
 int main(int argc, char** argv)
 {
+    // As the program's start-up does: local dates without re-reading the zone file each time.
+    proBase::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     const QString folder = bench::catalogueFolder();
     if (folder.isEmpty())
         return 1;
-    bench::printTimeZoneNote();
     const QList<QPair<QString, qint64>> files = folderFiles();
     const QString reference = folder + "reference.sqlite";
     if (!makeReference(reference, files)) {

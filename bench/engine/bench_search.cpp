@@ -8,11 +8,12 @@
 
 int main(int argc, char** argv)
 {
+    // As the program's start-up does: local dates without re-reading the zone file each time.
+    proBase::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     const QString folder = bench::catalogueFolder();
     if (folder.isEmpty())
         return 1;
-    bench::printTimeZoneNote();
     vdBase::Base base(folder);
     vdEngine::Engine engine(base);
 

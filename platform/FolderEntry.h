@@ -2,8 +2,6 @@
 
 #include "platform/LocalDateCache.h"
 
-#include "platform/LocalDateCache.h"
-
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>

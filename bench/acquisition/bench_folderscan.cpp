@@ -10,6 +10,7 @@
 
 #include "acquisition/CFolderScaner.h"
 #include "engine/DiskSaver.h"
+#include "storage/DateText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,6 +89,8 @@ double timeScan(const QString& tree, qint64* entries)
 
 int main(int argc, char** argv)
 {
+    // As the program does at start-up.
+    proBase::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     QTemporaryDir temporary;
     QStringList args = app.arguments().mid(1);

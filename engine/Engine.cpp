@@ -342,6 +342,35 @@ bool Engine::saveGroup(IGroupItem* group)
     return group && m_base.updateGroup(&groupOf(group)->data());
 }
 
+bool Engine::saveCountShift(GroupItem* source, GroupItem* target, qint32 vdGroupData::*count)
+{
+    if (source == target)
+        return true;
+    if (source) {
+        vdGroupData counted = source->data();
+        --(counted.*count);
+        if (!m_base.updateGroup(&counted))
+            return false;
+    }
+    if (target) {
+        vdGroupData counted = target->data();
+        ++(counted.*count);
+        if (!m_base.updateGroup(&counted))
+            return false;
+    }
+    return true;
+}
+
+void Engine::applyCountShift(GroupItem* source, GroupItem* target, qint32 vdGroupData::*count)
+{
+    if (source == target)
+        return;
+    if (source)
+        --(source->data().*count);
+    if (target)
+        ++(target->data().*count);
+}
+
 int Engine::moveGroup(IGroupItem* newParent, IGroupItem* group)
 {
     GroupItem* item = groupOf(group);
@@ -354,32 +383,15 @@ int Engine::moveGroup(IGroupItem* newParent, IGroupItem* group)
     Transaction transaction(m_base.connection());
     if (!transaction.isOpen())
         return -1;
-    if (source != target) {
-        if (source) {
-            vdGroupData counted = source->data();
-            --counted.groupsCount;
-            if (!m_base.updateGroup(&counted))
-                return -1;
-        }
-        if (target) {
-            vdGroupData counted = target->data();
-            ++counted.groupsCount;
-            if (!m_base.updateGroup(&counted))
-                return -1;
-        }
-    }
+    if (!saveCountShift(source, target, &vdGroupData::groupsCount))
+        return -1;
     vdGroupData moved = item->data();
     moved.parentId = target ? target->vdGroupData::id : -1;
     if (!m_base.updateGroup(&moved) || !transaction.commit())
         return -1;
 
     std::unique_ptr<GroupItem> owned = takeFrom(groupListOf(source), item);
-    if (source != target) {
-        if (source)
-            --source->vdGroupData::groupsCount;
-        if (target)
-            ++target->vdGroupData::groupsCount;
-    }
+    applyCountShift(source, target, &vdGroupData::groupsCount);
     item->vdGroupData::parentId = moved.parentId;
     item->parent = target;
     return sortedInsert(groupListOf(target), std::move(owned));
@@ -632,32 +644,15 @@ int Engine::moveDisk(IGroupItem* newGroup, IDiskItem* disk)
     Transaction transaction(m_base.connection());
     if (!transaction.isOpen())
         return -1;
-    if (source != target) {
-        if (source) {
-            vdGroupData counted = source->data();
-            --counted.disksCount;
-            if (!m_base.updateGroup(&counted))
-                return -1;
-        }
-        if (target) {
-            vdGroupData counted = target->data();
-            ++counted.disksCount;
-            if (!m_base.updateGroup(&counted))
-                return -1;
-        }
-    }
+    if (!saveCountShift(source, target, &vdGroupData::disksCount))
+        return -1;
     vdDiskData moved = item->data();
     moved.parentId = target ? target->vdGroupData::id : -1;
     if (!m_base.updateDisk(&moved) || !transaction.commit())
         return -1;
 
     std::unique_ptr<DiskItem> owned = takeFrom(diskListOf(source), item);
-    if (source != target) {
-        if (source)
-            --source->vdGroupData::disksCount;
-        if (target)
-            ++target->vdGroupData::disksCount;
-    }
+    applyCountShift(source, target, &vdGroupData::disksCount);
     item->vdDiskData::parentId = moved.parentId;
     item->parent = target;
     return sortedInsert(diskListOf(target), std::move(owned));

@@ -134,7 +134,9 @@ void Comparer::compareDisk(DiskItem* disk)
     if (!m_engine->openCompareContent(disk))
         return;
     vdBase::Base& base = m_engine->base();
-    base.runFileCompare([this, disk](const vdBase::vdFileData* file) { return match(disk, file); });
+    // Only files whose name some entry has need their dates.
+    base.runFileCompare([this, disk](const vdBase::vdFileData* file) { return match(disk, file); },
+                        [this](const vdBase::vdFileData* file) { return m_byName.contains(file->name); });
     base.closeCompareContent();
 }
 

@@ -75,7 +75,19 @@ bool Searcher::contains(const QString& candidate) const
 {
     if (m_options.caseSensitive)
         return candidate.contains(m_matchText);
-    return candidate.toUpper().contains(m_matchText);
+    // Most names are plain ASCII: upper-case those into a reused buffer instead of a fresh string
+    // per row. Anything else goes through Qt's full case mapping.
+    const qsizetype length = candidate.size();
+    m_upper.resize(length);
+    QChar* out = m_upper.data();
+    const QChar* in = candidate.constData();
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = in[i].unicode();
+        if (c >= 0x80)
+            return candidate.toUpper().contains(m_matchText);
+        out[i] = QChar(c >= 'a' && c <= 'z' ? char16_t(c - ('a' - 'A')) : c);
+    }
+    return m_upper.contains(m_matchText);
 }
 
 bool Searcher::searchDisk(const Engine::WalkStep& step)
@@ -94,13 +106,15 @@ bool Searcher::searchDisk(const Engine::WalkStep& step)
     if (goOn && !m_options.noFiles) {
         m_detailRemarks = QVector<QString>(qMax(0, filesCount));
         base.runDetailSearch([this](const vdBase::vdDetailData* detail) { return matchDetail(detail); });
-        base.runFileSearch([this, disk](const vdBase::vdFileData* file) { return matchFile(disk, file); });
+        base.runFileSearch([this, disk](const vdBase::vdFileData* file) { return matchFile(disk, file); },
+                           [this](const vdBase::vdFileData* file) { return fileRemark(file).has_value(); });
         m_detailRemarks = QVector<QString>();
         goOn = !stopIfCancelled();
     }
     if (goOn && !m_options.noFolders) {
         base.runFolderSearch(
-            [this, disk](const vdBase::vdFolderData* folder) { return matchFolder(disk, folder); });
+            [this, disk](const vdBase::vdFolderData* folder) { return matchFolder(disk, folder); },
+            [this](const vdBase::vdFolderData* folder) { return folderRemark(folder).has_value(); });
         goOn = !stopIfCancelled();
     }
     base.closeSearchContent();
@@ -132,42 +146,51 @@ bool Searcher::matchDetail(const vdBase::vdDetailData* detail)
     return true;
 }
 
-bool Searcher::matchFile(DiskItem* disk, const vdBase::vdFileData* file)
+std::optional<QString> Searcher::fileRemark(const vdBase::vdFileData* file) const
 {
-    QString remark;
-    if (contains(file->name)) {
-        remark = file->name;
-    } else if (!file->note.isEmpty()) {
+    if (contains(file->name))
+        return file->name;
+    if (!file->note.isEmpty()) {
         // A note, when there is one, speaks for the file instead of its details.
         if (!contains(file->note))
-            return false;
-        remark = file->note;
-    } else if (file->id >= 0 && file->id < m_detailRemarks.size() &&
-               !m_detailRemarks.at(file->id).isEmpty()) {
-        remark = m_detailRemarks.at(file->id);
-    } else {
-        return false;
+            return std::nullopt;
+        return file->note;
     }
+    if (file->id >= 0 && file->id < m_detailRemarks.size() && !m_detailRemarks.at(file->id).isEmpty())
+        return m_detailRemarks.at(file->id);
+    return std::nullopt;
+}
+
+std::optional<QString> Searcher::folderRemark(const vdBase::vdFolderData* folder) const
+{
+    if (contains(folder->name))
+        return folder->name;
+    if (!folder->note.isEmpty() && contains(folder->note))
+        return folder->note;
+    return std::nullopt;
+}
+
+bool Searcher::matchFile(DiskItem* disk, const vdBase::vdFileData* file)
+{
+    const std::optional<QString> remark = fileRemark(file);
+    if (!remark)
+        return false;
     FileItem* item = m_engine->placeFoundFile(disk, *file);
     if (!item)
         return false;
-    emit foundFromWorker(disk, item, remark);
+    emit foundFromWorker(disk, item, *remark);
     return true;
 }
 
 bool Searcher::matchFolder(DiskItem* disk, const vdBase::vdFolderData* folder)
 {
-    QString remark;
-    if (contains(folder->name))
-        remark = folder->name;
-    else if (!folder->note.isEmpty() && contains(folder->note))
-        remark = folder->note;
-    else
+    const std::optional<QString> remark = folderRemark(folder);
+    if (!remark)
         return false;
     FolderItem* item = m_engine->placeFoundFolder(disk, *folder);
     if (!item)
         return false;
-    emit foundFromWorker(disk, item, remark);
+    emit foundFromWorker(disk, item, *remark);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/Engine.h"
 #include "engine/ISearcher.h"
 
@@ -45,6 +47,10 @@ private:
     bool contains(const QString& candidate) const;
     bool matchDisk(const Engine::WalkStep& step);
     bool matchDetail(const vdBase::vdDetailData* detail);
+    // The remark a row is found with, or nothing when it does not match. Reads no dates, so it
+    // also serves as the runs' filter.
+    std::optional<QString> fileRemark(const vdBase::vdFileData* file) const;
+    std::optional<QString> folderRemark(const vdBase::vdFolderData* folder) const;
     bool matchFile(DiskItem* disk, const vdBase::vdFileData* file);
     bool matchFolder(DiskItem* disk, const vdBase::vdFolderData* folder);
 
@@ -52,6 +58,7 @@ private:
     SearchOptions m_options;
     // The options' text, in upper case unless the search is case-sensitive.
     QString m_matchText;
+    mutable QString m_upper; // the search thread's scratch copy of a candidate in upper case
     std::vector<Engine::WalkStep> m_walk;
     // The detail remark table: per file id of the disk being searched, the last matching detail
     // text. Only alive during a disk's files phase.

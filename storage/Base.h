@@ -15,6 +15,11 @@ namespace vdBase {
 
 // Visitors handed every row of a content table by the search and compare runners. The record
 // lives only for the call; the return value only decides whether SQLite counts the row.
+//
+// A file or folder run may also take a filter: it sees each row first, with every field but the
+// two dates (left null), and only the rows it accepts are completed and handed to the visitor.
+// Turning date text into local dates is the dearest part of a row, and most rows of a search or a
+// comparison are rejected on their names alone.
 using FolderVisitor = std::function<bool(const vdFolderData*)>;
 using FileVisitor = std::function<bool(const vdFileData*)>;
 using DetailVisitor = std::function<bool(const vdDetailData*)>;
@@ -98,14 +103,14 @@ public:
     // Search thread only.
     bool openSearchContent(const vdDiskData* disk);
     void closeSearchContent();
-    bool runFileSearch(const FileVisitor& visitor);
-    bool runFolderSearch(const FolderVisitor& visitor);
+    bool runFileSearch(const FileVisitor& visitor, const FileVisitor& filter = {});
+    bool runFolderSearch(const FolderVisitor& visitor, const FolderVisitor& filter = {});
     bool runDetailSearch(const DetailVisitor& visitor);
 
     // Compare thread only.
     bool openCompareContent(const vdDiskData* disk);
     void closeCompareContent();
-    bool runFileCompare(const FileVisitor& visitor);
+    bool runFileCompare(const FileVisitor& visitor, const FileVisitor& filter = {});
 
 private:
     proBase::Connection openContent(const vdDiskData* disk, int flags) const;
@@ -119,9 +124,9 @@ private:
 };
 
 // Free runners over any open content connection; Base's runners call these on their connections.
-bool runFileSearchOn(sqlite3* db, const FileVisitor& visitor);
-bool runFolderSearchOn(sqlite3* db, const FolderVisitor& visitor);
+bool runFileSearchOn(sqlite3* db, const FileVisitor& visitor, const FileVisitor& filter = {});
+bool runFolderSearchOn(sqlite3* db, const FolderVisitor& visitor, const FolderVisitor& filter = {});
 bool runDetailSearchOn(sqlite3* db, const DetailVisitor& visitor);
-bool runFileCompareOn(sqlite3* db, const FileVisitor& visitor);
+bool runFileCompareOn(sqlite3* db, const FileVisitor& visitor, const FileVisitor& filter = {});
 
 } // namespace vdBase

@@ -102,7 +102,12 @@ Connection Base::openContent(const vdDiskData* disk, int flags) const
     const QString path = contentPath(disk);
     if (path.isEmpty())
         return nullptr;
-    return openConnection(path, flags);
+    Connection db = openConnection(path, flags);
+    // Whole-table scans of a search read every page once: mapping the file spares copying each
+    // page out of the page cache. Content files are small beside the address space.
+    if (db && (flags & SQLITE_OPEN_READONLY))
+        execute(db.get(), QStringLiteral("PRAGMA mmap_size = 1073741824;"));
+    return db;
 }
 
 std::unique_ptr<DiskContentWriter> Base::createContentWriter() const
@@ -225,14 +230,14 @@ void Base::closeCompareContent()
     m_compareDb.reset();
 }
 
-bool Base::runFileSearch(const FileVisitor& visitor)
+bool Base::runFileSearch(const FileVisitor& visitor, const FileVisitor& filter)
 {
-    return runFileSearchOn(m_searchDb.get(), visitor);
+    return runFileSearchOn(m_searchDb.get(), visitor, filter);
 }
 
-bool Base::runFolderSearch(const FolderVisitor& visitor)
+bool Base::runFolderSearch(const FolderVisitor& visitor, const FolderVisitor& filter)
 {
-    return runFolderSearchOn(m_searchDb.get(), visitor);
+    return runFolderSearchOn(m_searchDb.get(), visitor, filter);
 }
 
 bool Base::runDetailSearch(const DetailVisitor& visitor)
@@ -240,9 +245,9 @@ bool Base::runDetailSearch(const DetailVisitor& visitor)
     return runDetailSearchOn(m_searchDb.get(), visitor);
 }
 
-bool Base::runFileCompare(const FileVisitor& visitor)
+bool Base::runFileCompare(const FileVisitor& visitor, const FileVisitor& filter)
 {
-    return runFileCompareOn(m_compareDb.get(), visitor);
+    return runFileCompareOn(m_compareDb.get(), visitor, filter);
 }
 
 } // namespace vdBase

@@ -123,6 +123,14 @@ void TestSearcher::remarks_data()
                                                   << "" << none << "";
     QTest::newRow("exact case finds exact") << "READ" << true << "README.TXT"
                                             << "" << none << "README.TXT";
+    QTest::newRow("any case, letters beyond ASCII")
+        << QString::fromUtf8("ärger") << false << QString::fromUtf8("ÄRGER.txt") << "" << none
+        << QString::fromUtf8("ÄRGER.txt");
+    QTest::newRow("any case, mixed ASCII and Cyrillic note")
+        << QString::fromUtf8("фото") << false << "a.jpg" << QString::fromUtf8("Family ФОТО") << none
+        << QString::fromUtf8("Family ФОТО");
+    QTest::newRow("any case, ASCII name against a longer one") << "ab" << false << "xA"
+                                                               << "" << none << "";
     QTest::newRow("name before note") << "tool" << false << "tool.exe"
                                       << "my tool" << none << "tool.exe";
     QTest::newRow("note when the name misses") << "backup" << false << "a.bin"

@@ -13,6 +13,7 @@ class TestSqlVisitors : public QObject
 private slots:
     void filesInTableOrderWithEveryField();
     void foldersAndDetails();
+    void filterDefersDates();
     void noRowsNoCalls();
     void searchAndCompareSideBySide();
 };
@@ -94,6 +95,44 @@ void TestSqlVisitors::foldersAndDetails()
     QCOMPARE(details[0].kind, tree.details[0].kind);
     QCOMPARE(details[1].kind, tree.details[1].kind);
     QCOMPARE(details[1].text, tree.details[1].text);
+}
+
+void TestSqlVisitors::filterDefersDates()
+{
+    TempCatalog c;
+    const vdDiskData d = makeDisk("filtered");
+    const SampleTree tree;
+    QVERIFY(tree.write(*c.base, d));
+    QStringList filtered, visited;
+    bool datesInFilter = false;
+    bool complete = true;
+    QVERIFY(c.base->openSearchContent(&d));
+    QVERIFY(c.base->runFileSearch(
+        [&](const vdFileData* f) {
+            visited << f->name;
+            // Accepted rows arrive complete.
+            const vdFileData& stored = tree.files[f->id];
+            complete = complete && f->dateModify == stored.dateModify &&
+                       f->dateCreation == stored.dateCreation && f->size == stored.size;
+            return true;
+        },
+        [&](const vdFileData* f) {
+            filtered << f->name;
+            datesInFilter = datesInFilter || !f->dateModify.isNull();
+            return f->id != 1;
+        }));
+    QVERIFY(c.base->runFolderSearch(
+        [&](const vdFolderData* f) {
+            visited << f->name;
+            complete = complete && f->dateModify == tree.folders[f->id].dateModify;
+            return true;
+        },
+        [&](const vdFolderData* f) { return f->name.startsWith('A'); }));
+    c.base->closeSearchContent();
+    QVERIFY(!datesInFilter);
+    QVERIFY(complete);
+    QCOMPARE(filtered, (QStringList{"f0.txt", tree.files[1].name, "a.exe"}));
+    QCOMPARE(visited, (QStringList{"f0.txt", "a.exe", "A", "A1"}));
 }
 
 void TestSqlVisitors::noRowsNoCalls()

@@ -21,6 +21,7 @@ private slots:
     void renameDiskThatCannotMoveItsFileKeepsName();
     void moveDiskToRoot();
     void noteIsSaved();
+    void refusedCatalogueWritesChangeNothing();
 };
 
 void TestEngineDisks::addDiskWritesRowAndContent()
@@ -197,6 +198,61 @@ void TestEngineDisks::noteIsSaved()
     c.reopen();
     std::unique_ptr<Iterator<IDiskItem>> it(c.engine->rootDiskIterator());
     QCOMPARE(it->current()->note(), "a note");
+}
+
+void TestEngineDisks::refusedCatalogueWritesChangeNothing()
+{
+    // The catalogue refuses every write (as a full disk or a read-only file would); each operation
+    // must say so and leave memory, rows and content files as they were.
+    Catalogue c;
+    IEngine& e = *c.engine;
+    IGroupItem* a = addGroup(e, nullptr, "A");
+    IGroupItem* b = addGroup(e, nullptr, "B");
+    IDiskItem* disk = addDisk(e, a, "disk", {folder("f", {file("x")})});
+    QVERIFY(a && b && disk);
+    QVERIFY(proBase::execute(c.base->connection(), "PRAGMA query_only = ON;"));
+    proBase::Statement probe = proBase::prepare(c.base->connection(), "PRAGMA query_only;");
+    QVERIFY(probe && sqlite3_step(probe.get()) == SQLITE_ROW && sqlite3_column_int(probe.get(), 0) == 1);
+    probe.reset();
+
+    QVERIFY(!addDisk(e, b, "fresh", {file("y")}));
+    QVERIFY(!QFileInfo::exists(c.contentPath("fresh")));
+    QVERIFY(!addGroup(e, a, "child"));
+    QCOMPARE(e.moveDisk(b, disk), -1);
+    QCOMPARE(e.moveGroup(b, a), -1);
+    QCOMPARE(e.renameDisk(disk, "renamed"), -1);
+    QCOMPARE(disk->name(), QString("disk"));
+    QVERIFY(QFileInfo::exists(c.contentPath("disk")));
+    QVERIFY(!QFileInfo::exists(c.contentPath("renamed")));
+    QVERIFY(!e.deleteDisk(disk));
+    QVERIFY(!e.isDiskRemoved(disk));
+    QVERIFY(!e.deleteGroup(a));
+    disk->setNote("unsaved");
+    QVERIFY(!e.saveNoteOfDisk(disk));
+
+    QCOMPARE(e.diskCount(), 1);
+    QCOMPARE(a->disksCount(), 1);
+    QCOMPARE(a->groupsCount(), 0);
+    QCOMPARE(b->disksCount(), 0);
+    QCOMPARE(namesOf(e.rootGroupIterator()), QStringList({"A", "B"}));
+    QCOMPARE(namesOf(e.diskIterator(a)), QStringList({"disk"}));
+    QVERIFY(QFileInfo::exists(c.contentPath("disk")));
+
+    c.reopen();
+    IEngine& again = *c.engine;
+    QCOMPARE(again.diskCount(), 1);
+    QCOMPARE(namesOf(again.rootGroupIterator()), QStringList({"A", "B"}));
+    Iterator<IGroupItem>* groups = again.rootGroupIterator();
+    groups->first();
+    IGroupItem* reread = groups->current();
+    delete groups;
+    QCOMPARE(reread->disksCount(), 1);
+    QCOMPARE(reread->groupsCount(), 0);
+    QCOMPARE(namesOf(again.diskIterator(reread)), QStringList({"disk"}));
+    Iterator<IDiskItem>* disks = again.diskIterator(reread);
+    disks->first();
+    QCOMPARE(disks->current()->note(), QString());
+    delete disks;
 }
 
 QTEST_GUILESS_MAIN(TestEngineDisks)

@@ -9,7 +9,7 @@ compiler_cxx=${CXX:-clang++}
 
 cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERDALO_TSAN=ON \
   -DVERDALO_BENCH=OFF -DCMAKE_C_COMPILER="$compiler_c" -DCMAKE_CXX_COMPILER="$compiler_cxx" >/dev/null
-targets=$(sed -n 's/^verdalo_engine_test(\(tst_[a-z_]*\))$/\1/p' "$source_dir/tests/engine/CMakeLists.txt")
+targets=$(sed -n 's/^verdalo_test(\(tst_[a-z_]*\) .*$/\1/p' "$source_dir/tests/engine/CMakeLists.txt")
 # shellcheck disable=SC2086
 cmake --build "$build_dir" --target $targets -j2
 

@@ -21,7 +21,6 @@ void CDir::run()
         folder += '/';
     // A folder that cannot be opened lists nothing.
     QList<vdPlatform::FolderEntry> entries;
-    vdPlatform::LocalDateCache dates;
     m_fileSystem->readFolder(folder, &entries);
     for (const vdPlatform::FolderEntry& entry : entries) {
         if (m_cancel)
@@ -31,8 +30,8 @@ void CDir::run()
         vdEngine::IComparer::IEntry* item = m_comparer->newEntry();
         item->setName(entry.name);
         item->setSize(entry.size);
-        item->setDateCreation(entry.dateCreation(dates));
-        item->setDateModify(entry.dateModify(dates));
+        item->setDateCreation(entry.dateCreation());
+        item->setDateModify(entry.dateModify());
     }
     m_comparer->setState(vdEngine::IComparer::Listed);
     emit sig_finish();

@@ -98,7 +98,6 @@ void CFolderScaner::run()
     quint64 foldersRead = 0;
     quint64 foldersKnown = 1;
     QList<vdPlatform::FolderEntry> entries;
-    vdPlatform::LocalDateCache dates;
 
     while (!queue.empty()) {
         if (m_cancel) {
@@ -125,8 +124,8 @@ void CFolderScaner::run()
                 ++m_foldersFound;
                 vdEngine::IFolderItem* item = m_saver->newFolder();
                 item->setName(entry.name);
-                item->setDateCreation(entry.dateCreation(dates));
-                item->setDateModify(entry.dateModify(dates));
+                item->setDateCreation(entry.dateCreation());
+                item->setDateModify(entry.dateModify());
                 queue.push_back(folder + entry.nativeName + '/');
                 ++foldersKnown;
             } else {
@@ -134,8 +133,8 @@ void CFolderScaner::run()
                 vdEngine::IFileItem* item = m_saver->newFile();
                 item->setName(entry.name);
                 item->setSize(entry.size);
-                item->setDateCreation(entry.dateCreation(dates));
-                item->setDateModify(entry.dateModify(dates));
+                item->setDateCreation(entry.dateCreation());
+                item->setDateModify(entry.dateModify());
                 readDetails(item->id(), folder, entry);
             }
         }

@@ -86,6 +86,35 @@ template <class T> int resort(std::vector<std::unique_ptr<T>>& list, const T* it
     return position;
 }
 
+// Rebuilds a group's list from freshly read records. Items already in memory are kept (views
+// hold pointers to them), matched by id; only new rows get items. Items whose rows are gone are
+// handed to `retire`. Deletes the records.
+template <class Item, class Record, class Retire>
+void rebuildList(std::vector<std::unique_ptr<Item>>& list, QList<Record*>& records, GroupItem* parent,
+                 Retire retire)
+{
+    std::vector<std::unique_ptr<Item>> old = std::move(list);
+    list.clear();
+    for (const Record* record : std::as_const(records)) {
+        auto found = std::find_if(old.begin(), old.end(), [record](const std::unique_ptr<Item>& item) {
+            return item && item->Record::id == record->id;
+        });
+        std::unique_ptr<Item> item;
+        if (found != old.end()) {
+            item = std::move(*found);
+        } else {
+            item = std::make_unique<Item>(*record);
+            item->parent = parent;
+        }
+        sortedInsert(list, std::move(item));
+    }
+    qDeleteAll(records);
+    for (std::unique_ptr<Item>& gone : old) {
+        if (gone)
+            retire(std::move(gone));
+    }
+}
+
 } // namespace
 
 Engine::Engine(vdBase::Base& base) : m_base(base)
@@ -135,53 +164,16 @@ void Engine::reloadGroups(GroupItem* group)
 {
     QList<vdGroupData*> records;
     m_base.loadGroups(group->vdGroupData::id, &records);
-    // Items already in memory are kept (views hold pointers to them); only new rows get items.
-    GroupList old = std::move(group->groups);
-    group->groups.clear();
-    for (const vdGroupData* record : std::as_const(records)) {
-        auto found = std::find_if(old.begin(), old.end(), [record](const std::unique_ptr<GroupItem>& item) {
-            return item && item->vdGroupData::id == record->id;
-        });
-        std::unique_ptr<GroupItem> item;
-        if (found != old.end()) {
-            item = std::move(*found);
-        } else {
-            item = std::make_unique<GroupItem>(*record);
-            item->parent = group;
-        }
-        sortedInsert(group->groups, std::move(item));
-    }
-    qDeleteAll(records);
-    for (std::unique_ptr<GroupItem>& gone : old) {
-        if (gone)
-            retireGroupTree(std::move(gone), nullptr);
-    }
+    rebuildList(group->groups, records, group,
+                [this](std::unique_ptr<GroupItem> gone) { retireGroupTree(std::move(gone), nullptr); });
 }
 
 void Engine::reloadDisks(GroupItem* group)
 {
     QList<vdDiskData*> records;
     m_base.loadDisks(group->vdGroupData::id, &records);
-    DiskList old = std::move(group->disks);
-    group->disks.clear();
-    for (const vdDiskData* record : std::as_const(records)) {
-        auto found = std::find_if(old.begin(), old.end(), [record](const std::unique_ptr<DiskItem>& item) {
-            return item && item->vdDiskData::id == record->id;
-        });
-        std::unique_ptr<DiskItem> item;
-        if (found != old.end()) {
-            item = std::move(*found);
-        } else {
-            item = std::make_unique<DiskItem>(*record);
-            item->parent = group;
-        }
-        sortedInsert(group->disks, std::move(item));
-    }
-    qDeleteAll(records);
-    for (std::unique_ptr<DiskItem>& gone : old) {
-        if (gone)
-            retireDisk(std::move(gone));
-    }
+    rebuildList(group->disks, records, group,
+                [this](std::unique_ptr<DiskItem> gone) { retireDisk(std::move(gone)); });
 }
 
 void Engine::retireDisk(std::unique_ptr<DiskItem> disk)
@@ -257,15 +249,13 @@ int Engine::addGroup(IGroupItem* parent, IGroupItem* group)
     const int oldParentId = item->vdGroupData::parentId;
     Transaction transaction(m_base.connection());
     item->vdGroupData::parentId = owner->vdGroupData::id;
-    vdGroupData counted = owner->data();
-    ++counted.groupsCount;
-    if (!transaction.isOpen() || m_base.insertGroup(&item->data()) < 0 || !m_base.updateGroup(&counted) ||
-        !transaction.commit()) {
+    if (!transaction.isOpen() || m_base.insertGroup(&item->data()) < 0 ||
+        !saveCountShift(nullptr, owner, &vdGroupData::groupsCount) || !transaction.commit()) {
         item->vdGroupData::parentId = oldParentId;
         item->vdGroupData::id = 0;
         return -1;
     }
-    ++owner->vdGroupData::groupsCount;
+    applyCountShift(nullptr, owner, &vdGroupData::groupsCount);
     item->parent = owner;
     return sortedInsert(owner->groups, takeFrom(m_unsavedGroups, item));
 }
@@ -320,18 +310,11 @@ bool Engine::deleteGroup(IGroupItem* group, QList<IDiskItem*>* removedDisks)
         if (!moved || !m_base.diskTable().deleteWhere(db, 1, id) || !m_base.deleteGroup(id))
             return false; // the files go back, the transaction rolls back
     }
-    if (GroupItem* parent = item->parent) {
-        vdGroupData counted = parent->data();
-        --counted.groupsCount;
-        if (!m_base.updateGroup(&counted))
-            return false;
-    }
-    if (!transaction.commit())
+    if (!saveCountShift(item->parent, nullptr, &vdGroupData::groupsCount) || !transaction.commit())
         return false;
     files.discard();
 
-    if (GroupItem* parent = item->parent)
-        --parent->vdGroupData::groupsCount;
+    applyCountShift(item->parent, nullptr, &vdGroupData::groupsCount);
     m_diskCount -= disksDeleted;
     retireGroupTree(takeFrom(groupListOf(item->parent), item), removedDisks);
     return true;
@@ -493,15 +476,7 @@ int Engine::insertDiskItem(GroupItem* group, DiskItem* disk)
         undo();
         return -1;
     }
-    if (group) {
-        vdGroupData counted = group->data();
-        ++counted.disksCount;
-        if (!m_base.updateGroup(&counted)) {
-            undo();
-            return -1;
-        }
-    }
-    if (!writeContent(disk)) {
+    if (!saveCountShift(nullptr, group, &vdGroupData::disksCount) || !writeContent(disk)) {
         undo();
         return -1;
     }
@@ -516,8 +491,7 @@ int Engine::insertDiskItem(GroupItem* group, DiskItem* disk)
         disk->fileName = disk->name();
     }
     disk->parent = group;
-    if (group)
-        ++group->vdGroupData::disksCount;
+    applyCountShift(nullptr, group, &vdGroupData::disksCount);
     ++m_diskCount;
     return sortedInsert(diskListOf(group), takeFrom(m_unsavedDisks, disk));
 }
@@ -559,21 +533,15 @@ bool Engine::deleteDisk(IDiskItem* disk)
 
     sqlite3* db = m_base.connection();
     Transaction transaction(db);
-    if (!transaction.isOpen() || !m_base.diskTable().deleteWhere(db, 0, item->vdDiskData::id))
+    if (!transaction.isOpen() || !m_base.diskTable().deleteWhere(db, 0, item->vdDiskData::id) ||
+        !saveCountShift(item->parent, nullptr, &vdGroupData::disksCount))
         return false;
-    if (GroupItem* parent = item->parent) {
-        vdGroupData counted = parent->data();
-        --counted.disksCount;
-        if (!m_base.updateGroup(&counted))
-            return false;
-    }
     PendingFileRemoval files;
     if (!files.moveAside(m_base.contentPath(item->fileName)) || !transaction.commit())
         return false;
     files.discard();
 
-    if (GroupItem* parent = item->parent)
-        --parent->vdGroupData::disksCount;
+    applyCountShift(item->parent, nullptr, &vdGroupData::disksCount);
     --m_diskCount;
     retireDisk(takeFrom(diskListOf(item->parent), item));
     return true;

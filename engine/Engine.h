@@ -132,9 +132,9 @@ private:
     GroupList& groupListOf(GroupItem* parent) { return parent ? parent->groups : m_rootGroups; }
     DiskList& diskListOf(GroupItem* parent) { return parent ? parent->disks : m_rootDisks; }
     void ensureLists(GroupItem* group);
-    // Moving an item between groups: writes the two parents' changed counts (inside the caller's
-    // transaction), then, once committed, applies them in memory. `count` is groupsCount or
-    // disksCount; null groups stand for the root, which keeps no count.
+    // An item leaves `source` for `target` (added: source null; deleted: target null): writes the
+    // parents' changed counts inside the caller's transaction, then, once committed, applies them
+    // in memory. `count` is groupsCount or disksCount; the root (null) keeps no count.
     bool saveCountShift(GroupItem* source, GroupItem* target, qint32 vdBase::vdGroupData::*count);
     static void applyCountShift(GroupItem* source, GroupItem* target, qint32 vdBase::vdGroupData::*count);
     void reloadGroups(GroupItem* group);

@@ -19,6 +19,17 @@ DiskItem* diskOf(IDiskItem* disk)
     return static_cast<DiskItem*>(disk);
 }
 
+// Moves a disk's items out of its list into the engine's keep: a search hit on its way may still
+// name one of them, so they are not freed while the engine lives.
+template <class Item>
+void keepForgotten(std::vector<std::unique_ptr<Item>>& list, std::vector<std::unique_ptr<Item>>* keep)
+{
+    for (std::unique_ptr<Item>& item : list) {
+        if (item)
+            keep->push_back(std::move(item));
+    }
+}
+
 } // namespace
 
 vdDiskData Engine::contentRecord(const DiskItem* disk)
@@ -205,14 +216,8 @@ void Engine::applyScan(IDiskItem* disk, IDiskSaver** saver)
         item->vdDiskData::sourceType = scan->driveType();
         item->vdDiskData::label = scan->label();
         item->vdDiskData::serial = scan->serial();
-        for (std::unique_ptr<FolderItem>& old : item->folders) {
-            if (old)
-                m_forgottenFolders.push_back(std::move(old));
-        }
-        for (std::unique_ptr<FileItem>& old : item->files) {
-            if (old)
-                m_forgottenFiles.push_back(std::move(old));
-        }
+        keepForgotten(item->folders, &m_forgottenFolders);
+        keepForgotten(item->files, &m_forgottenFiles);
         item->folders = scan->takeFolders();
         item->files = scan->takeFiles();
         item->rootFoldersCount = scan->rootFolders();
@@ -250,11 +255,7 @@ void Engine::clearFolders(IDiskItem* disk)
 {
     std::lock_guard<std::mutex> locker(m_lock);
     DiskItem* item = diskOf(disk);
-    // Kept, not freed: a search hit on its way may still name one of them.
-    for (std::unique_ptr<FolderItem>& folder : item->folders) {
-        if (folder)
-            m_forgottenFolders.push_back(std::move(folder));
-    }
+    keepForgotten(item->folders, &m_forgottenFolders);
     item->folders.clear();
     item->rootFoldersCount = 0;
 }

@@ -35,7 +35,6 @@ void Searcher::setOptions(SearchOptions* options)
     // A copy: the run never reads the caller's record.
     m_options = *options;
     m_matchText = m_options.caseSensitive ? m_options.text : m_options.text.toUpper();
-    m_walk = m_engine->takeWalk();
 }
 
 void Searcher::prepareRun()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/LocalDateCache.h"
-
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -23,13 +21,13 @@ struct FolderEntry
     bool hasModified = false;
 
     // The times as local dates; null when absent.
-    QDateTime dateCreation(LocalDateCache& dates) const
+    QDateTime dateCreation() const
     {
-        return hasCreated ? dates.fromSecsSinceEpoch(created) : QDateTime();
+        return hasCreated ? QDateTime::fromSecsSinceEpoch(created) : QDateTime();
     }
-    QDateTime dateModify(LocalDateCache& dates) const
+    QDateTime dateModify() const
     {
-        return hasModified ? dates.fromSecsSinceEpoch(modified) : QDateTime();
+        return hasModified ? QDateTime::fromSecsSinceEpoch(modified) : QDateTime();
     }
 };
 

@@ -32,6 +32,21 @@ Base::~Base()
     m_db.reset();
 }
 
+// Gives the record the next id and inserts it. The id is taken only when the row went in; a
+// failed insert leaves the record and the table's maxId as they were.
+template <class Table, class Record> static int insertWithNewId(sqlite3* db, Table& table, Record* record)
+{
+    const int oldId = record->id;
+    const int id = table.maxId() + 1;
+    record->id = id;
+    if (!table.insertRow(db, record)) {
+        record->id = oldId;
+        return -1;
+    }
+    table.setMaxId(id);
+    return id;
+}
+
 // Groups ---------------------------------------------------------------------------------------
 
 void Base::loadGroups(int parentId, QList<vdGroupData*>* out) const
@@ -71,15 +86,7 @@ int Base::childGroupIds(QList<int>* out, int parentId) const
 
 int Base::insertGroup(vdGroupData* group)
 {
-    const int oldId = group->id;
-    const int id = m_groups.maxId() + 1;
-    group->id = id;
-    if (!m_groups.insertRow(m_db.get(), group)) {
-        group->id = oldId;
-        return -1;
-    }
-    m_groups.setMaxId(id);
-    return id;
+    return insertWithNewId(m_db.get(), m_groups, group);
 }
 
 bool Base::updateGroup(const vdGroupData* group)
@@ -142,15 +149,7 @@ void Base::loadDisks(int parentId, QList<vdDiskData*>* out) const
 
 int Base::insertDisk(vdDiskData* disk)
 {
-    const int oldId = disk->id;
-    const int id = m_disks.maxId() + 1;
-    disk->id = id;
-    if (!m_disks.insertRow(m_db.get(), disk)) {
-        disk->id = oldId;
-        return -1;
-    }
-    m_disks.setMaxId(id);
-    return id;
+    return insertWithNewId(m_db.get(), m_disks, disk);
 }
 
 bool Base::updateDisk(const vdDiskData* disk)

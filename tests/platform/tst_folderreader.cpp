@@ -60,7 +60,6 @@ private slots:
     void nonUtf8NamesReopen();
     void missingFolderHasNoEntries();
     void pathsBeyondTheKernelLimit();
-    void localDatesFromTheCache();
 };
 
 void tst_FolderReader::sortedCaseInsensitivelyWithTiesByCodeUnit()
@@ -113,9 +112,8 @@ void tst_FolderReader::sizesAndWholeSecondTimes()
     QCOMPARE(data.size, 12345);
     QVERIFY(data.hasModified);
     QCOMPARE(data.modified, stamp);
-    vdPlatform::LocalDateCache dates;
-    QCOMPARE(data.dateModify(dates), QDateTime::fromSecsSinceEpoch(stamp));
-    QCOMPARE(data.dateModify(dates).timeSpec(), Qt::LocalTime);
+    QCOMPARE(data.dateModify(), QDateTime::fromSecsSinceEpoch(stamp));
+    QCOMPARE(data.dateModify().timeSpec(), Qt::LocalTime);
     QCOMPARE(entries.at(1).modified, stamp + 7);
 }
 
@@ -140,8 +138,7 @@ void tst_FolderReader::birthTimeWhereKept()
         QVERIFY(entries.at(0).created >= before - 1);
         QVERIFY(entries.at(0).created <= QDateTime::currentSecsSinceEpoch());
     } else {
-        vdPlatform::LocalDateCache dates;
-        QVERIFY(entries.at(0).dateCreation(dates).isNull());
+        QVERIFY(entries.at(0).dateCreation().isNull());
     }
     QCOMPARE(entries.at(0).modified, 1000000000);
 }
@@ -268,20 +265,6 @@ void tst_FolderReader::pathsBeyondTheKernelLimit()
         }
         ::close(parent);
         path = path.left(cut);
-    }
-}
-
-void tst_FolderReader::localDatesFromTheCache()
-{
-    // Times that share a slot, the epoch itself and times before it: each answer is the plain
-    // conversion's, asked first or again.
-    vdPlatform::LocalDateCache dates;
-    const qint64 times[] = {0, 1024, 1262349296, 1262349296 + 1024, -86400, 1262349296, 0, 1024};
-    for (const qint64 seconds : times) {
-        const QDateTime date = dates.fromSecsSinceEpoch(seconds);
-        QCOMPARE(date, QDateTime::fromSecsSinceEpoch(seconds));
-        QCOMPARE(date.toSecsSinceEpoch(), seconds);
-        QCOMPARE(date.timeSpec(), Qt::LocalTime);
     }
 }
 

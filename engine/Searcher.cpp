@@ -7,7 +7,7 @@ Searcher::Searcher(Engine* engine) : m_engine(engine)
     qRegisterMetaType<vdEngine::IDiskItem*>("vdEngine::IDiskItem*");
     qRegisterMetaType<vdEngine::IViewItem*>("vdEngine::IViewItem*");
     // Queued to this object, which lives in the GUI thread: one queue keeps the order.
-    connect(this, &Searcher::foundFromWorker, this, &Searcher::deliverHit, Qt::QueuedConnection);
+    connect(this, &Searcher::hitQueued, this, &Searcher::deliverHits, Qt::QueuedConnection);
     connect(this, &Searcher::stoppedFromWorker, this, &ISearcher::stopFromSearch, Qt::QueuedConnection);
     connect(this, &Searcher::finishedFromWorker, this, &ISearcher::finishFromSearch, Qt::QueuedConnection);
 }
@@ -19,12 +19,28 @@ Searcher::~Searcher()
     (void)m_active.load(); // pairs with the run's last store
 }
 
-void Searcher::deliverHit(IDiskItem* disk, IViewItem* item, const QString& remark)
+void Searcher::reportHit(IDiskItem* disk, IViewItem* item, const QString& remark)
+{
+    {
+        std::lock_guard<std::mutex> locker(m_hitsLock);
+        m_hits.push_back({disk, item, remark});
+    }
+    emit foundFromWorker(disk, item, remark);
+    emit hitQueued();
+}
+
+void Searcher::deliverHits()
 {
     m_engine->syncWithWorkers();
-    if (m_engine->isDiskRemoved(disk))
-        return;
-    emit progressFromSearch(disk, item, remark);
+    std::deque<Hit> hits;
+    {
+        std::lock_guard<std::mutex> locker(m_hitsLock);
+        hits.swap(m_hits);
+    }
+    for (const Hit& hit : hits) {
+        if (!m_engine->isDiskRemoved(hit.disk))
+            emit progressFromSearch(hit.disk, hit.item, hit.remark);
+    }
 }
 
 void Searcher::setOptions(SearchOptions* options)
@@ -131,7 +147,7 @@ bool Searcher::matchDisk(const Engine::WalkStep& step)
         return false;
     if (!m_engine->isDiskAlive(step.disk))
         return false;
-    emit foundFromWorker(step.disk, nullptr, remark);
+    reportHit(step.disk, nullptr, remark);
     return true;
 }
 
@@ -177,7 +193,7 @@ bool Searcher::matchFile(DiskItem* disk, const vdBase::vdFileData* file)
     FileItem* item = m_engine->placeFoundFile(disk, *file);
     if (!item)
         return false;
-    emit foundFromWorker(disk, item, *remark);
+    reportHit(disk, item, *remark);
     return true;
 }
 
@@ -189,7 +205,7 @@ bool Searcher::matchFolder(DiskItem* disk, const vdBase::vdFolderData* folder)
     FolderItem* item = m_engine->placeFoundFolder(disk, *folder);
     if (!item)
         return false;
-    emit foundFromWorker(disk, item, *remark);
+    reportHit(disk, item, *remark);
     return true;
 }
 

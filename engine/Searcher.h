@@ -7,6 +7,8 @@
 
 #include <QVector>
 #include <atomic>
+#include <deque>
+#include <mutex>
 #include <vector>
 
 namespace vdEngine {
@@ -16,8 +18,11 @@ namespace vdEngine {
 //
 // The run reports to its own object first (the ...FromWorker signals, on the search thread); the
 // object, which lives in the GUI thread, hands each report on as the public signal there, in the
-// same order. On the way a hit waits for the engine's lock, so the item it carries is complete
-// as seen from the GUI thread, and a hit on a disk deleted meanwhile is dropped.
+// same order. Hits travel through a queue of our own under a lock, and the queued call that
+// announces them carries no arguments: Qt's event hand-over is invisible to ThreadSanitizer, so
+// nothing the GUI thread reads may ride in an event. On the way a hit waits for the engine's
+// lock, so the item it carries is complete as seen from the GUI thread, and a hit on a disk
+// deleted meanwhile is dropped.
 class Searcher : public ISearcher
 {
     Q_OBJECT
@@ -32,6 +37,7 @@ public:
 signals:
     // Search thread; engine-internal (a test may connect directly to act at a precise moment).
     void foundFromWorker(vdEngine::IDiskItem* disk, vdEngine::IViewItem* item, QString remark);
+    void hitQueued();
     void stoppedFromWorker();
     void finishedFromWorker();
 
@@ -40,7 +46,16 @@ protected:
     void prepareRun() override;
 
 private:
-    void deliverHit(vdEngine::IDiskItem* disk, vdEngine::IViewItem* item, const QString& remark);
+    struct Hit
+    {
+        IDiskItem* disk;
+        IViewItem* item;
+        QString remark;
+    };
+    // Search thread: queues a hit for the GUI thread and tells direct observers.
+    void reportHit(IDiskItem* disk, IViewItem* item, const QString& remark);
+    // GUI thread: hands on every queued hit.
+    void deliverHits();
     // False when the walk must end (cancelled).
     bool searchDisk(const Engine::WalkStep& step);
     bool stopIfCancelled();
@@ -63,6 +78,8 @@ private:
     // The detail remark table: per file id of the disk being searched, the last matching detail
     // text. Only alive during a disk's files phase.
     QVector<QString> m_detailRemarks;
+    std::mutex m_hitsLock;
+    std::deque<Hit> m_hits; // guarded by m_hitsLock
     std::atomic_bool m_cancel{false};
     // From prepareRun to the end of run(): a run is pending or going. Its release at the end of
     // a run is what lets the GUI thread change the options and the walk again (QThread::wait is

@@ -1,5 +1,7 @@
 #include "platform/VolumeProber.h"
 
+#include "platform/VolumeSerialReader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,10 +75,22 @@ bool VolumeProber::probe(const QString& deviceOrFile, VolumeInfo* info)
             label = QString::fromUtf8(value);
         if (blkid_probe_lookup_value(pr, "UUID", &value, nullptr) == 0 && value)
             uuid = QString::fromUtf8(value);
+        QString type;
         found = blkid_probe_lookup_value(pr, "TYPE", &value, nullptr) == 0;
+        if (found && value)
+            type = QString::fromUtf8(value);
         if (found) {
             info->label = label;
-            info->serial = serialFromUuid(uuid);
+            // Where Windows reports a serial, it is read from the volume itself: a file system
+            // whose UUID does not carry it (ISO 9660, UDF) gets no stand-in that Windows would
+            // not give the same disc.
+            const std::optional<VolumeSerialReader::Format> format = VolumeSerialReader::formatOf(type);
+            if (format) {
+                const std::optional<quint32> serial = VolumeSerialReader::readFile(deviceOrFile, *format);
+                info->serial = serial ? QString::number(*serial, 16) : QString();
+            } else {
+                info->serial = serialFromUuid(uuid);
+            }
         }
     }
     blkid_free_probe(pr);
@@ -118,6 +132,8 @@ bool VolumeProber::read(const QString& device, VolumeInfo* info)
 
 QString VolumeProber::serialFromUuid(const QString& uuid)
 {
+    if (const std::optional<quint32> number = VolumeSerialReader::fromUuid(uuid))
+        return QString::number(*number, 16);
     QString serial = uuid.toLower();
     serial.remove(QLatin1Char('-'));
     return serial;

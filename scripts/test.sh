@@ -2,8 +2,9 @@
 # Builds Verdalo with its tests and benchmarks and runs every test headless through CTest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-# sqlite3 checks the schema; the volume tools make the file system images the probes read.
-"$root/scripts/deps.sh" sqlite3 dosfstools mtools genisoimage
+# sqlite3 checks the schema; the volume tools make the FAT, exFAT, NTFS, ISO 9660 and UDF images
+# whose serials the volume prober reads.
+"$root/scripts/deps.sh" sqlite3 dosfstools mtools exfatprogs ntfs-3g genisoimage udftools
 build="$root/build-tests"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERDALO_TESTS=ON -DVERDALO_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"

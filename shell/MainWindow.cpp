@@ -64,6 +64,8 @@ MainWindow::MainWindow(const DriveSource& drives, QWidget* parent) : QMainWindow
     splitter->addWidget(m_pageStack);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 5);
+    // The pages' size hints say little before they are filled: start from the stretch ratio.
+    splitter->setSizes({200, 800});
 
     auto* central = new QWidget;
     auto* centralLayout = new QVBoxLayout(central);

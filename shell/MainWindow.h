@@ -1,24 +1,294 @@
 #pragma once
 
+#include "dialogs/OpticalDriveState.h"
+#include "shell/DriveSource.h"
+#include "shell/IMainWindow.h"
+#include "shell/INavigationTreeBack.h"
+#include "shell/NavigationHistory.h"
+
+#include <QList>
 #include <QMainWindow>
 #include <QTranslator>
 
-// The program's one window. Owns the two translators of the language switch.
-class MainWindow : public QMainWindow
+#include <array>
+
+class CDiskPage;
+class CGroupPage;
+class CMyItemDelegate;
+class CNavigationTree;
+class CSavedFilesPage;
+class CSearchPage;
+class CStartPage;
+class QAction;
+class QLabel;
+class QMenu;
+class QModelIndex;
+class QStackedWidget;
+class QToolButton;
+namespace vdEngine {
+class IViewItem;
+}
+namespace vdPlatform {
+class MediaMonitor;
+}
+
+// The program's one window: the navigation tree on the left, the page stack (0 start, 1 search,
+// 2 saved files, 3 group, 4 disk) on the right, the header bar above them, the tool bar, the menus
+// and the status line. Every command of the program is a slot here. It keeps the tree in step with
+// the catalogue, keeps the Back/Forward history, tracks the optical drives' media and switches the
+// interface language.
+//
+// Threads: GUI thread only. While the search or compare thread runs, closing the window or the
+// Exit command cancels it and waits for it first.
+class MainWindow : public QMainWindow, public IMainWindow, public INavigationTreeBack
 {
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // The commands of the menus, the tool bar and the context menus.
+    enum Command
+    {
+        Import,
+        Exit,
+        Back,
+        Forward,
+        Find,
+        NewGroup,
+        NewDisk,
+        NewDiskSet,
+        Move,
+        Delete,
+        Note,
+        Property,
+        LangEng,
+        LangRus,
+        About,
+        CommandCount
+    };
 
-    // Switches the interface language (1 English, 2 Russian) and saves the settings.
+    explicit MainWindow(QWidget* parent = nullptr);
+    MainWindow(const DriveSource& drives, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // IMainWindow
+    void showSearch(QString text) override;
+    void showSavedFiles() override;
+    void addSomeDisks() override;
+    void openDisk(vdEngine::IDiskItem* disk) override;
+    void openFolder(vdEngine::IDiskItem* disk, vdEngine::IFolderItem* folder) override;
+    void openFile(vdEngine::IDiskItem* disk, vdEngine::IFileItem* file) override;
+    void addHistory(QTreeWidgetItem* row) override;
+    QTreeWidget* navigationTree() override;
+    QTreeWidgetItem* rootItem() override;
+    int itemKind(QTreeWidgetItem* row) override;
+    int itemValue(QTreeWidgetItem* row) override;
+    vdEngine::IGroupItem* itemGroup(QTreeWidgetItem* row) override;
+    vdEngine::IDiskItem* itemDisk(QTreeWidgetItem* row) override;
+    void currentGroup(vdEngine::IGroupItem** group, QTreeWidgetItem** row) override;
+    void setStatusText(QString text) override;
+    void showGroupMenu(QPoint globalPos) override;
+    void showDiskMenu(QPoint globalPos) override;
+    void enableNoteCommands() override;
+    void enableItemCommands() override;
+    void enableTreeItemCommands() override;
+    void disableTreeItemCommands() override;
+    void disableItemCommands() override;
+
+    // Shows page `index` and runs its show operation; nothing when it is already shown.
+    void switchPage(int index);
+    int currentPage() const { return m_currentPage; }
+    // Sets every text of the window in the current language.
+    void retranslateUi();
+    // 1 English, 2 Russian: installs or removes the translators, sets the texts again and saves the
+    // settings. Nothing when the language is already the current one.
     void setLanguage(int language);
     int language() const { return m_language; }
+    // Shows the history entry at the history index on the disk page.
+    void showHistoryEntry();
+    const NavigationHistory& history() const { return m_history; }
+
+    // Navigation rows. A group row's children are made when it is first expanded or a command
+    // needs a row inside it; until then a placeholder child gives it its expansion mark.
+    void fillRootRows();
+    void fillGroupRows(QTreeWidgetItem* row, vdEngine::IGroupItem* group);
+    // The child of `row` whose group or disk is `item`; null when none.
+    QTreeWidgetItem* findChildRow(QTreeWidgetItem* row, vdEngine::IViewItem* item);
+    void setRowForGroup(QTreeWidgetItem* row, vdEngine::IGroupItem* group);
+    void setRowForDisk(QTreeWidgetItem* row, vdEngine::IDiskItem* disk);
+    void addPlaceholderRow(QTreeWidgetItem* row);
+    // Makes the disk's row current without switching pages (the caller has switched already).
+    void selectDiskInTree(vdEngine::IDiskItem* disk);
+    // Puts a moved group's row at its new place (position among its new parent's groups) and makes
+    // it current; the caller deletes the old row.
+    void revealGroup(vdEngine::IGroupItem* group, int position);
+    // Puts a moved disk's row at its new place (position among its new group's disks); the caller
+    // deletes the old row. The disk's row.
+    QTreeWidgetItem* revealDisk(vdEngine::IDiskItem* disk, int position);
+    // Stores a new disk under the group (`row` is the group's row; the root when the group is null)
+    // and makes its row current. The disk's row; null (after a message box) when it was not stored.
+    QTreeWidgetItem* addDiskToTree(QTreeWidgetItem* row, vdEngine::IGroupItem* group,
+                                   vdEngine::IDiskItem* disk);
+
+    // What the tree does after a dialog. The commands that open these dialogs are wired in where
+    // the dialogs are built; each of these runs on the dialog's result.
+    // After the new group dialog stored `group` at `position` among the groups under `parentRow`:
+    // its row, made current.
+    QTreeWidgetItem* insertNewGroupRow(QTreeWidgetItem* parentRow, vdEngine::IGroupItem* group, int position);
+    // After the group property dialog: saves the group; `result` -1 nothing changed in the tree,
+    // -2 the name changed, otherwise the group's new position among its siblings.
+    void applyGroupEdit(QTreeWidgetItem* row, vdEngine::IGroupItem* group, int result);
+    // As applyGroupEdit for a disk (position among its group's disks); gives back `result`.
+    int applyDiskEdit(QTreeWidgetItem* row, vdEngine::IDiskItem* disk, int result);
+    // Whether a group may go under `target` (null: the root): not into itself nor below itself.
+    bool canMoveGroupInto(vdEngine::IGroupItem* group, vdEngine::IGroupItem* target);
+    // After the group picker chose `target` for the group of `row`: moves it and its row. False when
+    // nothing moved (the same parent, a target inside the group, or a refused write).
+    bool moveGroupTo(QTreeWidgetItem* row, vdEngine::IGroupItem* group, vdEngine::IGroupItem* target);
+    // After the group picker chose `target` for the disk of `row`: moves it; the row moves only when
+    // the group changed. False when the engine refused.
+    bool moveDiskTo(QTreeWidgetItem* row, vdEngine::IDiskItem* disk, vdEngine::IGroupItem* target);
+    // After the disk set dialog: the status line names how many disks it added.
+    void reportDisksAdded(int count);
+    // After the note editor on a disk row: stores the note.
+    void saveDiskNoteFromTree(vdEngine::IDiskItem* disk);
+
+    // The optical drives, in device order; the disk set dialog reads and resets their states.
+    OpticalDriveList* opticalDrives() { return &m_drives; }
+    vdPlatform::MediaMonitor* mediaMonitor() const { return m_mediaMonitor; }
+    // False when the monitor could not start: the drive states then never change.
+    bool isDriveTrackingOn() const { return m_driveTracking; }
+
+    // Whether a command's menu entry (and tool button) can be used now.
+    bool isCommandEnabled(Command command) const;
+    // Whether the current rows and focus call for the command, whether or not it can run yet.
+    bool isCommandRequested(Command command) const { return m_requested[command]; }
+    QAction* commandAction(Command command) const { return m_actions[command]; }
+    QToolButton* commandButton(Command command) const { return m_buttons[command]; }
+    QMenu* menu(int index) const { return m_menus.value(index); }
+    QTreeWidgetItem* startRow() const { return m_startRow; }
+    QTreeWidgetItem* searchRow() const { return m_searchRow; }
+    QTreeWidgetItem* savedFilesRow() const { return m_savedFilesRow; }
+    QString headerTitle() const;
+    QString statusText() const;
+
+signals:
+    void sigLoadMedia();
+    void sigEjectMedia();
+
+private slots:
+    void onCommand_import();
+    void onCommand_exit();
+    void onCommand_back();
+    void onCommand_forward();
+    void onCommand_find();
+    void onCommand_newGroup();
+    void onCommand_newDisk();
+    void onCommand_newDiskSet();
+    void onCommand_move();
+    void onCommand_delete();
+    void onCommand_note();
+    void onCommand_property();
+    void onCommand_langEng();
+    void onCommand_langRus();
+    void onCommand_about();
+    void on_activateItem(const QModelIndex& index);
+    void onChange_navigationItem(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void onExpanded_navigationItem(QTreeWidgetItem* row);
+    void onGroupContextMenu(const QPoint& pos);
+
+protected:
+    // INavigationTreeBack, and the window's own focus handlers.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void customEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    void retranslateUi();
+    void buildPages();
+    void buildNavigationPanel(QWidget* splitterParent, class QSplitter* splitter);
+    void buildToolBar();
+    void buildMenus();
+    void buildFixedRows();
+    void startDriveTracking(const DriveSource& drives);
+    void onMediaArrived(const QString& drive);
+    void onMediaRemoved(const QString& drive);
+    QToolButton* addToolButton(class QToolBar* bar, Command command, QIcon* icon, void (MainWindow::*slot)());
+    QAction* addMenuEntry(QMenu* menu, Command command, void (MainWindow::*slot)());
 
+    // Command enablement: the four item commands follow the rows and the focus; a command whose
+    // dialog is not built yet stays off whatever they say.
+    void setItemCommands(bool move, bool remove, bool note, bool property);
+    void setCommandRequested(Command command, bool on);
+    void applyCommandEnablement();
+    bool commandCanRun(Command command) const;
+    // The item commands act on the tree's current row while the tree has the keyboard focus.
+    bool treeHasFocus() const;
+
+    // Tree helpers.
+    bool isPlaceholderParent(QTreeWidgetItem* row);
+    void fillRowIfNeeded(QTreeWidgetItem* row);
+    // Fills and expands every row from "My Disks" down the path; the last row, or null when a group
+    // of the path has no row.
+    QTreeWidgetItem* revealPath(const QVector<vdEngine::IGroupItem*>& path);
+    // The number of group rows in front of the disk rows under the group (null: the root).
+    int groupRowCount(vdEngine::IGroupItem* group);
+    QTreeWidgetItem* newGroupRow(vdEngine::IGroupItem* group);
+    QTreeWidgetItem* newDiskRow(vdEngine::IDiskItem* disk);
+    void makeCurrentGuarded(QTreeWidgetItem* row);
+    void expandGuarded(QTreeWidgetItem* row);
+
+    // Commands on items.
+    QTreeWidgetItem* treeCurrentRow() const;
+    bool confirmDelete(bool group);
+    void deleteGroupRow(QTreeWidgetItem* row);
+    void deleteDiskRow(QTreeWidgetItem* row);
+    void forgetDeletedDisks(const QList<vdEngine::IDiskItem*>& disks);
+    void warnNotSaved(const QString& what);
+    QString groupNameForDialog(vdEngine::IGroupItem* group);
+
+    // Dialog wiring points: each opens a dialog that is built elsewhere and then runs the tree
+    // follow-up above. Until then their commands stay off (see commandCanRun).
+    void runNewGroupDialog(vdEngine::IGroupItem* parent, QTreeWidgetItem* parentRow);
+    void runNewDiskDialog(vdEngine::IGroupItem* group, QTreeWidgetItem* groupRow);
+    void runDiskSetDialog(vdEngine::IGroupItem* group, QTreeWidgetItem* groupRow);
+    void runMoveGroupDialog(QTreeWidgetItem* row, vdEngine::IGroupItem* group);
+    void runMoveDiskDialog(QTreeWidgetItem* row, vdEngine::IDiskItem* disk);
+    void runDiskNoteDialog(QTreeWidgetItem* row, vdEngine::IDiskItem* disk);
+    void runGroupPropertyDialog(QTreeWidgetItem* row, vdEngine::IGroupItem* group);
+    int runDiskPropertyDialog(QTreeWidgetItem* row, vdEngine::IDiskItem* disk);
+    void runAboutDialog();
+
+    // Cancels the search and the comparison and waits for their threads.
+    void stopWorkers();
+
+    OpticalDriveList m_drives;
+    vdPlatform::MediaMonitor* m_mediaMonitor = nullptr;
+    bool m_driveTracking = false;
+    QTranslator* m_qtTranslator = nullptr;
+    QTranslator* m_appTranslator = nullptr;
     int m_language = 0;
-    QTranslator m_qtTranslator;
-    QTranslator m_appTranslator;
+    int m_currentPage = 0;
+    bool m_treeExpandGuard = false;
+    bool m_treeSelectGuard = false;
+    NavigationHistory m_history;
+
+    QStackedWidget* m_pageStack = nullptr;
+    CStartPage* m_startPage = nullptr;
+    CSearchPage* m_searchPage = nullptr;
+    CSavedFilesPage* m_savedFilesPage = nullptr;
+    CGroupPage* m_groupPage = nullptr;
+    CDiskPage* m_diskPage = nullptr;
+    CNavigationTree* m_tree = nullptr;
+    CMyItemDelegate* m_delegate = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QLabel* m_headerPicture = nullptr;
+    QLabel* m_headerTitle = nullptr;
+    QTreeWidgetItem* m_startRow = nullptr;
+    QTreeWidgetItem* m_searchRow = nullptr;
+    QTreeWidgetItem* m_savedFilesRow = nullptr;
+    QTreeWidgetItem* m_myDisksRow = nullptr;
+    QList<QMenu*> m_menus;
+    std::array<QAction*, CommandCount> m_actions{};
+    std::array<QToolButton*, CommandCount> m_buttons{};
+    std::array<bool, CommandCount> m_requested{};
 };

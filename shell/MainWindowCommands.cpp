@@ -1,0 +1,375 @@
+// The window's commands: navigation, the item commands and which item they act on, the context
+// menus, and the places where the dialogs are opened.
+#include "shell/MainWindow.h"
+
+#include "engine/IEngine.h"
+#include "shell/CNavigationTree.h"
+#include "shell/IconSet.h"
+#include "shell/Startup.h"
+#include "views/CDiskPage.h"
+#include "views/CGroupPage.h"
+#include "views/CSavedFilesPage.h"
+#include "views/CSearchPage.h"
+#include "views/ItemRoles.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+
+using vdEngine::IDiskItem;
+using vdEngine::IGroupItem;
+
+QTreeWidgetItem* MainWindow::treeCurrentRow() const
+{
+    return m_tree->currentItem();
+}
+
+void MainWindow::onChange_navigationItem(QTreeWidgetItem* current, QTreeWidgetItem* previous)
+{
+    if (!current)
+        return;
+    m_headerPicture->setPixmap(current->icon(0).pixmap(16, 16));
+    m_headerTitle->setText(current->text(0));
+    if (m_treeSelectGuard || current == previous)
+        return;
+    switch (itemKind(current)) {
+    case ItemRoles::GroupRow:
+        switchPage(3);
+        m_groupPage->showGroupDisks(itemGroup(current), nullptr);
+        enableTreeItemCommands();
+        break;
+    case ItemRoles::DiskRow:
+        switchPage(4);
+        m_diskPage->showDiskContent(itemDisk(current), -1, nullptr);
+        enableTreeItemCommands();
+        break;
+    case ItemRoles::FixedRow:
+        if (current == m_startRow) {
+            switchPage(0);
+        } else if (current == m_searchRow) {
+            switchPage(1);
+        } else if (current == m_savedFilesRow) {
+            switchPage(2);
+        } else {
+            switchPage(3);
+            m_groupPage->showRootDisks(nullptr);
+        }
+        disableTreeItemCommands();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::on_activateItem(const QModelIndex&)
+{
+    QTreeWidgetItem* row = treeCurrentRow();
+    const int kind = itemKind(row);
+    if (!row || kind == ItemRoles::FixedRow)
+        disableTreeItemCommands();
+    else if (kind == ItemRoles::GroupRow)
+        enableTreeItemCommands();
+    else if (kind == ItemRoles::DiskRow)
+        enableItemCommands();
+}
+
+void MainWindow::onGroupContextMenu(const QPoint& pos)
+{
+    QTreeWidgetItem* row = treeCurrentRow();
+    if (!row)
+        return;
+    const QPoint globalPos = m_tree->viewport()->mapToGlobal(pos);
+    if (itemKind(row) == ItemRoles::GroupRow)
+        showGroupMenu(globalPos);
+    else if (itemKind(row) == ItemRoles::DiskRow)
+        showDiskMenu(globalPos);
+}
+
+void MainWindow::showGroupMenu(QPoint globalPos)
+{
+    QMenu menu;
+    auto add = [&](Command command, const QString& text, void (MainWindow::*slot)()) {
+        QAction* action = menu.addAction(text);
+        action->setEnabled(isCommandEnabled(command));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add(NewGroup, tr("New Group", "Новая Группа"), &MainWindow::onCommand_newGroup);
+    add(NewDisk, tr("New Disk", "Новый Диск"), &MainWindow::onCommand_newDisk);
+    add(Move, tr("Move", "Перенести"), &MainWindow::onCommand_move);
+    menu.addSeparator();
+    add(Delete, tr("Delete", "Удалить"), &MainWindow::onCommand_delete);
+    menu.addSeparator();
+    QAction* property = add(Property, tr("Property", "Свойства"), &MainWindow::onCommand_property);
+    if (icons.note16)
+        property->setIcon(*icons.note16);
+    menu.exec(globalPos);
+}
+
+void MainWindow::showDiskMenu(QPoint globalPos)
+{
+    QMenu menu;
+    auto add = [&](Command command, const QString& text, void (MainWindow::*slot)()) {
+        QAction* action = menu.addAction(text);
+        action->setEnabled(isCommandEnabled(command));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add(NewDisk, tr("New Disk", "Новый Диск"), &MainWindow::onCommand_newDisk);
+    add(Move, tr("Move", "Перенести"), &MainWindow::onCommand_move);
+    menu.addSeparator();
+    add(Delete, tr("Delete", "Удалить"), &MainWindow::onCommand_delete);
+    menu.addSeparator();
+    QAction* property = add(Property, tr("Property", "Свойства"), &MainWindow::onCommand_property);
+    if (icons.note16)
+        property->setIcon(*icons.note16);
+    menu.exec(globalPos);
+}
+
+void MainWindow::onCommand_import() {}
+
+void MainWindow::onCommand_find()
+{
+    if (m_currentPage == 1)
+        return;
+    switchPage(1);
+    m_tree->scrollToItem(m_searchRow);
+    makeCurrentGuarded(m_searchRow);
+}
+
+void MainWindow::onCommand_langEng()
+{
+    setLanguage(1);
+}
+
+void MainWindow::onCommand_langRus()
+{
+    setLanguage(2);
+}
+
+void MainWindow::onCommand_newGroup()
+{
+    IGroupItem* group = nullptr;
+    QTreeWidgetItem* row = nullptr;
+    currentGroup(&group, &row);
+    runNewGroupDialog(group, row);
+}
+
+void MainWindow::onCommand_newDisk()
+{
+    IGroupItem* group = nullptr;
+    QTreeWidgetItem* row = nullptr;
+    currentGroup(&group, &row);
+    runNewDiskDialog(group, row);
+}
+
+void MainWindow::onCommand_newDiskSet()
+{
+    IGroupItem* group = nullptr;
+    QTreeWidgetItem* row = nullptr;
+    currentGroup(&group, &row);
+    runDiskSetDialog(group, row);
+}
+
+void MainWindow::onCommand_about()
+{
+    runAboutDialog();
+}
+
+void MainWindow::onCommand_move()
+{
+    if (treeHasFocus()) {
+        QTreeWidgetItem* row = treeCurrentRow();
+        if (itemKind(row) == ItemRoles::GroupRow)
+            runMoveGroupDialog(row, itemGroup(row));
+        else if (itemKind(row) == ItemRoles::DiskRow)
+            runMoveDiskDialog(row, itemDisk(row));
+        return;
+    }
+    if (m_currentPage != 3)
+        return;
+    IDiskItem* disk = m_groupPage->currentDisk();
+    if (!disk)
+        return;
+    // A group row never expanded has no disk rows: nothing to move along with the disk.
+    QTreeWidgetItem* row = findChildRow(treeCurrentRow(), disk);
+    if (row)
+        runMoveDiskDialog(row, disk);
+}
+
+bool MainWindow::confirmDelete(bool group)
+{
+    const QString text = group ? tr("Delete Group?", "Удалить Группу?") : tr("Delete Disk?", "Удалить Диск?");
+    return QMessageBox::question(this, QString(), text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void MainWindow::onCommand_delete()
+{
+    if (treeHasFocus()) {
+        QTreeWidgetItem* row = treeCurrentRow();
+        if (itemKind(row) == ItemRoles::GroupRow) {
+            if (confirmDelete(true))
+                deleteGroupRow(row);
+        } else if (itemKind(row) == ItemRoles::DiskRow) {
+            if (confirmDelete(false))
+                deleteDiskRow(row);
+        }
+        return;
+    }
+    if (m_currentPage != 3)
+        return;
+    IDiskItem* disk = m_groupPage->currentDisk();
+    if (!disk || !confirmDelete(false))
+        return;
+    QTreeWidgetItem* current = treeCurrentRow();
+    QTreeWidgetItem* diskRow = isPlaceholderParent(current) ? nullptr : findChildRow(current, disk);
+    if (!engine->deleteDisk(disk)) {
+        warnNotSaved(
+            tr("The disk \"%1\" could not be deleted.", "Диск \"%1\" не удалось удалить.").arg(disk->name()));
+        return;
+    }
+    delete diskRow;
+    m_groupPage->removeCurrentRow();
+    forgetDeletedDisks({disk});
+}
+
+void MainWindow::deleteGroupRow(QTreeWidgetItem* row)
+{
+    IGroupItem* group = itemGroup(row);
+    QList<IDiskItem*> removed;
+    if (!engine->deleteGroup(group, &removed)) {
+        warnNotSaved(tr("The group \"%1\" could not be deleted.", "Группу \"%1\" не удалось удалить.")
+                         .arg(group->name()));
+        return;
+    }
+    // The tree makes another row current; the navigation handler shows it as usual.
+    delete row;
+    forgetDeletedDisks(removed);
+}
+
+void MainWindow::deleteDiskRow(QTreeWidgetItem* row)
+{
+    IDiskItem* disk = itemDisk(row);
+    if (!engine->deleteDisk(disk)) {
+        warnNotSaved(
+            tr("The disk \"%1\" could not be deleted.", "Диск \"%1\" не удалось удалить.").arg(disk->name()));
+        return;
+    }
+    delete row;
+    forgetDeletedDisks({disk});
+}
+
+void MainWindow::forgetDeletedDisks(const QList<IDiskItem*>& disks)
+{
+    if (disks.isEmpty())
+        return;
+    m_searchPage->forgetDisks(disks);
+    m_savedFilesPage->forgetDisks(disks);
+    m_groupPage->forgetDisks(disks);
+    m_diskPage->forgetDisks(disks);
+    m_history.dropDisks(disks);
+    m_requested[Back] = m_history.canGoBack();
+    m_requested[Forward] = m_history.canGoForward();
+    applyCommandEnablement();
+}
+
+void MainWindow::onCommand_note()
+{
+    if (treeHasFocus()) {
+        QTreeWidgetItem* row = treeCurrentRow();
+        if (itemKind(row) == ItemRoles::DiskRow)
+            runDiskNoteDialog(row, itemDisk(row));
+        return;
+    }
+    if (m_currentPage == 4)
+        m_diskPage->editNote();
+    else if (m_currentPage == 3)
+        m_groupPage->editNote();
+}
+
+void MainWindow::onCommand_property()
+{
+    if (treeHasFocus()) {
+        QTreeWidgetItem* row = treeCurrentRow();
+        if (itemKind(row) == ItemRoles::GroupRow)
+            runGroupPropertyDialog(row, itemGroup(row));
+        else if (itemKind(row) == ItemRoles::DiskRow)
+            runDiskPropertyDialog(row, itemDisk(row));
+        return;
+    }
+    if (m_currentPage == 4) {
+        m_diskPage->showProperties();
+        return;
+    }
+    if (m_currentPage != 3)
+        return;
+    IDiskItem* disk = m_groupPage->currentDisk();
+    if (!disk)
+        return;
+    QTreeWidgetItem* row = findChildRow(treeCurrentRow(), disk);
+    if (!row)
+        return;
+    m_groupPage->refreshCurrentRow(runDiskPropertyDialog(row, disk));
+}
+
+QString MainWindow::groupNameForDialog(IGroupItem* group)
+{
+    return group ? group->name() : QObject::tr("My Disks", "Мои Диски");
+}
+
+// Dialog wiring points -----------------------------------------------------------------------------
+// The dialogs are built in the dialogs library. Until one is linked here its command stays off
+// (commandCanRun), so none of these is reached; each names the dialog and the follow-up to run.
+
+void MainWindow::runNewGroupDialog(IGroupItem*, QTreeWidgetItem*)
+{
+    // CNewGroupDlg(parent) modal; accepted: insertNewGroupRow(parentRow, dialog's group, dialog's position).
+}
+
+void MainWindow::runNewDiskDialog(IGroupItem*, QTreeWidgetItem*)
+{
+    // engine->createDisk(); CNewDiskDlg(groupNameForDialog(group), disk) modal;
+    // accepted: addDiskToTree(groupRow, group, disk).
+}
+
+void MainWindow::runDiskSetDialog(IGroupItem*, QTreeWidgetItem*)
+{
+    // CNewDiskSetDlg(this, opticalDrives(), groupRow, group); sigEjectMedia -> on_mediaEject,
+    // sigLoadMedia -> on_mediaLoad; modal; accepted: reportDisksAdded(dialog's count); disconnect.
+    // The disks arrive as CAddDiskEvent (customEvent).
+}
+
+void MainWindow::runMoveGroupDialog(QTreeWidgetItem*, IGroupItem*)
+{
+    // CGroupSelectDialog titled tr("Move group", "Перенести группу") on engine->groupParent(group);
+    // accepted: moveGroupTo(row, group, chosen).
+}
+
+void MainWindow::runMoveDiskDialog(QTreeWidgetItem*, IDiskItem*)
+{
+    // CGroupSelectDialog titled tr("Move Disk", "Перенести диск") on engine->diskParent(disk);
+    // accepted: moveDiskTo(row, disk, chosen).
+}
+
+void MainWindow::runDiskNoteDialog(QTreeWidgetItem*, IDiskItem*)
+{
+    // CNoteEditDlg on the disk with row->icon(0); accepted: saveDiskNoteFromTree(disk).
+}
+
+void MainWindow::runGroupPropertyDialog(QTreeWidgetItem*, IGroupItem*)
+{
+    // CEditGroupDlg(group) modal; accepted: applyGroupEdit(row, group, dialog's result).
+}
+
+int MainWindow::runDiskPropertyDialog(QTreeWidgetItem*, IDiskItem*)
+{
+    // CEditDiskDlg(disk, groupNameForDialog(engine->diskParent(disk))) modal;
+    // accepted: return applyDiskEdit(row, disk, dialog's result).
+    return -1;
+}
+
+void MainWindow::runAboutDialog()
+{
+    // CAboutDlg modal.
+}

@@ -1,0 +1,55 @@
+#include "shell/NavigationHistory.h"
+
+void NavigationHistory::record(const HistoryEntry& entry)
+{
+    m_entries.resize(m_index + 1);
+    m_entries.append(entry);
+    m_index = int(m_entries.size()) - 1;
+    if (m_entries.size() > maxEntries) {
+        m_entries.removeFirst();
+        --m_index;
+    }
+}
+
+bool NavigationHistory::back()
+{
+    if (m_index < 1)
+        return false;
+    --m_index;
+    return true;
+}
+
+bool NavigationHistory::forward()
+{
+    if (!canGoForward())
+        return false;
+    ++m_index;
+    return true;
+}
+
+void NavigationHistory::dropDisks(const QList<vdEngine::IDiskItem*>& disks)
+{
+    if (disks.isEmpty() || m_entries.isEmpty())
+        return;
+    QList<HistoryEntry> kept;
+    int newIndex = -1;
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (disks.contains(m_entries.at(i).disk))
+            continue;
+        kept.append(m_entries.at(i));
+        if (i <= m_index)
+            newIndex = int(kept.size()) - 1;
+    }
+    // Every entry up to the shown one went: the oldest one left becomes the shown one.
+    if (newIndex < 0 && !kept.isEmpty())
+        newIndex = 0;
+    m_entries = kept;
+    m_index = newIndex;
+}
+
+const HistoryEntry* NavigationHistory::current() const
+{
+    if (m_index < 0 || m_index >= m_entries.size())
+        return nullptr;
+    return &m_entries.at(m_index);
+}

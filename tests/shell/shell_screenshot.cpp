@@ -1,0 +1,81 @@
+// Opens the real main window on a small catalogue in a temporary data folder, with a disk page
+// shown, and saves pictures of it in English and in Russian: window-en.png, window-ru.png and the
+// Data menu open (menu-en.png, menu-ru.png). Run by scripts/screenshot-window.sh under Xvfb.
+// Usage: shell_screenshot <output folder>
+#include "shell/MainWindow.h"
+#include "tests/shell/ShellFixtures.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace fixtures;
+
+namespace {
+
+bool save(QWidget* window, const QString& path)
+{
+    QCoreApplication::processEvents();
+    QTest::qWait(300);
+    QScreen* screen = window->screen();
+    const QRect frame = window->frameGeometry();
+    QPixmap picture = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (picture.isNull())
+        picture = window->grab();
+    return picture.save(path);
+}
+
+bool saveWithMenu(MainWindow& window, const QString& path)
+{
+    QMenu* data = window.menu(2);
+    window.menuBar()->setActiveAction(data->menuAction());
+    QTest::qWait(300);
+    QScreen* screen = window.screen();
+    const QRect frame = window.frameGeometry();
+    const bool saved = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(path);
+    data->hide();
+    window.menuBar()->setActiveAction(nullptr);
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        fputs("usage: shell_screenshot <output folder>\n", stderr);
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    ShellCatalogue cat;
+    vdEngine::IGroupItem* music = addGroup(*engine, nullptr, "Music");
+    vdEngine::IGroupItem* jazz = addGroup(*engine, music, "Jazz");
+    addGroup(*engine, nullptr, "Photos");
+    addGroup(*engine, nullptr, "Software");
+    addDisk(*engine, jazz, "Kind of Blue", {file("So What.flac", 9000000)});
+    vdEngine::IDiskItem* shown =
+        addDisk(*engine, music, "Collection 2004",
+                {folder("Rock", {folder("Live", {file("track01.mp3", 4000000)}), file("cover.jpg", 80000)}),
+                 folder("Classical", {file("bach.mp3", 5000000)}), file("readme.txt", 1200)},
+                "Bought in Riga");
+    addDisk(*engine, nullptr, "Backup 2023-11", {folder("docs", {file("letter.odt", 20000)})});
+
+    uiLanguage = 1;
+    MainWindow window;
+    window.resize(1000, 600);
+    window.move(20, 20);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    window.openDisk(shown);
+    bool ok = save(&window, out + "/window-en.png");
+    ok = saveWithMenu(window, out + "/menu-en.png") && ok;
+    window.setLanguage(2);
+    ok = save(&window, out + "/window-ru.png") && ok;
+    ok = saveWithMenu(window, out + "/menu-ru.png") && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,683 @@
+// The main window over a real catalogue: navigation rows and their lazy filling, the tree's updates
+// after new, moved and deleted items, command enablement, drive tracking, the language switch and
+// the ways the window ends.
+#include "platform/MediaMonitor.h"
+#include "shell/MainWindow.h"
+#include "tests/shell/ShellFixtures.h"
+#include "views/ItemRoles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace fixtures;
+using vdEngine::IDiskItem;
+using vdEngine::IGroupItem;
+
+namespace {
+
+DriveSource fakeDrives(const QStringList& drives, bool monitorStarts)
+{
+    DriveSource source;
+    source.drives = drives;
+    source.startMonitor = [monitorStarts](vdPlatform::MediaMonitor&) { return monitorStarts; };
+    return source;
+}
+
+std::unique_ptr<MainWindow> makeWindow(bool monitorStarts = true)
+{
+    uiLanguage = 1;
+    return std::make_unique<MainWindow>(fakeDrives({"sr0", "sr1"}, monitorStarts));
+}
+
+QStringList childTexts(QTreeWidgetItem* row)
+{
+    QStringList texts;
+    for (int i = 0; i < row->childCount(); ++i)
+        texts << (row->child(i)->data(0, ItemRoles::Kind).toInt() == 0 ? "<placeholder>"
+                                                                       : row->child(i)->text(0));
+    return texts;
+}
+
+QTreeWidgetItem* childNamed(QTreeWidgetItem* row, const QString& text)
+{
+    for (int i = 0; i < row->childCount(); ++i)
+        if (row->child(i)->text(0) == text)
+            return row->child(i);
+    return nullptr;
+}
+
+// Answers the next modal message box with `button` and remembers its text.
+struct BoxAnswer
+{
+    explicit BoxAnswer(QMessageBox::StandardButton button) : button(button) {}
+    QMessageBox::StandardButton button;
+    QString text;
+    bool seen = false;
+    void arm()
+    {
+        QTimer::singleShot(0, [this] { poll(); });
+    }
+    void poll()
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen = true;
+            text = box->text();
+            box->button(button)->click();
+            return;
+        }
+        QTimer::singleShot(10, [this] { poll(); });
+    }
+};
+
+} // namespace
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsOnTheStartRow();
+    void lazyFilling();
+    void currentGroupOfRows();
+    void commandEnablement();
+    void newDiskAppearsOnce_data();
+    void newDiskAppearsOnce();
+    void refusedDiskIsNotShown();
+    void newGroupRow();
+    void groupEditFollowUp();
+    void movingAGroup();
+    void movingADiskToItsOwnGroup();
+    void deleteFromTheTree();
+    void openDiskRevealsItsPath();
+    void historyNeedsARow();
+    void mediaNotices();
+    void driveTrackingOff();
+    void languageSwitch();
+    void closingStopsTheSearch();
+    void exitEndsAtOnceAndWritesNothing();
+};
+
+void tst_MainWindow::startsOnTheStartRow()
+{
+    ShellCatalogue cat;
+    auto window = makeWindow();
+    QTreeWidget* tree = window->navigationTree();
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QCOMPARE(tree->topLevelItem(0)->text(0), QString("Start"));
+    QCOMPARE(childTexts(tree->topLevelItem(0)), (QStringList{"Search", "Saved Files"}));
+    QCOMPARE(tree->topLevelItem(1), window->rootItem());
+    QCOMPARE(window->rootItem()->text(0), QString("My Disks"));
+    QCOMPARE(tree->currentItem(), window->startRow());
+    QCOMPARE(window->currentPage(), 0);
+    QCOMPARE(window->headerTitle(), QString("Start"));
+    QCOMPARE(window->size(), QSize(1000, 600));
+    QCOMPARE(window->windowTitle(), QString("Verdalo"));
+
+    for (auto command : {MainWindow::Import, MainWindow::Back, MainWindow::Forward, MainWindow::Move,
+                         MainWindow::Delete, MainWindow::Note, MainWindow::Property})
+        QVERIFY2(!window->commandAction(command)->isEnabled(),
+                 qPrintable(window->commandAction(command)->text()));
+    QVERIFY(window->commandAction(MainWindow::Exit)->isEnabled());
+    QVERIFY(window->commandAction(MainWindow::Find)->isEnabled());
+
+    // Every tool button is named for assistive tools and reachable with the keyboard.
+    const QList<QToolButton*> buttons = window->findChildren<QToolButton*>();
+    int named = 0;
+    for (QToolButton* button : buttons) {
+        if (button->toolTip().isEmpty())
+            continue; // the tool bar's own extension button
+        ++named;
+        QCOMPARE(button->accessibleName(), button->toolTip());
+        QVERIFY(button->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(button->size(), QSize(46, 46));
+    }
+    QCOMPARE(named, 9);
+}
+
+void tst_MainWindow::lazyFilling()
+{
+    ShellCatalogue cat;
+    IGroupItem* music = addGroup(*engine, nullptr, "Music");
+    IGroupItem* jazz = addGroup(*engine, music, "Jazz");
+    addGroup(*engine, jazz, "Bebop");
+    addGroup(*engine, nullptr, "Empty");
+    addDisk(*engine, music, "Album", {file("a.mp3")});
+    addDisk(*engine, nullptr, "Loose", {file("b.txt")});
+    auto window = makeWindow();
+    QTreeWidgetItem* root = window->rootItem();
+    QCOMPARE(childTexts(root), (QStringList{"Empty", "Music", "Loose"}));
+    QCOMPARE(root->child(0)->childCount(), 0); // nothing below: no expansion mark
+    QTreeWidgetItem* musicRow = root->child(1);
+    QCOMPARE(childTexts(musicRow), QStringList{"<placeholder>"});
+
+    musicRow->setExpanded(true);
+    QCOMPARE(childTexts(musicRow), (QStringList{"Jazz", "Album"}));
+    QTreeWidgetItem* jazzRow = musicRow->child(0);
+    QCOMPARE(childTexts(jazzRow), QStringList{"<placeholder>"});
+    QCOMPARE(window->itemKind(musicRow->child(1)), int(ItemRoles::DiskRow));
+    QCOMPARE(window->itemDisk(musicRow->child(1))->name(), QString("Album"));
+    QCOMPARE(window->itemGroup(jazzRow), jazz);
+    QVERIFY(!window->itemDisk(jazzRow));
+
+    musicRow->setExpanded(false);
+    musicRow->setExpanded(true);
+    QCOMPARE(childTexts(musicRow), (QStringList{"Jazz", "Album"}));
+    QCOMPARE(musicRow->child(0), jazzRow);
+}
+
+void tst_MainWindow::currentGroupOfRows()
+{
+    ShellCatalogue cat;
+    IGroupItem* group = addGroup(*engine, nullptr, "G");
+    addDisk(*engine, group, "In", {file("a")});
+    addDisk(*engine, nullptr, "Out", {file("a")});
+    auto window = makeWindow();
+    QTreeWidget* tree = window->navigationTree();
+    QTreeWidgetItem* root = window->rootItem();
+    QTreeWidgetItem* groupRow = childNamed(root, "G");
+    groupRow->setExpanded(true);
+
+    IGroupItem* found = group;
+    QTreeWidgetItem* row = nullptr;
+    tree->setCurrentItem(window->searchRow());
+    window->currentGroup(&found, &row);
+    QCOMPARE(found, nullptr);
+    QCOMPARE(row, root);
+    tree->setCurrentItem(groupRow);
+    window->currentGroup(&found, &row);
+    QCOMPARE(found, group);
+    QCOMPARE(row, groupRow);
+    tree->setCurrentItem(childNamed(groupRow, "In"));
+    window->currentGroup(&found, &row);
+    QCOMPARE(found, group);
+    QCOMPARE(row, groupRow);
+    tree->setCurrentItem(childNamed(root, "Out"));
+    window->currentGroup(&found, &row);
+    QCOMPARE(found, nullptr);
+    QCOMPARE(row, root);
+}
+
+void tst_MainWindow::commandEnablement()
+{
+    ShellCatalogue cat;
+    IGroupItem* group = addGroup(*engine, nullptr, "G");
+    addDisk(*engine, group, "D", {file("a")});
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTreeWidget* tree = window->navigationTree();
+    tree->setFocus();
+    QTRY_VERIFY(tree->hasFocus());
+    // A command's menu entry and tool button always agree; -1 when they do not.
+    auto state = [&](MainWindow::Command command) {
+        const bool on = window->commandAction(command)->isEnabled();
+        QToolButton* button = window->commandButton(command);
+        if (button && button->isEnabled() != on)
+            return -1;
+        return on ? 1 : 0;
+    };
+    auto enabled = [&](MainWindow::Command command) { return state(command) == 1; };
+    auto disabled = [&](MainWindow::Command command) { return state(command) == 0; };
+
+    QTreeWidgetItem* groupRow = childNamed(window->rootItem(), "G");
+    tree->setCurrentItem(groupRow);
+    QCOMPARE(window->currentPage(), 3);
+    QVERIFY(enabled(MainWindow::Delete));
+    // Move, Note and Property are called for, but from the tree they open dialogs that are not
+    // part of the window: they stay off.
+    for (auto command : {MainWindow::Move, MainWindow::Note, MainWindow::Property}) {
+        QVERIFY(window->isCommandRequested(command));
+        QVERIFY(disabled(command));
+    }
+    QVERIFY(disabled(MainWindow::NewGroup));
+    QVERIFY(disabled(MainWindow::NewDisk));
+
+    tree->setCurrentItem(window->searchRow());
+    QCOMPARE(window->currentPage(), 1);
+    for (auto command : {MainWindow::Move, MainWindow::Delete, MainWindow::Note, MainWindow::Property}) {
+        QVERIFY(!window->isCommandRequested(command));
+        QVERIFY(disabled(command));
+    }
+
+    groupRow->setExpanded(true);
+    tree->setCurrentItem(childNamed(groupRow, "D"));
+    QCOMPARE(window->currentPage(), 4);
+    QVERIFY(enabled(MainWindow::Delete));
+
+    // Focus leaves the tree for the disk page: the page's own Note and Property can run.
+    QWidget* elsewhere = window->commandButton(MainWindow::Back)->parentWidget();
+    elsewhere->setFocusPolicy(Qt::StrongFocus);
+    elsewhere->setFocus();
+    QTRY_VERIFY(!tree->hasFocus());
+    QVERIFY(enabled(MainWindow::Note));
+    QVERIFY(enabled(MainWindow::Property));
+    window->disableItemCommands();
+    QVERIFY(disabled(MainWindow::Note));
+    window->enableNoteCommands();
+    QVERIFY(disabled(MainWindow::Move));
+    QVERIFY(disabled(MainWindow::Delete));
+    QVERIFY(enabled(MainWindow::Note));
+
+    // Focus back in the tree on a disk row: the tree's commands again.
+    tree->setFocus();
+    QTRY_VERIFY(tree->hasFocus());
+    QVERIFY(enabled(MainWindow::Delete));
+    QVERIFY(disabled(MainWindow::Note));
+    tree->setCurrentItem(window->startRow());
+    QVERIFY(disabled(MainWindow::Delete));
+}
+
+void tst_MainWindow::newDiskAppearsOnce_data()
+{
+    QTest::addColumn<QString>("target"); // the group the disk goes into
+    QTest::addColumn<bool>("expandFirst");
+    QTest::addColumn<QStringList>("rows"); // the target row's children afterwards
+    QTest::newRow("collapsed, never filled") << "Full" << false << QStringList{"Sub", "Disk A", "New"};
+    QTest::newRow("expanded, after the groups") << "Full" << true << QStringList{"Sub", "Disk A", "New"};
+    QTest::newRow("empty group") << "Empty" << false << QStringList{"New"};
+    QTest::newRow("the root") << "" << false << QStringList{"Empty", "Full", "Loose", "New"};
+}
+
+void tst_MainWindow::newDiskAppearsOnce()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, expandFirst);
+    QFETCH(QStringList, rows);
+    ShellCatalogue cat;
+    IGroupItem* full = addGroup(*engine, nullptr, "Full");
+    IGroupItem* empty = addGroup(*engine, nullptr, "Empty");
+    addGroup(*engine, full, "Sub");
+    addDisk(*engine, full, "Disk A", {file("a")});
+    addDisk(*engine, nullptr, "Loose", {file("a")});
+    auto window = makeWindow();
+    IGroupItem* group = target == "Full" ? full : target == "Empty" ? empty : nullptr;
+    QTreeWidgetItem* row = group ? childNamed(window->rootItem(), target) : window->rootItem();
+    if (expandFirst)
+        row->setExpanded(true);
+
+    IDiskItem* disk = scannedDisk("New");
+    QTreeWidgetItem* diskRow = window->addDiskToTree(row, group, disk);
+    QVERIFY(diskRow);
+    QCOMPARE(childTexts(row), rows);
+    QVERIFY(row->isExpanded());
+    QCOMPARE(window->itemDisk(diskRow), disk);
+    QCOMPARE(window->navigationTree()->currentItem(), diskRow);
+    QCOMPARE(window->currentPage(), 4);
+    QCOMPARE(engine->diskParent(disk), group);
+}
+
+void tst_MainWindow::refusedDiskIsNotShown()
+{
+    ShellCatalogue cat;
+    addDisk(*engine, nullptr, "Taken", {file("a")});
+    auto window = makeWindow();
+    const QStringList before = childTexts(window->rootItem());
+    BoxAnswer answer(QMessageBox::Ok);
+    answer.arm();
+    QVERIFY(!window->addDiskToTree(window->rootItem(), nullptr, scannedDisk("Taken")));
+    QVERIFY(answer.seen);
+    QVERIFY(answer.text.contains("Taken"));
+    QCOMPARE(childTexts(window->rootItem()), before);
+}
+
+void tst_MainWindow::newGroupRow()
+{
+    ShellCatalogue cat;
+    IGroupItem* parent = addGroup(*engine, nullptr, "Parent");
+    addGroup(*engine, parent, "B");
+    auto window = makeWindow();
+    QTreeWidgetItem* parentRow = childNamed(window->rootItem(), "Parent");
+    IGroupItem* group = engine->createGroup();
+    group->setName("A");
+    const int position = engine->addGroup(parent, group);
+    QCOMPARE(position, 0);
+    QTreeWidgetItem* row = window->insertNewGroupRow(parentRow, group, position);
+    QCOMPARE(childTexts(parentRow), (QStringList{"A", "B"}));
+    QCOMPARE(window->itemGroup(row), group);
+    QCOMPARE(window->navigationTree()->currentItem(), row);
+    QCOMPARE(window->currentPage(), 3);
+    QVERIFY(parentRow->isExpanded());
+}
+
+void tst_MainWindow::groupEditFollowUp()
+{
+    ShellCatalogue cat;
+    IGroupItem* a = addGroup(*engine, nullptr, "A");
+    addGroup(*engine, nullptr, "B");
+    addDisk(*engine, a, "Inside", {file("x")});
+    auto window = makeWindow();
+    QTreeWidgetItem* root = window->rootItem();
+
+    // The name changed, not the place.
+    QCOMPARE(engine->renameGroup(a, "A2"), -2);
+    window->applyGroupEdit(childNamed(root, "A"), a, -2);
+    QCOMPARE(childTexts(root), (QStringList{"A2", "B"}));
+
+    // The name moved it: the row is made again at the new place, unfilled, and current.
+    const int position = engine->renameGroup(a, "C");
+    QCOMPARE(position, 1);
+    window->applyGroupEdit(childNamed(root, "A2"), a, position);
+    QCOMPARE(childTexts(root), (QStringList{"B", "C"}));
+    QTreeWidgetItem* row = root->child(1);
+    QCOMPARE(window->navigationTree()->currentItem(), row);
+    QCOMPARE(childTexts(row), QStringList{"<placeholder>"});
+    QCOMPARE(window->headerTitle(), QString("C"));
+    vdBase::Base reread(basePath);
+    QVERIFY(reread.isOpen());
+}
+
+void tst_MainWindow::movingAGroup()
+{
+    ShellCatalogue cat;
+    IGroupItem* a = addGroup(*engine, nullptr, "A");
+    IGroupItem* child = addGroup(*engine, a, "Child");
+    IGroupItem* grandChild = addGroup(*engine, child, "Grandchild");
+    IGroupItem* b = addGroup(*engine, nullptr, "B");
+    addDisk(*engine, b, "In B", {file("x")});
+    auto window = makeWindow();
+    QTreeWidgetItem* root = window->rootItem();
+
+    QVERIFY(!window->canMoveGroupInto(a, a));
+    QVERIFY(!window->canMoveGroupInto(a, child));
+    QVERIFY(!window->canMoveGroupInto(a, grandChild));
+    QVERIFY(window->canMoveGroupInto(a, b));
+    QVERIFY(window->canMoveGroupInto(a, nullptr));
+    QVERIFY(window->canMoveGroupInto(child, b));
+
+    for (IGroupItem* target : {a, child, grandChild, static_cast<IGroupItem*>(nullptr)}) {
+        QVERIFY(!window->moveGroupTo(childNamed(root, "A"), a, target));
+        QCOMPARE(engine->groupParent(a), nullptr);
+        QCOMPARE(childTexts(root), (QStringList{"A", "B"}));
+    }
+
+    // A real move: the row goes under B (filled from the catalogue once), the old row goes.
+    QVERIFY(window->moveGroupTo(childNamed(root, "A"), a, b));
+    QCOMPARE(engine->groupParent(a), b);
+    QCOMPARE(childTexts(root), QStringList{"B"});
+    QTreeWidgetItem* bRow = root->child(0);
+    QCOMPARE(childTexts(bRow), (QStringList{"A", "In B"}));
+    QCOMPARE(window->navigationTree()->currentItem(), bRow->child(0));
+    QCOMPARE(window->itemGroup(bRow->child(0)), a);
+}
+
+void tst_MainWindow::movingADiskToItsOwnGroup()
+{
+    ShellCatalogue cat;
+    IGroupItem* g = addGroup(*engine, nullptr, "G");
+    IGroupItem* h = addGroup(*engine, nullptr, "H");
+    IDiskItem* disk = addDisk(*engine, g, "D", {file("x")});
+    auto window = makeWindow();
+    QTreeWidgetItem* gRow = childNamed(window->rootItem(), "G");
+    gRow->setExpanded(true);
+    QTreeWidgetItem* diskRow = gRow->child(0);
+    QVERIFY(window->moveDiskTo(diskRow, disk, g));
+    QCOMPARE(gRow->child(0), diskRow); // the same row, untouched
+    QCOMPARE(engine->diskParent(disk), g);
+
+    QVERIFY(window->moveDiskTo(diskRow, disk, h));
+    QCOMPARE(gRow->childCount(), 0);
+    QTreeWidgetItem* hRow = childNamed(window->rootItem(), "H");
+    QCOMPARE(childTexts(hRow), QStringList{"D"});
+    QCOMPARE(engine->diskParent(disk), h);
+}
+
+void tst_MainWindow::deleteFromTheTree()
+{
+    ShellCatalogue cat;
+    IGroupItem* g = addGroup(*engine, nullptr, "G");
+    IDiskItem* inGroup = addDisk(*engine, g, "In G", {file("x")});
+    IDiskItem* loose = addDisk(*engine, nullptr, "Loose", {file("x")});
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTreeWidget* tree = window->navigationTree();
+    tree->setFocus();
+    QTRY_VERIFY(tree->hasFocus());
+
+    tree->setCurrentItem(childNamed(window->rootItem(), "Loose"));
+    BoxAnswer no(QMessageBox::No);
+    no.arm();
+    window->commandAction(MainWindow::Delete)->trigger();
+    QVERIFY(no.seen);
+    QCOMPARE(no.text, QString("Delete Disk?"));
+    QVERIFY(!engine->isDiskRemoved(loose));
+    QVERIFY(childNamed(window->rootItem(), "Loose"));
+
+    // The box gives the window and the tree their focus back, as it does for the user.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    tree->setFocus();
+    QTRY_VERIFY(tree->hasFocus());
+    BoxAnswer yes(QMessageBox::Yes);
+    yes.arm();
+    window->commandAction(MainWindow::Delete)->trigger();
+    QVERIFY(yes.seen);
+    QVERIFY(engine->isDiskRemoved(loose));
+    QVERIFY(!childNamed(window->rootItem(), "Loose"));
+
+    tree->setCurrentItem(childNamed(window->rootItem(), "G"));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    tree->setFocus();
+    QTRY_VERIFY(tree->hasFocus());
+    BoxAnswer group(QMessageBox::Yes);
+    group.arm();
+    window->commandAction(MainWindow::Delete)->trigger();
+    QCOMPARE(group.text, QString("Delete Group?"));
+    QVERIFY(engine->isDiskRemoved(inGroup));
+    QCOMPARE(window->rootItem()->childCount(), 0);
+    QCOMPARE(engine->diskCount(), 0);
+}
+
+void tst_MainWindow::openDiskRevealsItsPath()
+{
+    ShellCatalogue cat;
+    IGroupItem* top = addGroup(*engine, nullptr, "Top");
+    IGroupItem* middle = addGroup(*engine, top, "Middle");
+    addGroup(*engine, middle, "Other");
+    IDiskItem* disk = addDisk(*engine, middle, "Deep", {folder("f", {file("a")})});
+    auto window = makeWindow();
+    window->showSearch(QString());
+    QCOMPARE(window->currentPage(), 1);
+    window->openDisk(disk);
+    QCOMPARE(window->currentPage(), 4);
+    QTreeWidgetItem* current = window->navigationTree()->currentItem();
+    QVERIFY(current);
+    QCOMPARE(window->itemDisk(current), disk);
+    QCOMPARE(window->headerTitle(), QString("Deep"));
+    QTreeWidgetItem* middleRow = current->parent();
+    QCOMPARE(childTexts(middleRow), (QStringList{"Other", "Deep"}));
+    QVERIFY(middleRow->isExpanded());
+    QVERIFY(middleRow->parent()->isExpanded());
+    QCOMPARE(childTexts(middleRow->child(0)), QStringList{}); // "Other" has nothing below
+}
+
+void tst_MainWindow::historyNeedsARow()
+{
+    ShellCatalogue cat;
+    auto window = makeWindow();
+    window->addHistory(nullptr);
+    QVERIFY(window->history().isEmpty());
+    window->commandAction(MainWindow::Back)->trigger();
+    window->commandAction(MainWindow::Forward)->trigger();
+    QCOMPARE(window->history().index(), -1);
+    QVERIFY(!window->commandAction(MainWindow::Back)->isEnabled());
+    QVERIFY(!window->commandButton(MainWindow::Forward)->isEnabled());
+}
+
+void tst_MainWindow::mediaNotices()
+{
+    ShellCatalogue cat;
+    auto window = makeWindow();
+    OpticalDriveList& drives = *window->opticalDrives();
+    QCOMPARE(drives.size(), 2);
+    QCOMPARE(drives[0]->device, QString("sr0"));
+    QCOMPARE(drives[1]->device, QString("sr1"));
+    QSignalSpy loaded(window.get(), &MainWindow::sigLoadMedia);
+    QSignalSpy ejected(window.get(), &MainWindow::sigEjectMedia);
+    vdPlatform::MediaMonitor* monitor = window->mediaMonitor();
+    using Properties = QHash<QByteArray, QByteArray>;
+
+    monitor->handleEvent("change", Properties{{"DEVNAME", "/dev/sr1"}, {"ID_CDROM_MEDIA", "1"}});
+    QCOMPARE(drives[0]->state, 0);
+    QCOMPARE(drives[1]->state, 2);
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(ejected.size(), 0);
+
+    monitor->handleEvent("change", Properties{{"DEVNAME", "/dev/sr1"}});
+    QCOMPARE(drives[0]->state, 0);
+    QCOMPARE(drives[1]->state, 1);
+    QCOMPARE(ejected.size(), 1);
+
+    // A drive the window did not list, and a device that is no optical drive: nothing.
+    monitor->handleEvent("change", Properties{{"DEVNAME", "/dev/sr7"}, {"ID_CDROM_MEDIA", "1"}});
+    monitor->handleEvent("change", Properties{{"DEVNAME", "/dev/sdb"}, {"ID_CDROM_MEDIA", "1"}});
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(drives[0]->state, 0);
+    QCOMPARE(drives[1]->state, 1);
+    QVERIFY(window->isDriveTrackingOn());
+    QVERIFY(window->statusBar()->currentMessage().isEmpty());
+}
+
+void tst_MainWindow::driveTrackingOff()
+{
+    ShellCatalogue cat;
+    auto window = makeWindow(false);
+    QVERIFY(!window->isDriveTrackingOn());
+    QVERIFY(window->statusBar()->currentMessage().contains("Drive tracking is off"));
+}
+
+void tst_MainWindow::languageSwitch()
+{
+    ShellCatalogue cat;
+    {
+        QSettings settings(cat.settingsFile(), QSettings::IniFormat);
+        settings.setValue("State/UILang", 2);
+    }
+    uiLanguage = 2; // as start-up reads it from that file
+    MainWindow window(fakeDrives({}, true));
+    QCOMPARE(window.language(), 2);
+    QStringList titles;
+    for (int i = 0; i < 5; ++i)
+        titles << window.menu(i)->title();
+    QCOMPARE(titles, (QStringList{"Файл", "Навигация", "Данные", "Язык", "Помощь"}));
+    QCOMPARE(window.commandAction(MainWindow::LangRus)->text(), QString("Русский"));
+    QVERIFY(window.commandAction(MainWindow::LangRus)->isChecked());
+    QVERIFY(!window.commandAction(MainWindow::LangEng)->isChecked());
+    QCOMPARE(window.rootItem()->text(0), QString("Мои Диски"));
+    QCOMPARE(window.commandButton(MainWindow::Back)->toolTip(), QString("Назад"));
+    QCOMPARE(window.commandButton(MainWindow::Back)->accessibleName(), QString("Назад"));
+    QCOMPARE(window.headerTitle(), QString("Начало"));
+
+    // Only the switch writes the settings.
+    QVERIFY(QFile::remove(cat.settingsFile()));
+    window.navigationTree()->setCurrentItem(window.searchRow());
+    window.setLanguage(2);
+    QVERIFY(!QFile::exists(cat.settingsFile()));
+
+    window.commandAction(MainWindow::LangEng)->trigger();
+    QCOMPARE(window.menu(0)->title(), QString("File"));
+    QCOMPARE(window.menu(4)->title(), QString("Help"));
+    QCOMPARE(window.commandAction(MainWindow::LangRus)->text(), QString("Russian"));
+    QVERIFY(window.commandAction(MainWindow::LangEng)->isChecked());
+    QVERIFY(!window.commandAction(MainWindow::LangRus)->isChecked());
+    QCOMPARE(window.headerTitle(), QString("Search"));
+    QVERIFY(QFile::exists(cat.settingsFile()));
+    QSettings saved(cat.settingsFile(), QSettings::IniFormat);
+    QCOMPARE(saved.value("State/UILang").toInt(), 1);
+}
+
+void tst_MainWindow::closingStopsTheSearch()
+{
+    ShellCatalogue cat;
+    for (int i = 0; i < 12; ++i) {
+        QList<Node> files;
+        for (int f = 0; f < 300; ++f)
+            files << file(QString("file%1.txt").arg(f));
+        addDisk(*engine, nullptr, QString("Disk %1").arg(i), {folder("f", files)});
+    }
+    auto window = makeWindow();
+    window->show();
+    vdEngine::SearchOptions options;
+    options.text = "file";
+    engine->searcher()->setOptions(&options);
+    engine->searcher()->start();
+    QVERIFY(window->close());
+    QVERIFY(engine->searcher()->isFinished());
+    window.reset();
+    QCoreApplication::processEvents(); // the reports already posted find no window: nothing happens
+}
+
+void tst_MainWindow::exitEndsAtOnceAndWritesNothing()
+{
+    // Exit ends the process, so it runs in a child: this program started in its exit-probe mode.
+    ShellCatalogue cat;
+    for (int i = 0; i < 6; ++i) {
+        QList<Node> files;
+        for (int f = 0; f < 300; ++f)
+            files << file(QString("file%1.txt").arg(f));
+        addDisk(*engine, nullptr, QString("Disk %1").arg(i), {folder("f", files)});
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VERDALO_EXIT_PROBE", cat.dir.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray output = child.readAllStandardOutput();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(output.contains("exiting"), output.constData());
+    QVERIFY(!output.contains("returned")); // Exit does not come back
+    QVERIFY(!QFile::exists(cat.settingsFile()));
+}
+
+// The child of exitEndsAtOnceAndWritesNothing: opens the window on the given data folder, starts a
+// search and runs Exit while it goes.
+static int runExitProbe(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = qEnvironmentVariable("VERDALO_EXIT_PROBE");
+    loadIcons();
+    dataPath = folder + "/";
+    basePath = dataPath + "Base/";
+    uiLanguage = 1;
+    createCatalog();
+    MainWindow window(fakeDrives({}, true));
+    QFile::remove(dataPath + "Verdalo.ini"); // written by the window's first language switch
+    vdEngine::SearchOptions options;
+    options.text = "file";
+    engine->searcher()->setOptions(&options);
+    engine->searcher()->start();
+    fputs("exiting\n", stdout);
+    fflush(stdout);
+    window.commandAction(MainWindow::Exit)->trigger();
+    fputs("returned\n", stdout);
+    return 3;
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet("VERDALO_EXIT_PROBE"))
+        return runExitProbe(argc, argv);
+    QApplication app(argc, argv);
+    tst_MainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"

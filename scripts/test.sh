@@ -2,8 +2,9 @@
 # Builds Verdalo with its tests and benchmarks and runs every test headless through CTest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-# sqlite3 checks the schema; the volume tools make the file system images the probes read.
-"$root/scripts/deps.sh" sqlite3 dosfstools mtools genisoimage
+# sqlite3 checks the schema; the volume tools make the file system images the probes read;
+# dbus-daemon runs the private session bus of the saved files page test.
+"$root/scripts/deps.sh" sqlite3 dosfstools mtools genisoimage dbus-daemon
 build="$root/build-tests"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERDALO_TESTS=ON -DVERDALO_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -89,6 +89,13 @@ IComparer::IEntry* Comparer::entry(int index) const
     return m_entries[size_t(index)].get();
 }
 
+void Comparer::dropDisks(const QList<IDiskItem*>& disks)
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    for (const std::unique_ptr<ComparerEntry>& entry : m_entries)
+        entry->dropItemsOn(disks);
+}
+
 void Comparer::prepareRun()
 {
     if (m_active)

@@ -34,6 +34,7 @@ public:
     qint64 unmatchedSize() const override;
     IEntry* entry(int index) const override;
     void cancel() override { m_cancel = true; }
+    void dropDisks(const QList<IDiskItem*>& disks) override;
 
 protected:
     void run() override;

@@ -32,4 +32,11 @@ void ComparerEntry::addItem(int fileId, IDiskItem* disk)
     m_items.push_back(std::make_unique<ComparerItem>(fileId, disk));
 }
 
+void ComparerEntry::dropItemsOn(const QList<IDiskItem*>& disks)
+{
+    std::erase_if(m_items, [&disks](const std::unique_ptr<ComparerItem>& item) {
+        return disks.contains(item->disk());
+    });
+}
+
 } // namespace vdEngine

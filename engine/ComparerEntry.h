@@ -3,6 +3,8 @@
 #include "engine/ComparerItem.h"
 #include "engine/IComparer.h"
 
+#include <QList>
+
 #include <memory>
 #include <vector>
 
@@ -31,6 +33,8 @@ public:
 
     void addItem(int fileId, IDiskItem* disk);
     void clearItems() { m_items.clear(); }
+    // Removes the copies on these disks, keeping the others in order.
+    void dropItemsOn(const QList<IDiskItem*>& disks);
 
 private:
     QString m_name;

@@ -3,6 +3,7 @@
 #include "engine/IDiskItem.h"
 #include "engine/IPersistItem.h"
 
+#include <QList>
 #include <QString>
 #include <QThread>
 
@@ -75,6 +76,9 @@ public:
     virtual IEntry* entry(int index) const = 0;
     // Asks a running comparison to stop before its next disk; it still ends with sig_finish().
     virtual void cancel() = 0;
+    // Drops every copy that lies on one of the disks (they were deleted), so that no entry counts
+    // as archived on a disk that is gone. GUI thread, while no comparison runs.
+    virtual void dropDisks(const QList<IDiskItem*>& disks) = 0;
 
     // Starts a comparison. Call it from the GUI thread: it first takes the list of disks to walk
     // there (loading any group list not yet read), so that the run touches no engine list. This

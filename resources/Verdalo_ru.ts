@@ -2,6 +2,42 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
   <context>
+    <name>CAddressBar</name>
+    <message>
+      <source>Address</source>
+      <comment>Адрес</comment>
+      <translation>Адрес</translation>
+    </message>
+  </context>
+  <context>
+    <name>CDiskPage</name>
+    <message>
+      <source>Name</source>
+      <comment>Имя</comment>
+      <translation>Имя</translation>
+    </message>
+    <message>
+      <source>Size</source>
+      <comment>Размер</comment>
+      <translation>Размер</translation>
+    </message>
+    <message>
+      <source>Folders and files</source>
+      <comment>Папки и файлы</comment>
+      <translation>Папки и файлы</translation>
+    </message>
+    <message>
+      <source>Total folders:</source>
+      <comment>Всего папок:</comment>
+      <translation>Всего папок:</translation>
+    </message>
+    <message>
+      <source>files:</source>
+      <comment>файлов:</comment>
+      <translation>файлов:</translation>
+    </message>
+  </context>
+  <context>
     <name>CFolderScaner</name>
     <message>
       <source>Comments</source>
@@ -62,6 +98,130 @@
       <source>Special Build</source>
       <comment>Специальная сборка</comment>
       <translation>Специальная сборка</translation>
+    </message>
+  </context>
+  <context>
+    <name>CGroupPage</name>
+    <message>
+      <source>My Disks</source>
+      <comment>Мои Диски</comment>
+      <translation>Мои Диски</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <comment>Имя</comment>
+      <translation>Имя</translation>
+    </message>
+    <message>
+      <source>Size</source>
+      <comment>Размер</comment>
+      <translation>Размер</translation>
+    </message>
+    <message>
+      <source>Disks of the group</source>
+      <comment>Диски группы</comment>
+      <translation>Диски группы</translation>
+    </message>
+    <message>
+      <source>Group</source>
+      <comment>Группа</comment>
+      <translation>Группа</translation>
+    </message>
+    <message>
+      <source>Total disks:</source>
+      <comment>Всего дисков:</comment>
+      <translation>Всего дисков:</translation>
+    </message>
+  </context>
+  <context>
+    <name>CSavedFilesPage</name>
+    <message>
+      <source>Create</source>
+      <comment>Создать</comment>
+      <translation>Создать</translation>
+    </message>
+    <message>
+      <source>Open in Explorer</source>
+      <comment>Открыть в Проводнике</comment>
+      <translation>Открыть в Проводнике</translation>
+    </message>
+    <message>
+      <source>&lt;i&gt;No files in list. At first Create list &lt;/i&gt;</source>
+      <comment>&lt;i&gt;Нет файлов в списке. Сначала создайте список &lt;/i&gt;</comment>
+      <translation>&lt;i&gt;Нет файлов в списке. Сначала создайте список &lt;/i&gt;</translation>
+    </message>
+    <message>
+      <source>Files and their copies</source>
+      <comment>Файлы и их копии</comment>
+      <translation>Файлы и их копии</translation>
+    </message>
+  </context>
+  <context>
+    <name>CSearchPage</name>
+    <message>
+      <source>Cancel</source>
+      <comment>Отмена</comment>
+      <translation>Отмена</translation>
+    </message>
+    <message>
+      <source>Advanced search ...</source>
+      <comment>Расширенный поиск ...</comment>
+      <translation>Расширенный поиск ...</translation>
+    </message>
+    <message>
+      <source>Search</source>
+      <comment>Поиск</comment>
+      <translation>Поиск</translation>
+    </message>
+    <message>
+      <source>Clear</source>
+      <comment>Очистить</comment>
+      <translation>Очистить</translation>
+    </message>
+    <message>
+      <source>Searched text</source>
+      <comment>Искомый текст</comment>
+      <translation>Искомый текст</translation>
+    </message>
+    <message>
+      <source>Search results</source>
+      <comment>Результаты поиска</comment>
+      <translation>Результаты поиска</translation>
+    </message>
+    <message>
+      <source>Searching ...</source>
+      <comment>Идет поиск ...</comment>
+      <translation>Идет поиск ...</translation>
+    </message>
+    <message>
+      <source>Advanced Searching ...</source>
+      <comment>Идет расширенный поиск ...</comment>
+      <translation>Идет расширенный поиск ...</translation>
+    </message>
+    <message>
+      <source>Searching canceling ...</source>
+      <comment>Поиск отменяется ...</comment>
+      <translation>Поиск отменяется ...</translation>
+    </message>
+    <message>
+      <source>Searching canceled</source>
+      <comment>Поиск отменен</comment>
+      <translation>Поиск отменен</translation>
+    </message>
+    <message>
+      <source>Searching completed</source>
+      <comment>Поиск завершен</comment>
+      <translation>Поиск завершен</translation>
+    </message>
+    <message>
+      <source>Enter text for searching</source>
+      <comment>Введите текст для поиска</comment>
+      <translation>Введите текст для поиска</translation>
+    </message>
+    <message>
+      <source>Ready</source>
+      <comment>Готово</comment>
+      <translation>Готово</translation>
     </message>
   </context>
   <context>
@@ -249,6 +409,11 @@
   </context>
   <context>
     <name>QObject</name>
+    <message>
+      <source>Enter searched text</source>
+      <comment>Введите текст для поиска</comment>
+      <translation>Введите текст для поиска</translation>
+    </message>
     <message>
       <source>My Disks</source>
       <comment>Мои Диски</comment>

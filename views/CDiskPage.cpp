@@ -1,21 +1,285 @@
 #include "views/CDiskPage.h"
 
-// Placeholder until the page lands: the main window can be built and tested against it.
-CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QWidget(parent), m_mainWindow(mainWindow) {}
+#include "engine/IEngine.h"
+#include "shell/CAddressBar.h"
+#include "shell/CNavigationTree.h"
+#include "shell/IMainWindow.h"
+#include "shell/IconSet.h"
+#include "shell/Startup.h"
+#include "views/DiskTreeWidgetItem.h"
+#include "views/ItemRoles.h"
 
-void CDiskPage::showDiskContent(vdEngine::IDiskItem*, int, vdEngine::IViewItem*) {}
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QVBoxLayout>
 
-void CDiskPage::retranslate() {}
+CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent), m_mainWindow(mainWindow)
+{
+    ItemRoles::registerMetaTypes();
+    m_address = new CAddressBar(this);
+    m_list = new CNavigationTree(this, this);
+    m_list->setRootIsDecorated(false);
+    m_list->setFrameShape(QFrame::StyledPanel);
+    m_list->setFrameShadow(QFrame::Sunken);
+    m_list->setColumnCount(3);
+    m_list->setUniformRowHeights(true);
+    m_list->installEventFilter(this);
+    SortCycle::start(m_list);
 
-void CDiskPage::editNote() {}
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_address);
+    layout->addSpacing(-1);
+    layout->addWidget(m_list);
 
-void CDiskPage::showProperties() {}
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CDiskPage::onDoubleClicked_listItem);
+    connect(m_list, &QTreeWidget::currentItemChanged, this, &CDiskPage::onChanged_listItem);
+    connect(m_address, &CAddressBar::Address_SetDisk, this, &CDiskPage::showRoot4Address);
+    connect(m_address, &CAddressBar::Address_SetFolder, this, &CDiskPage::showFolder4Address);
+    connect(m_list->header(), &QHeaderView::sectionClicked, this, &CDiskPage::onHeaderClicked);
+    retranslate();
+}
 
-void CDiskPage::refreshNoteIcon(QTreeWidgetItem*, vdEngine::IViewItem*) {}
+void CDiskPage::showDiskContent(vdEngine::IDiskItem* disk, int folderId, vdEngine::IViewItem* select)
+{
+    m_address->clearPath();
+    if (!disk)
+        return;
+    if (folderId == -1)
+        m_address->setDiskButton(disk);
+    else
+        m_address->setPath(disk, folderId);
+    listFolder(disk, folderId, select);
+}
+
+void CDiskPage::listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IViewItem* select)
+{
+    m_disk = disk;
+    m_list->clear();
+    m_folderCount = 0;
+    m_fileCount = 0;
+    if (!disk) {
+        m_mainWindow->disableItemCommands();
+        updateStatus();
+        return;
+    }
+    const bool root = folderId == -1;
+    const int selectType = select ? select->type() : 0;
+    const int selectId = select ? select->id() : -1;
+    QList<QTreeWidgetItem*> rows;
+    QTreeWidgetItem* selected = nullptr;
+
+    const int folders = root ? engine->rootFoldersCount(disk) : engine->folderFoldersCount(disk, folderId);
+    if (folders >= 1) {
+        const int first = engine->folderFirstFolder(disk, folderId);
+        for (int id = first; id < first + folders; ++id) {
+            // A missing folder (damaged content file) is skipped, never dereferenced.
+            vdEngine::IFolderItem* folder = engine->folderAt(disk, id);
+            if (!folder)
+                continue;
+            auto* row = new DiskTreeWidgetItem(folder);
+            rows.append(row);
+            if (selectType == vdEngine::IViewItem::FolderType && selectId == id)
+                selected = row;
+        }
+    }
+    m_folderCount = int(rows.size());
+    const int files = root ? engine->rootFilesCount(disk) : engine->folderFilesCount(disk, folderId);
+    if (files > 0) {
+        const int first = engine->folderFirstFile(disk, folderId);
+        for (int id = first; id < first + files; ++id) {
+            vdEngine::IFileItem* file = engine->fileAt(disk, id);
+            if (!file)
+                continue;
+            auto* row = new DiskTreeWidgetItem(file);
+            rows.append(row);
+            if (selectType == vdEngine::IViewItem::FileType && selectId == id)
+                selected = row;
+        }
+    }
+    m_fileCount = int(rows.size()) - m_folderCount;
+    m_sort.addRows(m_list, rows);
+
+    if (selected) {
+        m_list->scrollToItem(selected);
+        m_quiet = true;
+        m_list->setCurrentItem(selected);
+        m_quiet = false;
+        m_mainWindow->enableNoteCommands();
+    } else {
+        m_mainWindow->disableItemCommands();
+    }
+    updateStatus();
+}
+
+void CDiskPage::retranslate()
+{
+    m_list->setHeaderLabels({tr("Name", "Имя"), QString(), tr("Size", "Размер")});
+    m_list->setAccessibleName(tr("Folders and files", "Папки и файлы"));
+    updateStatus();
+}
+
+void CDiskPage::updateStatus()
+{
+    m_mainWindow->setStatusText(tr("Total folders:", "Всего папок:") + QStringLiteral("  ") +
+                                QString::number(m_folderCount) + QStringLiteral("  ") +
+                                tr("files:", "файлов:") + QStringLiteral("  ") +
+                                QString::number(m_fileCount) + QStringLiteral("    "));
+}
 
 vdEngine::IDiskItem* CDiskPage::currentDisk() const
 {
-    return nullptr;
+    return m_disk;
 }
 
-void CDiskPage::forgetDisks(const QList<vdEngine::IDiskItem*>&) {}
+void CDiskPage::forgetDisks(const QList<vdEngine::IDiskItem*>& disks)
+{
+    if (!m_disk || !disks.contains(m_disk))
+        return;
+    m_address->clearPath();
+    m_disk = nullptr;
+    m_list->clear();
+    m_folderCount = 0;
+    m_fileCount = 0;
+    if (isVisible())
+        updateStatus();
+}
+
+vdEngine::IViewItem* CDiskPage::itemOfRow(QTreeWidgetItem* row) const
+{
+    if (!row || !m_disk)
+        return nullptr;
+    const int id = m_mainWindow->itemValue(row);
+    switch (m_mainWindow->itemKind(row)) {
+    case ItemRoles::FolderRow:
+        return engine->folderAt(m_disk, id);
+    case ItemRoles::FileRow:
+        return engine->fileAt(m_disk, id);
+    default:
+        return nullptr;
+    }
+}
+
+void CDiskPage::editNote()
+{
+    QTreeWidgetItem* row = m_list->currentItem();
+    if (!m_list->hasFocus() || !row)
+        return;
+    vdEngine::IViewItem* item = itemOfRow(row);
+    if (item && openNoteEditor(item, row->icon(0)))
+        applyNoteOfCurrentRow();
+}
+
+void CDiskPage::applyNoteOfCurrentRow()
+{
+    QTreeWidgetItem* row = m_list->currentItem();
+    vdEngine::IViewItem* item = itemOfRow(row);
+    if (!item)
+        return;
+    refreshNoteIcon(row, item);
+    if (m_mainWindow->itemKind(row) == ItemRoles::FolderRow)
+        engine->saveFolderNote(m_disk, item->id());
+    else
+        engine->saveFileNote(m_disk, item->id());
+}
+
+void CDiskPage::showProperties()
+{
+    QTreeWidgetItem* row = m_list->currentItem();
+    if (!m_list->hasFocus() || !row || !m_disk)
+        return;
+    const int kind = m_mainWindow->itemKind(row);
+    if (kind != ItemRoles::FolderRow && kind != ItemRoles::FileRow)
+        return;
+    if (!openPropertyDialog(kind, m_mainWindow->itemValue(row)))
+        return;
+    // The dialog stored a changed note; the item is fetched again as the dialog left it.
+    if (vdEngine::IViewItem* item = itemOfRow(row))
+        refreshNoteIcon(row, item);
+}
+
+bool CDiskPage::openNoteEditor(vdEngine::IViewItem*, const QIcon&)
+{
+    return false;
+}
+
+bool CDiskPage::openPropertyDialog(int, int)
+{
+    return false;
+}
+
+void CDiskPage::refreshNoteIcon(QTreeWidgetItem* row, vdEngine::IViewItem* item)
+{
+    if (!row || !item)
+        return;
+    row->setIcon(1, item->note().isEmpty() || !icons.note16 ? QIcon() : *icons.note16);
+}
+
+void CDiskPage::onDoubleClicked_listItem(QTreeWidgetItem* row)
+{
+    if (!row || !m_disk || m_mainWindow->itemKind(row) != ItemRoles::FolderRow)
+        return;
+    const int id = m_mainWindow->itemValue(row);
+    // The row goes with the listing below.
+    listFolder(m_disk, id, nullptr);
+    m_address->pushFolder(id);
+}
+
+void CDiskPage::onChanged_listItem(QTreeWidgetItem* current, QTreeWidgetItem*)
+{
+    if (!current || m_quiet)
+        return;
+    m_mainWindow->enableNoteCommands();
+    m_mainWindow->addHistory(current);
+}
+
+void CDiskPage::showRoot4Address(vdEngine::IDiskItem* disk)
+{
+    listFolder(disk, -1, nullptr);
+}
+
+void CDiskPage::showFolder4Address(int folderId)
+{
+    listFolder(m_disk, folderId, nullptr);
+}
+
+void CDiskPage::onHeaderClicked(int column)
+{
+    m_sort.click(m_list, column);
+}
+
+void CDiskPage::focusInEvent(QFocusEvent* event)
+{
+    QFrame::focusInEvent(event);
+    if (m_list->currentItem())
+        m_mainWindow->enableNoteCommands();
+    else
+        m_mainWindow->disableItemCommands();
+}
+
+void CDiskPage::focusOutEvent(QFocusEvent* event)
+{
+    QFrame::focusOutEvent(event);
+    m_mainWindow->disableItemCommands();
+}
+
+void CDiskPage::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    m_list->setColumnWidth(0, m_list->width() * 8 / 10);
+    m_list->setColumnWidth(1, 26);
+}
+
+bool CDiskPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter descends into a folder as a double click does.
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentItem()) {
+            onDoubleClicked_listItem(m_list->currentItem());
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}

@@ -1,8 +1,13 @@
 #pragma once
 
-#include <QList>
-#include <QWidget>
+#include "shell/INavigationTreeBack.h"
+#include "views/SortCycle.h"
 
+#include <QFrame>
+#include <QList>
+
+class CAddressBar;
+class CNavigationTree;
 class IMainWindow;
 class QTreeWidgetItem;
 namespace vdEngine {
@@ -11,24 +16,67 @@ class IGroupItem;
 class IViewItem;
 } // namespace vdEngine
 
-// The disk page: one folder level of a disk, with the address bar of its path.
-// GUI thread only.
-class CDiskPage : public QWidget
+// The disk page: one folder level of a disk (folders above files), with the address bar of its path.
+// Rows the user selects become history entries; rows the page selects itself do not. GUI thread only.
+class CDiskPage : public QFrame, public INavigationTreeBack
 {
     Q_OBJECT
 
 public:
     explicit CDiskPage(IMainWindow* mainWindow, QWidget* parent = nullptr);
 
+    // Sets the address bar to the folder's path (-1: the root) and lists it; the row of `select`
+    // (a folder or file of that level, may be null) becomes current without a history entry.
     void showDiskContent(vdEngine::IDiskItem* disk, int folderId, vdEngine::IViewItem* select);
+    // Header labels again, then the total line.
     void retranslate();
+    // The Note command on this page.
     void editNote();
+    // After the note editor changed the current row's note: its note icon, then the note is stored.
+    void applyNoteOfCurrentRow();
+    // The Property command on this page.
     void showProperties();
+    // Column 1 of the row from the item's note.
     void refreshNoteIcon(QTreeWidgetItem* row, vdEngine::IViewItem* item);
     vdEngine::IDiskItem* currentDisk() const;
     // Empties the page when it shows one of the disks (they were deleted).
     void forgetDisks(const QList<vdEngine::IDiskItem*>& disks);
+    // The total line to the status line.
+    void updateStatus();
+
+    CNavigationTree* list() const { return m_list; }
+    CAddressBar* addressBar() const { return m_address; }
+
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private slots:
+    void onDoubleClicked_listItem(QTreeWidgetItem* row);
+    void onChanged_listItem(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void showRoot4Address(vdEngine::IDiskItem* disk);
+    void showFolder4Address(int folderId);
+    void onHeaderClicked(int column);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One level of the disk: the root for -1.
+    void listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IViewItem* select);
+    // The folder or file of a row on the current disk; null when it cannot be read.
+    vdEngine::IViewItem* itemOfRow(QTreeWidgetItem* row) const;
+    // Open the note editor and the folder or file property dialog; true when accepted (the
+    // property dialog: when it changed the note). Not available yet: wired in with the dialogs.
+    bool openNoteEditor(vdEngine::IViewItem* item, const QIcon& icon);
+    bool openPropertyDialog(int kind, int id);
+
     IMainWindow* m_mainWindow;
+    vdEngine::IDiskItem* m_disk = nullptr;
+    SortCycle m_sort;
+    bool m_quiet = false;
+    int m_folderCount = 0;
+    int m_fileCount = 0;
+    CAddressBar* m_address;
+    CNavigationTree* m_list;
 };

@@ -1,25 +1,242 @@
 #include "views/CGroupPage.h"
 
-// Placeholder until the page lands: the main window can be built and tested against it.
-CGroupPage::CGroupPage(IMainWindow* mainWindow, QWidget* parent) : QWidget(parent), m_mainWindow(mainWindow)
+#include "engine/IEngine.h"
+#include "shell/IMainWindow.h"
+#include "shell/IconSet.h"
+#include "shell/Startup.h"
+#include "views/GroupTreeWidgetItem.h"
+#include "views/ItemRoles.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+CGroupPage::CGroupPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent), m_mainWindow(mainWindow)
 {
+    ItemRoles::registerMetaTypes();
+    m_icon = new QLabel(this);
+    m_icon->setFixedSize(20, 20);
+    if (icons.database16)
+        m_icon->setPixmap(icons.database16->pixmap(16, 16));
+    m_title = new QLabel(this);
+    m_list = new QTreeWidget(this);
+    m_list->setRootIsDecorated(false);
+    m_list->setColumnCount(3);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->setUniformRowHeights(true);
+    m_list->installEventFilter(this);
+    SortCycle::start(m_list);
+
+    m_titleLayout = new QHBoxLayout;
+    m_titleLayout->setContentsMargins(5, 5, 0, 0);
+    m_titleLayout->addWidget(m_icon);
+    m_titleLayout->addWidget(m_title, 1);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addLayout(m_titleLayout);
+    m_layout->addWidget(m_list);
+
+    connect(m_list->header(), &QHeaderView::sectionClicked, this, &CGroupPage::onHeaderClicked);
+    connect(m_list, &QTreeWidget::currentItemChanged, this, &CGroupPage::onChanged_listItem);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CGroupPage::onDoubleClicked_listItem);
+    connect(m_list, &QTreeWidget::customContextMenuRequested, this, &CGroupPage::onItemContextMenu);
+    retranslate();
 }
 
-void CGroupPage::showRootDisks(vdEngine::IDiskItem*) {}
+void CGroupPage::showRootDisks(vdEngine::IDiskItem* select)
+{
+    listDisks(nullptr, true, select);
+}
 
-void CGroupPage::showGroupDisks(vdEngine::IGroupItem*, vdEngine::IDiskItem*) {}
+void CGroupPage::showGroupDisks(vdEngine::IGroupItem* group, vdEngine::IDiskItem* select)
+{
+    listDisks(group, group == nullptr, select);
+}
 
-void CGroupPage::retranslate() {}
+void CGroupPage::listDisks(vdEngine::IGroupItem* group, bool root, vdEngine::IDiskItem* select)
+{
+    m_group = group;
+    m_root = root;
+    m_groupName = group ? group->name() : QString();
+    m_list->clear();
+    m_diskCount = 0;
+    setTitle();
+
+    std::unique_ptr<vdEngine::Iterator<vdEngine::IDiskItem>> disks(root ? engine->rootDiskIterator()
+                                                                        : engine->diskIterator(group));
+    QList<QTreeWidgetItem*> rows;
+    QTreeWidgetItem* selected = nullptr;
+    for (disks->first(); disks->isValid(); disks->next()) {
+        vdEngine::IDiskItem* disk = disks->current();
+        if (!disk)
+            continue;
+        auto* row = new GroupTreeWidgetItem(m_mainWindow);
+        row->fillRow(disk);
+        rows.append(row);
+        if (disk == select)
+            selected = row;
+    }
+    m_diskCount = int(rows.size());
+    m_sort.addRows(m_list, rows);
+    if (selected) {
+        m_list->setCurrentItem(selected);
+        m_list->scrollToItem(selected);
+    }
+    updateStatus();
+}
+
+void CGroupPage::setTitle()
+{
+    // A group's name is shown as stored; only the root's title is translated.
+    m_title->setText(m_root ? tr("My Disks", "Мои Диски") : m_groupName);
+}
+
+void CGroupPage::retranslate()
+{
+    m_list->setHeaderLabels({tr("Name", "Имя"), QString(), tr("Size", "Размер")});
+    m_list->setAccessibleName(tr("Disks of the group", "Диски группы"));
+    m_icon->setAccessibleName(tr("Group", "Группа"));
+    setTitle();
+    updateStatus();
+}
+
+void CGroupPage::updateStatus()
+{
+    m_mainWindow->setStatusText(tr("Total disks:", "Всего дисков:") + QStringLiteral("  ") +
+                                QString::number(m_diskCount) + QStringLiteral("    "));
+}
 
 vdEngine::IDiskItem* CGroupPage::currentDisk()
 {
-    return nullptr;
+    QTreeWidgetItem* row = m_list->currentItem();
+    return row ? m_mainWindow->itemDisk(row) : nullptr;
 }
 
-void CGroupPage::removeCurrentRow() {}
+void CGroupPage::removeCurrentRow()
+{
+    delete m_list->currentItem();
+    m_diskCount = m_list->topLevelItemCount();
+    updateStatus();
+}
 
-void CGroupPage::editNote() {}
+void CGroupPage::forgetDisks(const QList<vdEngine::IDiskItem*>& disks)
+{
+    bool removed = false;
+    for (int i = m_list->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* row = m_list->topLevelItem(i);
+        if (disks.contains(m_mainWindow->itemDisk(row))) {
+            delete row;
+            removed = true;
+        }
+    }
+    if (!removed)
+        return;
+    m_diskCount = m_list->topLevelItemCount();
+    // Another page owns the status line while this one is hidden.
+    if (isVisible())
+        updateStatus();
+}
 
-void CGroupPage::refreshCurrentRow(int) {}
+void CGroupPage::editNote()
+{
+    QTreeWidgetItem* row = m_list->currentItem();
+    if (!m_list->hasFocus() || !row)
+        return;
+    vdEngine::IDiskItem* disk = m_mainWindow->itemDisk(row);
+    if (disk && openNoteEditor(disk, row->icon(0)))
+        applyNoteOfCurrentRow();
+}
 
-void CGroupPage::forgetDisks(const QList<vdEngine::IDiskItem*>&) {}
+bool CGroupPage::openNoteEditor(vdEngine::IDiskItem*, const QIcon&)
+{
+    return false;
+}
+
+void CGroupPage::applyNoteOfCurrentRow()
+{
+    QTreeWidgetItem* row = m_list->currentItem();
+    vdEngine::IDiskItem* disk = row ? m_mainWindow->itemDisk(row) : nullptr;
+    if (!disk)
+        return;
+    row->setIcon(1, disk->note().isEmpty() || !icons.note16 ? QIcon() : *icons.note16);
+    engine->saveDisk(disk);
+}
+
+void CGroupPage::refreshCurrentRow(int)
+{
+    auto* row = dynamic_cast<GroupTreeWidgetItem*>(m_list->currentItem());
+    vdEngine::IDiskItem* disk = row ? m_mainWindow->itemDisk(row) : nullptr;
+    if (!disk)
+        return;
+    row->fillRow(disk);
+    // A new name or size may move the row; it stays current.
+    if (m_sort.state != SortCycle::Natural)
+        m_list->sortItems(m_sort.column,
+                          m_sort.state == SortCycle::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    m_list->scrollToItem(row);
+}
+
+void CGroupPage::onHeaderClicked(int column)
+{
+    m_sort.click(m_list, column);
+}
+
+void CGroupPage::onChanged_listItem(QTreeWidgetItem* current, QTreeWidgetItem*)
+{
+    if (current)
+        m_mainWindow->enableItemCommands();
+}
+
+void CGroupPage::onDoubleClicked_listItem(QTreeWidgetItem* row)
+{
+    vdEngine::IDiskItem* disk = row ? m_mainWindow->itemDisk(row) : nullptr;
+    if (disk)
+        m_mainWindow->openDisk(disk);
+}
+
+void CGroupPage::onItemContextMenu(QPoint pos)
+{
+    QTreeWidgetItem* row = m_list->currentItem();
+    if (!row || m_mainWindow->itemKind(row) != ItemRoles::DiskRow)
+        return;
+    m_mainWindow->showDiskMenu(m_list->viewport()->mapToGlobal(pos));
+}
+
+void CGroupPage::focusInEvent(QFocusEvent* event)
+{
+    QFrame::focusInEvent(event);
+    if (m_list->currentItem())
+        m_mainWindow->enableItemCommands();
+    else
+        m_mainWindow->disableItemCommands();
+}
+
+void CGroupPage::focusOutEvent(QFocusEvent* event)
+{
+    QFrame::focusOutEvent(event);
+    m_mainWindow->disableItemCommands();
+}
+
+void CGroupPage::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    m_list->setColumnWidth(0, m_list->width() * 8 / 10);
+    m_list->setColumnWidth(1, 26);
+}
+
+bool CGroupPage::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter opens the disk as a double click does, so the list works from the keyboard.
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentItem()) {
+            onDoubleClicked_listItem(m_list->currentItem());
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}

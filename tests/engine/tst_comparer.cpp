@@ -68,6 +68,7 @@ private slots:
     void matchRules_data();
     void matchRules();
     void copiesOnTwoDisksInWalkOrder();
+    void deletedDiskCopiesAreDropped();
     void cancelKeepsItemsFound();
     void stateTransitions();
     void emptyCatalogue();
@@ -129,6 +130,32 @@ void TestComparer::copiesOnTwoDisksInWalkOrder()
     comparer->setState(IComparer::Listed);
     compare(comparer);
     QCOMPARE(copiesOf(photo), QStringList({"zz root#0", "zz root#1", "backup 1#0"}));
+}
+
+void TestComparer::deletedDiskCopiesAreDropped()
+{
+    Catalogue c;
+    IEngine& e = *c.engine;
+    IDiskItem* first = addDisk(e, nullptr, "first", {file("a.jpg", 5, noon), file("b.jpg", 7, noon)});
+    IDiskItem* second = addDisk(e, nullptr, "second", {file("a.jpg", 5, noon)});
+    QVERIFY(first && second);
+    IComparer* comparer = e.comparer();
+    IComparer::IEntry* a = addEntry(comparer, "a.jpg", 5, noon);
+    IComparer::IEntry* b = addEntry(comparer, "b.jpg", 7, noon);
+    comparer->setState(IComparer::Listed);
+    compare(comparer);
+    QCOMPARE(copiesOf(a), QStringList({"first#0", "second#0"}));
+    QCOMPARE(comparer->unmatchedCount(), 0);
+
+    QVERIFY(e.deleteDisk(first));
+    comparer->dropDisks({first});
+    QCOMPARE(copiesOf(a), QStringList({"second#0"}));
+    QCOMPARE(b->itemCount(), 0);
+    QCOMPARE(comparer->unmatchedCount(), 1);
+    QCOMPARE(comparer->unmatchedSize(), qint64(7));
+    // A disk the entries never named changes nothing.
+    comparer->dropDisks({first});
+    QCOMPARE(copiesOf(a), QStringList({"second#0"}));
 }
 
 void TestComparer::cancelKeepsItemsFound()

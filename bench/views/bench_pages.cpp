@@ -1,0 +1,136 @@
+// A folder of 100,000 files on the disk page and a search returning 100,000 hits on the search page:
+// the time to a filled, sorted list, beside the time to build the same QTreeWidget / QListWidget
+// rows with sorting off, in the same run. Runs offscreen.
+#include "shell/CNavigationTree.h"
+#include "tests/engine/EngineFixtures.h"
+#include "tests/views/RecordingMainWindow.h"
+#include "tests/views/ViewsFixture.h"
+#include "views/CDiskPage.h"
+#include "views/CSearchPage.h"
+#include "views/SummaryTexts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTreeWidget>
+#include <cstdio>
+
+namespace {
+
+constexpr int fileCount = 100000;
+
+// The reference: the same rows, built straight into a tree with sorting off, then one sort.
+qint64 plainTreeRows(vdEngine::IDiskItem* disk, int folderId, bool sortByName)
+{
+    QTreeWidget tree;
+    tree.setColumnCount(3);
+    tree.setUniformRowHeights(true);
+    tree.resize(800, 500);
+    tree.show();
+    QElapsedTimer timer;
+    timer.start();
+    QList<QTreeWidgetItem*> rows;
+    const int first = engine->folderFirstFile(disk, folderId);
+    const int count = engine->folderFilesCount(disk, folderId);
+    for (int id = first; id < first + count; ++id) {
+        vdEngine::IFileItem* file = engine->fileAt(disk, id);
+        auto* row = new QTreeWidgetItem({file->name(), QString(), file->sizeText()});
+        row->setIcon(0, fileIcon(file->name()));
+        rows.append(row);
+    }
+    tree.addTopLevelItems(rows);
+    if (sortByName)
+        tree.sortItems(0, Qt::AscendingOrder);
+    QApplication::processEvents();
+    return timer.elapsed();
+}
+
+qint64 plainListRows(const QList<QPair<vdEngine::IDiskItem*, vdEngine::IViewItem*>>& hits)
+{
+    QListWidget list;
+    list.setUniformItemSizes(true);
+    list.resize(800, 500);
+    list.show();
+    QElapsedTimer timer;
+    timer.start();
+    for (const auto& hit : hits) {
+        auto* row = new QListWidgetItem(hit.second->name());
+        row->setIcon(fileIcon(hit.second->name()));
+        list.addItem(row);
+    }
+    QApplication::processEvents();
+    return timer.elapsed();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!views::startCatalogue(dir))
+        return 1;
+
+    // One folder of 100,000 files in shuffled name order, with a few hundred extensions.
+    QList<fixtures::Node> files;
+    QRandomGenerator random(42);
+    for (int i = 0; i < fileCount; ++i)
+        files << fixtures::file(
+            QString("needle %1.e%2").arg(random.bounded(1000000), 6, 10, QChar('0')).arg(i % 300),
+            random.bounded(1 << 30));
+    vdEngine::IDiskItem* disk = fixtures::addDisk(*engine, nullptr, "Big", {fixtures::folder("big", files)});
+    if (!disk)
+        return 1;
+    const int folderId = engine->folderFirstFolder(disk, -1);
+    engine->loadPathToFolder(disk, folderId);
+    engine->folderFirstFile(disk, folderId); // the level read once, as any later listing finds it
+
+    RecordingMainWindow window;
+    CDiskPage diskPage(&window);
+    diskPage.resize(800, 500);
+    diskPage.show();
+    QElapsedTimer timer;
+    timer.start();
+    diskPage.showDiskContent(disk, folderId, nullptr);
+    QApplication::processEvents();
+    const qint64 naturalMs = timer.elapsed();
+    // Sorted by name: one click on the header, then a fresh listing in that order.
+    QTest::mouseClick(diskPage.list()->header()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(10, diskPage.list()->header()->height() / 2));
+    timer.restart();
+    diskPage.showDiskContent(disk, folderId, nullptr);
+    QApplication::processEvents();
+    const qint64 byNameMs = timer.elapsed();
+    const qint64 plainNaturalMs = plainTreeRows(disk, folderId, false);
+    const qint64 plainByNameMs = plainTreeRows(disk, folderId, true);
+    std::printf("disk page, folder of %d files\n", diskPage.list()->topLevelItemCount());
+    std::printf("  natural order: page %lld ms   plain QTreeWidget rows %lld ms\n", (long long)naturalMs,
+                (long long)plainNaturalMs);
+    std::printf("  by name:       page %lld ms   plain QTreeWidget rows + one sort %lld ms\n",
+                (long long)byNameMs, (long long)plainByNameMs);
+
+    CSearchPage searchPage(&window);
+    searchPage.resize(800, 500);
+    searchPage.show();
+    QList<QPair<vdEngine::IDiskItem*, vdEngine::IViewItem*>> hits;
+    QObject::connect(engine->searcher(), &vdEngine::ISearcher::progressFromSearch,
+                     [&hits](vdEngine::IDiskItem* d, vdEngine::IViewItem* item, const QString&) {
+                         if (item)
+                             hits.append({d, item});
+                     });
+    timer.restart();
+    searchPage.searchText("needle");
+    while (searchPage.isSearching())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QApplication::processEvents();
+    const qint64 searchMs = timer.elapsed();
+    const qint64 plainListMs = plainListRows(hits);
+    std::printf("search page, %d hits\n", searchPage.list()->count());
+    std::printf("  search to filled list: page %lld ms   plain QListWidget rows (no search) %lld ms\n",
+                (long long)searchMs, (long long)plainListMs);
+    return 0;
+}

@@ -1,0 +1,157 @@
+// Renders each page in a plain window over a small catalogue and saves one PNG per page, in
+// English or Russian. Used by scripts/screenshot-pages.sh to look at the pages; not a test.
+// Usage: page_screenshots <output folder> <en|ru> <Lang folder>
+#include "RecordingMainWindow.h"
+#include "ViewsFixture.h"
+#include "engine/IComparer.h"
+#include "views/CDiskPage.h"
+#include "views/CGroupPage.h"
+#include "views/CSavedFilesPage.h"
+#include "views/CSearchPage.h"
+#include "views/CStartPage.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTranslator>
+#include <QVBoxLayout>
+#include <cstdio>
+
+using namespace fixtures;
+using vdEngine::IDiskItem;
+using vdEngine::IGroupItem;
+
+namespace {
+
+const QDateTime noon(QDate(2022, 6, 1), QTime(12, 0, 0));
+
+// The page with a status line under it, as the main window would frame it.
+struct Frame
+{
+    QWidget window;
+    QLabel* status;
+
+    explicit Frame(QWidget* page)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        page->setParent(&window);
+        layout->addWidget(page, 1);
+        status = new QLabel(&window);
+        status->setContentsMargins(4, 2, 4, 2);
+        layout->addWidget(status);
+        window.resize(800, 550);
+    }
+    bool save(const RecordingMainWindow& main, const QString& file)
+    {
+        status->setText(main.status());
+        window.show();
+        QTest::qWait(200);
+        return window.grab().save(file);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: page_screenshots <output folder> <en|ru> <Lang folder>\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const bool russian = QString::fromLatin1(argv[2]) == "ru";
+    QTranslator translator;
+    if (russian) {
+        if (!translator.load("Verdalo_ru", QString::fromLocal8Bit(argv[3])))
+            std::fprintf(stderr, "Verdalo_ru.qm not found\n");
+        QApplication::installTranslator(&translator);
+    }
+    QTemporaryDir dir;
+    if (!views::startCatalogue(dir))
+        return 1;
+    IGroupItem* group = addGroup(*engine, nullptr, "Archive 2022");
+    IDiskItem* photos = addDisk(
+        *engine, group, "Photos 2022",
+        {folder("Holidays",
+                {folder("Sea", {file("beach.jpg", 3500000, noon)}), file("photo 1.jpg", 2400000, noon),
+                 withNote(file("photo 2.jpg", 2600000, noon), "the best one")}),
+         withNote(folder("Documents", {file("letter.odt", 24000, noon), file("Setup.exe", 5300000, noon)}),
+                  "scanned papers"),
+         file("readme.txt", 1200, noon), file("index.html", 8000, noon)},
+        "taken with the new camera");
+    addDisk(*engine, group, "Backup disc",
+            {file("photo 1.jpg", 2400000, noon), file("notes.txt", 300, noon)});
+    addDisk(*engine, nullptr, "Music", {folder("Albums", {file("track 01.ogg", 4 * 1024 * 1024, noon)})});
+    addDisk(*engine, nullptr, "Software", {file("Setup.exe", 5300000, noon)}, "installers");
+    if (!photos)
+        return 1;
+
+    bool ok = true;
+    const QString suffix = russian ? "-ru.png" : "-en.png";
+    {
+        RecordingMainWindow main;
+        auto* page = new CStartPage(&main);
+        Frame frame(page);
+        page->updateStatus();
+        ok &= frame.save(main, out + "/start" + suffix);
+    }
+    {
+        RecordingMainWindow main;
+        auto* page = new CSearchPage(&main);
+        Frame frame(page);
+        frame.window.show();
+        page->searchText("photo");
+        while (page->isSearching())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents();
+        page->list()->setCurrentRow(1);
+        ok &= frame.save(main, out + "/search" + suffix);
+    }
+    {
+        vdEngine::IComparer* comparer = engine->comparer();
+        comparer->setFolder("/home/user/Pictures");
+        for (const auto& [name, size] : {std::pair<const char*, qint64>{"photo 1.jpg", 2400000},
+                                         {"photo 2.jpg", 2600000},
+                                         {"new photo.jpg", 1900000},
+                                         {"todo.txt", 120}}) {
+            vdEngine::IComparer::IEntry* entry = comparer->newEntry();
+            entry->setName(name);
+            entry->setSize(size);
+            entry->setDateModify(noon);
+        }
+        comparer->setState(vdEngine::IComparer::Listed);
+        QSignalSpy done(comparer, &vdEngine::IComparer::sig_finish);
+        comparer->start();
+        done.wait(20000);
+        comparer->wait();
+        RecordingMainWindow main;
+        auto* page = new CSavedFilesPage(&main);
+        Frame before(page);
+        page->updateStatus();
+        ok &= before.save(main, out + "/savedfiles-empty" + suffix);
+        page->fillList();
+        page->list()->expandAll();
+        page->updateStatus();
+        ok &= before.save(main, out + "/savedfiles" + suffix);
+    }
+    {
+        RecordingMainWindow main;
+        auto* page = new CGroupPage(&main);
+        Frame frame(page);
+        page->showGroupDisks(group, photos);
+        ok &= frame.save(main, out + "/group" + suffix);
+    }
+    {
+        RecordingMainWindow main;
+        auto* page = new CDiskPage(&main);
+        Frame frame(page);
+        const int holidays = engine->folderFirstFolder(photos, -1);
+        const int sea = engine->folderFirstFolder(photos, holidays);
+        page->showDiskContent(photos, holidays, engine->folderAt(photos, sea));
+        ok &= frame.save(main, out + "/disk" + suffix);
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QMetaType>
+
+namespace vdEngine {
+class IDiskItem;
+
+// One catalogued copy of a file, as a saved-files row names it: the disk (owned by the engine) and
+// the file's id on that disk.
+struct Place
+{
+    IDiskItem* disk = nullptr;
+    int fileId = -1;
+};
+
+} // namespace vdEngine
+
+Q_DECLARE_METATYPE(vdEngine::Place*)

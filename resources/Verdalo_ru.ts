@@ -1,4 +1,593 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
+  <context>
+    <name>CAboutDlg</name>
+    <message>
+      <source>About</source>
+      <comment>О программе</comment>
+      <translation>О программе</translation>
+    </message>
+    <message>
+      <source>Visit on the Web</source>
+      <comment>посетить страницу в Интернет</comment>
+      <translation>посетить страницу в Интернет</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <comment>Закрыть</comment>
+      <translation>Закрыть</translation>
+    </message>
+    <message>
+      <source>Author</source>
+      <comment>Автор</comment>
+      <translation>Автор</translation>
+    </message>
+  </context>
+  <context>
+    <name>CEditDiskDlg</name>
+    <message>
+      <source>Disk property</source>
+      <comment>Свойства Диска</comment>
+      <translation>Свойства Диска</translation>
+    </message>
+    <message>
+      <source>open Note</source>
+      <comment>открыть Заметку</comment>
+      <translation>открыть Заметку</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <comment>Сохранить</comment>
+      <translation>Сохранить</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
+    </message>
+    <message>
+      <source>Total size</source>
+      <comment>Общий размер</comment>
+      <translation>Общий размер</translation>
+    </message>
+    <message>
+      <source>Label</source>
+      <comment>Метка</comment>
+      <translation>Метка</translation>
+    </message>
+    <message>
+      <source>Location</source>
+      <comment>Размещение</comment>
+      <translation>Размещение</translation>
+    </message>
+    <message>
+      <source>Serial #</source>
+      <comment>Серийный №</comment>
+      <translation>Серийный №</translation>
+    </message>
+    <message>
+      <source>Source</source>
+      <comment>Источник</comment>
+      <translation>Источник</translation>
+    </message>
+    <message>
+      <source>The note could not be written to the catalogue.</source>
+      <comment>Не удалось записать заметку в каталог.</comment>
+      <translation>Не удалось записать заметку в каталог.</translation>
+    </message>
+    <message>
+      <source>The disk could not be renamed in the catalogue.</source>
+      <comment>Не удалось переименовать диск в каталоге.</comment>
+      <translation>Не удалось переименовать диск в каталоге.</translation>
+    </message>
+  </context>
+  <context>
+    <name>CEditGroupDlg</name>
+    <message>
+      <source>Group propery</source>
+      <comment>Свойства группы</comment>
+      <translation>Свойства группы</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <comment>Сохранить</comment>
+      <translation>Сохранить</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
+    </message>
+    <message>
+      <source>Comment</source>
+      <comment>Примечания</comment>
+      <translation>Примечания</translation>
+    </message>
+    <message>
+      <source>Groups</source>
+      <comment>Групп</comment>
+      <translation>Групп</translation>
+    </message>
+    <message>
+      <source>Disks</source>
+      <comment>Дисков</comment>
+      <translation>Дисков</translation>
+    </message>
+    <message>
+      <source>Location</source>
+      <comment>Размещение</comment>
+      <translation>Размещение</translation>
+    </message>
+    <message>
+      <source>The group could not be written to the catalogue.</source>
+      <comment>Не удалось записать группу в каталог.</comment>
+      <translation>Не удалось записать группу в каталог.</translation>
+    </message>
+  </context>
+  <context>
+    <name>CFilePropertyDlg</name>
+    <message>
+      <source>File property</source>
+      <comment>Свойства Файла</comment>
+      <translation>Свойства Файла</translation>
+    </message>
+    <message>
+      <source>open Note</source>
+      <comment>открыть Заметку</comment>
+      <translation>открыть Заметку</translation>
+    </message>
+    <message>
+      <source>Size</source>
+      <comment>Размер</comment>
+      <translation>Размер</translation>
+    </message>
+    <message>
+      <source>Path</source>
+      <comment>Путь</comment>
+      <translation>Путь</translation>
+    </message>
+    <message>
+      <source>Creation date</source>
+      <comment>Дата создания</comment>
+      <translation>Дата создания</translation>
+    </message>
+    <message>
+      <source>Modify date</source>
+      <comment>Дата модификации</comment>
+      <translation>Дата модификации</translation>
+    </message>
+    <message>
+      <source>Common</source>
+      <comment>Общее</comment>
+      <translation>Общее</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <comment>Закрыть</comment>
+      <translation>Закрыть</translation>
+    </message>
+    <message>
+      <source>Detail</source>
+      <comment>Дополнительно</comment>
+      <translation>Дополнительно</translation>
+    </message>
+    <message>
+      <source>The note could not be written to the catalogue.</source>
+      <comment>Не удалось записать заметку в каталог.</comment>
+      <translation>Не удалось записать заметку в каталог.</translation>
+    </message>
+  </context>
+  <context>
+    <name>CFolderPropertyDlg</name>
+    <message>
+      <source>File property</source>
+      <comment>Свойства Файла</comment>
+      <translation>Свойства Файла</translation>
+    </message>
+    <message>
+      <source>open Note</source>
+      <comment>открыть Заметку</comment>
+      <translation>открыть Заметку</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <comment>Закрыть</comment>
+      <translation>Закрыть</translation>
+    </message>
+    <message>
+      <source>Size</source>
+      <comment>Размер</comment>
+      <translation>Размер</translation>
+    </message>
+    <message>
+      <source>Folders</source>
+      <comment>Папок</comment>
+      <translation>Папок</translation>
+    </message>
+    <message>
+      <source>Files</source>
+      <comment>Файлов</comment>
+      <translation>Файлов</translation>
+    </message>
+    <message>
+      <source>Path</source>
+      <comment>Путь</comment>
+      <translation>Путь</translation>
+    </message>
+    <message>
+      <source>Creation date</source>
+      <comment>Дата создания</comment>
+      <translation>Дата создания</translation>
+    </message>
+    <message>
+      <source>Modify date</source>
+      <comment>Дата модификации</comment>
+      <translation>Дата модификации</translation>
+    </message>
+    <message>
+      <source>The note could not be written to the catalogue.</source>
+      <comment>Не удалось записать заметку в каталог.</comment>
+      <translation>Не удалось записать заметку в каталог.</translation>
+    </message>
+  </context>
+  <context>
+    <name>CFolderScaner</name>
+    <message>
+      <source>Comments</source>
+      <comment>Комментарий</comment>
+      <translation>Комментарий</translation>
+    </message>
+    <message>
+      <source>Internal Name</source>
+      <comment>Внутреннее имя</comment>
+      <translation>Внутреннее имя</translation>
+    </message>
+    <message>
+      <source>Product Name</source>
+      <comment>Имя продукта</comment>
+      <translation>Имя продукта</translation>
+    </message>
+    <message>
+      <source>Company Name</source>
+      <comment>Производитель</comment>
+      <translation>Производитель</translation>
+    </message>
+    <message>
+      <source>Legal Copyright</source>
+      <comment>Права</comment>
+      <translation>Права</translation>
+    </message>
+    <message>
+      <source>Product Version</source>
+      <comment>Версия продукта</comment>
+      <translation>Версия продукта</translation>
+    </message>
+    <message>
+      <source>File Description</source>
+      <comment>Описание файла</comment>
+      <translation>Описание файла</translation>
+    </message>
+    <message>
+      <source>Legal Trademarks</source>
+      <comment>Товарные знаки</comment>
+      <translation>Товарные знаки</translation>
+    </message>
+    <message>
+      <source>Private Build</source>
+      <comment>Закрытая сборки</comment>
+      <translation>Закрытая сборки</translation>
+    </message>
+    <message>
+      <source>File Version</source>
+      <comment>Версия файла</comment>
+      <translation>Версия файла</translation>
+    </message>
+    <message>
+      <source>Original Filename</source>
+      <comment>Исходное имя файла</comment>
+      <translation>Исходное имя файла</translation>
+    </message>
+    <message>
+      <source>Special Build</source>
+      <comment>Специальная сборка</comment>
+      <translation>Специальная сборка</translation>
+    </message>
+  </context>
+  <context>
+    <name>CGroupSelectDialog</name>
+    <message>
+      <source>Pick</source>
+      <comment>Выбрать</comment>
+      <translation>Выбрать</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
+    </message>
+  </context>
+  <context>
+    <name>CNewDiskDlg</name>
+    <message>
+      <source>New Disk</source>
+      <comment>Новый Диск</comment>
+      <translation>Новый Диск</translation>
+    </message>
+    <message>
+      <source>Add new Disk to   </source>
+      <comment>Добавить диск в   </comment>
+      <translation>Добавить диск в   </translation>
+    </message>
+    <message>
+      <source>Pick</source>
+      <comment>Выбрать</comment>
+      <translation>Выбрать</translation>
+    </message>
+    <message>
+      <source>Scan</source>
+      <comment>Сканировать</comment>
+      <translation>Сканировать</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отмемнить</comment>
+      <translation>Отмемнить</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <comment>Сохранить</comment>
+      <translation>Сохранить</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
+    </message>
+    <message>
+      <source>Scan area</source>
+      <comment>Область сканирования</comment>
+      <translation>Область сканирования</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <comment>Наименование</comment>
+      <translation>Наименование</translation>
+    </message>
+    <message>
+      <source>Comment</source>
+      <comment>Примечания</comment>
+      <translation>Примечания</translation>
+    </message>
+    <message>
+      <source>READY</source>
+      <comment>Готово</comment>
+      <translation>Готово</translation>
+    </message>
+    <message>
+      <source>Choose a drive or a folder to scan first</source>
+      <comment>Сначала выберите диск или папку для сканирования</comment>
+      <translation>Сначала выберите диск или папку для сканирования</translation>
+    </message>
+    <message>
+      <source>Canceling</source>
+      <comment>Завершаение</comment>
+      <translation>Завершаение</translation>
+    </message>
+    <message>
+      <source>Scaning has been canceled</source>
+      <comment>Сканирование остановлено</comment>
+      <translation>Сканирование остановлено</translation>
+    </message>
+    <message>
+      <source>Scaning has been completed</source>
+      <comment>Сканирование завершено</comment>
+      <translation>Сканирование завершено</translation>
+    </message>
+    <message>
+      <source>The disk could not be written to the catalogue.</source>
+      <comment>Не удалось записать диск в каталог.</comment>
+      <translation>Не удалось записать диск в каталог.</translation>
+    </message>
+  </context>
+  <context>
+    <name>CNewGroupDlg</name>
+    <message>
+      <source>New Group</source>
+      <comment>Новая Группа</comment>
+      <translation>Новая Группа</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <comment>Сохранить</comment>
+      <translation>Сохранить</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
+    </message>
+    <message>
+      <source>Comment</source>
+      <comment>Примечания</comment>
+      <translation>Примечания</translation>
+    </message>
+    <message>
+      <source>Location</source>
+      <comment>Размещение</comment>
+      <translation>Размещение</translation>
+    </message>
+    <message>
+      <source>The group could not be written to the catalogue.</source>
+      <comment>Не удалось записать группу в каталог.</comment>
+      <translation>Не удалось записать группу в каталог.</translation>
+    </message>
+  </context>
+  <context>
+    <name>CNoteEditDlg</name>
+    <message>
+      <source>Note</source>
+      <comment>Заметка</comment>
+      <translation>Заметка</translation>
+    </message>
+    <message>
+      <source>Clear</source>
+      <comment>Очистить</comment>
+      <translation>Очистить</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <comment>Сохранить</comment>
+      <translation>Сохранить</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
+    </message>
+  </context>
+  <context>
+    <name>CSearchAdvancedDlg</name>
+    <message>
+      <source>Advanced search</source>
+      <comment>Расширенный поиск</comment>
+      <translation>Расширенный поиск</translation>
+    </message>
+    <message>
+      <source>Search In</source>
+      <comment>Поиск в</comment>
+      <translation>Поиск в</translation>
+    </message>
+    <message>
+      <source>Search domain</source>
+      <comment>Искать в элементах</comment>
+      <translation>Искать в элементах</translation>
+    </message>
+    <message>
+      <source>Disks</source>
+      <comment>Диски</comment>
+      <translation>Диски</translation>
+    </message>
+    <message>
+      <source>Folders</source>
+      <comment>Папки</comment>
+      <translation>Папки</translation>
+    </message>
+    <message>
+      <source>Files</source>
+      <comment>Файлы</comment>
+      <translation>Файлы</translation>
+    </message>
+    <message>
+      <source>Case sensetive</source>
+      <comment>С учетом регистра</comment>
+      <translation>С учетом регистра</translation>
+    </message>
+    <message>
+      <source>Search</source>
+      <comment>Искать</comment>
+      <translation>Искать</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
+    </message>
+  </context>
+  <context>
+    <name>PickFolder</name>
+    <message>
+      <source>Pick the source</source>
+      <comment>Выбор источника</comment>
+      <translation>Выбор источника</translation>
+    </message>
+    <message>
+      <source>Pick</source>
+      <comment>Выбрать</comment>
+      <translation>Выбрать</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
+    </message>
+  </context>
+  <context>
+    <name>QObject</name>
+    <message>
+      <source>My Disks</source>
+      <comment>Мои Диски</comment>
+      <translation>Мои Диски</translation>
+    </message>
+    <message>
+      <source>This field must be filled </source>
+      <comment>Это поле должно быть заполнено</comment>
+      <translation>Это поле должно быть заполнено</translation>
+    </message>
+    <message>
+      <source>Disk with the name &lt;b&gt; </source>
+      <comment>Диск с именем &lt;b&gt;</comment>
+      <translation>Диск с именем &lt;b&gt;</translation>
+    </message>
+    <message>
+      <source>&lt;/b&gt; already exists</source>
+      <comment> &lt;/b&gt; уже существует</comment>
+      <translation> &lt;/b&gt; уже существует</translation>
+    </message>
+    <message>
+      <source>The Disk name &lt;b&gt; </source>
+      <comment>Имя Диска &lt;b&gt;</comment>
+      <translation>Имя Диска &lt;b&gt;</translation>
+    </message>
+    <message>
+      <source>&lt;/b&gt; is incorrent. Symbols &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, \, |, ?, * &lt;/pre&gt; and special device name are dinied</source>
+      <comment> &lt;/b&gt; некорректное. Символы &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, , |, ?, * &lt;/pre&gt; и специальные имена устройств запрещены.</comment>
+      <translation> &lt;/b&gt; некорректное. Символы &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, , |, ?, * &lt;/pre&gt; и специальные имена устройств запрещены.</translation>
+    </message>
+    <message>
+      <source>Enter the valid Group name</source>
+      <comment>Введите приемлимое имя Группы</comment>
+      <translation>Введите приемлимое имя Группы</translation>
+    </message>
+    <message>
+      <source>Enter the valid Group name</source>
+      <comment>Введите приемлимое имя группы</comment>
+      <translation>Введите приемлимое имя группы</translation>
+    </message>
+    <message>
+      <source>A Group with the name &lt;b&gt; </source>
+      <comment>Группа с именем &lt;b&gt; </comment>
+      <translation>Группа с именем &lt;b&gt; </translation>
+    </message>
+    <message>
+      <source> &lt;/b&gt; already exists for current path</source>
+      <comment> &lt;/b&gt; уже существует по этому пути</comment>
+      <translation> &lt;/b&gt; уже существует по этому пути</translation>
+    </message>
+    <message>
+      <source>Enter the valid Disk name</source>
+      <comment>Введите приемлимое имя Диска</comment>
+      <translation>Введите приемлимое имя Диска</translation>
+    </message>
+    <message>
+      <source>Enter the valid Disk name</source>
+      <comment>Введите приемлимое имя диска</comment>
+      <translation>Введите приемлимое имя диска</translation>
+    </message>
+    <message>
+      <source>Insert a disc with data</source>
+      <comment>Вставьте диск с данными</comment>
+      <translation>Вставьте диск с данными</translation>
+    </message>
+    <message>
+      <source>This is an empty disk </source>
+      <comment>Это пустой диск</comment>
+      <translation>Это пустой диск</translation>
+    </message>
+    <message>
+      <source>Enter searched text</source>
+      <comment>Введите текст для поиска</comment>
+      <translation>Введите текст для поиска</translation>
+    </message>
+  </context>
 </TS>

@@ -69,11 +69,11 @@ CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidg
     m_comment = new QTextEdit(this);
     m_comment->setAcceptRichText(false);
     m_save = dialogLook::makeButton(tr("Save", "Сохранить"), 80, 24, this);
-    auto* cancel = dialogLook::makeButton(tr("Cancel", "Отменить"), 80, 24, this);
+    m_cancel = dialogLook::makeButton(tr("Cancel", "Отменить"), 80, 24, this);
     auto* saveRow = new QHBoxLayout;
     saveRow->addStretch();
     saveRow->addWidget(m_save);
-    saveRow->addWidget(cancel);
+    saveRow->addWidget(m_cancel);
 
     auto* grid = new QGridLayout;
     grid->setSpacing(4);
@@ -112,7 +112,7 @@ CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidg
     connect(m_scan, &QPushButton::clicked, this, &CNewDiskDlg::on_scanPerform);
     connect(m_scanCancel, &QPushButton::clicked, this, &CNewDiskDlg::on_scanCancel);
     connect(m_save, &QPushButton::clicked, this, &CNewDiskDlg::acceptDialog);
-    connect(cancel, &QPushButton::clicked, this, &CNewDiskDlg::cancelDialog);
+    connect(m_cancel, &QPushButton::clicked, this, &CNewDiskDlg::cancelDialog);
 
     setControls(true, false, false, true);
     m_status->showMessage(tr("READY", "Готово"), 2000);

@@ -55,6 +55,7 @@ public:
     QPushButton* scanButton() const { return m_scan; }
     QPushButton* scanCancelButton() const { return m_scanCancel; }
     QPushButton* saveButton() const { return m_save; }
+    QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* pickButton() const { return m_pick; }
     bool isScanning() const;
 
@@ -88,5 +89,6 @@ private:
     QLineEdit* m_name;
     QTextEdit* m_comment;
     QPushButton* m_save;
+    QPushButton* m_cancel;
     QStatusBar* m_status;
 };

@@ -447,6 +447,59 @@
     </message>
   </context>
   <context>
+    <name>CSavedFilesCreateDlg</name>
+    <message>
+      <source>pick Folder</source>
+      <comment>выбрать Папку</comment>
+      <translation>выбрать Папку</translation>
+    </message>
+    <message>
+      <source>Run</source>
+      <comment>Выполнить</comment>
+      <translation>Выполнить</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <comment>Остановить</comment>
+      <translation>Остановить</translation>
+    </message>
+    <message>
+      <source>Accept</source>
+      <comment>Принять</comment>
+      <translation>Принять</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
+    </message>
+    <message>
+      <source>Folder</source>
+      <comment>Папка</comment>
+      <translation>Папка</translation>
+    </message>
+    <message>
+      <source>READY</source>
+      <comment>Готово</comment>
+      <translation>Готово</translation>
+    </message>
+    <message>
+      <source>Reading folder </source>
+      <comment>Чтение папки </comment>
+      <translation>Чтение папки </translation>
+    </message>
+    <message>
+      <source>Reading stopped</source>
+      <comment>Чтение остановлено</comment>
+      <translation>Чтение остановлено</translation>
+    </message>
+    <message>
+      <source>Stopped</source>
+      <comment>Остановлено</comment>
+      <translation>Остановлено</translation>
+    </message>
+  </context>
+  <context>
     <name>CSearchAdvancedDlg</name>
     <message>
       <source>Advanced search</source>

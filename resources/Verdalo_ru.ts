@@ -391,6 +391,129 @@
     </message>
   </context>
   <context>
+    <name>CNewDiskSetDlg</name>
+    <message>
+      <source>Add some new Disks</source>
+      <comment>Добавить несколько новых Дисков</comment>
+      <translation>Добавить несколько новых Дисков</translation>
+    </message>
+    <message>
+      <source>Add some new Disks to  </source>
+      <comment>Добавить несколько Дисков в  </comment>
+      <translation>Добавить несколько Дисков в  </translation>
+    </message>
+    <message>
+      <source>Run</source>
+      <comment>Выполнить</comment>
+      <translation>Выполнить</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <comment>Остановить</comment>
+      <translation>Остановить</translation>
+    </message>
+    <message>
+      <source>Finish</source>
+      <comment>Завершить</comment>
+      <translation>Завершить</translation>
+    </message>
+    <message>
+      <source>Scan area</source>
+      <comment>Область сканирования</comment>
+      <translation>Область сканирования</translation>
+    </message>
+    <message>
+      <source>Progress</source>
+      <comment>Выполнение</comment>
+      <translation>Выполнение</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <comment>Наименовние</comment>
+      <translation>Наименовние</translation>
+    </message>
+    <message>
+      <source>Default name</source>
+      <comment>Наименовние по умолчанию</comment>
+      <translation>Наименовние по умолчанию</translation>
+    </message>
+    <message>
+      <source>Done</source>
+      <comment>Сделано</comment>
+      <translation>Сделано</translation>
+    </message>
+    <message>
+      <source>Total</source>
+      <comment>Всего</comment>
+      <translation>Всего</translation>
+    </message>
+    <message>
+      <source>A CD/DVD device not found</source>
+      <comment>Не найдено устройства чтения дисков</comment>
+      <translation>Не найдено устройства чтения дисков</translation>
+    </message>
+    <message>
+      <source>Try to read the disk </source>
+      <comment>Пробуем читать диск </comment>
+      <translation>Пробуем читать диск </translation>
+    </message>
+    <message>
+      <source>A Disk </source>
+      <comment>Диск </comment>
+      <translation>Диск </translation>
+    </message>
+    <message>
+      <source>: not found. Put the disk on the tray and press "Run"</source>
+      <comment>: не найден. Положите диск на лоток и нажмите "Выполнить"</comment>
+      <translation>: не найден. Положите диск на лоток и нажмите "Выполнить"</translation>
+    </message>
+    <message>
+      <source>Scaning the disk </source>
+      <comment>Идет сканирование диска </comment>
+      <translation>Идет сканирование диска </translation>
+    </message>
+    <message>
+      <source>The disk </source>
+      <comment>Сканрование диска</comment>
+      <translation>Сканрование диска</translation>
+    </message>
+    <message>
+      <source>: scaning is complete</source>
+      <comment>: завершено</comment>
+      <translation>: завершено</translation>
+    </message>
+    <message>
+      <source>Fill the Disk name, change it on the tray and press "Run"</source>
+      <comment>Напишите имя Диска, смените его в лотке и нажмите "Выполнить"</comment>
+      <translation>Напишите имя Диска, смените его в лотке и нажмите "Выполнить"</translation>
+    </message>
+    <message>
+      <source>The disk </source>
+      <comment>Сканирование диска </comment>
+      <translation>Сканирование диска </translation>
+    </message>
+    <message>
+      <source>: scaning has been aborted</source>
+      <comment>: отменено</comment>
+      <translation>: отменено</translation>
+    </message>
+    <message>
+      <source>: scaning aborting</source>
+      <comment>: останавливается</comment>
+      <translation>: останавливается</translation>
+    </message>
+    <message>
+      <source>The disk could not be written to the catalogue.</source>
+      <comment>Не удалось записать диск в каталог.</comment>
+      <translation>Не удалось записать диск в каталог.</translation>
+    </message>
+    <message>
+      <source>Save the Disk </source>
+      <comment>Записываем Диск </comment>
+      <translation>Записываем Диск </translation>
+    </message>
+  </context>
+  <context>
     <name>CNewGroupDlg</name>
     <message>
       <source>New Group</source>

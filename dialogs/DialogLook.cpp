@@ -1,5 +1,7 @@
 #include "dialogs/DialogLook.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QFrame>
 #include <QIcon>
@@ -7,6 +9,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -43,7 +46,8 @@ void setFieldText(QLineEdit* field, const QString& text)
 QPushButton* makeButton(const QString& text, int width, int height, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
-    button->setFixedSize(width, height);
+    // Never narrower than the text needs: translations are often longer than the English.
+    button->setFixedSize(std::max(width, button->sizeHint().width()), height);
     return button;
 }
 
@@ -63,7 +67,11 @@ QString plainTextOf(const QTextEdit* edit)
 QLabel* makePicture(const QString& resource, int size, QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    label->setPixmap(QIcon(resource).pixmap(size, size));
+    // Scaled, not just limited: a 16-pixel picture is also shown at 32 where the layout asks.
+    QPixmap picture(resource);
+    if (!picture.isNull() && picture.width() != size)
+        picture = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    label->setPixmap(picture);
     return label;
 }
 

@@ -20,7 +20,7 @@ QFrame* makeLine(QWidget* parent);
 QLineEdit* makeReadOnlyField(QWidget* parent, const QString& text = QString());
 // Sets a read-only field's text and shows its start.
 void setFieldText(QLineEdit* field, const QString& text);
-// A push button of a fixed size.
+// A push button of a fixed height and at least the given width (wider when its text needs it).
 QPushButton* makeButton(const QString& text, int width, int height, QWidget* parent);
 // Tells the user that the catalogue refused a write; the dialog stays open with its input.
 void showWriteFailure(QWidget* dialog, const QString& text);

@@ -2,19 +2,140 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
   <context>
-    <name>CAddressBar</name>
+    <name>CAboutDlg</name>
     <message>
-      <source>Address</source>
-      <comment>Адрес</comment>
-      <translation>Адрес</translation>
+      <source>About</source>
+      <comment>О программе</comment>
+      <translation>О программе</translation>
+    </message>
+    <message>
+      <source>Visit on the Web</source>
+      <comment>посетить страницу в Интернет</comment>
+      <translation>посетить страницу в Интернет</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <comment>Закрыть</comment>
+      <translation>Закрыть</translation>
+    </message>
+    <message>
+      <source>Author</source>
+      <comment>Автор</comment>
+      <translation>Автор</translation>
     </message>
   </context>
   <context>
-    <name>CDiskPage</name>
+    <name>CEditDiskDlg</name>
     <message>
-      <source>Name</source>
-      <comment>Имя</comment>
-      <translation>Имя</translation>
+      <source>Disk property</source>
+      <comment>Свойства Диска</comment>
+      <translation>Свойства Диска</translation>
+    </message>
+    <message>
+      <source>open Note</source>
+      <comment>открыть Заметку</comment>
+      <translation>открыть Заметку</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <comment>Сохранить</comment>
+      <translation>Сохранить</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
+    </message>
+    <message>
+      <source>Total size</source>
+      <comment>Общий размер</comment>
+      <translation>Общий размер</translation>
+    </message>
+    <message>
+      <source>Label</source>
+      <comment>Метка</comment>
+      <translation>Метка</translation>
+    </message>
+    <message>
+      <source>Location</source>
+      <comment>Размещение</comment>
+      <translation>Размещение</translation>
+    </message>
+    <message>
+      <source>Serial #</source>
+      <comment>Серийный №</comment>
+      <translation>Серийный №</translation>
+    </message>
+    <message>
+      <source>Source</source>
+      <comment>Источник</comment>
+      <translation>Источник</translation>
+    </message>
+    <message>
+      <source>The note could not be written to the catalogue.</source>
+      <comment>Не удалось записать заметку в каталог.</comment>
+      <translation>Не удалось записать заметку в каталог.</translation>
+    </message>
+    <message>
+      <source>The disk could not be renamed in the catalogue.</source>
+      <comment>Не удалось переименовать диск в каталоге.</comment>
+      <translation>Не удалось переименовать диск в каталоге.</translation>
+    </message>
+  </context>
+  <context>
+    <name>CEditGroupDlg</name>
+    <message>
+      <source>Group propery</source>
+      <comment>Свойства группы</comment>
+      <translation>Свойства группы</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <comment>Сохранить</comment>
+      <translation>Сохранить</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
+    </message>
+    <message>
+      <source>Comment</source>
+      <comment>Примечания</comment>
+      <translation>Примечания</translation>
+    </message>
+    <message>
+      <source>Groups</source>
+      <comment>Групп</comment>
+      <translation>Групп</translation>
+    </message>
+    <message>
+      <source>Disks</source>
+      <comment>Дисков</comment>
+      <translation>Дисков</translation>
+    </message>
+    <message>
+      <source>Location</source>
+      <comment>Размещение</comment>
+      <translation>Размещение</translation>
+    </message>
+    <message>
+      <source>The group could not be written to the catalogue.</source>
+      <comment>Не удалось записать группу в каталог.</comment>
+      <translation>Не удалось записать группу в каталог.</translation>
+    </message>
+  </context>
+  <context>
+    <name>CFilePropertyDlg</name>
+    <message>
+      <source>File property</source>
+      <comment>Свойства Файла</comment>
+      <translation>Свойства Файла</translation>
+    </message>
+    <message>
+      <source>open Note</source>
+      <comment>открыть Заметку</comment>
+      <translation>открыть Заметку</translation>
     </message>
     <message>
       <source>Size</source>
@@ -22,19 +143,92 @@
       <translation>Размер</translation>
     </message>
     <message>
-      <source>Folders and files</source>
-      <comment>Папки и файлы</comment>
-      <translation>Папки и файлы</translation>
+      <source>Path</source>
+      <comment>Путь</comment>
+      <translation>Путь</translation>
     </message>
     <message>
-      <source>Total folders:</source>
-      <comment>Всего папок:</comment>
-      <translation>Всего папок:</translation>
+      <source>Creation date</source>
+      <comment>Дата создания</comment>
+      <translation>Дата создания</translation>
     </message>
     <message>
-      <source>files:</source>
-      <comment>файлов:</comment>
-      <translation>файлов:</translation>
+      <source>Modify date</source>
+      <comment>Дата модификации</comment>
+      <translation>Дата модификации</translation>
+    </message>
+    <message>
+      <source>Common</source>
+      <comment>Общее</comment>
+      <translation>Общее</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <comment>Закрыть</comment>
+      <translation>Закрыть</translation>
+    </message>
+    <message>
+      <source>Detail</source>
+      <comment>Дополнительно</comment>
+      <translation>Дополнительно</translation>
+    </message>
+    <message>
+      <source>The note could not be written to the catalogue.</source>
+      <comment>Не удалось записать заметку в каталог.</comment>
+      <translation>Не удалось записать заметку в каталог.</translation>
+    </message>
+  </context>
+  <context>
+    <name>CFolderPropertyDlg</name>
+    <message>
+      <source>File property</source>
+      <comment>Свойства Файла</comment>
+      <translation>Свойства Файла</translation>
+    </message>
+    <message>
+      <source>open Note</source>
+      <comment>открыть Заметку</comment>
+      <translation>открыть Заметку</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <comment>Закрыть</comment>
+      <translation>Закрыть</translation>
+    </message>
+    <message>
+      <source>Size</source>
+      <comment>Размер</comment>
+      <translation>Размер</translation>
+    </message>
+    <message>
+      <source>Folders</source>
+      <comment>Папок</comment>
+      <translation>Папок</translation>
+    </message>
+    <message>
+      <source>Files</source>
+      <comment>Файлов</comment>
+      <translation>Файлов</translation>
+    </message>
+    <message>
+      <source>Path</source>
+      <comment>Путь</comment>
+      <translation>Путь</translation>
+    </message>
+    <message>
+      <source>Creation date</source>
+      <comment>Дата создания</comment>
+      <translation>Дата создания</translation>
+    </message>
+    <message>
+      <source>Modify date</source>
+      <comment>Дата модификации</comment>
+      <translation>Дата модификации</translation>
+    </message>
+    <message>
+      <source>The note could not be written to the catalogue.</source>
+      <comment>Не удалось записать заметку в каталог.</comment>
+      <translation>Не удалось записать заметку в каталог.</translation>
     </message>
   </context>
   <context>
@@ -101,77 +295,263 @@
     </message>
   </context>
   <context>
-    <name>CGroupPage</name>
+    <name>CGroupSelectDialog</name>
     <message>
-      <source>My Disks</source>
-      <comment>Мои Диски</comment>
-      <translation>Мои Диски</translation>
+      <source>Pick</source>
+      <comment>Выбрать</comment>
+      <translation>Выбрать</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
+    </message>
+  </context>
+  <context>
+    <name>CNewDiskDlg</name>
+    <message>
+      <source>New Disk</source>
+      <comment>Новый Диск</comment>
+      <translation>Новый Диск</translation>
+    </message>
+    <message>
+      <source>Add new Disk to   </source>
+      <comment>Добавить диск в   </comment>
+      <translation>Добавить диск в   </translation>
+    </message>
+    <message>
+      <source>Pick</source>
+      <comment>Выбрать</comment>
+      <translation>Выбрать</translation>
+    </message>
+    <message>
+      <source>Scan</source>
+      <comment>Сканировать</comment>
+      <translation>Сканировать</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отмемнить</comment>
+      <translation>Отмемнить</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <comment>Сохранить</comment>
+      <translation>Сохранить</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
+    </message>
+    <message>
+      <source>Scan area</source>
+      <comment>Область сканирования</comment>
+      <translation>Область сканирования</translation>
     </message>
     <message>
       <source>Name</source>
-      <comment>Имя</comment>
-      <translation>Имя</translation>
+      <comment>Наименование</comment>
+      <translation>Наименование</translation>
     </message>
     <message>
-      <source>Size</source>
-      <comment>Размер</comment>
-      <translation>Размер</translation>
+      <source>Comment</source>
+      <comment>Примечания</comment>
+      <translation>Примечания</translation>
     </message>
     <message>
-      <source>Disks of the group</source>
-      <comment>Диски группы</comment>
-      <translation>Диски группы</translation>
+      <source>READY</source>
+      <comment>Готово</comment>
+      <translation>Готово</translation>
     </message>
     <message>
-      <source>Group</source>
-      <comment>Группа</comment>
-      <translation>Группа</translation>
+      <source>Choose a drive or a folder to scan first</source>
+      <comment>Сначала выберите диск или папку для сканирования</comment>
+      <translation>Сначала выберите диск или папку для сканирования</translation>
     </message>
     <message>
-      <source>Total disks:</source>
-      <comment>Всего дисков:</comment>
-      <translation>Всего дисков:</translation>
+      <source>Canceling</source>
+      <comment>Завершаение</comment>
+      <translation>Завершаение</translation>
+    </message>
+    <message>
+      <source>Scaning has been canceled</source>
+      <comment>Сканирование остановлено</comment>
+      <translation>Сканирование остановлено</translation>
+    </message>
+    <message>
+      <source>Scaning has been completed</source>
+      <comment>Сканирование завершено</comment>
+      <translation>Сканирование завершено</translation>
+    </message>
+    <message>
+      <source>The disk could not be written to the catalogue.</source>
+      <comment>Не удалось записать диск в каталог.</comment>
+      <translation>Не удалось записать диск в каталог.</translation>
     </message>
   </context>
   <context>
-    <name>CSavedFilesPage</name>
+    <name>CNewDiskSetDlg</name>
     <message>
-      <source>Create</source>
-      <comment>Создать</comment>
-      <translation>Создать</translation>
+      <source>Add some new Disks</source>
+      <comment>Добавить несколько новых Дисков</comment>
+      <translation>Добавить несколько новых Дисков</translation>
     </message>
     <message>
-      <source>Open in Explorer</source>
-      <comment>Открыть в Проводнике</comment>
-      <translation>Открыть в Проводнике</translation>
+      <source>Add some new Disks to  </source>
+      <comment>Добавить несколько Дисков в  </comment>
+      <translation>Добавить несколько Дисков в  </translation>
     </message>
     <message>
-      <source>&lt;i&gt;No files in list. At first Create list &lt;/i&gt;</source>
-      <comment>&lt;i&gt;Нет файлов в списке. Сначала создайте список &lt;/i&gt;</comment>
-      <translation>&lt;i&gt;Нет файлов в списке. Сначала создайте список &lt;/i&gt;</translation>
+      <source>Run</source>
+      <comment>Выполнить</comment>
+      <translation>Выполнить</translation>
     </message>
     <message>
-      <source>Files and their copies</source>
-      <comment>Файлы и их копии</comment>
-      <translation>Файлы и их копии</translation>
+      <source>Stop</source>
+      <comment>Остановить</comment>
+      <translation>Остановить</translation>
+    </message>
+    <message>
+      <source>Finish</source>
+      <comment>Завершить</comment>
+      <translation>Завершить</translation>
+    </message>
+    <message>
+      <source>Scan area</source>
+      <comment>Область сканирования</comment>
+      <translation>Область сканирования</translation>
+    </message>
+    <message>
+      <source>Progress</source>
+      <comment>Выполнение</comment>
+      <translation>Выполнение</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <comment>Наименовние</comment>
+      <translation>Наименовние</translation>
+    </message>
+    <message>
+      <source>Default name</source>
+      <comment>Наименовние по умолчанию</comment>
+      <translation>Наименовние по умолчанию</translation>
+    </message>
+    <message>
+      <source>Done</source>
+      <comment>Сделано</comment>
+      <translation>Сделано</translation>
+    </message>
+    <message>
+      <source>Total</source>
+      <comment>Всего</comment>
+      <translation>Всего</translation>
+    </message>
+    <message>
+      <source>A CD/DVD device not found</source>
+      <comment>Не найдено устройства чтения дисков</comment>
+      <translation>Не найдено устройства чтения дисков</translation>
+    </message>
+    <message>
+      <source>Try to read the disk </source>
+      <comment>Пробуем читать диск </comment>
+      <translation>Пробуем читать диск </translation>
+    </message>
+    <message>
+      <source>A Disk </source>
+      <comment>Диск </comment>
+      <translation>Диск </translation>
+    </message>
+    <message>
+      <source>: not found. Put the disk on the tray and press "Run"</source>
+      <comment>: не найден. Положите диск на лоток и нажмите "Выполнить"</comment>
+      <translation>: не найден. Положите диск на лоток и нажмите "Выполнить"</translation>
+    </message>
+    <message>
+      <source>Scaning the disk </source>
+      <comment>Идет сканирование диска </comment>
+      <translation>Идет сканирование диска </translation>
+    </message>
+    <message>
+      <source>The disk </source>
+      <comment>Сканрование диска</comment>
+      <translation>Сканрование диска</translation>
+    </message>
+    <message>
+      <source>: scaning is complete</source>
+      <comment>: завершено</comment>
+      <translation>: завершено</translation>
+    </message>
+    <message>
+      <source>Fill the Disk name, change it on the tray and press "Run"</source>
+      <comment>Напишите имя Диска, смените его в лотке и нажмите "Выполнить"</comment>
+      <translation>Напишите имя Диска, смените его в лотке и нажмите "Выполнить"</translation>
+    </message>
+    <message>
+      <source>The disk </source>
+      <comment>Сканирование диска </comment>
+      <translation>Сканирование диска </translation>
+    </message>
+    <message>
+      <source>: scaning has been aborted</source>
+      <comment>: отменено</comment>
+      <translation>: отменено</translation>
+    </message>
+    <message>
+      <source>: scaning aborting</source>
+      <comment>: останавливается</comment>
+      <translation>: останавливается</translation>
+    </message>
+    <message>
+      <source>The disk could not be written to the catalogue.</source>
+      <comment>Не удалось записать диск в каталог.</comment>
+      <translation>Не удалось записать диск в каталог.</translation>
+    </message>
+    <message>
+      <source>Save the Disk </source>
+      <comment>Записываем Диск </comment>
+      <translation>Записываем Диск </translation>
     </message>
   </context>
   <context>
-    <name>CSearchPage</name>
+    <name>CNewGroupDlg</name>
+    <message>
+      <source>New Group</source>
+      <comment>Новая Группа</comment>
+      <translation>Новая Группа</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <comment>Сохранить</comment>
+      <translation>Сохранить</translation>
+    </message>
     <message>
       <source>Cancel</source>
-      <comment>Отмена</comment>
-      <translation>Отмена</translation>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
     </message>
     <message>
-      <source>Advanced search ...</source>
-      <comment>Расширенный поиск ...</comment>
-      <translation>Расширенный поиск ...</translation>
+      <source>Comment</source>
+      <comment>Примечания</comment>
+      <translation>Примечания</translation>
     </message>
     <message>
-      <source>Search</source>
-      <comment>Поиск</comment>
-      <translation>Поиск</translation>
+      <source>Location</source>
+      <comment>Размещение</comment>
+      <translation>Размещение</translation>
+    </message>
+    <message>
+      <source>The group could not be written to the catalogue.</source>
+      <comment>Не удалось записать группу в каталог.</comment>
+      <translation>Не удалось записать группу в каталог.</translation>
+    </message>
+  </context>
+  <context>
+    <name>CNoteEditDlg</name>
+    <message>
+      <source>Note</source>
+      <comment>Заметка</comment>
+      <translation>Заметка</translation>
     </message>
     <message>
       <source>Clear</source>
@@ -179,245 +559,211 @@
       <translation>Очистить</translation>
     </message>
     <message>
-      <source>Searched text</source>
-      <comment>Искомый текст</comment>
-      <translation>Искомый текст</translation>
+      <source>Save</source>
+      <comment>Сохранить</comment>
+      <translation>Сохранить</translation>
     </message>
     <message>
-      <source>Search results</source>
-      <comment>Результаты поиска</comment>
-      <translation>Результаты поиска</translation>
-    </message>
-    <message>
-      <source>Searching ...</source>
-      <comment>Идет поиск ...</comment>
-      <translation>Идет поиск ...</translation>
-    </message>
-    <message>
-      <source>Advanced Searching ...</source>
-      <comment>Идет расширенный поиск ...</comment>
-      <translation>Идет расширенный поиск ...</translation>
-    </message>
-    <message>
-      <source>Searching canceling ...</source>
-      <comment>Поиск отменяется ...</comment>
-      <translation>Поиск отменяется ...</translation>
-    </message>
-    <message>
-      <source>Searching canceled</source>
-      <comment>Поиск отменен</comment>
-      <translation>Поиск отменен</translation>
-    </message>
-    <message>
-      <source>Searching completed</source>
-      <comment>Поиск завершен</comment>
-      <translation>Поиск завершен</translation>
-    </message>
-    <message>
-      <source>Enter text for searching</source>
-      <comment>Введите текст для поиска</comment>
-      <translation>Введите текст для поиска</translation>
-    </message>
-    <message>
-      <source>Ready</source>
-      <comment>Готово</comment>
-      <translation>Готово</translation>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
     </message>
   </context>
   <context>
-    <name>MainWindow</name>
+    <name>CSavedFilesCreateDlg</name>
     <message>
-      <source>Drive tracking is off: the system's device events cannot be read</source>
-      <comment>Слежение за дисководами выключено: события устройств системы недоступны</comment>
-      <translation>Слежение за дисководами выключено: события устройств системы недоступны</translation>
+      <source>pick Folder</source>
+      <comment>выбрать Папку</comment>
+      <translation>выбрать Папку</translation>
     </message>
     <message>
-      <source>File</source>
-      <comment>Файл</comment>
-      <translation>Файл</translation>
+      <source>Run</source>
+      <comment>Выполнить</comment>
+      <translation>Выполнить</translation>
     </message>
     <message>
-      <source>Navigation</source>
-      <comment>Навигация</comment>
-      <translation>Навигация</translation>
+      <source>Stop</source>
+      <comment>Остановить</comment>
+      <translation>Остановить</translation>
     </message>
     <message>
-      <source>Data</source>
-      <comment>Данные</comment>
-      <translation>Данные</translation>
+      <source>Accept</source>
+      <comment>Принять</comment>
+      <translation>Принять</translation>
     </message>
     <message>
-      <source>Language</source>
-      <comment>Язык</comment>
-      <translation>Язык</translation>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
     </message>
     <message>
-      <source>Help</source>
-      <comment>Помощь</comment>
-      <translation>Помощь</translation>
+      <source>Folder</source>
+      <comment>Папка</comment>
+      <translation>Папка</translation>
     </message>
     <message>
-      <source>Import</source>
-      <comment>Импорт</comment>
-      <translation>Импорт</translation>
+      <source>READY</source>
+      <comment>Готово</comment>
+      <translation>Готово</translation>
     </message>
     <message>
-      <source>Exit</source>
-      <comment>Выход</comment>
-      <translation>Выход</translation>
+      <source>Reading folder </source>
+      <comment>Чтение папки </comment>
+      <translation>Чтение папки </translation>
     </message>
     <message>
-      <source>Back</source>
-      <comment>Назад</comment>
-      <translation>Назад</translation>
+      <source>Reading stopped</source>
+      <comment>Чтение остановлено</comment>
+      <translation>Чтение остановлено</translation>
     </message>
     <message>
-      <source>Forward</source>
-      <comment>Вперед</comment>
-      <translation>Вперед</translation>
+      <source>Stopped</source>
+      <comment>Остановлено</comment>
+      <translation>Остановлено</translation>
+    </message>
+  </context>
+  <context>
+    <name>CSearchAdvancedDlg</name>
+    <message>
+      <source>Advanced search</source>
+      <comment>Расширенный поиск</comment>
+      <translation>Расширенный поиск</translation>
     </message>
     <message>
-      <source>To search</source>
-      <comment>К поиску</comment>
-      <translation>К поиску</translation>
+      <source>Search In</source>
+      <comment>Поиск в</comment>
+      <translation>Поиск в</translation>
     </message>
     <message>
-      <source>New Group</source>
-      <comment>Новая Группа</comment>
-      <translation>Новая Группа</translation>
+      <source>Search domain</source>
+      <comment>Искать в элементах</comment>
+      <translation>Искать в элементах</translation>
     </message>
     <message>
-      <source>New Disk</source>
-      <comment>Новый Диск</comment>
-      <translation>Новый Диск</translation>
+      <source>Disks</source>
+      <comment>Диски</comment>
+      <translation>Диски</translation>
     </message>
     <message>
-      <source>Add some Disks</source>
-      <comment>Добавить несколько Дисков</comment>
-      <translation>Добавить несколько Дисков</translation>
+      <source>Folders</source>
+      <comment>Папки</comment>
+      <translation>Папки</translation>
     </message>
     <message>
-      <source>Move</source>
-      <comment>Перенести</comment>
-      <translation>Перенести</translation>
+      <source>Files</source>
+      <comment>Файлы</comment>
+      <translation>Файлы</translation>
     </message>
     <message>
-      <source>Delete</source>
-      <comment>Удалить</comment>
-      <translation>Удалить</translation>
-    </message>
-    <message>
-      <source>Note</source>
-      <comment>Заметки</comment>
-      <translation>Заметки</translation>
-    </message>
-    <message>
-      <source>Property</source>
-      <comment>Свойства</comment>
-      <translation>Свойства</translation>
-    </message>
-    <message>
-      <source>English</source>
-      <comment>English</comment>
-      <translation>English</translation>
-    </message>
-    <message>
-      <source>Russian</source>
-      <comment>Русский</comment>
-      <translation>Русский</translation>
-    </message>
-    <message>
-      <source>About</source>
-      <comment>О программе</comment>
-      <translation>О программе</translation>
-    </message>
-    <message>
-      <source>Start</source>
-      <comment>Начало</comment>
-      <translation>Начало</translation>
+      <source>Case sensetive</source>
+      <comment>С учетом регистра</comment>
+      <translation>С учетом регистра</translation>
     </message>
     <message>
       <source>Search</source>
-      <comment>Поиск</comment>
-      <translation>Поиск</translation>
+      <comment>Искать</comment>
+      <translation>Искать</translation>
     </message>
     <message>
-      <source>Saved Files</source>
-      <comment>Сохраненные Файлы</comment>
-      <translation>Сохраненные Файлы</translation>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
+    </message>
+  </context>
+  <context>
+    <name>PickFolder</name>
+    <message>
+      <source>Pick the source</source>
+      <comment>Выбор источника</comment>
+      <translation>Выбор источника</translation>
     </message>
     <message>
-      <source>My Disks</source>
-      <comment>Мои Диски</comment>
-      <translation>Мои Диски</translation>
+      <source>Pick</source>
+      <comment>Выбрать</comment>
+      <translation>Выбрать</translation>
     </message>
     <message>
-      <source>Delete Group?</source>
-      <comment>Удалить Группу?</comment>
-      <translation>Удалить Группу?</translation>
-    </message>
-    <message>
-      <source>Delete Disk?</source>
-      <comment>Удалить Диск?</comment>
-      <translation>Удалить Диск?</translation>
-    </message>
-    <message>
-      <source>The disk "%1" could not be deleted.</source>
-      <comment>Диск "%1" не удалось удалить.</comment>
-      <translation>Диск "%1" не удалось удалить.</translation>
-    </message>
-    <message>
-      <source>The group "%1" could not be deleted.</source>
-      <comment>Группу "%1" не удалось удалить.</comment>
-      <translation>Группу "%1" не удалось удалить.</translation>
-    </message>
-    <message>
-      <source>The disk "%1" could not be stored in the catalogue.</source>
-      <comment>Диск "%1" не удалось сохранить в каталоге.</comment>
-      <translation>Диск "%1" не удалось сохранить в каталоге.</translation>
-    </message>
-    <message>
-      <source>The changes of the group "%1" could not be saved.</source>
-      <comment>Изменения группы "%1" не удалось сохранить.</comment>
-      <translation>Изменения группы "%1" не удалось сохранить.</translation>
-    </message>
-    <message>
-      <source>The changes of the disk "%1" could not be saved.</source>
-      <comment>Изменения диска "%1" не удалось сохранить.</comment>
-      <translation>Изменения диска "%1" не удалось сохранить.</translation>
-    </message>
-    <message>
-      <source>The group "%1" could not be moved.</source>
-      <comment>Группу "%1" не удалось перенести.</comment>
-      <translation>Группу "%1" не удалось перенести.</translation>
-    </message>
-    <message>
-      <source>The disk "%1" could not be moved.</source>
-      <comment>Диск "%1" не удалось перенести.</comment>
-      <translation>Диск "%1" не удалось перенести.</translation>
-    </message>
-    <message>
-      <source>Disks added </source>
-      <comment>Дисков добавлено </comment>
-      <translation>Дисков добавлено </translation>
-    </message>
-    <message>
-      <source>The note of the disk "%1" could not be saved.</source>
-      <comment>Заметку диска "%1" не удалось сохранить.</comment>
-      <translation>Заметку диска "%1" не удалось сохранить.</translation>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
     </message>
   </context>
   <context>
     <name>QObject</name>
     <message>
-      <source>Enter searched text</source>
-      <comment>Введите текст для поиска</comment>
-      <translation>Введите текст для поиска</translation>
-    </message>
-    <message>
       <source>My Disks</source>
       <comment>Мои Диски</comment>
       <translation>Мои Диски</translation>
+    </message>
+    <message>
+      <source>This field must be filled </source>
+      <comment>Это поле должно быть заполнено</comment>
+      <translation>Это поле должно быть заполнено</translation>
+    </message>
+    <message>
+      <source>Disk with the name &lt;b&gt; </source>
+      <comment>Диск с именем &lt;b&gt;</comment>
+      <translation>Диск с именем &lt;b&gt;</translation>
+    </message>
+    <message>
+      <source>&lt;/b&gt; already exists</source>
+      <comment> &lt;/b&gt; уже существует</comment>
+      <translation> &lt;/b&gt; уже существует</translation>
+    </message>
+    <message>
+      <source>The Disk name &lt;b&gt; </source>
+      <comment>Имя Диска &lt;b&gt;</comment>
+      <translation>Имя Диска &lt;b&gt;</translation>
+    </message>
+    <message>
+      <source>&lt;/b&gt; is incorrent. Symbols &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, \, |, ?, * &lt;/pre&gt; and special device name are dinied</source>
+      <comment> &lt;/b&gt; некорректное. Символы &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, , |, ?, * &lt;/pre&gt; и специальные имена устройств запрещены.</comment>
+      <translation> &lt;/b&gt; некорректное. Символы &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, , |, ?, * &lt;/pre&gt; и специальные имена устройств запрещены.</translation>
+    </message>
+    <message>
+      <source>Enter the valid Group name</source>
+      <comment>Введите приемлимое имя Группы</comment>
+      <translation>Введите приемлимое имя Группы</translation>
+    </message>
+    <message>
+      <source>Enter the valid Group name</source>
+      <comment>Введите приемлимое имя группы</comment>
+      <translation>Введите приемлимое имя группы</translation>
+    </message>
+    <message>
+      <source>A Group with the name &lt;b&gt; </source>
+      <comment>Группа с именем &lt;b&gt; </comment>
+      <translation>Группа с именем &lt;b&gt; </translation>
+    </message>
+    <message>
+      <source> &lt;/b&gt; already exists for current path</source>
+      <comment> &lt;/b&gt; уже существует по этому пути</comment>
+      <translation> &lt;/b&gt; уже существует по этому пути</translation>
+    </message>
+    <message>
+      <source>Enter the valid Disk name</source>
+      <comment>Введите приемлимое имя Диска</comment>
+      <translation>Введите приемлимое имя Диска</translation>
+    </message>
+    <message>
+      <source>Enter the valid Disk name</source>
+      <comment>Введите приемлимое имя диска</comment>
+      <translation>Введите приемлимое имя диска</translation>
+    </message>
+    <message>
+      <source>Insert a disc with data</source>
+      <comment>Вставьте диск с данными</comment>
+      <translation>Вставьте диск с данными</translation>
+    </message>
+    <message>
+      <source>This is an empty disk </source>
+      <comment>Это пустой диск</comment>
+      <translation>Это пустой диск</translation>
+    </message>
+    <message>
+      <source>Enter searched text</source>
+      <comment>Введите текст для поиска</comment>
+      <translation>Введите текст для поиска</translation>
     </message>
   </context>
 </TS>

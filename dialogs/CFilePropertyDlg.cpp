@@ -1,0 +1,158 @@
+#include "dialogs/CFilePropertyDlg.h"
+
+#include "acquisition/CFolderScaner.h"
+#include "dialogs/CNoteEditDlg.h"
+#include "dialogs/DialogLook.h"
+#include "dialogs/ItemPath.h"
+#include "engine/IEngine.h"
+#include "engine/SizeText.h"
+#include "shell/Startup.h"
+#include "views/SummaryTexts.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString dateText(const QDateTime& date)
+{
+    return date.isValid() ? QLocale::system().toString(date, QLocale::LongFormat) : QString();
+}
+
+} // namespace
+
+QString CFilePropertyDlg::detailsText(vdEngine::IDiskItem* disk, int fileId, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        const qint64 kind = engine->detailKind(disk, fileId, i);
+        const qint64 key = kind >> 32;
+        // The key comes from a file; one outside the table is shown by its number.
+        const QString label = key >= 0 && key < CFolderScaner::versionKeyCount
+                                  ? CFolderScaner::versionKeyLabel(int(key))
+                                  : QStringLiteral("#%1").arg(key);
+        text += QStringLiteral("<h4>") + label.toHtmlEscaped() + QStringLiteral("</h4>") +
+                engine->detailText(disk, fileId, i).toHtmlEscaped() + QStringLiteral("<br>");
+    }
+    return text;
+}
+
+CFilePropertyDlg::CFilePropertyDlg(vdEngine::IDiskItem* disk, int fileId, QWidget* parent)
+    : QDialog(parent), m_disk(disk), m_id(fileId), m_item(engine->fileAt(disk, fileId))
+{
+    dialogLook::prepare(this);
+    setWindowTitle(tr("File property", "Свойства Файла"));
+
+    m_tabs = new QTabWidget(this);
+    auto* common = new QWidget(m_tabs);
+    m_notePicture = dialogLook::makePicture(QStringLiteral(":/Img/Images/note_32.png"), 32, common);
+    m_notePreview = dialogLook::makeReadOnlyField(common);
+    m_path = dialogLook::makeReadOnlyField(common);
+    auto* openNote = new QPushButton(tr("open Note", "открыть Заметку"), common);
+    auto* icon = new QLabel(common);
+    auto* name = dialogLook::makeReadOnlyField(common);
+    auto* size = dialogLook::makeReadOnlyField(common);
+    auto* created = dialogLook::makeReadOnlyField(common);
+    auto* modified = dialogLook::makeReadOnlyField(common);
+
+    auto* grid = new QGridLayout(common);
+    grid->setSpacing(4);
+    grid->setColumnMinimumWidth(1, 6);
+    grid->setColumnStretch(2, 1);
+    grid->addWidget(icon, 0, 0);
+    grid->addWidget(name, 0, 2);
+    grid->addWidget(dialogLook::makeLine(common), 1, 0, 1, 3);
+    grid->setRowMinimumHeight(1, 19);
+    grid->addWidget(m_notePicture, 2, 0);
+    grid->addWidget(m_notePreview, 2, 2);
+    grid->addWidget(openNote, 3, 2, Qt::AlignRight);
+    grid->addWidget(dialogLook::makeLine(common), 4, 0, 1, 3);
+    grid->setRowMinimumHeight(4, 19);
+    grid->addWidget(new QLabel(tr("Size", "Размер"), common), 5, 0);
+    grid->addWidget(size, 5, 2);
+    grid->addWidget(new QLabel(tr("Path", "Путь"), common), 6, 0);
+    grid->addWidget(m_path, 6, 2);
+    grid->addWidget(dialogLook::makeLine(common), 7, 0, 1, 3);
+    grid->setRowMinimumHeight(7, 19);
+    grid->addWidget(new QLabel(tr("Creation date", "Дата создания"), common), 8, 0);
+    grid->addWidget(created, 8, 2);
+    grid->addWidget(new QLabel(tr("Modify date", "Дата модификации"), common), 9, 0);
+    grid->addWidget(modified, 9, 2);
+    grid->setRowStretch(10, 1);
+    m_tabs->addTab(common, tr("Common", "Общее"));
+
+    auto* close = dialogLook::makeButton(tr("Close", "Закрыть"), 80, 24, this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(8);
+    layout->addWidget(m_tabs);
+    layout->addLayout(bottom);
+
+    if (m_item) {
+        icon->setPixmap(fileIcon(m_item->name()).pixmap(32, 32));
+        dialogLook::setFieldText(name, m_item->name());
+        dialogLook::setFieldText(size, vdEngine::sizeText(m_item->size()));
+        dialogLook::setFieldText(m_path, itemPathText(disk, engine->fileParent(disk, fileId)));
+        dialogLook::setFieldText(created, dateText(m_item->dateCreation()));
+        dialogLook::setFieldText(modified, dateText(m_item->dateModify()));
+        showNote();
+        const int count = engine->loadDetails(disk, fileId);
+        if (count > 0) {
+            auto* detailTab = new QWidget(m_tabs);
+            auto* row = new QHBoxLayout(detailTab);
+            row->setContentsMargins(8, 8, 8, 8);
+            row->setSpacing(8);
+            m_details = new QLabel(detailTab);
+            m_details->setTextFormat(Qt::RichText);
+            m_details->setWordWrap(true);
+            m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            m_details->setText(detailsText(disk, fileId, count));
+            row->addWidget(m_details, 1, Qt::AlignTop);
+            m_tabs->addTab(detailTab, tr("Detail", "Дополнительно"));
+        }
+    }
+    openNote->setEnabled(m_item != nullptr);
+
+    connect(openNote, &QPushButton::clicked, this, &CFilePropertyDlg::toNote);
+    connect(close, &QPushButton::clicked, this, &CFilePropertyDlg::cancelDialog);
+
+    resize(340, 340);
+    dialogLook::present(this);
+}
+
+void CFilePropertyDlg::showNote()
+{
+    m_notePicture->setEnabled(!m_item->note().isEmpty());
+    dialogLook::setFieldText(m_notePreview,
+                             m_item->note().isEmpty() ? QString() : notePreview(m_item->note()));
+}
+
+void CFilePropertyDlg::toNote()
+{
+    const QString oldNote = m_item->note();
+    CNoteEditDlg editor(m_item, fileIcon(m_item->name()), this);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    if (!engine->saveFileNote(m_disk, m_id)) {
+        m_item->setNote(oldNote);
+        dialogLook::showWriteFailure(this, tr("The note could not be written to the catalogue.",
+                                              "Не удалось записать заметку в каталог."));
+        return;
+    }
+    showNote();
+    m_noteChanged = true;
+}
+
+void CFilePropertyDlg::cancelDialog()
+{
+    reject();
+}

@@ -1,0 +1,131 @@
+#include "dialogs/CFolderPropertyDlg.h"
+
+#include "dialogs/CNoteEditDlg.h"
+#include "dialogs/DialogLook.h"
+#include "dialogs/ItemPath.h"
+#include "engine/IEngine.h"
+#include "engine/SizeText.h"
+#include "shell/Startup.h"
+#include "views/SummaryTexts.h"
+
+#include <QFileIconProvider>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+namespace {
+
+QIcon folderIcon()
+{
+    return QFileIconProvider().icon(QFileIconProvider::Folder);
+}
+
+QString dateText(const QDateTime& date)
+{
+    return date.isValid() ? QLocale::system().toString(date, QLocale::LongFormat) : QString();
+}
+
+} // namespace
+
+CFolderPropertyDlg::CFolderPropertyDlg(vdEngine::IDiskItem* disk, int folderId, QWidget* parent)
+    : QDialog(parent), m_disk(disk), m_id(folderId), m_item(nullptr)
+{
+    // The folder and every folder above it must be in memory for the path.
+    engine->loadPathToFolder(disk, folderId);
+    m_item = engine->folderAt(disk, folderId);
+    dialogLook::prepare(this);
+    setWindowTitle(tr("File property", "Свойства Файла"));
+
+    m_notePicture = dialogLook::makePicture(QStringLiteral(":/Img/Images/note_32.png"), 32, this);
+    m_notePreview = dialogLook::makeReadOnlyField(this);
+    m_path = dialogLook::makeReadOnlyField(this);
+    m_folders = dialogLook::makeReadOnlyField(this);
+    m_files = dialogLook::makeReadOnlyField(this);
+    auto* openNote = new QPushButton(tr("open Note", "открыть Заметку"), this);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(folderIcon().pixmap(32, 32));
+    auto* name = dialogLook::makeReadOnlyField(this);
+    auto* size = dialogLook::makeReadOnlyField(this);
+    auto* created = dialogLook::makeReadOnlyField(this);
+    auto* modified = dialogLook::makeReadOnlyField(this);
+    auto* close = dialogLook::makeButton(tr("Close", "Закрыть"), 80, 24, this);
+
+    auto* grid = new QGridLayout(this);
+    grid->setSpacing(4);
+    grid->setColumnMinimumWidth(1, 6);
+    grid->setColumnStretch(2, 1);
+    grid->addWidget(icon, 0, 0);
+    grid->addWidget(name, 0, 2);
+    grid->addWidget(dialogLook::makeLine(this), 1, 0, 1, 3);
+    grid->setRowMinimumHeight(1, 19);
+    grid->addWidget(m_notePicture, 2, 0);
+    grid->addWidget(m_notePreview, 2, 2);
+    grid->addWidget(openNote, 3, 2, Qt::AlignRight);
+    grid->addWidget(dialogLook::makeLine(this), 4, 0, 1, 3);
+    grid->setRowMinimumHeight(4, 19);
+    grid->addWidget(new QLabel(tr("Size", "Размер"), this), 5, 0);
+    grid->addWidget(size, 5, 2);
+    grid->addWidget(new QLabel(tr("Folders", "Папок"), this), 6, 0);
+    grid->addWidget(m_folders, 6, 2);
+    grid->addWidget(new QLabel(tr("Files", "Файлов"), this), 7, 0);
+    grid->addWidget(m_files, 7, 2);
+    grid->addWidget(new QLabel(tr("Path", "Путь"), this), 8, 0);
+    grid->addWidget(m_path, 8, 2);
+    grid->addWidget(dialogLook::makeLine(this), 9, 0, 1, 3);
+    grid->setRowMinimumHeight(9, 19);
+    grid->addWidget(new QLabel(tr("Creation date", "Дата создания"), this), 10, 0);
+    grid->addWidget(created, 10, 2);
+    grid->addWidget(new QLabel(tr("Modify date", "Дата модификации"), this), 11, 0);
+    grid->addWidget(modified, 11, 2);
+    grid->addWidget(dialogLook::makeLine(this), 12, 0, 1, 3);
+    grid->setRowMinimumHeight(12, 19);
+    grid->addWidget(close, 13, 0, 1, 3, Qt::AlignRight);
+
+    if (m_item) {
+        dialogLook::setFieldText(name, m_item->name());
+        dialogLook::setFieldText(size, vdEngine::sizeText(m_item->size()));
+        dialogLook::setFieldText(m_folders, QString::number(engine->folderFoldersCount(disk, folderId)));
+        dialogLook::setFieldText(m_files, QString::number(engine->folderFilesCount(disk, folderId)));
+        dialogLook::setFieldText(m_path, itemPathText(disk, engine->folderParent(disk, folderId)));
+        dialogLook::setFieldText(created, dateText(m_item->dateCreation()));
+        dialogLook::setFieldText(modified, dateText(m_item->dateModify()));
+        showNote();
+    }
+    openNote->setEnabled(m_item != nullptr);
+
+    connect(openNote, &QPushButton::clicked, this, &CFolderPropertyDlg::toNote);
+    connect(close, &QPushButton::clicked, this, &CFolderPropertyDlg::cancelDialog);
+
+    resize(340, 250);
+    dialogLook::present(this);
+}
+
+void CFolderPropertyDlg::showNote()
+{
+    m_notePicture->setEnabled(!m_item->note().isEmpty());
+    dialogLook::setFieldText(m_notePreview,
+                             m_item->note().isEmpty() ? QString() : notePreview(m_item->note()));
+}
+
+void CFolderPropertyDlg::toNote()
+{
+    const QString oldNote = m_item->note();
+    CNoteEditDlg editor(m_item, folderIcon(), this);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    if (!engine->saveFolderNote(m_disk, m_id)) {
+        m_item->setNote(oldNote);
+        dialogLook::showWriteFailure(this, tr("The note could not be written to the catalogue.",
+                                              "Не удалось записать заметку в каталог."));
+        return;
+    }
+    showNote();
+    m_noteChanged = true;
+}
+
+void CFolderPropertyDlg::cancelDialog()
+{
+    reject();
+}

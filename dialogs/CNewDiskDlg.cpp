@@ -1,0 +1,282 @@
+#include "dialogs/CNewDiskDlg.h"
+
+#include "acquisition/CFolderScaner.h"
+#include "dialogs/DialogLook.h"
+#include "dialogs/NameChecks.h"
+#include "dialogs/PickFolder.h"
+#include "engine/IDiskSaver.h"
+#include "engine/IEngine.h"
+#include "platform/MountTable.h"
+#include "platform/OpticalDrive.h"
+#include "shell/Startup.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+QStringList CNewDiskDlg::opticalMountPoints()
+{
+    QStringList points;
+    const vdPlatform::MountTable table = vdPlatform::MountTable::read();
+    for (const QString& drive : vdPlatform::OpticalDrive::list()) {
+        const QString point = table.mountPointOf(vdPlatform::OpticalDrive::devicePath(drive));
+        if (!point.isEmpty())
+            points.append(point);
+    }
+    return points;
+}
+
+CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidget* parent, StoreDisk store)
+    : QDialog(parent), m_disk(disk), m_store(std::move(store))
+{
+    dialogLook::prepare(this);
+    setWindowTitle(tr("New Disk", "Новый Диск"));
+
+    auto* headerRow = new QHBoxLayout;
+    headerRow->addWidget(new QLabel(tr("Add new Disk to   ", "Добавить диск в   "), this));
+    headerRow->addWidget(dialogLook::makePicture(QStringLiteral(":/Img/Images/database_16.png"), 32, this));
+    headerRow->addWidget(dialogLook::makeReadOnlyField(this, header), 1);
+
+    m_area = new QComboBox(this);
+    m_area->setEditable(false);
+    m_area->addItems(opticalMountPoints());
+    m_pick = dialogLook::makeButton(tr("Pick", "Выбрать"), 80, 24, this);
+    auto* areaRow = new QHBoxLayout;
+    areaRow->addWidget(m_area, 1);
+    areaRow->addWidget(m_pick);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setFixedHeight(10);
+    m_progress->setTextVisible(false);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+
+    m_scan = dialogLook::makeButton(tr("Scan", "Сканировать"), 85, 24, this);
+    m_scanCancel = dialogLook::makeButton(tr("Cancel", "Отмемнить"), 85, 24, this);
+    auto* scanRow = new QHBoxLayout;
+    scanRow->addStretch();
+    scanRow->addWidget(m_scan);
+    scanRow->addWidget(m_scanCancel);
+
+    m_name = new QLineEdit(this);
+    m_comment = new QTextEdit(this);
+    m_comment->setAcceptRichText(false);
+    m_save = dialogLook::makeButton(tr("Save", "Сохранить"), 80, 24, this);
+    m_cancel = dialogLook::makeButton(tr("Cancel", "Отменить"), 80, 24, this);
+    auto* saveRow = new QHBoxLayout;
+    saveRow->addStretch();
+    saveRow->addWidget(m_save);
+    saveRow->addWidget(m_cancel);
+
+    auto* grid = new QGridLayout;
+    grid->setSpacing(4);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setColumnMinimumWidth(1, 6);
+    grid->setColumnStretch(2, 1);
+    grid->addWidget(dialogLook::makePicture(QStringLiteral(":/Img/Images/cd_add_32.png"), 32, this), 0, 0);
+    grid->addLayout(headerRow, 0, 2);
+    grid->addWidget(dialogLook::makeLine(this), 1, 0, 1, 3);
+    grid->setRowMinimumHeight(1, 19);
+    grid->addWidget(new QLabel(tr("Scan area", "Область сканирования"), this), 2, 0);
+    grid->addLayout(areaRow, 2, 2);
+    grid->addWidget(new QLabel(this), 3, 0, Qt::AlignRight);
+    grid->addWidget(m_progress, 3, 2);
+    grid->addLayout(scanRow, 4, 0, 1, 3);
+    grid->addWidget(dialogLook::makeLine(this), 5, 0, 1, 3);
+    grid->setRowMinimumHeight(5, 19);
+    grid->addWidget(new QLabel(tr("Name", "Наименование"), this), 6, 0);
+    grid->addWidget(m_name, 6, 2);
+    grid->addWidget(new QLabel(tr("Comment", "Примечания"), this), 7, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(m_comment, 7, 2);
+    grid->setRowStretch(7, 1);
+    grid->addWidget(dialogLook::makeLine(this), 8, 0, 1, 3);
+    grid->setRowMinimumHeight(8, 19);
+    grid->addLayout(saveRow, 9, 0, 1, 3);
+
+    m_status = new QStatusBar(this);
+    m_status->setSizeGripEnabled(false);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addLayout(grid);
+    outer->addWidget(m_status);
+
+    connect(m_pick, &QPushButton::clicked, this, &CNewDiskDlg::on_browseFolder);
+    connect(m_scan, &QPushButton::clicked, this, &CNewDiskDlg::on_scanPerform);
+    connect(m_scanCancel, &QPushButton::clicked, this, &CNewDiskDlg::on_scanCancel);
+    connect(m_save, &QPushButton::clicked, this, &CNewDiskDlg::acceptDialog);
+    connect(m_cancel, &QPushButton::clicked, this, &CNewDiskDlg::cancelDialog);
+
+    setControls(true, false, false, true);
+    m_status->showMessage(tr("READY", "Готово"), 2000);
+    resize(620, 340);
+    dialogLook::present(this);
+}
+
+CNewDiskDlg::~CNewDiskDlg()
+{
+    releaseScanner();
+}
+
+bool CNewDiskDlg::isScanning() const
+{
+    return m_scanner && m_scanner->isRunning();
+}
+
+void CNewDiskDlg::setControls(bool scan, bool scanCancel, bool save, bool pickAndArea)
+{
+    m_scan->setEnabled(scan);
+    m_scanCancel->setEnabled(scanCancel);
+    m_save->setEnabled(save);
+    m_pick->setEnabled(pickAndArea);
+    m_area->setEnabled(pickAndArea);
+}
+
+void CNewDiskDlg::addScanArea(const QString& path)
+{
+    m_area->addItem(path);
+    m_area->setCurrentIndex(m_area->count() - 1);
+}
+
+void CNewDiskDlg::on_browseFolder()
+{
+    PickFolder picker(this);
+    if (picker.exec() == QDialog::Accepted)
+        addScanArea(picker.folderPath());
+}
+
+void CNewDiskDlg::releaseScanner()
+{
+    if (m_scanner) {
+        // Nothing it still reports may reach the dialog once it is being released.
+        m_scanner->disconnect(this);
+        m_scanner->cancel();
+        m_scanner->wait();
+        m_scanner.reset();
+    }
+    m_saver.reset();
+}
+
+void CNewDiskDlg::on_scanPerform()
+{
+    const QString path = m_area->currentText();
+    if (path.isEmpty()) {
+        m_status->showMessage(tr("Choose a drive or a folder to scan first",
+                                 "Сначала выберите диск или папку для сканирования"),
+                              0);
+        return;
+    }
+    setControls(false, true, false, false);
+    // A new scan replaces the previous one, completed or not.
+    releaseScanner();
+    m_scannedPath.clear();
+    m_scanPath = path;
+    m_saver.reset(engine->createDiskSaver());
+    m_scanner = std::make_unique<CFolderScaner>(m_saver.get(), path);
+    connect(m_scanner.get(), &CFolderScaner::sigFinishFromScan, this, &CNewDiskDlg::on_finishFromScan,
+            Qt::QueuedConnection);
+    connect(m_scanner.get(), &CFolderScaner::sigStopFromScan, this, &CNewDiskDlg::on_stopFromScan,
+            Qt::QueuedConnection);
+    connect(m_scanner.get(), &CFolderScaner::sigProgressFromScan, this, &CNewDiskDlg::on_progressFromScan,
+            Qt::QueuedConnection);
+    if (m_name->text().isEmpty())
+        m_name->setText(m_scanner->defaultName());
+    m_progress->setValue(0);
+    m_scanner->start();
+}
+
+void CNewDiskDlg::on_progressFromScan(int percent, QString caption)
+{
+    m_progress->setValue(percent);
+    m_status->showMessage(caption);
+}
+
+void CNewDiskDlg::on_scanCancel()
+{
+    m_scanCancel->setEnabled(false);
+    m_status->showMessage(tr("Canceling", "Завершаение"));
+    if (m_scanner)
+        m_scanner->cancel();
+}
+
+void CNewDiskDlg::on_stopFromScan()
+{
+    if (m_scanner)
+        m_scanner->wait();
+    // The partial tree can never be saved.
+    m_saver.reset();
+    setControls(true, false, false, true);
+    m_progress->setValue(0);
+    m_status->showMessage(tr("Scaning has been canceled", "Сканирование остановлено"));
+}
+
+void CNewDiskDlg::on_finishFromScan()
+{
+    if (m_scanner)
+        m_scanner->wait();
+    m_scannedPath = m_scanPath;
+    m_status->showMessage(tr("Scaning has been completed", "Сканирование завершено"));
+    setControls(true, false, true, true);
+    m_progress->setValue(m_progress->maximum());
+}
+
+void CNewDiskDlg::acceptDialog()
+{
+    if (!m_applied) {
+        if (!m_scanner || !m_saver || m_scannedPath.isEmpty())
+            return;
+        if (m_scanner->foldersFound() == 0 && m_scanner->filesFound() == 0) {
+            warnEmptyDisk(m_name, m_status);
+            return;
+        }
+    }
+    const QString name = m_name->text();
+    if (name.isEmpty()) {
+        warnEmptyDiskName(m_name, m_status);
+        return;
+    }
+    if (!isValidDiskName(name)) {
+        warnInvalidDiskName(m_name, m_status, name);
+        return;
+    }
+    if (!isDiskNameAvailable(name)) {
+        warnDiskNameExists(m_name, m_status, name);
+        return;
+    }
+    m_disk->setName(name);
+    m_disk->setNote(dialogLook::plainTextOf(m_comment));
+    m_disk->setSourcePath(m_scannedPath);
+    if (!m_applied) {
+        vdEngine::IDiskSaver* saver = m_saver.release();
+        engine->applyScan(m_disk, &saver);
+        m_applied = true;
+        // The scan now lives in the disk; a new scan would start from scratch.
+        m_scan->setEnabled(false);
+        m_pick->setEnabled(false);
+        m_area->setEnabled(false);
+    }
+    if (m_store && !m_store(m_disk)) {
+        dialogLook::showWriteFailure(this, tr("The disk could not be written to the catalogue.",
+                                              "Не удалось записать диск в каталог."));
+        return;
+    }
+    accept();
+}
+
+void CNewDiskDlg::cancelDialog()
+{
+    reject();
+}
+
+void CNewDiskDlg::done(int result)
+{
+    releaseScanner();
+    QDialog::done(result);
+}

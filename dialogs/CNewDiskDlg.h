@@ -1,0 +1,94 @@
+#pragma once
+
+#include "dialogs/StoreDisk.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CFolderScaner;
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTextEdit;
+
+namespace vdEngine {
+class IDiskItem;
+class IDiskSaver;
+} // namespace vdEngine
+
+// Adds one disk: the user picks a mounted disc or any folder, scans it with a progress bar and a
+// cancel button, names it and saves. Save fills the new disk item that the caller created with the
+// engine's createDisk and moves the scanned tree into it.
+//
+// Closing the dialog in any way while a scan runs cancels the scan and waits for it.
+class CNewDiskDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `header`: the target group's name, or "My Disks". `store` (optional) stores the disk at
+    // Save; when it reports failure the dialog says so and stays open with the scan. Without it
+    // the caller stores the disk after Accepted.
+    CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidget* parent = nullptr,
+                StoreDisk store = StoreDisk());
+    ~CNewDiskDlg() override;
+
+    // The mount points of the mounted optical discs, in drive order: the scan areas offered first.
+    static QStringList opticalMountPoints();
+    // Appends a scan area and makes it current (what Pick does with the picked folder).
+    void addScanArea(const QString& path);
+    // The path of the last completed scan; it becomes the disk's source path.
+    const QString& scannedPath() const { return m_scannedPath; }
+
+    void done(int result) override;
+
+    QComboBox* scanAreaBox() const { return m_area; }
+    QLineEdit* nameField() const { return m_name; }
+    QTextEdit* commentField() const { return m_comment; }
+    QStatusBar* statusBar() const { return m_status; }
+    QProgressBar* progressBar() const { return m_progress; }
+    QPushButton* scanButton() const { return m_scan; }
+    QPushButton* scanCancelButton() const { return m_scanCancel; }
+    QPushButton* saveButton() const { return m_save; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QPushButton* pickButton() const { return m_pick; }
+    bool isScanning() const;
+
+private slots:
+    void on_browseFolder();
+    void on_scanPerform();
+    void on_scanCancel();
+    void acceptDialog();
+    void cancelDialog();
+    void on_finishFromScan();
+    void on_stopFromScan();
+    void on_progressFromScan(int percent, QString caption);
+
+private:
+    // Cancels a running scan, waits for it and drops the scanner and its saver.
+    void releaseScanner();
+    void setControls(bool scan, bool scanCancel, bool save, bool pickAndArea);
+
+    vdEngine::IDiskItem* m_disk;
+    std::unique_ptr<CFolderScaner> m_scanner;
+    std::unique_ptr<vdEngine::IDiskSaver> m_saver;
+    StoreDisk m_store;
+    QString m_scanPath;
+    QString m_scannedPath;
+    bool m_applied = false;
+    QComboBox* m_area;
+    QPushButton* m_pick;
+    QProgressBar* m_progress;
+    QPushButton* m_scan;
+    QPushButton* m_scanCancel;
+    QLineEdit* m_name;
+    QTextEdit* m_comment;
+    QPushButton* m_save;
+    QPushButton* m_cancel;
+    QStatusBar* m_status;
+};

@@ -1,0 +1,80 @@
+#include "dialogs/CNoteEditDlg.h"
+
+#include "dialogs/DialogLook.h"
+#include "engine/IViewItem.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+CNoteEditDlg::CNoteEditDlg(vdEngine::IViewItem* item, const QIcon& icon, QWidget* parent)
+    : QDialog(parent), m_item(item)
+{
+    dialogLook::prepare(this);
+    setWindowTitle(tr("Note", "Заметка"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(dialogLook::makePicture(QStringLiteral(":/Img/Images/note_32.png"), 32, this), 0,
+                   Qt::AlignLeft | Qt::AlignBottom);
+    auto* itemIcon = new QLabel(this);
+    itemIcon->setPixmap(icon.pixmap(16, 16));
+    top->addWidget(itemIcon, 0, Qt::AlignLeft | Qt::AlignBottom);
+    auto* name = new QLabel(this);
+    name->setTextFormat(Qt::PlainText);
+    name->setText(item->name());
+    top->addWidget(name, 0, Qt::AlignLeft | Qt::AlignBottom);
+    top->addStretch();
+
+    m_text = new QTextEdit(this);
+    m_text->setAcceptRichText(false);
+    // Plain text in, so that a note starting with a tag is shown as the characters it holds.
+    m_text->setPlainText(item->note());
+    m_text->document()->setModified(false);
+
+    auto* clear = dialogLook::makeButton(tr("Clear", "Очистить"), 75, 24, this);
+    auto* save = dialogLook::makeButton(tr("Save", "Сохранить"), 75, 24, this);
+    auto* cancel = dialogLook::makeButton(tr("Cancel", "Отменить"), 75, 24, this);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(clear);
+    bottom->addStretch();
+    bottom->addWidget(save);
+    bottom->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_text);
+    layout->addWidget(dialogLook::makeLine(this));
+    layout->addLayout(bottom);
+
+    connect(clear, &QPushButton::clicked, this, &CNoteEditDlg::onClick_clearButton);
+    connect(save, &QPushButton::clicked, this, &CNoteEditDlg::onClick_saveButton);
+    connect(cancel, &QPushButton::clicked, this, &CNoteEditDlg::onClick_cancelButton);
+
+    resize(500, 400);
+    dialogLook::present(this);
+    m_text->setFocus();
+}
+
+void CNoteEditDlg::onClick_clearButton()
+{
+    m_item->setNote(QString());
+    accept();
+}
+
+void CNoteEditDlg::onClick_saveButton()
+{
+    if (!m_text->document()->isModified()) {
+        reject();
+        return;
+    }
+    m_item->setNote(dialogLook::plainTextOf(m_text));
+    accept();
+}
+
+void CNoteEditDlg::onClick_cancelButton()
+{
+    reject();
+}

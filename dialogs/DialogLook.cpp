@@ -1,0 +1,91 @@
+#include "dialogs/DialogLook.h"
+
+#include <algorithm>
+
+#include <QDialog>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace dialogLook {
+
+QFrame* makeLine(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+QLineEdit* makeReadOnlyField(QWidget* parent, const QString& text)
+{
+    auto* field = new QLineEdit(text, parent);
+    field->setReadOnly(true);
+    field->setFrame(false);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    field->setPalette(palette);
+    // Long values are read from their start, not from where the last edit left the cursor.
+    field->setCursorPosition(0);
+    return field;
+}
+
+void setFieldText(QLineEdit* field, const QString& text)
+{
+    field->setText(text);
+    field->setCursorPosition(0);
+}
+
+QPushButton* makeButton(const QString& text, int width, int height, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    // Never narrower than the text needs: translations are often longer than the English.
+    button->setFixedSize(std::max(width, button->sizeHint().width()), height);
+    return button;
+}
+
+void showWriteFailure(QWidget* dialog, const QString& text)
+{
+    QMessageBox::warning(dialog, dialog->windowTitle(), text);
+}
+
+QString plainTextOf(const QTextEdit* edit)
+{
+    QString text = edit->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+QLabel* makePicture(const QString& resource, int size, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    // Scaled, not just limited: a 16-pixel picture is also shown at 32 where the layout asks.
+    QPixmap picture(resource);
+    if (!picture.isNull() && picture.width() != size)
+        picture = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    label->setPixmap(picture);
+    return label;
+}
+
+void prepare(QDialog* dialog)
+{
+    dialog->setModal(true);
+    dialog->setWindowFlags(dialog->windowFlags() | Qt::Tool);
+}
+
+void present(QDialog* dialog)
+{
+    dialog->raise();
+    dialog->activateWindow();
+    dialog->setFocus();
+}
+
+} // namespace dialogLook

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTextEdit;
+class QWidget;
+
+// The pieces every dialog builds the same way. GUI thread only.
+namespace dialogLook {
+
+// A sunken horizontal separator line.
+QFrame* makeLine(QWidget* parent);
+// A read-only, frameless line whose base is the window colour: reads as a label, can be selected
+// and copied.
+QLineEdit* makeReadOnlyField(QWidget* parent, const QString& text = QString());
+// Sets a read-only field's text and shows its start.
+void setFieldText(QLineEdit* field, const QString& text);
+// A push button of a fixed height and at least the given width (wider when its text needs it).
+QPushButton* makeButton(const QString& text, int width, int height, QWidget* parent);
+// Tells the user that the catalogue refused a write; the dialog stays open with its input.
+void showWriteFailure(QWidget* dialog, const QString& text);
+// The text of a plain-text editor as typed: unlike toPlainText, non-breaking spaces stay.
+QString plainTextOf(const QTextEdit* edit);
+// A label showing a resource picture at size by size pixels.
+QLabel* makePicture(const QString& resource, int size, QWidget* parent);
+// Makes the dialog a modal tool window.
+void prepare(QDialog* dialog);
+// Raises and activates the dialog and gives it the focus: the last step of every construction.
+void present(QDialog* dialog);
+
+} // namespace dialogLook

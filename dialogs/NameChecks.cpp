@@ -1,0 +1,183 @@
+#include "dialogs/NameChecks.h"
+
+#include "engine/IDiskItem.h"
+#include "engine/IEngine.h"
+#include "shell/AppConfig.h"
+#include "shell/Startup.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QObject>
+#include <QStatusBar>
+#include <QToolTip>
+#include <QWidget>
+
+#include <sys/stat.h>
+
+const QStringList reservedDeviceNames = {
+    QStringLiteral("CON"),  QStringLiteral("PRN"),  QStringLiteral("AUX"),  QStringLiteral("NUL"),
+    QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4"),
+    QStringLiteral("COM5"), QStringLiteral("COM6"), QStringLiteral("COM7"), QStringLiteral("COM8"),
+    QStringLiteral("COM9"), QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3"),
+    QStringLiteral("LPT4"), QStringLiteral("LPT5"), QStringLiteral("LPT6"), QStringLiteral("LPT7"),
+    QStringLiteral("LPT8"), QStringLiteral("LPT9"),
+};
+
+const QString forbiddenNameCharacters = QStringLiteral("<>:\"/\\|?*");
+
+namespace {
+
+QString contentPathOf(const QString& name)
+{
+    return basePath + name + QStringLiteral(".db");
+}
+
+// lstat, so that a link is seen as the entry it is, not as what it points to.
+bool entryStatus(const QString& path, struct stat* out)
+{
+    return ::lstat(QFile::encodeName(path).constData(), out) == 0;
+}
+
+void showWarning(QWidget* field, const QString& toolTip)
+{
+    field->setFocus(Qt::OtherFocusReason);
+    QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), toolTip, field);
+}
+
+void warn(QWidget* field, QLineEdit* messageLine, const QString& message, const QString& toolTip)
+{
+    if (messageLine)
+        messageLine->setText(message);
+    showWarning(field, toolTip);
+}
+
+void warn(QWidget* field, QStatusBar* statusBar, const QString& message, const QString& toolTip)
+{
+    if (statusBar)
+        statusBar->showMessage(message, 0);
+    showWarning(field, toolTip);
+}
+
+QString fieldMustBeFilled()
+{
+    return QObject::tr("This field must be filled ", "Это поле должно быть заполнено");
+}
+
+QString diskNameExistsTip(const QString& name)
+{
+    return QObject::tr("Disk with the name <b> ", "Диск с именем <b>") + name.toHtmlEscaped() +
+           QObject::tr("</b> already exists", " </b> уже существует");
+}
+
+QString invalidDiskNameTip(const QString& name)
+{
+    return QObject::tr("The Disk name <b> ", "Имя Диска <b>") + name.toHtmlEscaped() +
+           QObject::tr(
+               "</b> is incorrent. Symbols <pre> &lt;, &gt;, :, \", /, \\, |, ?, * </pre> and special "
+               "device name are dinied",
+               " </b> некорректное. Символы <pre> &lt;, &gt;, :, \", /, \\, |, ?, * </pre> и "
+               "специальные имена устройств запрещены.");
+}
+
+} // namespace
+
+bool contentFileNameFits(const QString& name)
+{
+    return contentPathOf(name).mid(basePath.size()).toUtf8().size() <= maxContentFileNameBytes;
+}
+
+bool isValidDiskName(const QString& name)
+{
+    if (reservedDeviceNames.contains(name))
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || forbiddenNameCharacters.contains(c))
+            return false;
+    }
+    return contentFileNameFits(name);
+}
+
+bool isContentFileTaken(const QString& name, const vdEngine::IDiskItem* owner)
+{
+    // The file system itself resolves the name, with its own case folding: on a volume that
+    // ignores case, "disk.db" finds "Disk.db". Comparing a folder listing with our own folding
+    // would disagree with the volume's rules (code pages, Unicode versions) in both directions.
+    struct stat entry;
+    if (!entryStatus(contentPathOf(name), &entry))
+        return false;
+    if (owner) {
+        struct stat own;
+        if (entryStatus(contentPathOf(owner->name()), &own) && own.st_dev == entry.st_dev &&
+            own.st_ino == entry.st_ino)
+            return false;
+    }
+    return true;
+}
+
+bool isDiskNameAvailable(const QString& name, const vdEngine::IDiskItem* owner)
+{
+    if (!engine->isDiskNameFree(name))
+        return false;
+    return !isContentFileTaken(name, owner);
+}
+
+void warnEmptyGroupName(QWidget* field, QLineEdit* messageLine)
+{
+    warn(field, messageLine, QObject::tr("Enter the valid Group name", "Введите приемлимое имя Группы"),
+         fieldMustBeFilled());
+}
+
+void warnGroupNameExists(QWidget* field, QLineEdit* messageLine, const QString& name)
+{
+    warn(field, messageLine, QObject::tr("Enter the valid Group name", "Введите приемлимое имя группы"),
+         QObject::tr("A Group with the name <b> ", "Группа с именем <b> ") + name.toHtmlEscaped() +
+             QObject::tr(" </b> already exists for current path", " </b> уже существует по этому пути"));
+}
+
+void warnEmptyDiskName(QWidget* field, QLineEdit* messageLine)
+{
+    warn(field, messageLine, QObject::tr("Enter the valid Disk name", "Введите приемлимое имя Диска"),
+         fieldMustBeFilled());
+}
+
+void warnEmptyDiskName(QWidget* field, QStatusBar* statusBar)
+{
+    warn(field, statusBar, QObject::tr("Enter the valid Disk name", "Введите приемлимое имя Диска"),
+         fieldMustBeFilled());
+}
+
+void warnDiskNameExists(QWidget* field, QLineEdit* messageLine, const QString& name)
+{
+    warn(field, messageLine, QObject::tr("Enter the valid Disk name", "Введите приемлимое имя Диска"),
+         diskNameExistsTip(name));
+}
+
+void warnDiskNameExists(QWidget* field, QStatusBar* statusBar, const QString& name)
+{
+    warn(field, statusBar, QObject::tr("Enter the valid Disk name", "Введите приемлимое имя Диска"),
+         diskNameExistsTip(name));
+}
+
+void warnInvalidDiskName(QWidget* field, QLineEdit* messageLine, const QString& name)
+{
+    warn(field, messageLine, QObject::tr("Enter the valid Disk name", "Введите приемлимое имя диска"),
+         invalidDiskNameTip(name));
+}
+
+void warnInvalidDiskName(QWidget* field, QStatusBar* statusBar, const QString& name)
+{
+    warn(field, statusBar, QObject::tr("Enter the valid Disk name", "Введите приемлимое имя Диска"),
+         invalidDiskNameTip(name));
+}
+
+void warnEmptyDisk(QWidget* field, QStatusBar* statusBar)
+{
+    warn(field, statusBar, QObject::tr("Insert a disc with data", "Вставьте диск с данными"),
+         QObject::tr("This is an empty disk ", "Это пустой диск"));
+}
+
+void warnEmptySearchText(QWidget* field)
+{
+    showWarning(field, QObject::tr("Enter searched text", "Введите текст для поиска"));
+}

@@ -1,0 +1,204 @@
+// Opens every dialog over a small catalogue and saves a picture of each, in the interface language
+// given: scripts/screenshot-dialogs.sh runs it under Xvfb in English and in Russian.
+// Usage: dialogshots <output folder> <en|ru>
+#include "dialogs/CAboutDlg.h"
+#include "dialogs/CEditDiskDlg.h"
+#include "dialogs/CEditGroupDlg.h"
+#include "dialogs/CFilePropertyDlg.h"
+#include "dialogs/CFolderPropertyDlg.h"
+#include "dialogs/CGroupSelectDialog.h"
+#include "dialogs/CNewDiskDlg.h"
+#include "dialogs/CNewDiskSetDlg.h"
+#include "dialogs/CNewGroupDlg.h"
+#include "dialogs/CNoteEditDlg.h"
+#include "dialogs/CSavedFilesCreateDlg.h"
+#include "dialogs/CSearchAdvancedDlg.h"
+#include "dialogs/NameChecks.h"
+#include "dialogs/PickFolder.h"
+#include "engine/IComparer.h"
+#include "engine/SearchOptions.h"
+#include "tests/dialogs/DialogFixtures.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+QString outFolder;
+QString language;
+
+void shot(QWidget* w, const QString& name)
+{
+    w->show();
+    w->raise();
+    QTest::qWait(150);
+    w->grab().save(outFolder + QLatin1Char('/') + name + QLatin1Char('_') + language +
+                   QStringLiteral(".png"));
+    std::printf("%s\n", qPrintable(name));
+}
+
+void makeFiles(const QString& folder, int count)
+{
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i) {
+        QFile f(folder + QStringLiteral("/file%1.txt").arg(i));
+        f.open(QIODevice::WriteOnly);
+        f.write("data");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "Usage: dialogshots <output folder> <en|ru>\n");
+        return 2;
+    }
+    outFolder = QString::fromLocal8Bit(argv[1]);
+    language = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(outFolder);
+    QTranslator qtTranslator;
+    QTranslator ownTranslator;
+    if (language == QLatin1String("ru")) {
+        const QString lang = QStringLiteral(VERDALO_LANG_DIR);
+        if (!qtTranslator.load(QStringLiteral("qt_ru"), lang) ||
+            !ownTranslator.load(QStringLiteral("Verdalo_ru"), lang)) {
+            std::fprintf(stderr, "Translations not found in %s\n", qPrintable(lang));
+            return 1;
+        }
+        app.installTranslator(&qtTranslator);
+        app.installTranslator(&ownTranslator);
+    }
+
+    dialogtest::Catalogue c;
+    using namespace fixtures;
+    vdEngine::IGroupItem* archive = c.addGroup("Archive");
+    vdEngine::IGroupItem* photos = c.addGroup("Photos 2020", archive);
+    vdEngine::IGroupItem* summer = c.addGroup("Summer", photos);
+    vdEngine::IDiskItem* disk = engine->createDisk();
+    vdEngine::IDiskSaver* saver = engine->createDiskSaver();
+    feed(saver, {folder("Work", {folder("Docs", {file("readme.txt", 2048)}), file("setup.exe", 1500000)}),
+                 file("top.txt", 7)});
+    saver->setLabel("HOLIDAY_2020");
+    saver->setSerial("9a3c41f2");
+    int exe = 0;
+    for (int i = 0; saver->fileAt(i); ++i)
+        if (saver->fileAt(i)->name() == QLatin1String("setup.exe"))
+            exe = i;
+    saver->addDetail({exe, 0, (qint64(6) << 32) | 0x409, "Setup program for the holiday viewer"});
+    saver->addDetail({exe, 1, (qint64(2) << 32) | 0x409, "Holiday Viewer"});
+    saver->addDetail({exe, 2, (qint64(9) << 32) | 0x409, "2.4.1.7"});
+    disk->setName("Holiday");
+    disk->setNote("Pictures from the summer holiday, sorted by day, with the raw files on the second disc.");
+    disk->setSourcePath("/media/user/HOLIDAY_2020");
+    engine->applyScan(disk, &saver);
+    engine->addDisk(photos, disk);
+    engine->fileAt(disk, 0);
+    QTemporaryDir temp;
+    makeFiles(temp.path() + "/Source/Docs", 3);
+    makeFiles(temp.path() + "/Photos", 5);
+
+    {
+        CNewGroupDlg d(archive);
+        shot(&d, "newgroup");
+        warnEmptyGroupName(d.nameField(), d.messageLine());
+        shot(&d, "newgroup_warning");
+    }
+    {
+        CEditGroupDlg d(photos);
+        shot(&d, "editgroup");
+        warnGroupNameExists(d.nameField(), d.messageLine(), "Summer");
+        shot(&d, "editgroup_warning");
+    }
+    {
+        CEditDiskDlg d("Photos 2020", disk);
+        shot(&d, "editdisk");
+        warnInvalidDiskName(d.nameField(), d.messageLine(), "a:b");
+        shot(&d, "editdisk_warning");
+    }
+    {
+        CNoteEditDlg d(disk, QIcon(":/Img/Images/cd_32.png"));
+        shot(&d, "noteedit");
+    }
+    int fileId = -1;
+    for (int i = 0; engine->fileAt(disk, i); ++i)
+        if (engine->fileAt(disk, i)->name() == QLatin1String("setup.exe"))
+            fileId = i;
+    {
+        CFilePropertyDlg d(disk, fileId);
+        shot(&d, "fileproperty");
+        d.tabs()->setCurrentIndex(1);
+        shot(&d, "fileproperty_detail");
+    }
+    {
+        CFolderPropertyDlg d(disk, engine->fileParent(disk, fileId));
+        shot(&d, "folderproperty");
+    }
+    {
+        CGroupSelectDialog d("Move", summer);
+        shot(&d, "groupselect");
+    }
+    {
+        PickFolder d({{temp.path(), QIcon()}, {QDir::homePath(), QIcon()}});
+        shot(&d, "pickfolder");
+    }
+    {
+        vdEngine::SearchOptions options;
+        CSearchAdvancedDlg d(&options);
+        shot(&d, "searchadvanced");
+    }
+    {
+        CAboutDlg d;
+        shot(&d, "about");
+    }
+    {
+        CNewDiskDlg d("Photos 2020", engine->createDisk());
+        shot(&d, "newdisk");
+        d.addScanArea(temp.path() + "/Source");
+        d.scanButton()->click();
+        dialogtest::waitFor([&] { return !d.isScanning() && d.scanButton()->isEnabled(); });
+        shot(&d, "newdisk_scanned");
+        d.nameField()->setText("LPT1");
+        d.saveButton()->click();
+        shot(&d, "newdisk_warning");
+    }
+    {
+        CSavedFilesCreateDlg d(engine->comparer());
+        shot(&d, "savedfiles");
+        d.chooseFolder(temp.path() + "/Photos");
+        dialogtest::waitFor([&] { return d.dialogState() == CSavedFilesCreateDlg::ReadyToCompare; });
+        shot(&d, "savedfiles_listed");
+        d.runButton()->click();
+        dialogtest::waitFor([&] { return d.dialogState() == CSavedFilesCreateDlg::Done; });
+        shot(&d, "savedfiles_done");
+    }
+    {
+        OpticalDriveState drive;
+        drive.device = "sr0";
+        OpticalDriveList drives{&drive};
+        QObject receiver;
+        CNewDiskSetDlg d(&receiver, &drives, nullptr, photos);
+        d.nameField()->setText("Holiday 2");
+        d.defaultNameField()->setText("HOLIDAY_2020_2");
+        d.doneField()->setText("Holiday 1,  Holiday 0");
+        d.totalField()->setText("2");
+        d.statusBar()->showMessage(
+            QObject::tr("Fill the Disk name, change it on the tray and press \"Run\"",
+                        "Напишите имя Диска, смените его в лотке и нажмите \"Выполнить\""));
+        shot(&d, "diskset");
+        OpticalDriveList none;
+        CNewDiskSetDlg empty(&receiver, &none, nullptr, nullptr);
+        shot(&empty, "diskset_nodrive");
+    }
+    return 0;
+}

@@ -1,0 +1,272 @@
+// The new disk dialog over real folders: its states, the Save checks in order, the stored source
+// path, and closing or cancelling while a scan runs.
+#include "dialogs/CNewDiskDlg.h"
+#include "tests/dialogs/DialogFixtures.h"
+
+#include <QComboBox>
+#include <QProgressBar>
+#include <QTextEdit>
+
+using namespace dialogtest;
+using vdEngine::IDiskItem;
+
+class TestNewDiskDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensReady();
+    void emptyScanAreaIsRefused();
+    void saveChecksInOrder_data();
+    void saveChecksInOrder();
+    void storesScannedPathAndTree();
+    void scanCancelKeepsSaveOff();
+    void closingMidScanStopsIt_data();
+    void closingMidScanStopsIt();
+    void failedStoreKeepsDialogOpen();
+};
+
+namespace {
+
+void makeFiles(const QString& folder, int count)
+{
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i) {
+        QFile f(folder + QStringLiteral("/file%1.txt").arg(i));
+        f.open(QIODevice::WriteOnly);
+        f.write("data");
+    }
+}
+
+// A tree wide enough that a scan is still running right after it started.
+void makeWideTree(const QString& folder)
+{
+    for (int i = 0; i < 400; ++i)
+        QDir().mkpath(folder + QStringLiteral("/d%1/e/f").arg(i));
+}
+
+bool scanAndWait(CNewDiskDlg& dlg, const QString& path)
+{
+    dlg.addScanArea(path);
+    dlg.scanButton()->click();
+    return waitFor([&] { return !dlg.isScanning() && dlg.scanButton()->isEnabled(); });
+}
+
+} // namespace
+
+void TestNewDiskDlg::opensReady()
+{
+    Catalogue c;
+    IDiskItem* disk = engine->createDisk();
+    CNewDiskDlg dlg("Group", disk);
+    QCOMPARE(dlg.windowTitle(), QString("New Disk"));
+    QVERIFY(dlg.windowFlags() & Qt::Tool);
+    QCOMPARE(dlg.statusBar()->currentMessage(), QString("READY"));
+    QVERIFY(!dlg.statusBar()->isSizeGripEnabled());
+    QVERIFY(dlg.scanButton()->isEnabled());
+    QVERIFY(!dlg.scanCancelButton()->isEnabled());
+    QVERIFY(!dlg.saveButton()->isEnabled());
+    QVERIFY(dlg.pickButton()->isEnabled());
+    QCOMPARE(dlg.scanAreaBox()->count(), CNewDiskDlg::opticalMountPoints().size());
+    QVERIFY(!dlg.scanAreaBox()->isEditable());
+}
+
+void TestNewDiskDlg::emptyScanAreaIsRefused()
+{
+    Catalogue c;
+    CNewDiskDlg dlg("Group", engine->createDisk());
+    dlg.scanAreaBox()->clear();
+    dlg.scanButton()->click();
+    QVERIFY(!dlg.isScanning());
+    QCOMPARE(dlg.statusBar()->currentMessage(), QString("Choose a drive or a folder to scan first"));
+    QVERIFY(dlg.scanButton()->isEnabled());
+    QVERIFY(!dlg.saveButton()->isEnabled());
+}
+
+void TestNewDiskDlg::saveChecksInOrder_data()
+{
+    QTest::addColumn<bool>("emptyFolder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("toolTip");
+    const QString invalidTail = "</b> is incorrent. Symbols <pre> &lt;, &gt;, :, \", /, \\, |, ?, * </pre> "
+                                "and special device name are dinied";
+    // An empty scan is refused first, whatever the name.
+    QTest::newRow("empty disk, empty name") << true << ""
+                                            << "Insert a disc with data"
+                                            << "This is an empty disk ";
+    QTest::newRow("empty disk, bad name") << true << "LPT1"
+                                          << "Insert a disc with data"
+                                          << "This is an empty disk ";
+    QTest::newRow("empty name") << false << ""
+                                << "Enter the valid Disk name"
+                                << "This field must be filled ";
+    QTest::newRow("LPT1") << false << "LPT1"
+                          << "Enter the valid Disk name"
+                          << "The Disk name <b> LPT1" + invalidTail;
+    QTest::newRow("colon, also taken") << false << "Ta:ken"
+                                       << "Enter the valid Disk name"
+                                       << "The Disk name <b> Ta:ken" + invalidTail;
+    QTest::newRow("catalogued") << false << "Taken"
+                                << "Enter the valid Disk name"
+                                << "Disk with the name <b> Taken</b> already exists";
+    QTest::newRow("stray file in Base") << false << "Stray"
+                                        << "Enter the valid Disk name"
+                                        << "Disk with the name <b> Stray</b> already exists";
+    QTest::newRow("free") << false << "Fresh"
+                          << ""
+                          << "";
+}
+
+void TestNewDiskDlg::saveChecksInOrder()
+{
+    QFETCH(bool, emptyFolder);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(QString, toolTip);
+    Catalogue c;
+    c.addDisk("Taken");
+    QFile stray(c.contentPath("Stray"));
+    QVERIFY(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    QTemporaryDir source;
+    const QString folder = source.path() + "/Source";
+    QVERIFY(QDir().mkpath(folder));
+    if (!emptyFolder)
+        makeFiles(folder, 3);
+    IDiskItem* disk = engine->createDisk();
+    CNewDiskDlg dlg("Group", disk);
+    dlg.show();
+    QVERIFY(scanAndWait(dlg, folder));
+    QCOMPARE(dlg.statusBar()->currentMessage(), QString("Scaning has been completed"));
+    QVERIFY(dlg.saveButton()->isEnabled());
+    QCOMPARE(dlg.progressBar()->value(), dlg.progressBar()->maximum());
+    // The empty field got the folder's name.
+    QCOMPARE(dlg.nameField()->text(), QString("Source"));
+    dlg.nameField()->setText(name);
+    dlg.saveButton()->click();
+    if (message.isEmpty()) {
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(disk->name(), name);
+        return;
+    }
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.statusBar()->currentMessage(), message);
+    QCOMPARE(QToolTip::text(), toolTip);
+    QVERIFY(dlg.nameField()->hasFocus());
+    QCOMPARE(disk->name(), QString());
+    QVERIFY(dlg.saveButton()->isEnabled());
+}
+
+void TestNewDiskDlg::storesScannedPathAndTree()
+{
+    Catalogue c;
+    QTemporaryDir source;
+    makeFiles(source.path() + "/A/sub", 2);
+    makeFiles(source.path() + "/A", 1);
+    IDiskItem* disk = engine->createDisk();
+    CNewDiskDlg dlg("Group", disk);
+    dlg.show();
+    dlg.nameField()->setText("Typed");
+    QVERIFY(scanAndWait(dlg, source.path() + "/A"));
+    QCOMPARE(dlg.nameField()->text(), QString("Typed")); // a typed name is kept
+    // Another entry chosen after the scan does not become the source.
+    dlg.addScanArea(source.path());
+    QTest::keyClicks(dlg.commentField(), "a comment");
+    dlg.saveButton()->click();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(disk->sourcePath(), source.path() + "/A");
+    QCOMPARE(disk->note(), QString("a comment"));
+    QCOMPARE(disk->foldersCount(), 1);
+    QCOMPARE(disk->filesCount(), 3);
+    QVERIFY(engine->addDisk(nullptr, disk) >= 0);
+}
+
+void TestNewDiskDlg::scanCancelKeepsSaveOff()
+{
+    Catalogue c;
+    QTemporaryDir source;
+    makeWideTree(source.path());
+    CNewDiskDlg dlg("Group", engine->createDisk());
+    dlg.show();
+    dlg.addScanArea(source.path());
+    dlg.scanButton()->click();
+    QVERIFY(!dlg.scanButton()->isEnabled());
+    QVERIFY(dlg.scanCancelButton()->isEnabled());
+    QVERIFY(!dlg.pickButton()->isEnabled());
+    QVERIFY(!dlg.scanAreaBox()->isEnabled());
+    dlg.scanCancelButton()->click();
+    QCOMPARE(dlg.statusBar()->currentMessage(), QString("Canceling"));
+    QVERIFY(!dlg.scanCancelButton()->isEnabled());
+    QVERIFY(waitFor([&] { return dlg.scanButton()->isEnabled(); }));
+    QCOMPARE(dlg.statusBar()->currentMessage(), QString("Scaning has been canceled"));
+    QVERIFY(!dlg.saveButton()->isEnabled());
+    QCOMPARE(dlg.progressBar()->value(), 0);
+    QVERIFY(dlg.pickButton()->isEnabled());
+}
+
+void TestNewDiskDlg::closingMidScanStopsIt_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("Cancel button") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("window close") << 2;
+}
+
+void TestNewDiskDlg::closingMidScanStopsIt()
+{
+    QFETCH(int, how);
+    Catalogue c;
+    QTemporaryDir source;
+    makeWideTree(source.path());
+    auto* dlg = new CNewDiskDlg("Group", engine->createDisk());
+    dlg->addScanArea(source.path());
+    bool wasScanning = false;
+    onNextModal([how, &wasScanning](QWidget* w) {
+        auto* d = qobject_cast<CNewDiskDlg*>(w);
+        d->scanButton()->click();
+        wasScanning = d->isScanning();
+        if (how == 0)
+            d->cancelButton()->click();
+        else if (how == 1)
+            QTest::keyClick(d, Qt::Key_Escape);
+        else
+            d->close();
+    });
+    QCOMPARE(dlg->exec(), int(QDialog::Rejected));
+    // Stopped and waited for: nothing runs on once the dialog has closed.
+    QVERIFY(wasScanning);
+    QVERIFY(!dlg->isScanning());
+    delete dlg;
+}
+
+void TestNewDiskDlg::failedStoreKeepsDialogOpen()
+{
+    Catalogue c;
+    QTemporaryDir source;
+    makeFiles(source.path() + "/S", 2);
+    IDiskItem* disk = engine->createDisk();
+    bool refuse = true;
+    int calls = 0;
+    CNewDiskDlg dlg("Group", disk, nullptr, [&](IDiskItem* d) {
+        ++calls;
+        return !refuse && engine->addDisk(nullptr, d) >= 0;
+    });
+    dlg.show();
+    QVERIFY(scanAndWait(dlg, source.path() + "/S"));
+    QString boxText;
+    acceptNextMessageBox(&boxText, &dlg);
+    dlg.saveButton()->click();
+    QCOMPARE(boxText, QString("The disk could not be written to the catalogue."));
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.nameField()->text(), QString("S"));
+    refuse = false;
+    dlg.saveButton()->click();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(calls, 2);
+    QCOMPARE(disk->filesCount(), 2);
+    QVERIFY(QFileInfo::exists(c.contentPath("S")));
+}
+
+QTEST_MAIN(TestNewDiskDlg)
+#include "tst_newdiskdlg.moc"

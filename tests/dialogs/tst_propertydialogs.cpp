@@ -1,0 +1,275 @@
+// The file and folder property dialogs and the note editor.
+#include "acquisition/CFolderScaner.h"
+#include "dialogs/CFilePropertyDlg.h"
+#include "dialogs/CFolderPropertyDlg.h"
+#include "dialogs/CNoteEditDlg.h"
+#include "engine/IDiskSaver.h"
+#include "tests/dialogs/DialogFixtures.h"
+
+#include <QCryptographicHash>
+#include <QTabWidget>
+#include <QTextEdit>
+
+using namespace dialogtest;
+using vdEngine::IDiskItem;
+
+class TestPropertyDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filePath_data();
+    void filePath();
+    void detailTab();
+    void detailKeyBeyondTable();
+    void noDetailsNoTab();
+    void folderDialog();
+    void noteSavedUnchangedStaysByteIdentical_data();
+    void noteSavedUnchangedStaysByteIdentical();
+    void noteEditedAndCleared();
+    void noteEditorCancel();
+};
+
+namespace {
+
+// Work/Docs/readme.txt, Work/tool.exe with three details, odd.exe with a detail of a key no scan
+// stores, top.txt at the root.
+IDiskItem* makeDisk(Catalogue& c)
+{
+    using namespace fixtures;
+    IDiskItem* disk = engine->createDisk();
+    vdEngine::IDiskSaver* saver = engine->createDiskSaver();
+    feed(saver, {folder("Work", {folder("Docs", {file("readme.txt", 5)}), file("tool.exe", 2000)}),
+                 folder("Empty"), file("odd.exe", 3), file("top.txt", 7)});
+    int tool = -1;
+    int odd = -1;
+    for (int i = 0; saver->fileAt(i); ++i) {
+        if (saver->fileAt(i)->name() == "tool.exe")
+            tool = i;
+        if (saver->fileAt(i)->name() == "odd.exe")
+            odd = i;
+    }
+    Q_ASSERT(tool >= 0 && odd >= 0);
+    saver->addDetail({odd, 0, (qint64(12) << 32) | 0x409, "<b>beyond</b>"});
+    saver->addDetail({tool, 0, (qint64(6) << 32) | 0x409, "Tool <for> & tests"});
+    saver->addDetail({tool, 1, (qint64(2) << 32) | 0x409, "Product"});
+    saver->addDetail({tool, 2, (qint64(9) << 32) | 0x409, "1.2.3"});
+    disk->setName("D");
+    engine->applyScan(disk, &saver);
+    if (engine->addDisk(nullptr, disk) < 0)
+        return nullptr;
+    Q_UNUSED(c);
+    return disk;
+}
+
+int fileId(IDiskItem* disk, const QString& name)
+{
+    for (int i = 0; vdEngine::IFileItem* f = engine->fileAt(disk, i); ++i)
+        if (f->name() == name)
+            return i;
+    return -1;
+}
+
+int folderId(IDiskItem* disk, const QString& name)
+{
+    engine->fileAt(disk, 0); // reads the whole disk
+    for (int i = 0; vdEngine::IFolderItem* f = engine->folderAt(disk, i); ++i)
+        if (f->name() == name)
+            return i;
+    return -1;
+}
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+void TestPropertyDialogs::filePath_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("root") << "top.txt"
+                          << "";
+    QTest::newRow("one down") << "tool.exe"
+                              << "Work/";
+    QTest::newRow("two down") << "readme.txt"
+                              << "Work/Docs/";
+}
+
+void TestPropertyDialogs::filePath()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, path);
+    Catalogue c;
+    IDiskItem* disk = makeDisk(c);
+    QVERIFY(disk);
+    c.reopen();
+    std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(engine->rootDiskIterator());
+    disk = disks->current();
+    CFilePropertyDlg dlg(disk, fileId(disk, file));
+    QCOMPARE(dlg.pathField()->text(), path);
+    QCOMPARE(dlg.windowTitle(), QString("File property"));
+}
+
+void TestPropertyDialogs::detailTab()
+{
+    Catalogue c;
+    IDiskItem* disk = makeDisk(c);
+    QVERIFY(disk);
+    const int id = fileId(disk, "tool.exe");
+    QCOMPARE(engine->loadDetails(disk, id), 3);
+    CFilePropertyDlg dlg(disk, id);
+    QCOMPARE(dlg.tabs()->count(), 2);
+    QCOMPARE(dlg.tabs()->tabText(0), QString("Common"));
+    QCOMPARE(dlg.tabs()->tabText(1), QString("Detail"));
+    QVERIFY(dlg.detailLabel());
+    QCOMPARE(dlg.detailLabel()->textFormat(), Qt::RichText);
+    QCOMPARE(dlg.detailLabel()->text(), QString("<h4>File Description</h4>Tool &lt;for&gt; &amp; tests<br>"
+                                                "<h4>Product Name</h4>Product<br>"
+                                                "<h4>File Version</h4>1.2.3<br>"));
+}
+
+void TestPropertyDialogs::detailKeyBeyondTable()
+{
+    // The key comes from a file; one past the last label is shown by its number, never indexed.
+    Catalogue c;
+    IDiskItem* disk = makeDisk(c);
+    CFilePropertyDlg dlg(disk, fileId(disk, "odd.exe"));
+    QVERIFY(dlg.detailLabel());
+    QCOMPARE(dlg.detailLabel()->text(), QString("<h4>#12</h4>&lt;b&gt;beyond&lt;/b&gt;<br>"));
+    QCOMPARE(CFolderScaner::versionKeyCount, 12);
+}
+
+void TestPropertyDialogs::noDetailsNoTab()
+{
+    Catalogue c;
+    IDiskItem* disk = makeDisk(c);
+    CFilePropertyDlg dlg(disk, fileId(disk, "top.txt"));
+    QCOMPARE(dlg.tabs()->count(), 1);
+    QVERIFY(!dlg.detailLabel());
+}
+
+void TestPropertyDialogs::folderDialog()
+{
+    Catalogue c;
+    IDiskItem* disk = makeDisk(c);
+    QVERIFY(disk);
+    c.reopen();
+    std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(engine->rootDiskIterator());
+    disk = disks->current();
+    // Only the levels down to the folder are read, as the disk page would have them.
+    const int work = engine->folderFirstFolder(disk, -1);
+    QCOMPARE(engine->folderAt(disk, work)->name(), QString("Work"));
+    const int docs = engine->folderFirstFolder(disk, work);
+    CFolderPropertyDlg top(disk, work);
+    QCOMPARE(top.pathField()->text(), QString());
+    QCOMPARE(top.foldersField()->text(), QString("1")); // direct sub-folders only
+    QCOMPARE(top.filesField()->text(), QString("1"));
+    CFolderPropertyDlg inner(disk, docs);
+    QCOMPARE(inner.pathField()->text(), QString("Work/"));
+    QCOMPARE(inner.foldersField()->text(), QString("0"));
+    QCOMPARE(inner.filesField()->text(), QString("1"));
+    QVERIFY(!inner.notePicture()->isEnabled());
+}
+
+void TestPropertyDialogs::noteSavedUnchangedStaysByteIdentical_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("file") << false;
+    QTest::newRow("folder") << true;
+}
+
+void TestPropertyDialogs::noteSavedUnchangedStaysByteIdentical()
+{
+    QFETCH(bool, folder);
+    Catalogue c;
+    IDiskItem* disk = makeDisk(c);
+    const QString note = QString::fromUtf8("<p>tag first</p>\r\nsecond\u00a0line\r\n\r\n");
+    int id;
+    if (folder) {
+        id = folderId(disk, "Work");
+        engine->folderAt(disk, id)->setNote(note);
+        QVERIFY(engine->saveFolderNote(disk, id));
+    } else {
+        id = fileId(disk, "top.txt");
+        engine->fileAt(disk, id)->setNote(note);
+        QVERIFY(engine->saveFileNote(disk, id));
+    }
+    const QByteArray before = digest(c.contentPath("D"));
+    QVERIFY(!before.isEmpty());
+
+    std::unique_ptr<QDialog> dlg(folder ? static_cast<QDialog*>(new CFolderPropertyDlg(disk, id))
+                                        : static_cast<QDialog*>(new CFilePropertyDlg(disk, id)));
+    dlg->show();
+    QString shown;
+    onNextModal(
+        [&shown](QWidget* w) {
+            auto* editor = qobject_cast<CNoteEditDlg*>(w);
+            QVERIFY(editor);
+            shown = editor->textEdit()->toPlainText();
+            button(w, "Save")->click();
+        },
+        dlg.get());
+    button(dlg.get(), "open Note")->click();
+    QVERIFY(shown.startsWith("<p>tag first</p>"));
+    const bool changed = folder ? static_cast<CFolderPropertyDlg*>(dlg.get())->noteChanged()
+                                : static_cast<CFilePropertyDlg*>(dlg.get())->noteChanged();
+    QVERIFY(!changed);
+    const QString now = folder ? engine->folderAt(disk, id)->note() : engine->fileAt(disk, id)->note();
+    QCOMPARE(now, note);
+    QCOMPARE(digest(c.contentPath("D")), before);
+}
+
+void TestPropertyDialogs::noteEditedAndCleared()
+{
+    Catalogue c;
+    IDiskItem* disk = makeDisk(c);
+    const int id = fileId(disk, "top.txt");
+    CFilePropertyDlg dlg(disk, id);
+    dlg.show();
+    QVERIFY(!dlg.notePicture()->isEnabled());
+    onNextModal(
+        [](QWidget* w) {
+            auto* editor = qobject_cast<CNoteEditDlg*>(w);
+            QVERIFY(editor);
+            // Typed text keeps its non-breaking space.
+            QTest::keyClicks(editor->textEdit(), QString::fromUtf8("typed\u00a0note"));
+            button(w, "Save")->click();
+        },
+        &dlg);
+    button(&dlg, "open Note")->click();
+    QVERIFY(dlg.noteChanged());
+    QVERIFY(dlg.notePicture()->isEnabled());
+    QCOMPARE(engine->fileAt(disk, id)->note(), QString::fromUtf8("typed\u00a0note"));
+    QCOMPARE(dlg.notePreviewField()->text(), notePreview(QString::fromUtf8("typed\u00a0note")));
+
+    onNextModal([](QWidget* w) { button(w, "Clear")->click(); }, &dlg);
+    button(&dlg, "open Note")->click();
+    QVERIFY(!dlg.notePicture()->isEnabled());
+    QCOMPARE(dlg.notePreviewField()->text(), QString());
+    c.reopen();
+    std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(engine->rootDiskIterator());
+    QCOMPARE(engine->fileAt(disks->current(), id)->note(), QString());
+}
+
+void TestPropertyDialogs::noteEditorCancel()
+{
+    Catalogue c;
+    IDiskItem* disk = c.addDisk("D", {fixtures::file("f")}, nullptr, "kept");
+    CNoteEditDlg editor(disk, QIcon());
+    editor.show();
+    QCOMPARE(editor.windowTitle(), QString("Note"));
+    QCOMPARE(editor.textEdit()->toPlainText(), QString("kept"));
+    editor.textEdit()->setPlainText("changed");
+    button(&editor, "Cancel")->click();
+    QCOMPARE(editor.result(), int(QDialog::Rejected));
+    QCOMPARE(disk->note(), QString("kept"));
+}
+
+QTEST_MAIN(TestPropertyDialogs)
+#include "tst_propertydialogs.moc"

@@ -3,7 +3,7 @@
 #include "engine/IEngine.h"
 #include "platform/MediaMonitor.h"
 #include "shell/AppConfig.h"
-#include "shell/CAddDiskEvent.h"
+#include "dialogs/CAddDiskEvent.h"
 #include "shell/CNavigationTree.h"
 #include "shell/IconSet.h"
 #include "shell/Startup.h"
@@ -523,32 +523,10 @@ bool MainWindow::treeHasFocus() const
     return m_tree->hasFocus();
 }
 
-bool MainWindow::commandCanRun(Command command) const
-{
-    switch (command) {
-    // Each of these opens a dialog built elsewhere (see the run...Dialog wiring points).
-    case NewGroup:
-    case NewDisk:
-    case NewDiskSet:
-    case Move:
-    case About:
-        return false;
-    // From the tree a disk's note is edited in the note editor; on the pages by the page itself.
-    case Note:
-        return !treeHasFocus() && (m_currentPage == 3 || m_currentPage == 4);
-    // The disk page shows its folder and file properties itself; the tree and the group page open
-    // the group or disk property dialog.
-    case Property:
-        return !treeHasFocus() && m_currentPage == 4;
-    default:
-        return true;
-    }
-}
-
 void MainWindow::applyCommandEnablement()
 {
     for (int command = 0; command < CommandCount; ++command) {
-        const bool on = m_requested[command] && commandCanRun(Command(command));
+        const bool on = m_requested[command];
         if (m_actions[command])
             m_actions[command]->setEnabled(on);
         if (m_buttons[command])
@@ -558,7 +536,7 @@ void MainWindow::applyCommandEnablement()
 
 bool MainWindow::isCommandEnabled(Command command) const
 {
-    return m_requested[command] && commandCanRun(command);
+    return m_requested[command];
 }
 
 void MainWindow::focusInEvent(QFocusEvent*)
@@ -582,9 +560,10 @@ void MainWindow::focusOutEvent(QFocusEvent*)
 
 void MainWindow::customEvent(QEvent* event)
 {
-    if (event->type() == CAddDiskEvent::eventType) {
+    if (event->type() == CAddDiskEvent::EventType) {
+        // The disk set dialog waits for the answer and reports a refused disk itself.
         auto* added = static_cast<CAddDiskEvent*>(event);
-        addDiskToTree(added->groupRow, added->group, added->disk);
+        added->stored = addDiskToTree(added->groupRow, added->group, added->disk, false) != nullptr;
         return;
     }
     QMainWindow::customEvent(event);

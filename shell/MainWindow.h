@@ -125,12 +125,12 @@ public:
     // deletes the old row. The disk's row.
     QTreeWidgetItem* revealDisk(vdEngine::IDiskItem* disk, int position);
     // Stores a new disk under the group (`row` is the group's row; the root when the group is null)
-    // and makes its row current. The disk's row; null (after a message box) when it was not stored.
+    // and makes its row current. The disk's row; null when it was not stored (with a message box
+    // unless the caller reports the failure itself).
     QTreeWidgetItem* addDiskToTree(QTreeWidgetItem* row, vdEngine::IGroupItem* group,
-                                   vdEngine::IDiskItem* disk);
+                                   vdEngine::IDiskItem* disk, bool reportFailure = true);
 
-    // What the tree does after a dialog. The commands that open these dialogs are wired in where
-    // the dialogs are built; each of these runs on the dialog's result.
+    // What the tree does after a dialog; each of these runs on the dialog's result.
     // After the new group dialog stored `group` at `position` among the groups under `parentRow`:
     // its row, made current.
     QTreeWidgetItem* insertNewGroupRow(QTreeWidgetItem* parentRow, vdEngine::IGroupItem* group, int position);
@@ -215,12 +215,10 @@ private:
     QToolButton* addToolButton(class QToolBar* bar, Command command, QIcon* icon, void (MainWindow::*slot)());
     QAction* addMenuEntry(QMenu* menu, Command command, void (MainWindow::*slot)());
 
-    // Command enablement: the four item commands follow the rows and the focus; a command whose
-    // dialog is not built yet stays off whatever they say.
+    // Command enablement: the four item commands follow the rows and the focus.
     void setItemCommands(bool move, bool remove, bool note, bool property);
     void setCommandRequested(Command command, bool on);
     void applyCommandEnablement();
-    bool commandCanRun(Command command) const;
     // The item commands act on the tree's current row while the tree has the keyboard focus.
     bool treeHasFocus() const;
 
@@ -246,8 +244,7 @@ private:
     void warnNotSaved(const QString& what);
     QString groupNameForDialog(vdEngine::IGroupItem* group);
 
-    // Dialog wiring points: each opens a dialog that is built elsewhere and then runs the tree
-    // follow-up above. Until then their commands stay off (see commandCanRun).
+    // Each opens its dialog and then runs the tree follow-up above.
     void runNewGroupDialog(vdEngine::IGroupItem* parent, QTreeWidgetItem* parentRow);
     void runNewDiskDialog(vdEngine::IGroupItem* group, QTreeWidgetItem* groupRow);
     void runDiskSetDialog(vdEngine::IGroupItem* group, QTreeWidgetItem* groupRow);

@@ -2,6 +2,14 @@
 // menus, and the places where the dialogs are opened.
 #include "shell/MainWindow.h"
 
+#include "dialogs/CAboutDlg.h"
+#include "dialogs/CEditDiskDlg.h"
+#include "dialogs/CEditGroupDlg.h"
+#include "dialogs/CGroupSelectDialog.h"
+#include "dialogs/CNewDiskDlg.h"
+#include "dialogs/CNewDiskSetDlg.h"
+#include "dialogs/CNewGroupDlg.h"
+#include "dialogs/CNoteEditDlg.h"
 #include "engine/IEngine.h"
 #include "shell/CNavigationTree.h"
 #include "shell/IconSet.h"
@@ -318,58 +326,76 @@ QString MainWindow::groupNameForDialog(IGroupItem* group)
     return group ? group->name() : QObject::tr("My Disks", "Мои Диски");
 }
 
-// Dialog wiring points -----------------------------------------------------------------------------
-// The dialogs are built in the dialogs library. Until one is linked here its command stays off
-// (commandCanRun), so none of these is reached; each names the dialog and the follow-up to run.
+// The dialogs of the commands -------------------------------------------------------------------
 
-void MainWindow::runNewGroupDialog(IGroupItem*, QTreeWidgetItem*)
+void MainWindow::runNewGroupDialog(IGroupItem* parent, QTreeWidgetItem* parentRow)
 {
-    // CNewGroupDlg(parent) modal; accepted: insertNewGroupRow(parentRow, dialog's group, dialog's position).
+    CNewGroupDlg dialog(parent, this);
+    if (dialog.exec() == QDialog::Accepted)
+        insertNewGroupRow(parentRow, dialog.newGroup(), dialog.position());
 }
 
-void MainWindow::runNewDiskDialog(IGroupItem*, QTreeWidgetItem*)
+void MainWindow::runNewDiskDialog(IGroupItem* group, QTreeWidgetItem* groupRow)
 {
-    // engine->createDisk(); CNewDiskDlg(groupNameForDialog(group), disk) modal;
-    // accepted: addDiskToTree(groupRow, group, disk).
+    IDiskItem* disk = engine->createDisk();
+    // The dialog stores the disk at Save, so that a refused write keeps it open with its scan.
+    CNewDiskDlg dialog(groupNameForDialog(group), disk, this, [this, group, groupRow](IDiskItem* scanned) {
+        return addDiskToTree(groupRow, group, scanned, false) != nullptr;
+    });
+    dialog.exec();
 }
 
-void MainWindow::runDiskSetDialog(IGroupItem*, QTreeWidgetItem*)
+void MainWindow::runDiskSetDialog(IGroupItem* group, QTreeWidgetItem* groupRow)
 {
-    // CNewDiskSetDlg(this, opticalDrives(), groupRow, group); sigEjectMedia -> on_mediaEject,
-    // sigLoadMedia -> on_mediaLoad; modal; accepted: reportDisksAdded(dialog's count); disconnect.
-    // The disks arrive as CAddDiskEvent (customEvent).
+    CNewDiskSetDlg dialog(this, opticalDrives(), groupRow, group, DiskSetDevices(), this);
+    const QMetaObject::Connection ejected =
+        connect(this, &MainWindow::sigEjectMedia, &dialog, &CNewDiskSetDlg::on_mediaEject);
+    const QMetaObject::Connection loaded =
+        connect(this, &MainWindow::sigLoadMedia, &dialog, &CNewDiskSetDlg::on_mediaLoad);
+    if (dialog.exec() == QDialog::Accepted)
+        reportDisksAdded(dialog.disksAdded());
+    disconnect(ejected);
+    disconnect(loaded);
 }
 
-void MainWindow::runMoveGroupDialog(QTreeWidgetItem*, IGroupItem*)
+void MainWindow::runMoveGroupDialog(QTreeWidgetItem* row, IGroupItem* group)
 {
-    // CGroupSelectDialog titled tr("Move group", "Перенести группу") on engine->groupParent(group);
-    // accepted: moveGroupTo(row, group, chosen).
+    CGroupSelectDialog dialog(tr("Move group", "Перенести группу"), engine->groupParent(group), this);
+    if (dialog.exec() == QDialog::Accepted)
+        moveGroupTo(row, group, dialog.selectedGroup());
 }
 
-void MainWindow::runMoveDiskDialog(QTreeWidgetItem*, IDiskItem*)
+void MainWindow::runMoveDiskDialog(QTreeWidgetItem* row, IDiskItem* disk)
 {
-    // CGroupSelectDialog titled tr("Move Disk", "Перенести диск") on engine->diskParent(disk);
-    // accepted: moveDiskTo(row, disk, chosen).
+    CGroupSelectDialog dialog(tr("Move Disk", "Перенести диск"), engine->diskParent(disk), this);
+    if (dialog.exec() == QDialog::Accepted)
+        moveDiskTo(row, disk, dialog.selectedGroup());
 }
 
-void MainWindow::runDiskNoteDialog(QTreeWidgetItem*, IDiskItem*)
+void MainWindow::runDiskNoteDialog(QTreeWidgetItem* row, IDiskItem* disk)
 {
-    // CNoteEditDlg on the disk with row->icon(0); accepted: saveDiskNoteFromTree(disk).
+    CNoteEditDlg dialog(disk, row->icon(0), this);
+    if (dialog.exec() == QDialog::Accepted)
+        saveDiskNoteFromTree(disk);
 }
 
-void MainWindow::runGroupPropertyDialog(QTreeWidgetItem*, IGroupItem*)
+void MainWindow::runGroupPropertyDialog(QTreeWidgetItem* row, IGroupItem* group)
 {
-    // CEditGroupDlg(group) modal; accepted: applyGroupEdit(row, group, dialog's result).
+    CEditGroupDlg dialog(group, this);
+    if (dialog.exec() == QDialog::Accepted)
+        applyGroupEdit(row, group, dialog.position());
 }
 
-int MainWindow::runDiskPropertyDialog(QTreeWidgetItem*, IDiskItem*)
+int MainWindow::runDiskPropertyDialog(QTreeWidgetItem* row, IDiskItem* disk)
 {
-    // CEditDiskDlg(disk, groupNameForDialog(engine->diskParent(disk))) modal;
-    // accepted: return applyDiskEdit(row, disk, dialog's result).
-    return -1;
+    CEditDiskDlg dialog(groupNameForDialog(engine->diskParent(disk)), disk, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    return applyDiskEdit(row, disk, dialog.position());
 }
 
 void MainWindow::runAboutDialog()
 {
-    // CAboutDlg modal.
+    CAboutDlg dialog(this);
+    dialog.exec();
 }

@@ -219,7 +219,8 @@ QTreeWidgetItem* MainWindow::revealDisk(IDiskItem* disk, int position)
     return row;
 }
 
-QTreeWidgetItem* MainWindow::addDiskToTree(QTreeWidgetItem* row, IGroupItem* group, IDiskItem* disk)
+QTreeWidgetItem* MainWindow::addDiskToTree(QTreeWidgetItem* row, IGroupItem* group, IDiskItem* disk,
+                                           bool reportFailure)
 {
     if (!group)
         row = m_myDisksRow;
@@ -227,7 +228,8 @@ QTreeWidgetItem* MainWindow::addDiskToTree(QTreeWidgetItem* row, IGroupItem* gro
         return nullptr;
     const int position = group ? engine->addDisk(group, disk) : engine->addRootDisk(disk);
     if (position < 0) {
-        warnNotSaved(tr("The disk \"%1\" could not be stored in the catalogue.",
+        if (reportFailure)
+            warnNotSaved(tr("The disk \"%1\" could not be stored in the catalogue.",
                         "Диск \"%1\" не удалось сохранить в каталоге.")
                          .arg(disk->name()));
         return nullptr;

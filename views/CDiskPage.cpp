@@ -1,5 +1,9 @@
 #include "views/CDiskPage.h"
 
+#include "dialogs/CFilePropertyDlg.h"
+#include "dialogs/CFolderPropertyDlg.h"
+#include "dialogs/CNoteEditDlg.h"
+
 #include "engine/IEngine.h"
 #include "shell/CAddressBar.h"
 #include "shell/CNavigationTree.h"
@@ -199,14 +203,22 @@ void CDiskPage::showProperties()
         refreshNoteIcon(row, item);
 }
 
-bool CDiskPage::openNoteEditor(vdEngine::IViewItem*, const QIcon&)
+bool CDiskPage::openNoteEditor(vdEngine::IViewItem* item, const QIcon& icon)
 {
-    return false;
+    CNoteEditDlg dialog(item, icon, this);
+    return dialog.exec() == QDialog::Accepted;
 }
 
-bool CDiskPage::openPropertyDialog(int, int)
+bool CDiskPage::openPropertyDialog(int kind, int id)
 {
-    return false;
+    if (kind == ItemRoles::FolderRow) {
+        CFolderPropertyDlg dialog(m_disk, id, this);
+        dialog.exec();
+        return dialog.noteChanged();
+    }
+    CFilePropertyDlg dialog(m_disk, id, this);
+    dialog.exec();
+    return dialog.noteChanged();
 }
 
 void CDiskPage::refreshNoteIcon(QTreeWidgetItem* row, vdEngine::IViewItem* item)

@@ -1,5 +1,7 @@
 #include "views/CGroupPage.h"
 
+#include "dialogs/CNoteEditDlg.h"
+
 #include "engine/IEngine.h"
 #include "shell/IMainWindow.h"
 #include "shell/IconSet.h"
@@ -151,9 +153,10 @@ void CGroupPage::editNote()
         applyNoteOfCurrentRow();
 }
 
-bool CGroupPage::openNoteEditor(vdEngine::IDiskItem*, const QIcon&)
+bool CGroupPage::openNoteEditor(vdEngine::IDiskItem* disk, const QIcon& icon)
 {
-    return false;
+    CNoteEditDlg dialog(disk, icon, this);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void CGroupPage::applyNoteOfCurrentRow()

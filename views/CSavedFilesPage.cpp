@@ -1,5 +1,7 @@
 #include "views/CSavedFilesPage.h"
 
+#include "dialogs/CSavedFilesCreateDlg.h"
+
 #include "engine/IComparer.h"
 #include "engine/IEngine.h"
 #include "shell/IMainWindow.h"
@@ -83,7 +85,7 @@ CSavedFilesPage::CSavedFilesPage(IMainWindow* mainWindow, QWidget* parent)
 
 void CSavedFilesPage::updateButtons()
 {
-    m_create->setEnabled(m_createAvailable);
+    m_create->setEnabled(true);
     m_openInExplorer->setEnabled(m_listed);
 }
 
@@ -110,7 +112,8 @@ void CSavedFilesPage::on_create()
 
 bool CSavedFilesPage::runCreateDialog()
 {
-    return false;
+    CSavedFilesCreateDlg dialog(engine->comparer(), this);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void CSavedFilesPage::fillList()

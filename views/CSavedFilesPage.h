@@ -70,7 +70,6 @@ private:
     QTreeWidget* m_list;
     IMainWindow* m_mainWindow;
     vdEngine::IComparer* m_comparer;
-    bool m_createAvailable = false;
     bool m_listed = false;
     QString m_folder;
     std::vector<ListedFile> m_files; // one per top-level row, same order

@@ -1,5 +1,8 @@
 #include "views/CSearchPage.h"
 
+#include "dialogs/CSearchAdvancedDlg.h"
+#include "dialogs/NameChecks.h"
+
 #include "engine/IEngine.h"
 #include "engine/ISearcher.h"
 #include "shell/IMainWindow.h"
@@ -18,7 +21,6 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
-#include <QToolTip>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -125,9 +127,7 @@ void CSearchPage::showEmptyTextHint()
 {
     showStatus(EmptyText);
     m_text->setFocus(Qt::OtherFocusReason);
-    // The same words, in the same translation context, as the dialogs' input warnings.
-    QToolTip::showText(m_text->mapToGlobal(QPoint(0, 0)),
-                       QObject::tr("Enter searched text", "Введите текст для поиска"), m_text);
+    warnEmptySearchText(m_text);
 }
 
 void CSearchPage::searchText(const QString& text)
@@ -170,7 +170,8 @@ void CSearchPage::onClick_advanced()
 
 bool CSearchPage::openAdvancedDialog()
 {
-    return false;
+    CSearchAdvancedDlg dialog(&m_advancedOptions, this);
+    return dialog.exec() != 0;
 }
 
 void CSearchPage::startSearch(const vdEngine::SearchOptions& options)
@@ -291,7 +292,7 @@ void CSearchPage::updateButtons()
 {
     m_cancel->setEnabled(m_searching && !m_cancelling);
     m_search->setEnabled(!m_searching);
-    m_advanced->setEnabled(!m_searching && m_advancedAvailable);
+    m_advanced->setEnabled(!m_searching);
 }
 
 void CSearchPage::onItemDoubleClicked(QListWidgetItem* row)

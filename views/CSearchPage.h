@@ -103,7 +103,6 @@ private:
     vdEngine::SearchOptions m_advancedOptions;
     IMainWindow* m_mainWindow;
     int m_status = Ready;
-    bool m_advancedAvailable = false;
     std::vector<Hit> m_pending;
     QTimer m_flushTimer;
     QList<QMetaObject::Connection> m_connections;

@@ -1,6 +1,7 @@
 #include "acquisition/CFolderScaner.h"
 
 #include "acquisition/DetailExtensions.h"
+#include "acquisition/LocalDateCache.h"
 #include "engine/IFileItem.h"
 #include "engine/IFolderItem.h"
 #include "platform/IFileSystem.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 
 #include <deque>
+#include <memory>
 
 namespace {
 
@@ -98,6 +100,15 @@ void CFolderScaner::run()
     quint64 foldersRead = 0;
     quint64 foldersKnown = 1;
     QList<vdPlatform::FolderEntry> entries;
+    // Large (a few thousand dates), so not on the stack.
+    auto dates = std::make_unique<LocalDateCache>();
+    const QDateTime noDate;
+    auto created = [&](const vdPlatform::FolderEntry& entry) -> const QDateTime& {
+        return entry.hasCreated ? dates->date(entry.created) : noDate;
+    };
+    auto modified = [&](const vdPlatform::FolderEntry& entry) -> const QDateTime& {
+        return entry.hasModified ? dates->date(entry.modified) : noDate;
+    };
 
     while (!queue.empty()) {
         if (m_cancel) {
@@ -124,8 +135,8 @@ void CFolderScaner::run()
                 ++m_foldersFound;
                 vdEngine::IFolderItem* item = m_saver->newFolder();
                 item->setName(entry.name);
-                item->setDateCreation(entry.dateCreation());
-                item->setDateModify(entry.dateModify());
+                item->setDateCreation(created(entry));
+                item->setDateModify(modified(entry));
                 queue.push_back(folder + entry.nativeName + '/');
                 ++foldersKnown;
             } else {
@@ -133,8 +144,8 @@ void CFolderScaner::run()
                 vdEngine::IFileItem* item = m_saver->newFile();
                 item->setName(entry.name);
                 item->setSize(entry.size);
-                item->setDateCreation(entry.dateCreation());
-                item->setDateModify(entry.dateModify());
+                item->setDateCreation(created(entry));
+                item->setDateModify(modified(entry));
                 readDetails(item->id(), folder, entry);
             }
         }

@@ -2,6 +2,7 @@
 
 #include "acquisition/DetailExtensions.h"
 #include "acquisition/LocalDateCache.h"
+#include "acquisition/NameCache.h"
 #include "engine/IFileItem.h"
 #include "engine/IFolderItem.h"
 #include "platform/IFileSystem.h"
@@ -102,6 +103,7 @@ void CFolderScaner::run()
     QList<vdPlatform::FolderEntry> entries;
     // Large (a few thousand dates), so not on the stack.
     auto dates = std::make_unique<LocalDateCache>();
+    NameCache names;
     const QDateTime noDate;
     auto created = [&](const vdPlatform::FolderEntry& entry) -> const QDateTime& {
         return entry.hasCreated ? dates->date(entry.created) : noDate;
@@ -134,7 +136,7 @@ void CFolderScaner::run()
                     continue;
                 ++m_foldersFound;
                 vdEngine::IFolderItem* item = m_saver->newFolder();
-                item->setName(entry.name);
+                item->setName(names.shared(entry.name));
                 item->setDateCreation(created(entry));
                 item->setDateModify(modified(entry));
                 queue.push_back(folder + entry.nativeName + '/');
@@ -142,7 +144,7 @@ void CFolderScaner::run()
             } else {
                 ++m_filesFound;
                 vdEngine::IFileItem* item = m_saver->newFile();
-                item->setName(entry.name);
+                item->setName(names.shared(entry.name));
                 item->setSize(entry.size);
                 item->setDateCreation(created(entry));
                 item->setDateModify(modified(entry));

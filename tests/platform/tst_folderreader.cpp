@@ -98,8 +98,8 @@ void tst_FolderReader::compareNamesAtTheEdgesOfAscii_data()
                                                   << "Z" << -1;
     QTest::newRow("backquote before a, after Z") << "`"
                                                  << "a" << 1;
-    QTest::newRow("brace after z") << "{"
-                                   << "z" << 1;
+    QTest::newRow("brace after z and underscore") << "{"
+                                                  << "_" << 1;
     QTest::newRow("at sign before A") << "@"
                                       << "a" << -1;
     QTest::newRow("underscore after the letters") << "_"

@@ -1,6 +1,8 @@
 #include "acquisition/CFolderScaner.h"
 
 #include "acquisition/DetailExtensions.h"
+#include "acquisition/LocalDateCache.h"
+#include "acquisition/NameCache.h"
 #include "engine/IFileItem.h"
 #include "engine/IFolderItem.h"
 #include "platform/IFileSystem.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 
 #include <deque>
+#include <memory>
 
 namespace {
 
@@ -98,6 +101,16 @@ void CFolderScaner::run()
     quint64 foldersRead = 0;
     quint64 foldersKnown = 1;
     QList<vdPlatform::FolderEntry> entries;
+    // Large (a few thousand dates), so not on the stack.
+    auto dates = std::make_unique<LocalDateCache>();
+    NameCache names;
+    const QDateTime noDate;
+    auto created = [&](const vdPlatform::FolderEntry& entry) -> const QDateTime& {
+        return entry.hasCreated ? dates->date(entry.created) : noDate;
+    };
+    auto modified = [&](const vdPlatform::FolderEntry& entry) -> const QDateTime& {
+        return entry.hasModified ? dates->date(entry.modified) : noDate;
+    };
 
     while (!queue.empty()) {
         if (m_cancel) {
@@ -123,18 +136,18 @@ void CFolderScaner::run()
                     continue;
                 ++m_foldersFound;
                 vdEngine::IFolderItem* item = m_saver->newFolder();
-                item->setName(entry.name);
-                item->setDateCreation(entry.dateCreation());
-                item->setDateModify(entry.dateModify());
+                item->setName(names.shared(entry.name));
+                item->setDateCreation(created(entry));
+                item->setDateModify(modified(entry));
                 queue.push_back(folder + entry.nativeName + '/');
                 ++foldersKnown;
             } else {
                 ++m_filesFound;
                 vdEngine::IFileItem* item = m_saver->newFile();
-                item->setName(entry.name);
+                item->setName(names.shared(entry.name));
                 item->setSize(entry.size);
-                item->setDateCreation(entry.dateCreation());
-                item->setDateModify(entry.dateModify());
+                item->setDateCreation(created(entry));
+                item->setDateModify(modified(entry));
                 readDetails(item->id(), folder, entry);
             }
         }

@@ -49,6 +49,24 @@ int openLongPath(const QByteArray& folder)
     return fd;
 }
 
+// Most names are plain ASCII, which needs no decoder.
+QString decodeName(const char* name, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(name[i]) >= 0x80)
+            return QFile::decodeName(QByteArray::fromRawData(name, length));
+    }
+    return QString::fromLatin1(name, length);
+}
+
+// Upper case of one UTF-16 unit; ASCII, the common case, without a call into the Unicode tables.
+inline char16_t upperUnit(char16_t unit)
+{
+    if (unit < 0x80)
+        return unit >= 'a' && unit <= 'z' ? char16_t(unit - ('a' - 'A')) : unit;
+    return char16_t(QChar::toUpper(unit));
+}
+
 // Dates as whole seconds; statx leaves out what the file system does not keep.
 void fillFromStat(const struct statx& sx, FolderEntry* entry)
 {
@@ -85,15 +103,17 @@ int LinuxFileSystem::openFolder(const QByteArray& folder)
 int LinuxFileSystem::compareNames(QStringView a, QStringView b)
 {
     const qsizetype common = std::min(a.size(), b.size());
+    const QChar* x = a.data();
+    const QChar* y = b.data();
     for (qsizetype i = 0; i < common; ++i) {
-        char16_t x = a[i].unicode();
-        char16_t y = b[i].unicode();
-        if (x == y)
+        const char16_t u = x[i].unicode();
+        const char16_t v = y[i].unicode();
+        if (u == v)
             continue;
-        x = char16_t(QChar::toUpper(x));
-        y = char16_t(QChar::toUpper(y));
-        if (x != y)
-            return x < y ? -1 : 1;
+        const char16_t upperU = upperUnit(u);
+        const char16_t upperV = upperUnit(v);
+        if (upperU != upperV)
+            return upperU < upperV ? -1 : 1;
     }
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
@@ -113,34 +133,39 @@ bool LinuxFileSystem::readFolder(const QByteArray& folder, QList<FolderEntry>* e
     const int fd = openFolder(folder);
     if (fd < 0)
         return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    const int dirFd = ::dirfd(dir);
-    while (const dirent* d = ::readdir(dir)) {
-        const char* name = d->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        FolderEntry entry;
-        entry.nativeName = QByteArray(name);
-        entry.name = QFile::decodeName(entry.nativeName);
-        struct statx sx;
-        // Links are entries of their own: never followed, so a link to a parent cannot loop.
-        if (::statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                    STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &sx) == 0) {
-            fillFromStat(sx, &entry);
-        } else if (errno == ENOENT) {
-            continue; // gone since the listing was read
-        } else {
-            // Listed but not examinable (a folder without search permission): keep what the
-            // listing itself tells.
-            entry.isFolder = d->d_type == DT_DIR;
+    // The listing is read straight into a buffer of this thread's stack: opendir would allocate
+    // one per folder, and freeing it makes the allocator sweep its small free chunks every time.
+    alignas(dirent64) char buffer[32768];
+    for (;;) {
+        const ssize_t length = ::getdents64(fd, buffer, sizeof buffer);
+        if (length <= 0)
+            break;
+        for (ssize_t offset = 0; offset < length;) {
+            const auto* d = reinterpret_cast<const dirent64*>(buffer + offset);
+            offset += d->d_reclen;
+            const char* name = d->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            struct statx sx;
+            // Links are entries of their own: never followed, so a link to a parent cannot loop.
+            const bool examined = ::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                                          STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &sx) == 0;
+            if (!examined && errno == ENOENT)
+                continue; // gone since the listing was read
+            FolderEntry& entry = entries->emplace_back();
+            const qsizetype nameLength = qsizetype(std::strlen(name));
+            entry.nativeName = QByteArray(name, nameLength);
+            entry.name = decodeName(name, nameLength);
+            if (examined) {
+                fillFromStat(sx, &entry);
+            } else {
+                // Listed but not examinable (a folder without search permission): keep what the
+                // listing itself tells.
+                entry.isFolder = d->d_type == DT_DIR;
+            }
         }
-        entries->append(std::move(entry));
     }
-    ::closedir(dir);
+    ::close(fd);
     sortEntries(entries);
     return true;
 }

@@ -1,7 +1,10 @@
-// Scans a large folder tree into the engine's disk saver and prints entries per second beside
-// `find TREE -printf '%s %T@ %p\n' > /dev/null` on the same tree, both with a warm cache.
+// Adds one folder tree as a disk the way the new disk dialog does (scan into the engine's saver,
+// then Save: applyScan and addDisk, which writes the catalogue row and the content file) and
+// prints the scan, the save and both together beside `find TREE -printf '%s %T@ %p\n'` and
+// `ncdu -0 -o FILE TREE` on the same tree, all with a warm cache, plus the heap the scanned tree
+// holds until it is saved, per entry. run_folderscan.sh installs ncdu and runs it.
 //
-//   bench_folderscan [--distinct-times] [TREE]
+//   bench_folderscan [--distinct-times] [--rounds N] [TREE]
 //
 // Without TREE it builds a tree of 250,550 entries (550 folders, 250,000 files) in a temporary
 // folder and removes it afterwards. Files made within the same second share their times, as the
@@ -9,7 +12,10 @@
 // of its own, the worst case for turning times into local dates.
 
 #include "acquisition/CFolderScaner.h"
-#include "engine/DiskSaver.h"
+#include "engine/Engine.h"
+#include "engine/IDiskItem.h"
+#include "engine/IDiskSaver.h"
+#include "storage/Base.h"
 #include "storage/DateText.h"
 
 #include <QCoreApplication>
@@ -17,10 +23,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,29 +69,75 @@ bool buildTree(const QString& root, bool distinctTimes)
     return true;
 }
 
-double timeFind(const QString& tree)
+// Seconds a reference tool takes on the tree, or -1 when it cannot be run.
+double timeTool(const QString& program, const QStringList& arguments)
 {
-    QProcess find;
-    find.setStandardOutputFile(QProcess::nullDevice());
-    find.setStandardErrorFile(QProcess::nullDevice());
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        return -1;
+    QProcess tool;
+    tool.setStandardOutputFile(QProcess::nullDevice());
+    tool.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    find.start(QStringLiteral("find"), {tree, QStringLiteral("-printf"), QStringLiteral("%s %T@ %p\\n")});
-    find.waitForFinished(-1);
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(-1) || tool.exitStatus() != QProcess::NormalExit)
+        return -1;
     return timer.nsecsElapsed() / 1e9;
 }
 
-double timeScan(const QString& tree, qint64* entries)
+// Bytes the allocator hands out, every arena counted.
+qint64 heapInUse()
 {
-    vdEngine::DiskSaver saver;
+    const struct mallinfo2 info = ::mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+}
+
+struct Round
+{
+    double scan = 0;
+    double save = 0;
+    qint64 entries = 0;
+    qint64 heldBytes = 0; // heap the scanned tree holds until it is saved
+    bool saved = false;
+};
+
+// One disk added to a new catalogue: scan, then Save. The catalogue goes away with the round, so
+// that no round pays for the memory of the one before.
+Round addDisk(const QString& catalogue, const QString& tree)
+{
+    Round round;
+    QDir(catalogue).removeRecursively();
+    QDir().mkpath(catalogue);
+    vdBase::Base base(catalogue);
+    vdEngine::Engine engine(base);
+    ::malloc_trim(0);
+    const qint64 heapBefore = heapInUse();
+    vdEngine::IDiskItem* disk = engine.createDisk();
+    vdEngine::IDiskSaver* saver = engine.createDiskSaver();
     QElapsedTimer timer;
     timer.start();
-    CFolderScaner scanner(&saver, tree);
+    CFolderScaner scanner(saver, tree);
     scanner.start();
     scanner.wait();
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    *entries = qint64(scanner.foldersFound()) + scanner.filesFound();
-    return seconds;
+    round.scan = timer.nsecsElapsed() / 1e9;
+    round.entries = qint64(scanner.foldersFound()) + scanner.filesFound();
+    round.heldBytes = heapInUse() - heapBefore;
+
+    timer.restart();
+    disk->setName(QStringLiteral("bench disk"));
+    engine.applyScan(disk, &saver);
+    round.saved = engine.addRootDisk(disk) >= 0;
+    round.save = timer.nsecsElapsed() / 1e9;
+    return round;
+}
+
+void printRow(const char* what, double seconds, double findSeconds, qint64 entries)
+{
+    if (seconds < 0) {
+        std::printf("%-34s %9s\n", what, "n/a");
+        return;
+    }
+    std::printf("%-34s %8.3f s %11.0f %9.2f\n", what, seconds, entries / seconds, seconds / findSeconds);
 }
 
 } // namespace
@@ -95,6 +150,12 @@ int main(int argc, char** argv)
     QTemporaryDir temporary;
     QStringList args = app.arguments().mid(1);
     const bool distinctTimes = args.removeAll(QStringLiteral("--distinct-times")) > 0;
+    int rounds = 3;
+    const qsizetype roundsAt = args.indexOf(QStringLiteral("--rounds"));
+    if (roundsAt >= 0 && roundsAt + 1 < args.size()) {
+        rounds = std::max(1, args.at(roundsAt + 1).toInt());
+        args.remove(roundsAt, 2);
+    }
     QString tree;
     if (!args.isEmpty()) {
         tree = QDir(args.first()).absolutePath();
@@ -109,21 +170,49 @@ int main(int argc, char** argv)
         }
     }
 
-    // Warm the cache with both readers, then take the best of three alternating runs each.
-    qint64 entries = 0;
-    timeFind(tree);
-    timeScan(tree, &entries);
+    const QString catalogue = temporary.path() + QStringLiteral("/catalogue/");
+
+    const QStringList findArguments{tree, QStringLiteral("-printf"), QStringLiteral("%s %T@ %p\\n")};
+    const QString ncduOut = temporary.path() + QStringLiteral("/ncdu.json");
+    const QStringList ncduArguments{QStringLiteral("-0"), QStringLiteral("-o"), ncduOut, tree};
+
+    // Warm the cache with every reader, then take the best of alternating rounds.
+    timeTool(QStringLiteral("find"), findArguments);
+    timeTool(QStringLiteral("ncdu"), ncduArguments);
+    Round best = addDisk(catalogue, tree);
+    if (!best.saved) {
+        std::fprintf(stderr, "the engine refused the disk\n");
+        return 1;
+    }
     double bestFind = 1e30;
-    double bestScan = 1e30;
-    for (int round = 0; round < 3; ++round) {
-        bestFind = std::min(bestFind, timeFind(tree));
-        bestScan = std::min(bestScan, timeScan(tree, &entries));
+    double bestNcdu = 1e30;
+    double bestTotal = best.scan + best.save;
+    for (int round = 1; round <= rounds; ++round) {
+        bestFind = std::min(bestFind, timeTool(QStringLiteral("find"), findArguments));
+        const double ncdu = timeTool(QStringLiteral("ncdu"), ncduArguments);
+        bestNcdu = ncdu < 0 ? -1 : std::min(bestNcdu, ncdu);
+        const Round next = addDisk(catalogue, tree);
+        if (!next.saved) {
+            std::fprintf(stderr, "the engine refused the disk\n");
+            return 1;
+        }
+        best.scan = std::min(best.scan, next.scan);
+        best.save = std::min(best.save, next.save);
+        best.heldBytes = std::min(best.heldBytes, next.heldBytes);
+        bestTotal = std::min(bestTotal, next.scan + next.save);
     }
 
-    std::printf("tree: %s, %lld entries below the root\n", qPrintable(tree), static_cast<long long>(entries));
-    std::printf("CFolderScaner into DiskSaver: %8.3f s  %10.0f entries/s\n", bestScan, entries / bestScan);
-    std::printf("find -printf '%%s %%T@ %%p\\n':  %8.3f s  %10.0f entries/s\n", bestFind,
-                (entries + 1) / bestFind);
-    std::printf("scan time / find time: %.2f (target: at most 1.5)\n", bestScan / bestFind);
+    const qint64 entries = best.entries;
+    std::printf("tree: %s, %lld entries below the root, best of %d warm rounds\n", qPrintable(tree),
+                static_cast<long long>(entries), rounds);
+    std::printf("%-34s %10s %11s %9s\n", "", "time", "entries/s", "/ find");
+    printRow("find -printf '%s %T@ %p\\n'", bestFind, bestFind, entries);
+    printRow("ncdu -0 -o", bestNcdu, bestFind, entries);
+    printRow("scan (CFolderScaner)", best.scan, bestFind, entries);
+    printRow("save (applyScan + addDisk)", best.save, bestFind, entries);
+    printRow("scan + save", bestTotal, bestFind, entries);
+    std::printf("heap held by the scanned tree until Save: %.0f bytes per entry (target: at most 200)\n",
+                double(best.heldBytes) / double(std::max<qint64>(entries, 1)));
+    std::printf("targets: scan / find at most 1.0, (scan + save) / find at most 1.5\n");
     return 0;
 }

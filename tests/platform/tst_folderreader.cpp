@@ -52,6 +52,8 @@ class tst_FolderReader : public QObject
 
 private slots:
     void sortedCaseInsensitivelyWithTiesByCodeUnit();
+    void compareNamesAtTheEdgesOfAscii_data();
+    void compareNamesAtTheEdgesOfAscii();
     void hiddenEntriesAndNoDotEntries();
     void sizesAndWholeSecondTimes();
     void birthTimeWhereKept();
@@ -79,6 +81,49 @@ void tst_FolderReader::sortedCaseInsensitivelyWithTiesByCodeUnit()
                           QString::fromUtf8("Ä"), QString::fromUtf8("ä")}));
     QVERIFY(find(entries, QStringLiteral("A"))->isFolder);
     QVERIFY(!find(entries, QStringLiteral("a"))->isFolder);
+}
+
+void tst_FolderReader::compareNamesAtTheEdgesOfAscii_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("order");
+
+    // ASCII takes a shortcut around the Unicode tables; both sides of its bounds must agree.
+    QTest::newRow("a and A tie, upper first") << "a"
+                                              << "A" << 1;
+    QTest::newRow("z and Z tie, upper first") << "z"
+                                              << "Z" << 1;
+    QTest::newRow("first letter before the last") << "a"
+                                                  << "Z" << -1;
+    QTest::newRow("backquote before a, after Z") << "`"
+                                                 << "a" << 1;
+    QTest::newRow("brace after z and underscore") << "{"
+                                                  << "_" << 1;
+    QTest::newRow("at sign before A") << "@"
+                                      << "a" << -1;
+    QTest::newRow("underscore after the letters") << "_"
+                                                  << "z" << 1;
+    QTest::newRow("delete before the first non-ASCII unit") << "\x7f" << QString(QChar(0x80)) << -1;
+    // U+00B5 upper-cases to U+039C: a tie without case, broken by the code unit.
+    QTest::newRow("micro sign ties with Greek mu") << QString(QChar(0xb5)) << QString(QChar(0x39c)) << -1;
+    // U+00FF upper-cases to U+0178, below U+039C although its own unit is far below too.
+    QTest::newRow("y with diaeresis by its upper case")
+        << QString(QChar(0xff)) << QString(QChar(0x39c)) << -1;
+    QTest::newRow("y with diaeresis after Z by its upper case") << QString(QChar(0xff)) << "Z" << 1;
+    QTest::newRow("longer name after its prefix") << "ab"
+                                                  << "A" << 1;
+    QTest::newRow("same name") << "Name.txt"
+                               << "Name.txt" << 0;
+}
+
+void tst_FolderReader::compareNamesAtTheEdgesOfAscii()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, order);
+    QCOMPARE(LinuxFileSystem::compareNames(a, b), order);
+    QCOMPARE(LinuxFileSystem::compareNames(b, a), -order);
 }
 
 void tst_FolderReader::hiddenEntriesAndNoDotEntries()

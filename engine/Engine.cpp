@@ -6,11 +6,8 @@
 #include "engine/Comparer.h"
 #include "engine/DiskListIterator.h"
 #include "engine/GroupListIterator.h"
-#include "engine/PendingFileRemoval.h"
 #include "engine/Searcher.h"
-#include "engine/Transaction.h"
 
-#include <QFile>
 #include <algorithm>
 #include <mutex>
 
@@ -29,6 +26,12 @@ GroupItem* groupOf(IGroupItem* group)
 DiskItem* diskOf(IDiskItem* disk)
 {
     return static_cast<DiskItem*>(disk);
+}
+
+// The record of a parent group as storage takes it: null for the root.
+const vdGroupData* recordOf(const GroupItem* group)
+{
+    return group ? &group->data() : nullptr;
 }
 
 // Inserts before the first element whose name is greater than or equal to the new one, so an
@@ -238,49 +241,21 @@ IGroupItem* Engine::createGroup()
 
 int Engine::addGroup(IGroupItem* parent, IGroupItem* group)
 {
-    if (!parent)
-        return addRootGroup(group);
     GroupItem* owner = groupOf(parent);
     GroupItem* item = groupOf(group);
     if (!item || indexIn(m_unsavedGroups, item) < 0)
         return -1; // only a new group can be added
     ensureLists(owner);
-
-    const int oldParentId = item->vdGroupData::parentId;
-    Transaction transaction(m_base.connection());
-    item->vdGroupData::parentId = owner->vdGroupData::id;
-    if (!transaction.isOpen() || m_base.insertGroup(&item->data()) < 0 ||
-        !saveCountShift(nullptr, owner, &vdGroupData::groupsCount) || !transaction.commit()) {
-        item->vdGroupData::parentId = oldParentId;
-        item->vdGroupData::id = 0;
+    if (m_base.addGroup(&item->data(), recordOf(owner)) < 0)
         return -1;
-    }
     applyCountShift(nullptr, owner, &vdGroupData::groupsCount);
     item->parent = owner;
-    return sortedInsert(owner->groups, takeFrom(m_unsavedGroups, item));
+    return sortedInsert(groupListOf(owner), takeFrom(m_unsavedGroups, item));
 }
 
 int Engine::addRootGroup(IGroupItem* group)
 {
-    GroupItem* item = groupOf(group);
-    if (!item || indexIn(m_unsavedGroups, item) < 0)
-        return -1;
-    const int oldParentId = item->vdGroupData::parentId;
-    item->vdGroupData::parentId = -1;
-    if (m_base.insertGroup(&item->data()) < 0) {
-        item->vdGroupData::parentId = oldParentId;
-        return -1;
-    }
-    item->parent = nullptr;
-    return sortedInsert(m_rootGroups, takeFrom(m_unsavedGroups, item));
-}
-
-void Engine::collectGroupIds(int groupId, QList<int>* ids) const
-{
-    // Breadth first over the catalogue rather than memory: levels never read count too.
-    ids->append(groupId);
-    for (int i = 0; i < ids->size(); ++i)
-        m_base.childGroupIds(ids, ids->at(i));
+    return addGroup(nullptr, group);
 }
 
 bool Engine::deleteGroup(IGroupItem* group, QList<IDiskItem*>* removedDisks)
@@ -288,31 +263,9 @@ bool Engine::deleteGroup(IGroupItem* group, QList<IDiskItem*>* removedDisks)
     GroupItem* item = groupOf(group);
     if (!item || indexIn(groupListOf(item->parent), item) < 0)
         return false;
-
-    QList<int> ids;
-    collectGroupIds(item->vdGroupData::id, &ids);
-
-    sqlite3* db = m_base.connection();
-    Transaction transaction(db);
-    if (!transaction.isOpen())
+    const int disksDeleted = m_base.deleteGroup(&item->data(), recordOf(item->parent));
+    if (disksDeleted < 0)
         return false;
-    PendingFileRemoval files;
-    int disksDeleted = 0;
-    for (int id : std::as_const(ids)) {
-        QList<vdDiskData*> disks;
-        m_base.loadDisks(id, &disks);
-        bool moved = true;
-        for (const vdDiskData* disk : std::as_const(disks))
-            moved = moved && files.moveAside(m_base.contentPath(disk));
-        disksDeleted += int(disks.size());
-        qDeleteAll(disks);
-        // Column 1 of the disk table is the parent group.
-        if (!moved || !m_base.diskTable().deleteWhere(db, 1, id) || !m_base.deleteGroup(id))
-            return false; // the files go back, the transaction rolls back
-    }
-    if (!saveCountShift(item->parent, nullptr, &vdGroupData::groupsCount) || !transaction.commit())
-        return false;
-    files.discard();
 
     applyCountShift(item->parent, nullptr, &vdGroupData::groupsCount);
     m_diskCount -= disksDeleted;
@@ -323,25 +276,6 @@ bool Engine::deleteGroup(IGroupItem* group, QList<IDiskItem*>* removedDisks)
 bool Engine::saveGroup(IGroupItem* group)
 {
     return group && m_base.updateGroup(&groupOf(group)->data());
-}
-
-bool Engine::saveCountShift(GroupItem* source, GroupItem* target, qint32 vdGroupData::*count)
-{
-    if (source == target)
-        return true;
-    if (source) {
-        vdGroupData counted = source->data();
-        --(counted.*count);
-        if (!m_base.updateGroup(&counted))
-            return false;
-    }
-    if (target) {
-        vdGroupData counted = target->data();
-        ++(counted.*count);
-        if (!m_base.updateGroup(&counted))
-            return false;
-    }
-    return true;
 }
 
 void Engine::applyCountShift(GroupItem* source, GroupItem* target, qint32 vdGroupData::*count)
@@ -362,20 +296,11 @@ int Engine::moveGroup(IGroupItem* newParent, IGroupItem* group)
     if (!item || indexIn(groupListOf(source), item) < 0 || target == item)
         return -1;
     ensureLists(target);
-
-    Transaction transaction(m_base.connection());
-    if (!transaction.isOpen())
-        return -1;
-    if (!saveCountShift(source, target, &vdGroupData::groupsCount))
-        return -1;
-    vdGroupData moved = item->data();
-    moved.parentId = target ? target->vdGroupData::id : -1;
-    if (!m_base.updateGroup(&moved) || !transaction.commit())
+    if (!m_base.moveGroup(&item->data(), recordOf(source), recordOf(target)))
         return -1;
 
     std::unique_ptr<GroupItem> owned = takeFrom(groupListOf(source), item);
     applyCountShift(source, target, &vdGroupData::groupsCount);
-    item->vdGroupData::parentId = moved.parentId;
     item->parent = target;
     return sortedInsert(groupListOf(target), std::move(owned));
 }
@@ -457,34 +382,12 @@ int Engine::insertDiskItem(GroupItem* group, DiskItem* disk)
 {
     if (!disk || indexIn(m_unsavedDisks, disk) < 0)
         return -1; // only a new disk can be added
-    const QString path = m_base.contentPath(disk->name());
-    // A name that cannot be a file, or one that another disk's content file already has.
-    if (path.isEmpty() || m_base.diskNameExists(disk->name()))
-        return -1;
     ensureLists(group);
-
-    const int oldParentId = disk->vdDiskData::parentId;
-    auto undo = [disk, oldParentId] {
-        disk->vdDiskData::parentId = oldParentId;
-        disk->vdDiskData::id = 0;
-    };
-    Transaction transaction(m_base.connection());
-    if (!transaction.isOpen())
+    // The disk is not in any list yet, so no worker can reach its lists: no lock needed.
+    std::unique_ptr<vdBase::DiskContentWriter> content = m_base.createContentWriter();
+    if (!fillContent(disk, content.get()) ||
+        m_base.addDisk(&disk->data(), recordOf(group), content.get()) < 0)
         return -1;
-    disk->vdDiskData::parentId = group ? group->vdGroupData::id : -1;
-    if (m_base.insertDisk(&disk->data()) < 0) {
-        undo();
-        return -1;
-    }
-    if (!saveCountShift(nullptr, group, &vdGroupData::disksCount) || !writeContent(disk)) {
-        undo();
-        return -1;
-    }
-    if (!transaction.commit()) {
-        QFile::remove(path);
-        undo();
-        return -1;
-    }
 
     {
         std::lock_guard<std::mutex> locker(m_lock);
@@ -496,10 +399,8 @@ int Engine::insertDiskItem(GroupItem* group, DiskItem* disk)
     return sortedInsert(diskListOf(group), takeFrom(m_unsavedDisks, disk));
 }
 
-bool Engine::writeContent(DiskItem* disk)
+bool Engine::fillContent(const DiskItem* disk, vdBase::DiskContentWriter* writer)
 {
-    // The disk is not in any list yet, so no worker can reach its lists: no lock needed.
-    std::unique_ptr<vdBase::DiskContentWriter> writer = m_base.createContentWriter();
     bool ok = true;
     for (size_t i = 0; ok && i < disk->folders.size(); ++i) {
         const FolderItem* folder = disk->folders[i].get();
@@ -522,7 +423,7 @@ bool Engine::writeContent(DiskItem* disk)
     }
     writer->finish();
     // A tree with holes (a disk not fully read) must not become a content file.
-    return ok && m_base.saveContent(writer.get(), &disk->data());
+    return ok;
 }
 
 bool Engine::deleteDisk(IDiskItem* disk)
@@ -531,15 +432,11 @@ bool Engine::deleteDisk(IDiskItem* disk)
     if (!item || indexIn(diskListOf(item->parent), item) < 0)
         return false;
 
-    sqlite3* db = m_base.connection();
-    Transaction transaction(db);
-    if (!transaction.isOpen() || !m_base.diskTable().deleteWhere(db, 0, item->vdDiskData::id) ||
-        !saveCountShift(item->parent, nullptr, &vdGroupData::disksCount))
+    // The row and the content file carry the name the file has now.
+    vdDiskData row = item->data();
+    row.name = item->fileName;
+    if (!m_base.deleteDisk(&row, recordOf(item->parent)))
         return false;
-    PendingFileRemoval files;
-    if (!files.moveAside(m_base.contentPath(item->fileName)) || !transaction.commit())
-        return false;
-    files.discard();
 
     applyCountShift(item->parent, nullptr, &vdGroupData::disksCount);
     --m_diskCount;
@@ -572,31 +469,17 @@ int Engine::renameDisk(IDiskItem* disk, const QString& name)
     DiskItem* item = diskOf(disk);
     if (!item || item->removed)
         return -1;
-    const QString oldName = item->vdDiskData::name;
-    const QString oldFileName = item->fileName;
-    Transaction transaction(m_base.connection());
-    if (!transaction.isOpen())
-        return -1;
+    vdDiskData renamed = item->data();
+    renamed.name = name;
     {
-        // The workers open content files by fileName under the same lock.
+        // The workers open content files by fileName under the same lock: the file and the mark
+        // change together.
         std::lock_guard<std::mutex> locker(m_lock);
-        vdDiskData file;
-        file.name = oldFileName;
-        if (!m_base.renameDiskFile(&file, name))
+        if (!m_base.renameDisk(&renamed, item->fileName))
             return -1;
         item->fileName = name;
     }
     item->vdDiskData::name = name;
-    // The row names the content file, so it follows the file at once.
-    if (!m_base.updateDisk(&item->data()) || !transaction.commit()) {
-        std::lock_guard<std::mutex> locker(m_lock);
-        vdDiskData file;
-        file.name = name;
-        m_base.renameDiskFile(&file, oldFileName);
-        item->fileName = oldFileName;
-        item->vdDiskData::name = oldName;
-        return -1;
-    }
     return resort(diskListOf(item->parent), item);
 }
 
@@ -608,20 +491,11 @@ int Engine::moveDisk(IGroupItem* newGroup, IDiskItem* disk)
     if (!item || indexIn(diskListOf(source), item) < 0)
         return -1;
     ensureLists(target);
-
-    Transaction transaction(m_base.connection());
-    if (!transaction.isOpen())
-        return -1;
-    if (!saveCountShift(source, target, &vdGroupData::disksCount))
-        return -1;
-    vdDiskData moved = item->data();
-    moved.parentId = target ? target->vdGroupData::id : -1;
-    if (!m_base.updateDisk(&moved) || !transaction.commit())
+    if (!m_base.moveDisk(&item->data(), recordOf(source), recordOf(target)))
         return -1;
 
     std::unique_ptr<DiskItem> owned = takeFrom(diskListOf(source), item);
     applyCountShift(source, target, &vdGroupData::disksCount);
-    item->vdDiskData::parentId = moved.parentId;
     item->parent = target;
     return sortedInsert(diskListOf(target), std::move(owned));
 }

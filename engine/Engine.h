@@ -132,10 +132,9 @@ private:
     GroupList& groupListOf(GroupItem* parent) { return parent ? parent->groups : m_rootGroups; }
     DiskList& diskListOf(GroupItem* parent) { return parent ? parent->disks : m_rootDisks; }
     void ensureLists(GroupItem* group);
-    // An item leaves `source` for `target` (added: source null; deleted: target null): writes the
-    // parents' changed counts inside the caller's transaction, then, once committed, applies them
-    // in memory. `count` is groupsCount or disksCount; the root (null) keeps no count.
-    bool saveCountShift(GroupItem* source, GroupItem* target, qint32 vdBase::vdGroupData::*count);
+    // An item has left `source` for `target` in the catalogue (added: source null; deleted: target
+    // null): applies the parents' changed counts in memory. `count` is groupsCount or disksCount;
+    // the root (null) keeps no count.
     static void applyCountShift(GroupItem* source, GroupItem* target, qint32 vdBase::vdGroupData::*count);
     void reloadGroups(GroupItem* group);
     void reloadDisks(GroupItem* group);
@@ -145,10 +144,10 @@ private:
     // Marks every disk below (and in) a group removed and keeps it; frees the group items.
     void retireGroupTree(std::unique_ptr<GroupItem> group, QList<IDiskItem*>* removedDisks);
     void retireDisk(std::unique_ptr<DiskItem> disk);
-    void collectGroupIds(int groupId, QList<int>* ids) const;
 
     int insertDiskItem(GroupItem* group, DiskItem* disk);
-    bool writeContent(DiskItem* disk);
+    // Hands the disk's folders, files and details to the writer; false for a tree with holes.
+    static bool fillContent(const DiskItem* disk, vdBase::DiskContentWriter* writer);
 
     // Content of a disk; these expect m_lock to be held.
     void loadLevel(DiskItem* disk, int id);

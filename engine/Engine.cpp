@@ -288,21 +288,30 @@ void Engine::applyCountShift(GroupItem* source, GroupItem* target, qint32 vdGrou
         ++(target->data().*count);
 }
 
-int Engine::moveGroup(IGroupItem* newParent, IGroupItem* group)
+template <class Item, class Record>
+int Engine::moveItem(Item* item, GroupItem* target, ListOf<Item> listOf,
+                     bool (vdBase::Base::*move)(Record*, const vdGroupData*, const vdGroupData*),
+                     qint32 vdGroupData::*count)
 {
-    GroupItem* item = groupOf(group);
-    GroupItem* target = groupOf(newParent);
     GroupItem* source = item ? item->parent : nullptr;
-    if (!item || indexIn(groupListOf(source), item) < 0 || target == item)
+    if (!item || indexIn((this->*listOf)(source), item) < 0)
         return -1;
     ensureLists(target);
-    if (!m_base.moveGroup(&item->data(), recordOf(source), recordOf(target)))
+    if (!(m_base.*move)(&item->data(), recordOf(source), recordOf(target)))
         return -1;
 
-    std::unique_ptr<GroupItem> owned = takeFrom(groupListOf(source), item);
-    applyCountShift(source, target, &vdGroupData::groupsCount);
+    std::unique_ptr<Item> owned = takeFrom((this->*listOf)(source), item);
+    applyCountShift(source, target, count);
     item->parent = target;
-    return sortedInsert(groupListOf(target), std::move(owned));
+    return sortedInsert((this->*listOf)(target), std::move(owned));
+}
+
+int Engine::moveGroup(IGroupItem* newParent, IGroupItem* group)
+{
+    if (group && group == newParent)
+        return -1;
+    return moveItem(groupOf(group), groupOf(newParent), &Engine::groupListOf, &vdBase::Base::moveGroup,
+                    &vdGroupData::groupsCount);
 }
 
 int Engine::renameGroup(IGroupItem* group, const QString& name)
@@ -312,31 +321,36 @@ int Engine::renameGroup(IGroupItem* group, const QString& name)
     return resort(groupListOf(item->parent), item);
 }
 
-bool Engine::isGroupNameFreeIn(IGroupItem* parent, IGroupItem* group)
+bool Engine::isNameFreeAmong(GroupItem* parent, const IGroupItem* group, const QString& name)
 {
-    GroupItem* owner = groupOf(parent);
-    ensureLists(owner);
-    for (const std::unique_ptr<GroupItem>& other : groupListOf(owner)) {
-        if (other.get() != group && other->name() == group->name())
-            return false;
-    }
-    return true;
-}
-
-bool Engine::isGroupNameFree(IGroupItem* group, const QString& name)
-{
-    for (const std::unique_ptr<GroupItem>& other : groupListOf(groupOf(group)->parent)) {
+    ensureLists(parent);
+    for (const std::unique_ptr<GroupItem>& other : groupListOf(parent)) {
         if (other.get() != group && other->name() == name)
             return false;
     }
     return true;
 }
 
-void Engine::groupPath(IGroupItem* group, QVector<IGroupItem*>& out)
+bool Engine::isGroupNameFreeIn(IGroupItem* parent, IGroupItem* group)
+{
+    return isNameFreeAmong(groupOf(parent), group, group->name());
+}
+
+bool Engine::isGroupNameFree(IGroupItem* group, const QString& name)
+{
+    return isNameFreeAmong(groupOf(group)->parent, group, name);
+}
+
+void Engine::pathDownTo(GroupItem* group, QVector<IGroupItem*>& out)
 {
     out.clear();
-    for (GroupItem* up = group ? groupOf(group)->parent : nullptr; up; up = up->parent)
+    for (GroupItem* up = group; up; up = up->parent)
         out.prepend(up);
+}
+
+void Engine::groupPath(IGroupItem* group, QVector<IGroupItem*>& out)
+{
+    pathDownTo(group ? groupOf(group)->parent : nullptr, out);
 }
 
 // Disks --------------------------------------------------------------------------------------
@@ -485,26 +499,13 @@ int Engine::renameDisk(IDiskItem* disk, const QString& name)
 
 int Engine::moveDisk(IGroupItem* newGroup, IDiskItem* disk)
 {
-    DiskItem* item = diskOf(disk);
-    GroupItem* target = groupOf(newGroup);
-    GroupItem* source = item ? item->parent : nullptr;
-    if (!item || indexIn(diskListOf(source), item) < 0)
-        return -1;
-    ensureLists(target);
-    if (!m_base.moveDisk(&item->data(), recordOf(source), recordOf(target)))
-        return -1;
-
-    std::unique_ptr<DiskItem> owned = takeFrom(diskListOf(source), item);
-    applyCountShift(source, target, &vdGroupData::disksCount);
-    item->parent = target;
-    return sortedInsert(diskListOf(target), std::move(owned));
+    return moveItem(diskOf(disk), groupOf(newGroup), &Engine::diskListOf, &vdBase::Base::moveDisk,
+                    &vdGroupData::disksCount);
 }
 
 void Engine::diskGroupPath(IDiskItem* disk, QVector<IGroupItem*>& out)
 {
-    out.clear();
-    for (GroupItem* up = disk ? diskOf(disk)->parent : nullptr; up; up = up->parent)
-        out.prepend(up);
+    pathDownTo(disk ? diskOf(disk)->parent : nullptr, out);
 }
 
 bool Engine::isDiskRemoved(IDiskItem* disk)

@@ -131,6 +131,17 @@ private:
 
     GroupList& groupListOf(GroupItem* parent) { return parent ? parent->groups : m_rootGroups; }
     DiskList& diskListOf(GroupItem* parent) { return parent ? parent->disks : m_rootDisks; }
+    template <class Item> using ListOf = std::vector<std::unique_ptr<Item>>& (Engine::*)(GroupItem*);
+    // Moves a group or a disk (told apart by its list, storage's move and the parents' count)
+    // to the target group; the new position or -1.
+    template <class Item, class Record>
+    int moveItem(Item* item, GroupItem* target, ListOf<Item> listOf,
+                 bool (vdBase::Base::*move)(Record*, const vdBase::vdGroupData*, const vdBase::vdGroupData*),
+                 qint32 vdBase::vdGroupData::*count);
+    // No group under `parent` but `group` itself has the name.
+    bool isNameFreeAmong(GroupItem* parent, const IGroupItem* group, const QString& name);
+    // The groups from the top down to `group`.
+    static void pathDownTo(GroupItem* group, QVector<IGroupItem*>& out);
     void ensureLists(GroupItem* group);
     // An item has left `source` for `target` in the catalogue (added: source null; deleted: target
     // null): applies the parents' changed counts in memory. `count` is groupsCount or disksCount;

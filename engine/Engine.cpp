@@ -9,6 +9,7 @@
 #include "engine/Searcher.h"
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 namespace vdEngine {
@@ -136,6 +137,8 @@ Engine::Engine(vdBase::Base& base) : m_base(base)
     for (const vdDiskData* record : std::as_const(disks))
         sortedInsert(m_rootDisks, std::make_unique<DiskItem>(*record));
     qDeleteAll(disks);
+    for (const std::unique_ptr<DiskItem>& disk : m_rootDisks)
+        m_liveDisks.insert(disk.get());
 
     m_diskCount = m_base.diskCount();
 }
@@ -177,16 +180,102 @@ void Engine::reloadDisks(GroupItem* group)
     m_base.loadDisks(group->vdGroupData::id, &records);
     rebuildList(group->disks, records, group,
                 [this](std::unique_ptr<DiskItem> gone) { retireDisk(std::move(gone)); });
+    for (const std::unique_ptr<DiskItem>& disk : group->disks)
+        m_liveDisks.insert(disk.get());
 }
 
 void Engine::retireDisk(std::unique_ptr<DiskItem> disk)
 {
+    m_liveDisks.erase(disk.get());
     {
         std::lock_guard<std::mutex> locker(m_lock);
         disk->removed = true;
     }
     disk->parent = nullptr;
-    m_removedDisks.push_back(std::move(disk));
+    Retired retired;
+    retired.disk = std::move(disk);
+    retire(std::move(retired));
+}
+
+void Engine::retire(Retired retired)
+{
+    retired.epoch = ++m_epoch;
+    m_retired.push_back(std::move(retired));
+    freeRetired();
+}
+
+quint64 Engine::holdRetired()
+{
+    std::lock_guard<std::mutex> locker(m_holdLock);
+    m_holds.insert(m_epoch);
+    return m_epoch;
+}
+
+void Engine::releaseRetired(quint64 ticket)
+{
+    std::lock_guard<std::mutex> locker(m_holdLock);
+    const auto held = m_holds.find(ticket);
+    if (held != m_holds.end())
+        m_holds.erase(held);
+}
+
+void Engine::freeRetired()
+{
+    quint64 oldestHold = std::numeric_limits<quint64>::max();
+    {
+        std::lock_guard<std::mutex> locker(m_holdLock);
+        if (!m_holds.empty())
+            oldestHold = *m_holds.begin();
+    }
+    // A run that took its walk at epoch e may reach what was retired after e.
+    const auto held = std::stable_partition(m_retired.begin(), m_retired.end(),
+                                            [oldestHold](const Retired& r) { return r.epoch > oldestHold; });
+    if (held == m_retired.end())
+        return;
+    std::vector<Retired> freed(std::make_move_iterator(held), std::make_move_iterator(m_retired.end()));
+    m_retired.erase(held, m_retired.end());
+    // The workers touched these items only under the lock: taking it orders their last touch
+    // before the free.
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+    }
+    freed.clear();
+}
+
+Engine::Holdings Engine::holdings()
+{
+    Holdings h;
+    std::lock_guard<std::mutex> locker(m_lock);
+    auto countItems = [&h](const auto& folders, const auto& files) {
+        h.folders +=
+            int(std::count_if(folders.begin(), folders.end(), [](const auto& f) { return f != nullptr; }));
+        h.files += int(std::count_if(files.begin(), files.end(), [](const auto& f) { return f != nullptr; }));
+    };
+    auto countDisks = [&](const DiskList& disks) {
+        for (const std::unique_ptr<DiskItem>& disk : disks) {
+            ++h.disks;
+            countItems(disk->folders, disk->files);
+        }
+    };
+    std::function<void(const GroupList&)> countGroups = [&](const GroupList& groups) {
+        for (const std::unique_ptr<GroupItem>& group : groups) {
+            ++h.groups;
+            countDisks(group->disks);
+            countGroups(group->groups);
+        }
+    };
+    countDisks(m_rootDisks);
+    countDisks(m_unsavedDisks);
+    countGroups(m_rootGroups);
+    countGroups(m_unsavedGroups);
+    for (const Retired& r : m_retired) {
+        if (r.disk) {
+            ++h.disks;
+            countItems(r.disk->folders, r.disk->files);
+        }
+        countItems(r.folders, r.files);
+    }
+    return h;
 }
 
 void Engine::retireGroupTree(std::unique_ptr<GroupItem> group, QList<IDiskItem*>* removedDisks)
@@ -204,7 +293,7 @@ void Engine::retireGroupTree(std::unique_ptr<GroupItem> group, QList<IDiskItem*>
 
 IGroupItem* Engine::diskParent(IDiskItem* disk)
 {
-    return disk ? diskOf(disk)->parent : nullptr;
+    return isLive(disk) ? diskOf(disk)->parent : nullptr;
 }
 
 IGroupItem* Engine::groupParent(IGroupItem* group)
@@ -378,6 +467,7 @@ IDiskItem* Engine::createDisk()
 {
     auto disk = std::make_unique<DiskItem>();
     disk->vdDiskData::parentId = 0;
+    m_liveDisks.insert(disk.get());
     m_unsavedDisks.push_back(std::move(disk));
     return m_unsavedDisks.back().get();
 }
@@ -443,7 +533,7 @@ bool Engine::fillContent(const DiskItem* disk, vdBase::DiskContentWriter* writer
 bool Engine::deleteDisk(IDiskItem* disk)
 {
     DiskItem* item = diskOf(disk);
-    if (!item || indexIn(diskListOf(item->parent), item) < 0)
+    if (!isLive(disk) || indexIn(diskListOf(item->parent), item) < 0)
         return false;
 
     // The row and the content file carry the name the file has now.
@@ -481,7 +571,7 @@ bool Engine::isDiskSerialFree(const QString& serial)
 int Engine::renameDisk(IDiskItem* disk, const QString& name)
 {
     DiskItem* item = diskOf(disk);
-    if (!item || item->removed)
+    if (!isLive(disk))
         return -1;
     vdDiskData renamed = item->data();
     renamed.name = name;
@@ -499,19 +589,20 @@ int Engine::renameDisk(IDiskItem* disk, const QString& name)
 
 int Engine::moveDisk(IGroupItem* newGroup, IDiskItem* disk)
 {
+    if (!isLive(disk))
+        return -1;
     return moveItem(diskOf(disk), groupOf(newGroup), &Engine::diskListOf, &vdBase::Base::moveDisk,
                     &vdGroupData::disksCount);
 }
 
 void Engine::diskGroupPath(IDiskItem* disk, QVector<IGroupItem*>& out)
 {
-    pathDownTo(disk ? diskOf(disk)->parent : nullptr, out);
+    pathDownTo(isLive(disk) ? diskOf(disk)->parent : nullptr, out);
 }
 
 bool Engine::isDiskRemoved(IDiskItem* disk)
 {
-    // Written by this (GUI) thread only; the lock is for the workers' reads.
-    return disk && diskOf(disk)->removed;
+    return disk && !isLive(disk);
 }
 
 ISearcher* Engine::searcher()

@@ -9,7 +9,7 @@ Searcher::Searcher(Engine* engine) : m_engine(engine)
     // Queued to this object, which lives in the GUI thread: one queue keeps the order.
     connect(this, &Searcher::hitQueued, this, &Searcher::deliverHits, Qt::QueuedConnection);
     connect(this, &Searcher::stoppedFromWorker, this, &ISearcher::stopFromSearch, Qt::QueuedConnection);
-    connect(this, &Searcher::finishedFromWorker, this, &ISearcher::finishFromSearch, Qt::QueuedConnection);
+    connect(this, &Searcher::finishedFromWorker, this, &Searcher::finishRun, Qt::QueuedConnection);
 }
 
 Searcher::~Searcher()
@@ -43,6 +43,18 @@ void Searcher::deliverHits()
     }
 }
 
+void Searcher::finishRun()
+{
+    // Every hit of the run was announced before its end, so all of them have been handed on and
+    // nothing of the run reaches a retired item any more.
+    if (!m_heldRuns.empty()) {
+        m_engine->releaseRetired(m_heldRuns.front());
+        m_heldRuns.pop_front();
+        m_engine->freeRetired();
+    }
+    emit finishFromSearch();
+}
+
 void Searcher::setOptions(SearchOptions* options)
 {
     if (m_active || !options)
@@ -59,6 +71,7 @@ void Searcher::prepareRun()
         return; // QThread::start does nothing on a running thread
     wait();
     m_walk = m_engine->takeWalk();
+    m_heldRuns.push_back(m_engine->holdRetired());
     m_cancel = false;
     m_active = true;
 }

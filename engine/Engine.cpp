@@ -5,6 +5,7 @@
 
 #include "engine/Comparer.h"
 #include "engine/DiskListIterator.h"
+#include "engine/EngineLog.h"
 #include "engine/GroupListIterator.h"
 #include "engine/Searcher.h"
 
@@ -335,8 +336,10 @@ int Engine::addGroup(IGroupItem* parent, IGroupItem* group)
     if (!item || indexIn(m_unsavedGroups, item) < 0)
         return -1; // only a new group can be added
     ensureLists(owner);
-    if (m_base.addGroup(&item->data(), recordOf(owner)) < 0)
+    if (m_base.addGroup(&item->data(), recordOf(owner)) < 0) {
+        qCWarning(lcEngine) << "the catalogue refused the new group" << item->name();
         return -1;
+    }
     applyCountShift(nullptr, owner, &vdGroupData::groupsCount);
     item->parent = owner;
     return sortedInsert(groupListOf(owner), takeFrom(m_unsavedGroups, item));
@@ -353,8 +356,10 @@ bool Engine::deleteGroup(IGroupItem* group, QList<IDiskItem*>* removedDisks)
     if (!item || indexIn(groupListOf(item->parent), item) < 0)
         return false;
     const int disksDeleted = m_base.deleteGroup(&item->data(), recordOf(item->parent));
-    if (disksDeleted < 0)
+    if (disksDeleted < 0) {
+        qCWarning(lcEngine) << "the catalogue refused to delete the group" << item->name();
         return false;
+    }
 
     applyCountShift(item->parent, nullptr, &vdGroupData::groupsCount);
     m_diskCount -= disksDeleted;
@@ -386,8 +391,10 @@ int Engine::moveItem(Item* item, GroupItem* target, ListOf<Item> listOf,
     if (!item || indexIn((this->*listOf)(source), item) < 0)
         return -1;
     ensureLists(target);
-    if (!(m_base.*move)(&item->data(), recordOf(source), recordOf(target)))
+    if (!(m_base.*move)(&item->data(), recordOf(source), recordOf(target))) {
+        qCWarning(lcEngine) << "the catalogue refused to move" << item->name();
         return -1;
+    }
 
     std::unique_ptr<Item> owned = takeFrom((this->*listOf)(source), item);
     applyCountShift(source, target, count);
@@ -490,8 +497,10 @@ int Engine::insertDiskItem(GroupItem* group, DiskItem* disk)
     // The disk is not in any list yet, so no worker can reach its lists: no lock needed.
     std::unique_ptr<vdBase::DiskContentWriter> content = m_base.createContentWriter();
     if (!fillContent(disk, content.get()) ||
-        m_base.addDisk(&disk->data(), recordOf(group), content.get()) < 0)
+        m_base.addDisk(&disk->data(), recordOf(group), content.get()) < 0) {
+        qCWarning(lcEngine) << "the catalogue refused the new disk" << disk->name();
         return -1;
+    }
 
     {
         std::lock_guard<std::mutex> locker(m_lock);
@@ -539,8 +548,10 @@ bool Engine::deleteDisk(IDiskItem* disk)
     // The row and the content file carry the name the file has now.
     vdDiskData row = item->data();
     row.name = item->fileName;
-    if (!m_base.deleteDisk(&row, recordOf(item->parent)))
+    if (!m_base.deleteDisk(&row, recordOf(item->parent))) {
+        qCWarning(lcEngine) << "the catalogue refused to delete the disk" << row.name;
         return false;
+    }
 
     applyCountShift(item->parent, nullptr, &vdGroupData::disksCount);
     --m_diskCount;
@@ -579,8 +590,10 @@ int Engine::renameDisk(IDiskItem* disk, const QString& name)
         // The workers open content files by fileName under the same lock: the file and the mark
         // change together.
         std::lock_guard<std::mutex> locker(m_lock);
-        if (!m_base.renameDisk(&renamed, item->fileName))
+        if (!m_base.renameDisk(&renamed, item->fileName)) {
+            qCWarning(lcEngine) << "the catalogue refused to rename" << item->fileName << "to" << name;
             return -1;
+        }
         item->fileName = name;
     }
     item->vdDiskData::name = name;

@@ -3,6 +3,7 @@
 #include "platform/BlockDevice.h"
 #include "platform/MountTable.h"
 #include "platform/PeVersionReader.h"
+#include "platform/PlatformLog.h"
 #include "platform/VolumeProber.h"
 
 #include <QFile>
@@ -111,10 +112,13 @@ bool LinuxFileSystem::readFolder(const QByteArray& folder, QList<FolderEntry>* e
 {
     entries->clear();
     const int fd = openFolder(folder);
-    if (fd < 0)
+    if (fd < 0) {
+        qCDebug(lcPlatform) << "cannot open folder" << folder << "-" << std::strerror(errno);
         return false;
+    }
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
+        qCDebug(lcPlatform) << "cannot list folder" << folder << "-" << std::strerror(errno);
         ::close(fd);
         return false;
     }
@@ -134,6 +138,8 @@ bool LinuxFileSystem::readFolder(const QByteArray& folder, QList<FolderEntry>* e
         } else if (errno == ENOENT) {
             continue; // gone since the listing was read
         } else {
+            qCDebug(lcPlatform) << "cannot examine" << folder + entry.nativeName << "-"
+                                << std::strerror(errno);
             // Listed but not examinable (a folder without search permission): keep what the
             // listing itself tells.
             entry.isFolder = d->d_type == DT_DIR;

@@ -157,7 +157,7 @@ bool Base::saveNoteOfDisk(const vdDiskData* disk)
         return false;
     bindText(st.get(), 1, disk->note);
     sqlite3_bind_int(st.get(), 2, disk->id);
-    return sqlite3_step(st.get()) == SQLITE_DONE && sqlite3_changes(m_db.get()) > 0;
+    return stepDone(st.get()) && sqlite3_changes(m_db.get()) > 0;
 }
 
 static bool countAboveZero(sqlite3* db, const QString& sql, const QString& value)

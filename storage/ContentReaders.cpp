@@ -47,7 +47,7 @@ bool saveNote(sqlite3* db, const char* sql, const QString& note, int id)
         return false;
     bindText(st.get(), 1, note);
     sqlite3_bind_int(st.get(), 2, id);
-    return sqlite3_step(st.get()) == SQLITE_DONE && sqlite3_changes(db) > 0;
+    return stepDone(st.get()) && sqlite3_changes(db) > 0;
 }
 
 class DiskPathLoader : public Base::IDiskPathLoader
@@ -86,8 +86,11 @@ Connection Base::openContent(const vdDiskData* disk, int flags) const
     Connection db = openConnection(path, flags);
     // Whole-table scans of a search read every page once: mapping the file spares copying each
     // page out of the page cache. Content files are small beside the address space.
-    if (db && (flags & SQLITE_OPEN_READONLY))
-        execute(db.get(), QStringLiteral("PRAGMA mmap_size = 1073741824;"));
+    if (db && (flags & SQLITE_OPEN_READONLY)) {
+        // The pragma answers with the size it set, a row rather than a completed step.
+        if (Statement st = prepare(db.get(), QStringLiteral("PRAGMA mmap_size = 1073741824;")))
+            sqlite3_step(st.get());
+    }
     return db;
 }
 

@@ -3,6 +3,7 @@
 #include "storage/DetailRows.h"
 #include "storage/FileRows.h"
 #include "storage/FolderRows.h"
+#include "storage/StorageLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +38,7 @@ bool DiskContentWriter::begin(const char* sql)
 bool DiskContentWriter::step()
 {
     sqlite3_stmt* st = m_statement.get();
-    const bool done = sqlite3_step(st) == SQLITE_DONE;
+    const bool done = stepDone(st);
     sqlite3_reset(st);
     if (!done)
         m_failed = true;
@@ -104,6 +105,8 @@ bool DiskContentWriter::saveTo(const QString& path)
                 const int finished = sqlite3_backup_finish(backup);
                 ok = stepped == SQLITE_DONE && finished == SQLITE_OK;
             }
+            if (!ok)
+                qCWarning(lcStorage).noquote() << "cannot write" << path << "-" << sqlite3_errmsg(file.get());
         }
     }
     // Leave no empty or half-written file of our own making behind.

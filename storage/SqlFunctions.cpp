@@ -61,8 +61,12 @@ bool run(sqlite3* db, const char* name, const RowStatement<Record>& statement, S
                                 nullptr, nullptr) != SQLITE_OK)
         return false;
     bool ok = false;
-    if (Statement st = prepare(db, statement.text()))
-        ok = sqlite3_step(st.get()) == SQLITE_ROW;
+    if (Statement st = prepare(db, statement.text())) {
+        const int rc = sqlite3_step(st.get());
+        ok = rc == SQLITE_ROW;
+        if (!ok)
+            logFailedStep(st.get(), rc);
+    }
     sqlite3_create_function(db, name, argumentCount, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     return ok;
 }

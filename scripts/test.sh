@@ -2,8 +2,15 @@
 # Builds Verdalo with its tests and benchmarks and runs every test headless through CTest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-# sqlite3 checks the schema; the volume tools make the file system images the probes read.
-"$root/scripts/deps.sh" sqlite3 dosfstools mtools genisoimage
+# sqlite3 checks the schema; the volume tools make the file system images the probes read;
+# clang-format checks the formatting.
+"$root/scripts/deps.sh" sqlite3 dosfstools mtools genisoimage clang-format
+# Formatting first: it takes a second and fails the run like a failing test.
+if command -v clang-format >/dev/null 2>&1; then
+  "$root/scripts/check-format.sh"
+else
+  echo "clang-format is not installed: formatting not checked."
+fi
 build="$root/build-tests"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERDALO_TESTS=ON -DVERDALO_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -10,7 +10,13 @@ Comparer::~Comparer()
     wait();
     // Pairs with the run's last store, so the entries are freed after everything the run did.
     (void)m_active.load();
-    for (quint64 hold : m_holds)
+    std::vector<quint64> holds;
+    {
+        // The folder lister's thread may have been the last to change the holds.
+        std::lock_guard<std::mutex> locker(m_lock);
+        holds = takeHolds();
+    }
+    for (quint64 hold : holds)
         m_engine->releaseRetired(hold);
 }
 

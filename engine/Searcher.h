@@ -59,6 +59,9 @@ private:
     void deliverHits();
     // GUI thread: lets go of the ended run's hold and hands on its end.
     void finishRun();
+    void relayStop();
+    // Search thread: emits a signal queued to the GUI thread while holding m_hitsLock.
+    void postUnderLock(void (Searcher::*signal)());
     // False when the walk must end (cancelled).
     bool searchDisk(const Engine::WalkStep& step);
     bool stopIfCancelled();

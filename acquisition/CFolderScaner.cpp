@@ -3,6 +3,7 @@
 #include "acquisition/DetailExtensions.h"
 #include "acquisition/LocalDateCache.h"
 #include "acquisition/NameCache.h"
+#include "acquisition/ScanLog.h"
 #include "engine/IFileItem.h"
 #include "engine/IFolderItem.h"
 #include "platform/IFileSystem.h"
@@ -125,7 +126,8 @@ void CFolderScaner::run()
         ++foldersRead;
 
         // A folder that cannot be opened simply has no entries.
-        m_fileSystem->readFolder(folder, &entries);
+        if (!m_fileSystem->readFolder(folder, &entries))
+            qCInfo(lcScan) << "unreadable folder" << folder;
         for (const vdPlatform::FolderEntry& entry : entries) {
             if (m_cancel) {
                 emit sigStopFromScan();
@@ -160,8 +162,10 @@ int CFolderScaner::readDetails(int fileId, const QByteArray& folder, const vdPla
     if (!hasDetailExtension(entry.name, entry.name.size()))
         return 0;
     vdPlatform::VersionStrings version;
-    if (!m_fileSystem->readVersion(folder + entry.nativeName, &version))
+    if (!m_fileSystem->readVersion(folder + entry.nativeName, &version)) {
+        qCDebug(lcScan) << "no version details in" << folder + entry.nativeName;
         return 0;
+    }
     int ordinal = 0;
     for (const vdPlatform::VersionStrings::Translation& translation : version.translations) {
         for (const int key : detailKeys) {

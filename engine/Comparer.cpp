@@ -10,6 +10,21 @@ Comparer::~Comparer()
     wait();
     // Pairs with the run's last store, so the entries are freed after everything the run did.
     (void)m_active.load();
+    std::vector<quint64> holds;
+    {
+        // The folder lister's thread may have been the last to change the holds.
+        std::lock_guard<std::mutex> locker(m_lock);
+        holds = takeHolds();
+    }
+    for (quint64 hold : holds)
+        m_engine->releaseRetired(hold);
+}
+
+std::vector<quint64> Comparer::takeHolds()
+{
+    std::vector<quint64> holds;
+    holds.swap(m_holds);
+    return holds;
 }
 
 QString Comparer::folder() const
@@ -26,15 +41,23 @@ void Comparer::setFolder(const QString& folder)
 
 void Comparer::setState(int state)
 {
-    std::lock_guard<std::mutex> locker(m_lock);
-    const int current = m_state;
-    if (current == Compared && (state == Empty || state == Listed)) {
-        for (const std::unique_ptr<ComparerEntry>& entry : m_entries)
-            entry->clearItems();
+    std::vector<quint64> released;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        const int current = m_state;
+        if (current == Compared && (state == Empty || state == Listed)) {
+            for (const std::unique_ptr<ComparerEntry>& entry : m_entries)
+                entry->clearItems();
+        }
+        if (state == Empty && (current == Listed || current == Compared))
+            m_entries.clear();
+        if (state == Empty || state == Listed)
+            released = takeHolds();
+        m_state = state;
     }
-    if (state == Empty && (current == Listed || current == Compared))
-        m_entries.clear();
-    m_state = state;
+    // No copy names a disk any more; the GUI thread frees what nothing else holds.
+    for (quint64 hold : released)
+        m_engine->releaseRetired(hold);
 }
 
 IComparer::IEntry* Comparer::newEntry()
@@ -102,6 +125,11 @@ void Comparer::prepareRun()
         return; // QThread::start does nothing on a running thread
     wait();     // a run that has ended may still be winding its thread down
     m_walk = m_engine->takeWalk();
+    const quint64 hold = m_engine->holdRetired();
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        m_holds.push_back(hold);
+    }
     m_cancel = false;
     m_active = true;
 }

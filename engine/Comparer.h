@@ -42,6 +42,8 @@ protected:
 
 private:
     void compareDisk(DiskItem* disk);
+    // Takes the holds when the entries' copies are dropped; the caller releases them unlocked.
+    std::vector<quint64> takeHolds();
     bool match(DiskItem* disk, const vdBase::vdFileData* file);
 
     Engine* m_engine;
@@ -50,6 +52,9 @@ private:
     // Guards the entry list and the entries' item lists (the folder too).
     mutable std::mutex m_lock;
     std::vector<std::unique_ptr<ComparerEntry>> m_entries;
+    // The engine's holds of the runs whose copies the entries may name: the disks stay allocated
+    // until the copies are dropped.
+    std::vector<quint64> m_holds;
     std::atomic_bool m_cancel{false};
     // From prepareRun to the end of run(): a run is pending or going. Its release at the end of
     // a run is what lets the GUI thread take a new walk (QThread::wait is invisible to

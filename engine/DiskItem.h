@@ -69,8 +69,8 @@ public:
     // The name the content file has on disk. Equal to the record's name except while a view has
     // set a new name that the engine has not yet applied; the worker threads read this one.
     QString fileName;
-    // Deleted from the catalogue; the item stays allocated so that pointers held elsewhere
-    // (search results, comparison results, a running worker) never dangle.
+    // Deleted from the catalogue; the item stays allocated while a run that may reach it holds it
+    // (see Engine), and its workers read this mark to skip it.
     bool removed = false;
 };
 

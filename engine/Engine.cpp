@@ -5,13 +5,12 @@
 
 #include "engine/Comparer.h"
 #include "engine/DiskListIterator.h"
+#include "engine/EngineLog.h"
 #include "engine/GroupListIterator.h"
-#include "engine/PendingFileRemoval.h"
 #include "engine/Searcher.h"
-#include "engine/Transaction.h"
 
-#include <QFile>
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 namespace vdEngine {
@@ -29,6 +28,12 @@ GroupItem* groupOf(IGroupItem* group)
 DiskItem* diskOf(IDiskItem* disk)
 {
     return static_cast<DiskItem*>(disk);
+}
+
+// The record of a parent group as storage takes it: null for the root.
+const vdGroupData* recordOf(const GroupItem* group)
+{
+    return group ? &group->data() : nullptr;
 }
 
 // Inserts before the first element whose name is greater than or equal to the new one, so an
@@ -133,6 +138,8 @@ Engine::Engine(vdBase::Base& base) : m_base(base)
     for (const vdDiskData* record : std::as_const(disks))
         sortedInsert(m_rootDisks, std::make_unique<DiskItem>(*record));
     qDeleteAll(disks);
+    for (const std::unique_ptr<DiskItem>& disk : m_rootDisks)
+        m_liveDisks.insert(disk.get());
 
     m_diskCount = m_base.diskCount();
 }
@@ -174,16 +181,102 @@ void Engine::reloadDisks(GroupItem* group)
     m_base.loadDisks(group->vdGroupData::id, &records);
     rebuildList(group->disks, records, group,
                 [this](std::unique_ptr<DiskItem> gone) { retireDisk(std::move(gone)); });
+    for (const std::unique_ptr<DiskItem>& disk : group->disks)
+        m_liveDisks.insert(disk.get());
 }
 
 void Engine::retireDisk(std::unique_ptr<DiskItem> disk)
 {
+    m_liveDisks.erase(disk.get());
     {
         std::lock_guard<std::mutex> locker(m_lock);
         disk->removed = true;
     }
     disk->parent = nullptr;
-    m_removedDisks.push_back(std::move(disk));
+    Retired retired;
+    retired.disk = std::move(disk);
+    retire(std::move(retired));
+}
+
+void Engine::retire(Retired retired)
+{
+    retired.epoch = ++m_epoch;
+    m_retired.push_back(std::move(retired));
+    freeRetired();
+}
+
+quint64 Engine::holdRetired()
+{
+    std::lock_guard<std::mutex> locker(m_holdLock);
+    m_holds.insert(m_epoch);
+    return m_epoch;
+}
+
+void Engine::releaseRetired(quint64 ticket)
+{
+    std::lock_guard<std::mutex> locker(m_holdLock);
+    const auto held = m_holds.find(ticket);
+    if (held != m_holds.end())
+        m_holds.erase(held);
+}
+
+void Engine::freeRetired()
+{
+    quint64 oldestHold = std::numeric_limits<quint64>::max();
+    {
+        std::lock_guard<std::mutex> locker(m_holdLock);
+        if (!m_holds.empty())
+            oldestHold = *m_holds.begin();
+    }
+    // A run that took its walk at epoch e may reach what was retired after e.
+    const auto held = std::stable_partition(m_retired.begin(), m_retired.end(),
+                                            [oldestHold](const Retired& r) { return r.epoch > oldestHold; });
+    if (held == m_retired.end())
+        return;
+    std::vector<Retired> freed(std::make_move_iterator(held), std::make_move_iterator(m_retired.end()));
+    m_retired.erase(held, m_retired.end());
+    // The workers touched these items only under the lock: taking it orders their last touch
+    // before the free.
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+    }
+    freed.clear();
+}
+
+Engine::Holdings Engine::holdings()
+{
+    Holdings h;
+    std::lock_guard<std::mutex> locker(m_lock);
+    auto countItems = [&h](const auto& folders, const auto& files) {
+        h.folders +=
+            int(std::count_if(folders.begin(), folders.end(), [](const auto& f) { return f != nullptr; }));
+        h.files += int(std::count_if(files.begin(), files.end(), [](const auto& f) { return f != nullptr; }));
+    };
+    auto countDisks = [&](const DiskList& disks) {
+        for (const std::unique_ptr<DiskItem>& disk : disks) {
+            ++h.disks;
+            countItems(disk->folders, disk->files);
+        }
+    };
+    std::function<void(const GroupList&)> countGroups = [&](const GroupList& groups) {
+        for (const std::unique_ptr<GroupItem>& group : groups) {
+            ++h.groups;
+            countDisks(group->disks);
+            countGroups(group->groups);
+        }
+    };
+    countDisks(m_rootDisks);
+    countDisks(m_unsavedDisks);
+    countGroups(m_rootGroups);
+    countGroups(m_unsavedGroups);
+    for (const Retired& r : m_retired) {
+        if (r.disk) {
+            ++h.disks;
+            countItems(r.disk->folders, r.disk->files);
+        }
+        countItems(r.folders, r.files);
+    }
+    return h;
 }
 
 void Engine::retireGroupTree(std::unique_ptr<GroupItem> group, QList<IDiskItem*>* removedDisks)
@@ -201,7 +294,7 @@ void Engine::retireGroupTree(std::unique_ptr<GroupItem> group, QList<IDiskItem*>
 
 IGroupItem* Engine::diskParent(IDiskItem* disk)
 {
-    return disk ? diskOf(disk)->parent : nullptr;
+    return isLive(disk) ? diskOf(disk)->parent : nullptr;
 }
 
 IGroupItem* Engine::groupParent(IGroupItem* group)
@@ -238,49 +331,23 @@ IGroupItem* Engine::createGroup()
 
 int Engine::addGroup(IGroupItem* parent, IGroupItem* group)
 {
-    if (!parent)
-        return addRootGroup(group);
     GroupItem* owner = groupOf(parent);
     GroupItem* item = groupOf(group);
     if (!item || indexIn(m_unsavedGroups, item) < 0)
         return -1; // only a new group can be added
     ensureLists(owner);
-
-    const int oldParentId = item->vdGroupData::parentId;
-    Transaction transaction(m_base.connection());
-    item->vdGroupData::parentId = owner->vdGroupData::id;
-    if (!transaction.isOpen() || m_base.insertGroup(&item->data()) < 0 ||
-        !saveCountShift(nullptr, owner, &vdGroupData::groupsCount) || !transaction.commit()) {
-        item->vdGroupData::parentId = oldParentId;
-        item->vdGroupData::id = 0;
+    if (m_base.addGroup(&item->data(), recordOf(owner)) < 0) {
+        qCWarning(lcEngine) << "the catalogue refused the new group" << item->name();
         return -1;
     }
     applyCountShift(nullptr, owner, &vdGroupData::groupsCount);
     item->parent = owner;
-    return sortedInsert(owner->groups, takeFrom(m_unsavedGroups, item));
+    return sortedInsert(groupListOf(owner), takeFrom(m_unsavedGroups, item));
 }
 
 int Engine::addRootGroup(IGroupItem* group)
 {
-    GroupItem* item = groupOf(group);
-    if (!item || indexIn(m_unsavedGroups, item) < 0)
-        return -1;
-    const int oldParentId = item->vdGroupData::parentId;
-    item->vdGroupData::parentId = -1;
-    if (m_base.insertGroup(&item->data()) < 0) {
-        item->vdGroupData::parentId = oldParentId;
-        return -1;
-    }
-    item->parent = nullptr;
-    return sortedInsert(m_rootGroups, takeFrom(m_unsavedGroups, item));
-}
-
-void Engine::collectGroupIds(int groupId, QList<int>* ids) const
-{
-    // Breadth first over the catalogue rather than memory: levels never read count too.
-    ids->append(groupId);
-    for (int i = 0; i < ids->size(); ++i)
-        m_base.childGroupIds(ids, ids->at(i));
+    return addGroup(nullptr, group);
 }
 
 bool Engine::deleteGroup(IGroupItem* group, QList<IDiskItem*>* removedDisks)
@@ -288,31 +355,11 @@ bool Engine::deleteGroup(IGroupItem* group, QList<IDiskItem*>* removedDisks)
     GroupItem* item = groupOf(group);
     if (!item || indexIn(groupListOf(item->parent), item) < 0)
         return false;
-
-    QList<int> ids;
-    collectGroupIds(item->vdGroupData::id, &ids);
-
-    sqlite3* db = m_base.connection();
-    Transaction transaction(db);
-    if (!transaction.isOpen())
+    const int disksDeleted = m_base.deleteGroup(&item->data(), recordOf(item->parent));
+    if (disksDeleted < 0) {
+        qCWarning(lcEngine) << "the catalogue refused to delete the group" << item->name();
         return false;
-    PendingFileRemoval files;
-    int disksDeleted = 0;
-    for (int id : std::as_const(ids)) {
-        QList<vdDiskData*> disks;
-        m_base.loadDisks(id, &disks);
-        bool moved = true;
-        for (const vdDiskData* disk : std::as_const(disks))
-            moved = moved && files.moveAside(m_base.contentPath(disk));
-        disksDeleted += int(disks.size());
-        qDeleteAll(disks);
-        // Column 1 of the disk table is the parent group.
-        if (!moved || !m_base.diskTable().deleteWhere(db, 1, id) || !m_base.deleteGroup(id))
-            return false; // the files go back, the transaction rolls back
     }
-    if (!saveCountShift(item->parent, nullptr, &vdGroupData::groupsCount) || !transaction.commit())
-        return false;
-    files.discard();
 
     applyCountShift(item->parent, nullptr, &vdGroupData::groupsCount);
     m_diskCount -= disksDeleted;
@@ -325,25 +372,6 @@ bool Engine::saveGroup(IGroupItem* group)
     return group && m_base.updateGroup(&groupOf(group)->data());
 }
 
-bool Engine::saveCountShift(GroupItem* source, GroupItem* target, qint32 vdGroupData::*count)
-{
-    if (source == target)
-        return true;
-    if (source) {
-        vdGroupData counted = source->data();
-        --(counted.*count);
-        if (!m_base.updateGroup(&counted))
-            return false;
-    }
-    if (target) {
-        vdGroupData counted = target->data();
-        ++(counted.*count);
-        if (!m_base.updateGroup(&counted))
-            return false;
-    }
-    return true;
-}
-
 void Engine::applyCountShift(GroupItem* source, GroupItem* target, qint32 vdGroupData::*count)
 {
     if (source == target)
@@ -354,30 +382,32 @@ void Engine::applyCountShift(GroupItem* source, GroupItem* target, qint32 vdGrou
         ++(target->data().*count);
 }
 
-int Engine::moveGroup(IGroupItem* newParent, IGroupItem* group)
+template <class Item, class Record>
+int Engine::moveItem(Item* item, GroupItem* target, ListOf<Item> listOf,
+                     bool (vdBase::Base::*move)(Record*, const vdGroupData*, const vdGroupData*),
+                     qint32 vdGroupData::*count)
 {
-    GroupItem* item = groupOf(group);
-    GroupItem* target = groupOf(newParent);
     GroupItem* source = item ? item->parent : nullptr;
-    if (!item || indexIn(groupListOf(source), item) < 0 || target == item)
+    if (!item || indexIn((this->*listOf)(source), item) < 0)
         return -1;
     ensureLists(target);
+    if (!(m_base.*move)(&item->data(), recordOf(source), recordOf(target))) {
+        qCWarning(lcEngine) << "the catalogue refused to move" << item->name();
+        return -1;
+    }
 
-    Transaction transaction(m_base.connection());
-    if (!transaction.isOpen())
-        return -1;
-    if (!saveCountShift(source, target, &vdGroupData::groupsCount))
-        return -1;
-    vdGroupData moved = item->data();
-    moved.parentId = target ? target->vdGroupData::id : -1;
-    if (!m_base.updateGroup(&moved) || !transaction.commit())
-        return -1;
-
-    std::unique_ptr<GroupItem> owned = takeFrom(groupListOf(source), item);
-    applyCountShift(source, target, &vdGroupData::groupsCount);
-    item->vdGroupData::parentId = moved.parentId;
+    std::unique_ptr<Item> owned = takeFrom((this->*listOf)(source), item);
+    applyCountShift(source, target, count);
     item->parent = target;
-    return sortedInsert(groupListOf(target), std::move(owned));
+    return sortedInsert((this->*listOf)(target), std::move(owned));
+}
+
+int Engine::moveGroup(IGroupItem* newParent, IGroupItem* group)
+{
+    if (group && group == newParent)
+        return -1;
+    return moveItem(groupOf(group), groupOf(newParent), &Engine::groupListOf, &vdBase::Base::moveGroup,
+                    &vdGroupData::groupsCount);
 }
 
 int Engine::renameGroup(IGroupItem* group, const QString& name)
@@ -387,31 +417,36 @@ int Engine::renameGroup(IGroupItem* group, const QString& name)
     return resort(groupListOf(item->parent), item);
 }
 
-bool Engine::isGroupNameFreeIn(IGroupItem* parent, IGroupItem* group)
+bool Engine::isNameFreeAmong(GroupItem* parent, const IGroupItem* group, const QString& name)
 {
-    GroupItem* owner = groupOf(parent);
-    ensureLists(owner);
-    for (const std::unique_ptr<GroupItem>& other : groupListOf(owner)) {
-        if (other.get() != group && other->name() == group->name())
-            return false;
-    }
-    return true;
-}
-
-bool Engine::isGroupNameFree(IGroupItem* group, const QString& name)
-{
-    for (const std::unique_ptr<GroupItem>& other : groupListOf(groupOf(group)->parent)) {
+    ensureLists(parent);
+    for (const std::unique_ptr<GroupItem>& other : groupListOf(parent)) {
         if (other.get() != group && other->name() == name)
             return false;
     }
     return true;
 }
 
-void Engine::groupPath(IGroupItem* group, QVector<IGroupItem*>& out)
+bool Engine::isGroupNameFreeIn(IGroupItem* parent, IGroupItem* group)
+{
+    return isNameFreeAmong(groupOf(parent), group, group->name());
+}
+
+bool Engine::isGroupNameFree(IGroupItem* group, const QString& name)
+{
+    return isNameFreeAmong(groupOf(group)->parent, group, name);
+}
+
+void Engine::pathDownTo(GroupItem* group, QVector<IGroupItem*>& out)
 {
     out.clear();
-    for (GroupItem* up = group ? groupOf(group)->parent : nullptr; up; up = up->parent)
+    for (GroupItem* up = group; up; up = up->parent)
         out.prepend(up);
+}
+
+void Engine::groupPath(IGroupItem* group, QVector<IGroupItem*>& out)
+{
+    pathDownTo(group ? groupOf(group)->parent : nullptr, out);
 }
 
 // Disks --------------------------------------------------------------------------------------
@@ -439,6 +474,7 @@ IDiskItem* Engine::createDisk()
 {
     auto disk = std::make_unique<DiskItem>();
     disk->vdDiskData::parentId = 0;
+    m_liveDisks.insert(disk.get());
     m_unsavedDisks.push_back(std::move(disk));
     return m_unsavedDisks.back().get();
 }
@@ -457,32 +493,12 @@ int Engine::insertDiskItem(GroupItem* group, DiskItem* disk)
 {
     if (!disk || indexIn(m_unsavedDisks, disk) < 0)
         return -1; // only a new disk can be added
-    const QString path = m_base.contentPath(disk->name());
-    // A name that cannot be a file, or one that another disk's content file already has.
-    if (path.isEmpty() || m_base.diskNameExists(disk->name()))
-        return -1;
     ensureLists(group);
-
-    const int oldParentId = disk->vdDiskData::parentId;
-    auto undo = [disk, oldParentId] {
-        disk->vdDiskData::parentId = oldParentId;
-        disk->vdDiskData::id = 0;
-    };
-    Transaction transaction(m_base.connection());
-    if (!transaction.isOpen())
-        return -1;
-    disk->vdDiskData::parentId = group ? group->vdGroupData::id : -1;
-    if (m_base.insertDisk(&disk->data()) < 0) {
-        undo();
-        return -1;
-    }
-    if (!saveCountShift(nullptr, group, &vdGroupData::disksCount) || !writeContent(disk)) {
-        undo();
-        return -1;
-    }
-    if (!transaction.commit()) {
-        QFile::remove(path);
-        undo();
+    // The disk is not in any list yet, so no worker can reach its lists: no lock needed.
+    std::unique_ptr<vdBase::DiskContentWriter> content = m_base.createContentWriter();
+    if (!fillContent(disk, content.get()) ||
+        m_base.addDisk(&disk->data(), recordOf(group), content.get()) < 0) {
+        qCWarning(lcEngine) << "the catalogue refused the new disk" << disk->name();
         return -1;
     }
 
@@ -496,10 +512,8 @@ int Engine::insertDiskItem(GroupItem* group, DiskItem* disk)
     return sortedInsert(diskListOf(group), takeFrom(m_unsavedDisks, disk));
 }
 
-bool Engine::writeContent(DiskItem* disk)
+bool Engine::fillContent(const DiskItem* disk, vdBase::DiskContentWriter* writer)
 {
-    // The disk is not in any list yet, so no worker can reach its lists: no lock needed.
-    std::unique_ptr<vdBase::DiskContentWriter> writer = m_base.createContentWriter();
     bool ok = true;
     for (size_t i = 0; ok && i < disk->folders.size(); ++i) {
         const FolderItem* folder = disk->folders[i].get();
@@ -522,24 +536,22 @@ bool Engine::writeContent(DiskItem* disk)
     }
     writer->finish();
     // A tree with holes (a disk not fully read) must not become a content file.
-    return ok && m_base.saveContent(writer.get(), &disk->data());
+    return ok;
 }
 
 bool Engine::deleteDisk(IDiskItem* disk)
 {
     DiskItem* item = diskOf(disk);
-    if (!item || indexIn(diskListOf(item->parent), item) < 0)
+    if (!isLive(disk) || indexIn(diskListOf(item->parent), item) < 0)
         return false;
 
-    sqlite3* db = m_base.connection();
-    Transaction transaction(db);
-    if (!transaction.isOpen() || !m_base.diskTable().deleteWhere(db, 0, item->vdDiskData::id) ||
-        !saveCountShift(item->parent, nullptr, &vdGroupData::disksCount))
+    // The row and the content file carry the name the file has now.
+    vdDiskData row = item->data();
+    row.name = item->fileName;
+    if (!m_base.deleteDisk(&row, recordOf(item->parent))) {
+        qCWarning(lcEngine) << "the catalogue refused to delete the disk" << row.name;
         return false;
-    PendingFileRemoval files;
-    if (!files.moveAside(m_base.contentPath(item->fileName)) || !transaction.commit())
-        return false;
-    files.discard();
+    }
 
     applyCountShift(item->parent, nullptr, &vdGroupData::disksCount);
     --m_diskCount;
@@ -570,73 +582,40 @@ bool Engine::isDiskSerialFree(const QString& serial)
 int Engine::renameDisk(IDiskItem* disk, const QString& name)
 {
     DiskItem* item = diskOf(disk);
-    if (!item || item->removed)
+    if (!isLive(disk))
         return -1;
-    const QString oldName = item->vdDiskData::name;
-    const QString oldFileName = item->fileName;
-    Transaction transaction(m_base.connection());
-    if (!transaction.isOpen())
-        return -1;
+    vdDiskData renamed = item->data();
+    renamed.name = name;
     {
-        // The workers open content files by fileName under the same lock.
+        // The workers open content files by fileName under the same lock: the file and the mark
+        // change together.
         std::lock_guard<std::mutex> locker(m_lock);
-        vdDiskData file;
-        file.name = oldFileName;
-        if (!m_base.renameDiskFile(&file, name))
+        if (!m_base.renameDisk(&renamed, item->fileName)) {
+            qCWarning(lcEngine) << "the catalogue refused to rename" << item->fileName << "to" << name;
             return -1;
+        }
         item->fileName = name;
     }
     item->vdDiskData::name = name;
-    // The row names the content file, so it follows the file at once.
-    if (!m_base.updateDisk(&item->data()) || !transaction.commit()) {
-        std::lock_guard<std::mutex> locker(m_lock);
-        vdDiskData file;
-        file.name = name;
-        m_base.renameDiskFile(&file, oldFileName);
-        item->fileName = oldFileName;
-        item->vdDiskData::name = oldName;
-        return -1;
-    }
     return resort(diskListOf(item->parent), item);
 }
 
 int Engine::moveDisk(IGroupItem* newGroup, IDiskItem* disk)
 {
-    DiskItem* item = diskOf(disk);
-    GroupItem* target = groupOf(newGroup);
-    GroupItem* source = item ? item->parent : nullptr;
-    if (!item || indexIn(diskListOf(source), item) < 0)
+    if (!isLive(disk))
         return -1;
-    ensureLists(target);
-
-    Transaction transaction(m_base.connection());
-    if (!transaction.isOpen())
-        return -1;
-    if (!saveCountShift(source, target, &vdGroupData::disksCount))
-        return -1;
-    vdDiskData moved = item->data();
-    moved.parentId = target ? target->vdGroupData::id : -1;
-    if (!m_base.updateDisk(&moved) || !transaction.commit())
-        return -1;
-
-    std::unique_ptr<DiskItem> owned = takeFrom(diskListOf(source), item);
-    applyCountShift(source, target, &vdGroupData::disksCount);
-    item->vdDiskData::parentId = moved.parentId;
-    item->parent = target;
-    return sortedInsert(diskListOf(target), std::move(owned));
+    return moveItem(diskOf(disk), groupOf(newGroup), &Engine::diskListOf, &vdBase::Base::moveDisk,
+                    &vdGroupData::disksCount);
 }
 
 void Engine::diskGroupPath(IDiskItem* disk, QVector<IGroupItem*>& out)
 {
-    out.clear();
-    for (GroupItem* up = disk ? diskOf(disk)->parent : nullptr; up; up = up->parent)
-        out.prepend(up);
+    pathDownTo(isLive(disk) ? diskOf(disk)->parent : nullptr, out);
 }
 
 bool Engine::isDiskRemoved(IDiskItem* disk)
 {
-    // Written by this (GUI) thread only; the lock is for the workers' reads.
-    return disk && diskOf(disk)->removed;
+    return disk && !isLive(disk);
 }
 
 ISearcher* Engine::searcher()

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace vdEngine {
@@ -23,12 +25,18 @@ class Comparer;
 // alone changes the group tree, the disk lists and the record fields. What the workers do touch
 // live is a disk's folder and file lists (the searcher places the items it finds there) and the
 // disk's `fileName` and `removed` marks; those are read and changed only under `m_lock`, which
-// level loading and every other access to a disk's lists take as well. Deleted disk items are
-// kept (marked removed) until the engine ends, so a pointer in a snapshot, in a queued hit or in
-// a comparison result never dangles; folder and file items are never freed while the engine
-// lives either. Hits reach the views through the GUI thread (see Searcher), after that thread has
-// taken the lock. A lock around every list was the alternative, but the views walk the lists with
-// iterators across many calls, which no per-call lock protects.
+// level loading and every other access to a disk's lists take as well. Hits reach the views
+// through the GUI thread (see Searcher), after that thread has taken the lock. A lock around every
+// list was the alternative, but the views walk the lists with iterators across many calls, which
+// no per-call lock protects.
+//
+// Deleted disks and forgotten folder and file items are retired, not freed at once: each run
+// holds what is retired after it took its walk (holdRetired when the walk is taken, releaseRetired
+// once nothing of the run can reach an item any more: for the searcher when its end has been
+// handed on, for the comparer when its copies are dropped). A retired item is freed on the GUI
+// thread as soon as no run that began before its retirement holds it, so a pointer in a snapshot,
+// in a queued hit or in a comparison result never dangles, and a long session of adding and
+// deleting disks does not grow.
 class Engine : public IEngine
 {
 public:
@@ -120,6 +128,23 @@ public:
     FolderItem* placeFoundFolder(DiskItem* disk, const vdBase::vdFolderData& row);
     // Any thread: the disk has not been removed.
     bool isDiskAlive(DiskItem* disk);
+    // GUI thread, when a run takes its walk: keeps everything retired from now on allocated until
+    // the returned ticket is released (from any thread).
+    quint64 holdRetired();
+    void releaseRetired(quint64 ticket);
+    // GUI thread: frees what no run holds any more.
+    void freeRetired();
+
+    // The item objects the engine holds: groups and disks listed, unsaved or retired, and the
+    // folder and file items of those disks or retired on their own. GUI thread; for tests.
+    struct Holdings
+    {
+        int groups = 0;
+        int disks = 0;
+        int folders = 0;
+        int files = 0;
+    };
+    Holdings holdings();
     // GUI thread, before handing on what a worker reported: takes and drops the lock, so that
     // every item the worker placed before reporting is seen complete (Qt's event queue, which
     // carried the report, is invisible to ThreadSanitizer).
@@ -131,24 +156,38 @@ private:
 
     GroupList& groupListOf(GroupItem* parent) { return parent ? parent->groups : m_rootGroups; }
     DiskList& diskListOf(GroupItem* parent) { return parent ? parent->disks : m_rootDisks; }
+    template <class Item> using ListOf = std::vector<std::unique_ptr<Item>>& (Engine::*)(GroupItem*);
+    // Moves a group or a disk (told apart by its list, storage's move and the parents' count)
+    // to the target group; the new position or -1.
+    template <class Item, class Record>
+    int moveItem(Item* item, GroupItem* target, ListOf<Item> listOf,
+                 bool (vdBase::Base::*move)(Record*, const vdBase::vdGroupData*, const vdBase::vdGroupData*),
+                 qint32 vdBase::vdGroupData::*count);
+    // No group under `parent` but `group` itself has the name.
+    bool isNameFreeAmong(GroupItem* parent, const IGroupItem* group, const QString& name);
+    // The groups from the top down to `group`.
+    static void pathDownTo(GroupItem* group, QVector<IGroupItem*>& out);
     void ensureLists(GroupItem* group);
-    // An item leaves `source` for `target` (added: source null; deleted: target null): writes the
-    // parents' changed counts inside the caller's transaction, then, once committed, applies them
-    // in memory. `count` is groupsCount or disksCount; the root (null) keeps no count.
-    bool saveCountShift(GroupItem* source, GroupItem* target, qint32 vdBase::vdGroupData::*count);
+    // An item has left `source` for `target` in the catalogue (added: source null; deleted: target
+    // null): applies the parents' changed counts in memory. `count` is groupsCount or disksCount;
+    // the root (null) keeps no count.
     static void applyCountShift(GroupItem* source, GroupItem* target, qint32 vdBase::vdGroupData::*count);
     void reloadGroups(GroupItem* group);
     void reloadDisks(GroupItem* group);
     void walkGroups(GroupList& groups, std::vector<WalkStep>* out);
     bool openContent(DiskItem* disk, const std::function<bool(const vdBase::vdDiskData*)>& open);
 
-    // Marks every disk below (and in) a group removed and keeps it; frees the group items.
+    // Retires every disk below (and in) a group; frees the group items.
     void retireGroupTree(std::unique_ptr<GroupItem> group, QList<IDiskItem*>* removedDisks);
+    // Marks the disk removed and retires it.
     void retireDisk(std::unique_ptr<DiskItem> disk);
-    void collectGroupIds(int groupId, QList<int>* ids) const;
+    // A disk the views may name: listed or unsaved, not deleted. Reads no item, so it also
+    // answers for a disk already freed.
+    bool isLive(const IDiskItem* disk) const { return disk && m_liveDisks.count(disk) > 0; }
 
     int insertDiskItem(GroupItem* group, DiskItem* disk);
-    bool writeContent(DiskItem* disk);
+    // Hands the disk's folders, files and details to the writer; false for a tree with holes.
+    static bool fillContent(const DiskItem* disk, vdBase::DiskContentWriter* writer);
 
     // Content of a disk; these expect m_lock to be held.
     void loadLevel(DiskItem* disk, int id);
@@ -173,10 +212,23 @@ private:
     // Created but not yet added.
     GroupList m_unsavedGroups;
     DiskList m_unsavedDisks;
-    // Deleted disks and forgotten folder items, kept so that no pointer to them dangles.
-    DiskList m_removedDisks;
-    std::vector<std::unique_ptr<FolderItem>> m_forgottenFolders;
-    std::vector<std::unique_ptr<FileItem>> m_forgottenFiles;
+    // What was retired at one step: a deleted disk, or the folder and file items a disk forgot.
+    struct Retired
+    {
+        quint64 epoch = 0;
+        std::unique_ptr<DiskItem> disk;
+        std::vector<std::unique_ptr<FolderItem>> folders;
+        std::vector<std::unique_ptr<FileItem>> files;
+    };
+    void retire(Retired retired);
+    // GUI thread: retired items wait here; m_epoch counts retirements.
+    std::vector<Retired> m_retired;
+    quint64 m_epoch = 0;
+    // The epochs at which the runs still holding took their walks.
+    std::mutex m_holdLock;
+    std::multiset<quint64> m_holds; // guarded by m_holdLock
+    // GUI thread: every disk item listed or unsaved.
+    std::unordered_set<const IDiskItem*> m_liveDisks;
 };
 
 } // namespace vdEngine

@@ -19,8 +19,7 @@ DiskItem* diskOf(IDiskItem* disk)
     return static_cast<DiskItem*>(disk);
 }
 
-// Moves a disk's items out of its list into the engine's keep: a search hit on its way may still
-// name one of them, so they are not freed while the engine lives.
+// Moves a disk's items out of its list to be retired: a run may still reach one of them.
 template <class Item>
 void keepForgotten(std::vector<std::unique_ptr<Item>>& list, std::vector<std::unique_ptr<Item>>* keep)
 {
@@ -211,13 +210,14 @@ void Engine::applyScan(IDiskItem* disk, IDiskSaver** saver)
         return;
     auto* scan = dynamic_cast<DiskSaver*>(*saver);
     DiskItem* item = diskOf(disk);
+    Retired forgotten;
     if (scan && item) {
         std::lock_guard<std::mutex> locker(m_lock);
         item->vdDiskData::sourceType = scan->driveType();
         item->vdDiskData::label = scan->label();
         item->vdDiskData::serial = scan->serial();
-        keepForgotten(item->folders, &m_forgottenFolders);
-        keepForgotten(item->files, &m_forgottenFiles);
+        keepForgotten(item->folders, &forgotten.folders);
+        keepForgotten(item->files, &forgotten.files);
         item->folders = scan->takeFolders();
         item->files = scan->takeFiles();
         item->rootFoldersCount = scan->rootFolders();
@@ -249,15 +249,21 @@ void Engine::applyScan(IDiskItem* disk, IDiskSaver** saver)
     }
     delete *saver;
     *saver = nullptr;
+    if (!forgotten.folders.empty() || !forgotten.files.empty())
+        retire(std::move(forgotten));
 }
 
 void Engine::clearFolders(IDiskItem* disk)
 {
-    std::lock_guard<std::mutex> locker(m_lock);
-    DiskItem* item = diskOf(disk);
-    keepForgotten(item->folders, &m_forgottenFolders);
-    item->folders.clear();
-    item->rootFoldersCount = 0;
+    Retired forgotten;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        DiskItem* item = diskOf(disk);
+        keepForgotten(item->folders, &forgotten.folders);
+        item->folders.clear();
+        item->rootFoldersCount = 0;
+    }
+    retire(std::move(forgotten));
 }
 
 int Engine::fileParent(IDiskItem* disk, int id)

@@ -41,7 +41,7 @@ public:
     virtual int addRootGroup(IGroupItem* group) = 0;
     // Deletes a group with every group and disk below it, their rows and the disks' content
     // files, and the group item. The disk items that went away are appended to removedDisks
-    // (they stay allocated, see isDiskRemoved). False when nothing could be deleted.
+    // (see isDiskRemoved). False when nothing could be deleted.
     virtual bool deleteGroup(IGroupItem* group, QList<IDiskItem*>* removedDisks = nullptr) = 0;
     // Writes all columns of the group's row.
     virtual bool saveGroup(IGroupItem* group) = 0;
@@ -65,7 +65,7 @@ public:
     // position, or -1 when the row or the content file could not be written (nothing is kept).
     virtual int addDisk(IGroupItem* group, IDiskItem* disk) = 0;
     virtual int addRootDisk(IDiskItem* disk) = 0;
-    // Deletes the disk's row and content file. The item stays allocated (isDiskRemoved).
+    // Deletes the disk's row and content file; the item goes away (see isDiskRemoved).
     virtual bool deleteDisk(IDiskItem* disk) = 0;
     virtual bool saveDisk(IDiskItem* disk) = 0;
     virtual bool saveNoteOfDisk(IDiskItem* disk) = 0;
@@ -115,9 +115,11 @@ public:
     virtual qint64 detailKind(IDiskItem* disk, int fileId, int index) = 0;
     virtual QString detailText(IDiskItem* disk, int fileId, int index) = 0;
 
-    // The disk was deleted (by deleteDisk or deleteGroup). Its item stays allocated for the
-    // engine's life so that search hits and comparison results already on their way never
-    // dangle; views drop what names it.
+    // The disk was deleted (by deleteDisk or deleteGroup). The engine frees a deleted disk and its
+    // items once no search that began before the deletion is still going or being handed on, and
+    // no comparison result names it: views drop what names a disk when they delete it, since a
+    // freed disk's address may later be reused. Reads nothing of the item, so it also answers for
+    // a disk already freed.
     virtual bool isDiskRemoved(IDiskItem* disk) = 0;
 
 protected:

@@ -18,7 +18,8 @@ namespace vdEngine {
 // search thread. The signals are emitted on the GUI thread, from its event loop, in the order the
 // run found them: the run posts each report there first. A hit on a disk deleted after the hit
 // was found is dropped on the way. The items a hit carries belong to the engine and stay
-// allocated for the engine's life.
+// allocated until their disk is deleted (or a new scan or clearFolders replaces its items): a view
+// drops the hits of a disk it deletes.
 class ISearcher : public QThread
 {
     Q_OBJECT

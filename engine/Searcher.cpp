@@ -8,8 +8,8 @@ Searcher::Searcher(Engine* engine) : m_engine(engine)
     qRegisterMetaType<vdEngine::IViewItem*>("vdEngine::IViewItem*");
     // Queued to this object, which lives in the GUI thread: one queue keeps the order.
     connect(this, &Searcher::hitQueued, this, &Searcher::deliverHits, Qt::QueuedConnection);
-    connect(this, &Searcher::stoppedFromWorker, this, &ISearcher::stopFromSearch, Qt::QueuedConnection);
-    connect(this, &Searcher::finishedFromWorker, this, &ISearcher::finishFromSearch, Qt::QueuedConnection);
+    connect(this, &Searcher::stoppedFromWorker, this, &Searcher::relayStop, Qt::QueuedConnection);
+    connect(this, &Searcher::finishedFromWorker, this, &Searcher::finishRun, Qt::QueuedConnection);
 }
 
 Searcher::~Searcher()
@@ -26,7 +26,7 @@ void Searcher::reportHit(IDiskItem* disk, IViewItem* item, const QString& remark
         m_hits.push_back({disk, item, remark});
     }
     emit foundFromWorker(disk, item, remark);
-    emit hitQueued();
+    postUnderLock(&Searcher::hitQueued);
 }
 
 void Searcher::deliverHits()
@@ -41,6 +41,39 @@ void Searcher::deliverHits()
         if (!m_engine->isDiskRemoved(hit.disk))
             emit progressFromSearch(hit.disk, hit.item, hit.remark);
     }
+}
+
+void Searcher::postUnderLock(void (Searcher::*signal)())
+{
+    // Qt allocates the queued call's event here and the GUI thread frees it after the slot has
+    // run; every slot takes this lock first, so ThreadSanitizer sees the event handed over.
+    std::lock_guard<std::mutex> locker(m_hitsLock);
+    emit(this->*signal)();
+}
+
+void Searcher::relayStop()
+{
+    // Pairs with postUnderLock.
+    {
+        std::lock_guard<std::mutex> locker(m_hitsLock);
+    }
+    emit stopFromSearch();
+}
+
+void Searcher::finishRun()
+{
+    // Pairs with postUnderLock.
+    {
+        std::lock_guard<std::mutex> locker(m_hitsLock);
+    }
+    // Every hit of the run was announced before its end, so all of them have been handed on and
+    // nothing of the run reaches a retired item any more.
+    if (!m_heldRuns.empty()) {
+        m_engine->releaseRetired(m_heldRuns.front());
+        m_heldRuns.pop_front();
+        m_engine->freeRetired();
+    }
+    emit finishFromSearch();
 }
 
 void Searcher::setOptions(SearchOptions* options)
@@ -59,6 +92,7 @@ void Searcher::prepareRun()
         return; // QThread::start does nothing on a running thread
     wait();
     m_walk = m_engine->takeWalk();
+    m_heldRuns.push_back(m_engine->holdRetired());
     m_cancel = false;
     m_active = true;
 }
@@ -67,7 +101,7 @@ bool Searcher::stopIfCancelled()
 {
     if (!m_cancel)
         return false;
-    emit stoppedFromWorker();
+    postUnderLock(&Searcher::stoppedFromWorker);
     return true;
 }
 
@@ -83,7 +117,7 @@ void Searcher::run()
     m_cancel = false;
     // Before the report: whoever hears of the end may start the next search at once.
     m_active = false;
-    emit finishedFromWorker();
+    postUnderLock(&Searcher::finishedFromWorker);
 }
 
 bool Searcher::contains(const QString& candidate) const

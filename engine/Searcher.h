@@ -22,7 +22,8 @@ namespace vdEngine {
 // announces them carries no arguments: Qt's event hand-over is invisible to ThreadSanitizer, so
 // nothing the GUI thread reads may ride in an event. On the way a hit waits for the engine's
 // lock, so the item it carries is complete as seen from the GUI thread, and a hit on a disk
-// deleted meanwhile is dropped.
+// deleted meanwhile is dropped. Each run holds what the engine retires while it goes (see Engine)
+// until its end is handed on, after every hit it found.
 class Searcher : public ISearcher
 {
     Q_OBJECT
@@ -56,6 +57,11 @@ private:
     void reportHit(IDiskItem* disk, IViewItem* item, const QString& remark);
     // GUI thread: hands on every queued hit.
     void deliverHits();
+    // GUI thread: lets go of the ended run's hold and hands on its end.
+    void finishRun();
+    void relayStop();
+    // Search thread: emits a signal queued to the GUI thread while holding m_hitsLock.
+    void postUnderLock(void (Searcher::*signal)());
     // False when the walk must end (cancelled).
     bool searchDisk(const Engine::WalkStep& step);
     bool stopIfCancelled();
@@ -81,6 +87,8 @@ private:
     std::mutex m_hitsLock;
     std::deque<Hit> m_hits; // guarded by m_hitsLock
     std::atomic_bool m_cancel{false};
+    // GUI thread: the engine's holds of the runs whose end has not been handed on yet, oldest first.
+    std::deque<quint64> m_heldRuns;
     // From prepareRun to the end of run(): a run is pending or going. Its release at the end of
     // a run is what lets the GUI thread change the options and the walk again (QThread::wait is
     // invisible to ThreadSanitizer).

@@ -3,6 +3,7 @@
 #include "platform/BlockDevice.h"
 #include "platform/MountTable.h"
 #include "platform/PeVersionReader.h"
+#include "platform/PlatformLog.h"
 #include "platform/VolumeProber.h"
 
 #include <QFile>
@@ -131,8 +132,10 @@ bool LinuxFileSystem::readFolder(const QByteArray& folder, QList<FolderEntry>* e
 {
     entries->clear();
     const int fd = openFolder(folder);
-    if (fd < 0)
+    if (fd < 0) {
+        qCDebug(lcPlatform) << "cannot open folder" << folder << "-" << std::strerror(errno);
         return false;
+    }
     // The listing is read straight into a buffer of this thread's stack: opendir would allocate
     // one per folder, and freeing it makes the allocator sweep its small free chunks every time.
     alignas(dirent64) char buffer[32768];
@@ -150,7 +153,8 @@ bool LinuxFileSystem::readFolder(const QByteArray& folder, QList<FolderEntry>* e
             // Links are entries of their own: never followed, so a link to a parent cannot loop.
             const bool examined = ::statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
                                           STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &sx) == 0;
-            if (!examined && errno == ENOENT)
+            const int statError = examined ? 0 : errno;
+            if (statError == ENOENT)
                 continue; // gone since the listing was read
             FolderEntry& entry = entries->emplace_back();
             const qsizetype nameLength = qsizetype(std::strlen(name));
@@ -159,6 +163,8 @@ bool LinuxFileSystem::readFolder(const QByteArray& folder, QList<FolderEntry>* e
             if (examined) {
                 fillFromStat(sx, &entry);
             } else {
+                qCDebug(lcPlatform) << "cannot examine" << folder + entry.nativeName << "-"
+                                    << std::strerror(statError);
                 // Listed but not examinable (a folder without search permission): keep what the
                 // listing itself tells.
                 entry.isFolder = d->d_type == DT_DIR;

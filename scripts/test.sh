@@ -4,8 +4,14 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # sqlite3 checks the schema; the volume tools make the FAT, exFAT, NTFS, ISO 9660 and UDF images
 # whose serials the volume prober reads; dbus-daemon runs the private session bus of the saved files
-# page test.
-"$root/scripts/deps.sh" sqlite3 dosfstools mtools exfatprogs ntfs-3g genisoimage udftools dbus-daemon
+# page test; clang-format checks the formatting.
+"$root/scripts/deps.sh" sqlite3 dosfstools mtools exfatprogs ntfs-3g genisoimage udftools dbus-daemon clang-format
+# Formatting first: it takes a second and fails the run like a failing test.
+if command -v clang-format >/dev/null 2>&1; then
+  "$root/scripts/check-format.sh"
+else
+  echo "clang-format is not installed: formatting not checked."
+fi
 build="$root/build-tests"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERDALO_TESTS=ON -DVERDALO_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"

@@ -1,8 +1,8 @@
 #include "shell/Startup.h"
 
+#include "engine/Engine.h"
 #include "shell/AppConfig.h"
 #include "shell/IconSet.h"
-#include "engine/Engine.h"
 #include "storage/Base.h"
 
 #include <QMessageBox>

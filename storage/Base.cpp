@@ -1,5 +1,8 @@
 #include "storage/Base.h"
 
+#include "storage/CatalogTransaction.h"
+#include "storage/PendingFileRemoval.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -94,16 +97,6 @@ bool Base::updateGroup(const vdGroupData* group)
     return m_groups.updateRow(m_db.get(), group) && sqlite3_changes(m_db.get()) > 0;
 }
 
-bool Base::deleteGroup(int id)
-{
-    return m_groups.deleteWhere(m_db.get(), 0, id);
-}
-
-bool Base::deleteGroupsOf(int parentId)
-{
-    return m_groups.deleteWhere(m_db.get(), 1, parentId);
-}
-
 // Disks ----------------------------------------------------------------------------------------
 
 int Base::diskCount() const
@@ -164,7 +157,7 @@ bool Base::saveNoteOfDisk(const vdDiskData* disk)
         return false;
     bindText(st.get(), 1, disk->note);
     sqlite3_bind_int(st.get(), 2, disk->id);
-    return sqlite3_step(st.get()) == SQLITE_DONE && sqlite3_changes(m_db.get()) > 0;
+    return stepDone(st.get()) && sqlite3_changes(m_db.get()) > 0;
 }
 
 static bool countAboveZero(sqlite3* db, const QString& sql, const QString& value)
@@ -188,36 +181,6 @@ bool Base::diskSerialExists(const QString& serial) const
                           serial);
 }
 
-// Removes a content file; one that is not there counts as removed.
-static bool removeContentFile(const QString& path)
-{
-    if (path.isEmpty())
-        return true; // such a name never had a file
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
-        return true;
-    return QFile::remove(path);
-}
-
-bool Base::deleteDisk(const vdDiskData* disk)
-{
-    if (!m_disks.deleteWhere(m_db.get(), 0, disk->id))
-        return false;
-    return removeContentFile(contentPath(disk));
-}
-
-int Base::deleteDisksOf(int groupId)
-{
-    QList<vdDiskData*> disks;
-    loadDisks(groupId, &disks);
-    bool ok = true;
-    for (const vdDiskData* d : disks)
-        ok = removeContentFile(contentPath(d)) && ok;
-    const int count = int(disks.size());
-    qDeleteAll(disks);
-    ok = m_disks.deleteWhere(m_db.get(), 1, groupId) && ok;
-    return ok ? count : -1;
-}
-
 bool Base::renameDiskFile(vdDiskData* disk, const QString& newName)
 {
     const QString oldPath = contentPath(disk);
@@ -238,6 +201,152 @@ bool Base::renameDiskFile(vdDiskData* disk, const QString& newName)
         return false;
     }
     disk->name = newName;
+    return true;
+}
+
+// Catalogue changes ----------------------------------------------------------------------------
+
+bool Base::saveCountShift(const vdGroupData* source, const vdGroupData* target, qint32 vdGroupData::*count)
+{
+    if (source == target)
+        return true;
+    if (source) {
+        vdGroupData counted = *source;
+        --(counted.*count);
+        if (!updateGroup(&counted))
+            return false;
+    }
+    if (target) {
+        vdGroupData counted = *target;
+        ++(counted.*count);
+        if (!updateGroup(&counted))
+            return false;
+    }
+    return true;
+}
+
+int Base::addGroup(vdGroupData* group, const vdGroupData* parent)
+{
+    const int oldId = group->id;
+    const int oldParentId = group->parentId;
+    CatalogTransaction transaction(m_db.get());
+    group->parentId = parent ? parent->id : -1;
+    if (!transaction.isOpen() || insertGroup(group) < 0 ||
+        !saveCountShift(nullptr, parent, &vdGroupData::groupsCount) || !transaction.commit()) {
+        group->id = oldId;
+        group->parentId = oldParentId;
+        return -1;
+    }
+    return group->id;
+}
+
+template <class Record>
+bool Base::moveRow(Record* record, const vdGroupData* from, const vdGroupData* to, qint32 vdGroupData::*count)
+{
+    CatalogTransaction transaction(m_db.get());
+    if (!transaction.isOpen() || !saveCountShift(from, to, count))
+        return false;
+    Record moved = *record;
+    moved.parentId = to ? to->id : -1;
+    if (!updateRow(&moved) || !transaction.commit())
+        return false;
+    record->parentId = moved.parentId;
+    return true;
+}
+
+bool Base::moveGroup(vdGroupData* group, const vdGroupData* from, const vdGroupData* to)
+{
+    return moveRow(group, from, to, &vdGroupData::groupsCount);
+}
+
+bool Base::moveDisk(vdDiskData* disk, const vdGroupData* from, const vdGroupData* to)
+{
+    return moveRow(disk, from, to, &vdGroupData::disksCount);
+}
+
+int Base::deleteGroup(const vdGroupData* group, const vdGroupData* parent)
+{
+    CatalogTransaction transaction(m_db.get());
+    if (!transaction.isOpen())
+        return -1;
+    // Breadth first over the rows rather than what the caller holds: levels never read count too.
+    QList<int> ids{group->id};
+    for (int i = 0; i < ids.size(); ++i)
+        childGroupIds(&ids, ids.at(i));
+
+    PendingFileRemoval files;
+    int disksDeleted = 0;
+    for (int id : std::as_const(ids)) {
+        QList<vdDiskData*> disks;
+        loadDisks(id, &disks);
+        bool moved = true;
+        for (const vdDiskData* disk : std::as_const(disks))
+            moved = moved && files.moveAside(contentPath(disk));
+        disksDeleted += int(disks.size());
+        qDeleteAll(disks);
+        if (!moved || !m_disks.deleteChildrenOf(m_db.get(), id) || !m_groups.deleteById(m_db.get(), id))
+            return -1; // the files go back, the transaction rolls back
+    }
+    if (!saveCountShift(parent, nullptr, &vdGroupData::groupsCount) || !transaction.commit())
+        return -1;
+    files.discard();
+    return disksDeleted;
+}
+
+int Base::addDisk(vdDiskData* disk, const vdGroupData* group, DiskContentWriter* content)
+{
+    const QString path = contentPath(disk);
+    // A name that cannot be a file, or one that another disk's content file already has.
+    if (path.isEmpty() || diskNameExists(disk->name))
+        return -1;
+    const int oldId = disk->id;
+    const int oldParentId = disk->parentId;
+    auto undo = [disk, oldId, oldParentId] {
+        disk->id = oldId;
+        disk->parentId = oldParentId;
+        return -1;
+    };
+    CatalogTransaction transaction(m_db.get());
+    if (!transaction.isOpen())
+        return -1;
+    disk->parentId = group ? group->id : -1;
+    if (insertDisk(disk) < 0 || !saveCountShift(nullptr, group, &vdGroupData::disksCount) ||
+        !saveContent(content, disk))
+        return undo();
+    if (!transaction.commit()) {
+        QFile::remove(path);
+        return undo();
+    }
+    return disk->id;
+}
+
+bool Base::renameDisk(const vdDiskData* disk, const QString& fileName)
+{
+    CatalogTransaction transaction(m_db.get());
+    if (!transaction.isOpen())
+        return false;
+    vdDiskData file;
+    file.name = fileName;
+    if (!renameDiskFile(&file, disk->name))
+        return false;
+    // The row names the content file, so it follows the file at once.
+    if (!updateDisk(disk) || !transaction.commit()) {
+        renameDiskFile(&file, fileName);
+        return false;
+    }
+    return true;
+}
+
+bool Base::deleteDisk(const vdDiskData* disk, const vdGroupData* group)
+{
+    CatalogTransaction transaction(m_db.get());
+    if (!transaction.isOpen() || !m_disks.deleteById(m_db.get(), disk->id) ||
+        !saveCountShift(group, nullptr, &vdGroupData::disksCount))
+        return false;
+    PendingFileRemoval files;
+    if (!files.moveAside(contentPath(disk)) || !transaction.commit())
+        return false;
+    files.discard();
     return true;
 }
 

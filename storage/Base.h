@@ -55,17 +55,43 @@ public:
 
     bool isOpen() const { return m_db != nullptr; }
     const QString& basePath() const { return m_basePath; }
+    // The catalogue connection, for the storage tests; nothing above storage uses it.
     sqlite3* connection() const { return m_db.get(); }
     const CGroupTable& groupTable() const { return m_groups; }
     const CDiskTable& diskTable() const { return m_disks; }
+
+    // Catalogue changes --------------------------------------------------------------------------
+    // Each runs in one catalogue transaction together with the parents' counts and the content
+    // files it touches: it lands whole, or rows and files stay as they were. A null group is the
+    // root "My Disks", which keeps no count. The records given for the parents are not changed:
+    // the caller applies the new counts to what it holds once the call succeeded.
+
+    // Stores a new group under `parent`: sets its parentId and its new id and returns the id, or
+    // -1 with the record as it was.
+    int addGroup(vdGroupData* group, const vdGroupData* parent);
+    // Moves the group's row from `from` to `to`; sets its parentId on success.
+    bool moveGroup(vdGroupData* group, const vdGroupData* from, const vdGroupData* to);
+    // Deletes the group, every group below it, the disks of all of them and their content files.
+    // The number of disks deleted, or -1 when anything failed.
+    int deleteGroup(const vdGroupData* group, const vdGroupData* parent);
+    // Stores a new disk under `group` with the content the writer holds as its content file:
+    // sets its parentId and its new id and returns the id, or -1 with the record as it was and no
+    // file left behind. Refuses a name that cannot be a file name or that another disk has.
+    int addDisk(vdDiskData* disk, const vdGroupData* group, DiskContentWriter* content);
+    // Moves the disk's row from `from` to `to`; sets its parentId on success.
+    bool moveDisk(vdDiskData* disk, const vdGroupData* from, const vdGroupData* to);
+    // Renames the content file from `fileName` to the record's name and saves the row; on failure
+    // the file keeps its old name and the row is unchanged.
+    bool renameDisk(const vdDiskData* disk, const QString& fileName);
+    // Deletes the disk's row and its content file (named by the record's name); one that is
+    // already gone is no failure.
+    bool deleteDisk(const vdDiskData* disk, const vdGroupData* group);
 
     // Groups.
     void loadGroups(int parentId, QList<vdGroupData*>* out) const;
     int childGroupIds(QList<int>* out, int parentId) const;
     int insertGroup(vdGroupData* group); // the new id, or -1 (the record keeps its old id)
     bool updateGroup(const vdGroupData* group);
-    bool deleteGroup(int id);
-    bool deleteGroupsOf(int parentId);
 
     // Disks.
     int diskCount() const;
@@ -75,11 +101,6 @@ public:
     bool saveNoteOfDisk(const vdDiskData* disk);
     bool diskNameExists(const QString& name) const;
     bool diskSerialExists(const QString& serial) const;
-    // Deletes the row and the content file; a content file that is already gone is no failure.
-    bool deleteDisk(const vdDiskData* disk);
-    // Deletes the disks of a group and their files; the number of disks, or -1 when a row or a
-    // file could not be deleted.
-    int deleteDisksOf(int groupId);
     // Moves the content file to the new name and then renames the record (the row is saved by the
     // caller). Refuses when a file of the new name exists or the move fails; the record keeps its
     // name then. A missing content file is no reason to refuse.
@@ -114,6 +135,13 @@ public:
 
 private:
     proBase::Connection openContent(const vdDiskData* disk, int flags) const;
+    // Writes the parents' changed counts when an item leaves `source` for `target` (added: source
+    // null; deleted: target null). `count` is groupsCount or disksCount.
+    bool saveCountShift(const vdGroupData* source, const vdGroupData* target, qint32 vdGroupData::*count);
+    template <class Record>
+    bool moveRow(Record* record, const vdGroupData* from, const vdGroupData* to, qint32 vdGroupData::*count);
+    bool updateRow(const vdGroupData* group) { return updateGroup(group); }
+    bool updateRow(const vdDiskData* disk) { return updateDisk(disk); }
 
     QString m_basePath;
     proBase::Connection m_db;

@@ -6,8 +6,8 @@ CDiskTable::CDiskTable()
 {
     setTableName(QStringLiteral("disk"));
     setColumnCount(15);
-    setKeyColumn(0, &vdDiskData::id);
-    setParentColumn(1, &vdDiskData::parentId);
+    setKeyColumn(keyColumn, &vdDiskData::id);
+    setParentColumn(parentColumn, &vdDiskData::parentId);
     setNameColumn(2, &vdDiskData::name);
     setNoteColumn(3, &vdDiskData::note);
     setSizeColumn(4, &vdDiskData::size);
@@ -27,7 +27,7 @@ CDiskTable::CDiskTable()
 bool CDiskTable::create(sqlite3* db)
 {
     const bool table = CTable::create(db);
-    return createIndex(db, 1) && table;
+    return createIndex(db, parentColumn) && table;
 }
 
 } // namespace vdBase

@@ -6,8 +6,8 @@ CGroupTable::CGroupTable()
 {
     setTableName(QStringLiteral("group"));
     setColumnCount(6);
-    setKeyColumn(0, &vdGroupData::id);
-    setParentColumn(1, &vdGroupData::parentId);
+    setKeyColumn(keyColumn, &vdGroupData::id);
+    setParentColumn(parentColumn, &vdGroupData::parentId);
     setNameColumn(2, &vdGroupData::name);
     setNoteColumn(3, &vdGroupData::note);
     addIntColumn(4, QStringLiteral("groupsCount"), &vdGroupData::groupsCount);
@@ -18,7 +18,7 @@ CGroupTable::CGroupTable()
 bool CGroupTable::create(sqlite3* db)
 {
     const bool table = CTable::create(db);
-    return createIndex(db, 1) && table;
+    return createIndex(db, parentColumn) && table;
 }
 
 } // namespace vdBase

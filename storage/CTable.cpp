@@ -123,7 +123,7 @@ bool CTable::deleteWhere(sqlite3* db, int column, const QVariant& value) const
         sqlite3_bind_int(st.get(), 1, value.toInt());
         break;
     }
-    return sqlite3_step(st.get()) == SQLITE_DONE;
+    return stepDone(st.get());
 }
 
 bool CTable::insertRecord(sqlite3* db, const void* record) const
@@ -146,7 +146,7 @@ bool CTable::bindAndStep(sqlite3* db, const QString& sql, const void* record, bo
         const int parameter = keyLast ? (i == 0 ? m_columnCount : i) : i + 1;
         m_columns[size_t(i)].field(st.get(), parameter, record);
     }
-    return sqlite3_step(st.get()) == SQLITE_DONE;
+    return stepDone(st.get());
 }
 
 } // namespace proBase

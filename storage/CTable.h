@@ -32,7 +32,8 @@ struct CColumn
 };
 
 // A table whose CREATE, INSERT and UPDATE texts are generated from an ordered list of columns.
-// Column 0 is the key. The table owns no connection: every operation takes the one to work on.
+// Column 0 is the key and, in the catalogue's tables, column 1 the parent. The table owns no
+// connection: every operation takes the one to work on.
 // Every operation that runs SQL returns false when SQLite did not complete it.
 class CTable
 {
@@ -44,6 +45,11 @@ public:
     // Stores the largest key (0 for an empty table) in maxId.
     bool loadMaxId(sqlite3* db);
     bool deleteWhere(sqlite3* db, int column, const QVariant& value) const;
+
+    static constexpr int keyColumn = 0;
+    static constexpr int parentColumn = 1;
+    bool deleteById(sqlite3* db, int id) const { return deleteWhere(db, keyColumn, id); }
+    bool deleteChildrenOf(sqlite3* db, int parentId) const { return deleteWhere(db, parentColumn, parentId); }
 
     int maxId() const { return m_maxId; }
     void setMaxId(int id) { m_maxId = id; }

@@ -1,61 +1,43 @@
 // The helpers of Base that read and annotate one disk's content file.
 #include "storage/Base.h"
 
+#include "storage/DetailRows.h"
+#include "storage/FileRows.h"
+#include "storage/FolderRows.h"
+
+#include <optional>
+
 namespace vdBase {
 
 using namespace proBase;
 
 namespace {
 
-const char* const selectAllFoldersSql = "SELECT [id] , [parentId] , [name] , [note], [foldersCount], "
-                                        "[filesCount], [firstFolder], [firstFile], [size], "
-                                        "[dateCreation] , [dateModify] FROM [folder] ORDER BY [id];";
-const char* const selectAllFilesSql = "SELECT [id] , [parentId] , [name] , [note], [size], [dateCreation], "
-                                      "[dateModify], [detailCount] FROM [file] ORDER BY [id];";
-const char* const selectChildFoldersSql =
-    "SELECT [id] , [name] , [note], [foldersCount], [filesCount], [firstFolder], [firstFile], [size], "
-    "[dateCreation] , [dateModify] FROM [folder] WHERE ([parentid]==@parentId) ORDER BY [id];";
-const char* const selectChildFilesSql =
-    "SELECT [id] , [name] , [note], [size], [dateCreation], [dateModify], "
-    "[detailCount] FROM [file] WHERE ( [parentId]=@parentId ) ORDER BY [id];";
+// Reads every row of `select` into new records. With a parent id, binds it as parameter 1 and
+// sets it in each record (such a statement does not read it back).
+template <class Record>
+void readRows(sqlite3* db, const RowStatement<Record>& select, QList<Record*>* out,
+              std::optional<int> parentId = std::nullopt)
+{
+    Statement st = prepare(db, select.text());
+    if (!st)
+        return;
+    if (parentId)
+        sqlite3_bind_int(st.get(), 1, *parentId);
+    const StatementRow row(st.get());
+    while (sqlite3_step(st.get()) == SQLITE_ROW) {
+        auto* record = new Record;
+        select.decode(row, record);
+        if (parentId)
+            record->parentId = *parentId;
+        out->append(record);
+    }
+}
 
 void readChildren(sqlite3* db, int parentId, QList<vdFolderData*>* folders, QList<vdFileData*>* files)
 {
-    if (Statement st = prepare(db, QString::fromLatin1(selectChildFoldersSql))) {
-        sqlite3_stmt* s = st.get();
-        sqlite3_bind_int(s, 1, parentId);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            auto* f = new vdFolderData;
-            f->id = sqlite3_column_int(s, 0);
-            f->name = columnText(s, 1);
-            f->note = columnText(s, 2);
-            f->foldersCount = sqlite3_column_int(s, 3);
-            f->filesCount = sqlite3_column_int(s, 4);
-            f->firstFolder = sqlite3_column_int(s, 5);
-            f->firstFile = sqlite3_column_int(s, 6);
-            f->size = sqlite3_column_int64(s, 7);
-            f->dateCreation = columnDate(s, 8);
-            f->dateModify = columnDate(s, 9);
-            f->parentId = parentId;
-            folders->append(f);
-        }
-    }
-    if (Statement st = prepare(db, QString::fromLatin1(selectChildFilesSql))) {
-        sqlite3_stmt* s = st.get();
-        sqlite3_bind_int(s, 1, parentId);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            auto* f = new vdFileData;
-            f->id = sqlite3_column_int(s, 0);
-            f->name = columnText(s, 1);
-            f->note = columnText(s, 2);
-            f->size = sqlite3_column_int64(s, 3);
-            f->dateCreation = columnDate(s, 4);
-            f->dateModify = columnDate(s, 5);
-            f->detailCount = sqlite3_column_int(s, 6);
-            f->parentId = parentId;
-            files->append(f);
-        }
-    }
+    readRows(db, FolderRows::selectChildren, folders, parentId);
+    readRows(db, FileRows::selectChildren, files, parentId);
 }
 
 bool saveNote(sqlite3* db, const char* sql, const QString& note, int id)
@@ -65,7 +47,7 @@ bool saveNote(sqlite3* db, const char* sql, const QString& note, int id)
         return false;
     bindText(st.get(), 1, note);
     sqlite3_bind_int(st.get(), 2, id);
-    return sqlite3_step(st.get()) == SQLITE_DONE && sqlite3_changes(db) > 0;
+    return stepDone(st.get()) && sqlite3_changes(db) > 0;
 }
 
 class DiskPathLoader : public Base::IDiskPathLoader
@@ -75,8 +57,7 @@ public:
 
     int parentOf(int folderId) override
     {
-        Statement st =
-            prepare(m_db.get(), QStringLiteral("SELECT [parentId] FROM [folder] WHERE ([id] = @parent)"));
+        Statement st = prepare(m_db.get(), QString::fromLatin1(FolderRows::selectParentSql));
         if (!st)
             return 0;
         sqlite3_bind_int(st.get(), 1, folderId);
@@ -105,8 +86,11 @@ Connection Base::openContent(const vdDiskData* disk, int flags) const
     Connection db = openConnection(path, flags);
     // Whole-table scans of a search read every page once: mapping the file spares copying each
     // page out of the page cache. Content files are small beside the address space.
-    if (db && (flags & SQLITE_OPEN_READONLY))
-        execute(db.get(), QStringLiteral("PRAGMA mmap_size = 1073741824;"));
+    if (db && (flags & SQLITE_OPEN_READONLY)) {
+        // The pragma answers with the size it set, a row rather than a completed step.
+        if (Statement st = prepare(db.get(), QStringLiteral("PRAGMA mmap_size = 1073741824;")))
+            sqlite3_step(st.get());
+    }
     return db;
 }
 
@@ -125,39 +109,8 @@ void Base::loadAll(const vdDiskData* disk, QList<vdFolderData*>* folders, QList<
     Connection db = openContent(disk, SQLITE_OPEN_READONLY);
     if (!db)
         return;
-    if (Statement st = prepare(db.get(), QString::fromLatin1(selectAllFoldersSql))) {
-        sqlite3_stmt* s = st.get();
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            auto* f = new vdFolderData;
-            f->id = sqlite3_column_int(s, 0);
-            f->parentId = sqlite3_column_int(s, 1);
-            f->name = columnText(s, 2);
-            f->note = columnText(s, 3);
-            f->foldersCount = sqlite3_column_int(s, 4);
-            f->filesCount = sqlite3_column_int(s, 5);
-            f->firstFolder = sqlite3_column_int(s, 6);
-            f->firstFile = sqlite3_column_int(s, 7);
-            f->size = sqlite3_column_int64(s, 8);
-            f->dateCreation = columnDate(s, 9);
-            f->dateModify = columnDate(s, 10);
-            folders->append(f);
-        }
-    }
-    if (Statement st = prepare(db.get(), QString::fromLatin1(selectAllFilesSql))) {
-        sqlite3_stmt* s = st.get();
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            auto* f = new vdFileData;
-            f->id = sqlite3_column_int(s, 0);
-            f->parentId = sqlite3_column_int(s, 1);
-            f->name = columnText(s, 2);
-            f->note = columnText(s, 3);
-            f->size = sqlite3_column_int64(s, 4);
-            f->dateCreation = columnDate(s, 5);
-            f->dateModify = columnDate(s, 6);
-            f->detailCount = sqlite3_column_int(s, 7);
-            files->append(f);
-        }
-    }
+    readRows(db.get(), FolderRows::selectAll, folders);
+    readRows(db.get(), FileRows::selectAll, files);
 }
 
 void Base::loadChildren(const vdDiskData* disk, int parentId, QList<vdFolderData*>* folders,
@@ -171,19 +124,15 @@ void Base::loadChildren(const vdDiskData* disk, int parentId, QList<vdFolderData
 void Base::loadDetails(const vdDiskData* disk, int fileId, QList<vdDetailData>* out) const
 {
     Connection db = openContent(disk, SQLITE_OPEN_READONLY);
-    Statement st = prepare(
-        db.get(),
-        QStringLiteral(
-            "SELECT [kind],[order],[text] FROM [detail] WHERE ( [fileId]=@fileId ) ORDER BY [order];"));
+    Statement st = prepare(db.get(), DetailRows::selectOfFile.text());
     if (!st)
         return;
     sqlite3_bind_int(st.get(), 1, fileId);
+    const StatementRow row(st.get());
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
         vdDetailData d;
+        DetailRows::selectOfFile.decode(row, &d);
         d.fileId = fileId;
-        d.kind = sqlite3_column_int64(st.get(), 0);
-        d.order = sqlite3_column_int(st.get(), 1);
-        d.text = columnText(st.get(), 2);
         out->append(d);
     }
 }
@@ -191,15 +140,13 @@ void Base::loadDetails(const vdDiskData* disk, int fileId, QList<vdDetailData>* 
 bool Base::saveFolderNote(const vdDiskData* disk, const vdFolderData* folder) const
 {
     Connection db = openContent(disk, SQLITE_OPEN_READWRITE);
-    return db && saveNote(db.get(), " UPDATE [folder] SET [note] = @note WHERE [id] = @id;", folder->note,
-                          folder->id);
+    return db && saveNote(db.get(), FolderRows::updateNoteSql, folder->note, folder->id);
 }
 
 bool Base::saveFileNote(const vdDiskData* disk, const vdFileData* file) const
 {
     Connection db = openContent(disk, SQLITE_OPEN_READWRITE);
-    return db &&
-           saveNote(db.get(), " UPDATE [file] SET [note] = @note WHERE [id] = @id;", file->note, file->id);
+    return db && saveNote(db.get(), FileRows::updateNoteSql, file->note, file->id);
 }
 
 std::unique_ptr<Base::IDiskPathLoader> Base::createPathLoader(const vdDiskData* disk) const

@@ -31,13 +31,6 @@ public:
 
     bool failed() const { return m_failed; }
 
-    static const char* const createFolderSql;
-    static const char* const createFileSql;
-    static const char* const createDetailSql;
-    static const char* const insertFolderSql;
-    static const char* const insertFileSql;
-    static const char* const insertDetailSql;
-
 private:
     bool begin(const char* sql);
     bool step();

@@ -1,6 +1,7 @@
 #include "storage/SqliteHandle.h"
 
 #include "storage/DateText.h"
+#include "storage/StorageLog.h"
 
 namespace proBase {
 
@@ -9,8 +10,11 @@ Connection openConnection(const QString& path, int flags)
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
     Connection db(raw); // a failed open still hands back a handle that must be closed
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
+        qCWarning(lcStorage).noquote()
+            << "cannot open" << path << "-" << (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
         return nullptr;
+    }
     return db;
 }
 
@@ -20,15 +24,33 @@ Statement prepare(sqlite3* db, const QString& sql)
         return nullptr;
     sqlite3_stmt* raw = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), -1, &raw, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, text.constData(), -1, &raw, nullptr) != SQLITE_OK) {
+        qCWarning(lcStorage).noquote() << "cannot prepare" << sql << "-" << sqlite3_errmsg(db);
         return nullptr;
+    }
     return Statement(raw);
 }
 
 bool execute(sqlite3* db, const QString& sql)
 {
     Statement st = prepare(db, sql);
-    return st && sqlite3_step(st.get()) == SQLITE_DONE;
+    return st && stepDone(st.get());
+}
+
+bool stepDone(sqlite3_stmt* st)
+{
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE)
+        return true;
+    logFailedStep(st, rc);
+    return false;
+}
+
+void logFailedStep(sqlite3_stmt* st, int rc)
+{
+    sqlite3* db = sqlite3_db_handle(st);
+    qCWarning(lcStorage).noquote() << "step failed:" << sqlite3_sql(st) << "-"
+                                   << (rc == sqlite3_errcode(db) ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
 }
 
 void bindText(sqlite3_stmt* st, int index, const QString& text)

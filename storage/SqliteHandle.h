@@ -26,6 +26,11 @@ Connection openConnection(const QString& path, int flags);
 Statement prepare(sqlite3* db, const QString& sql);
 // Runs a statement that returns no rows; true when it completed.
 bool execute(sqlite3* db, const QString& sql);
+// Steps a statement that returns no rows; true when it completed. A failure is logged with the
+// statement and SQLite's message.
+bool stepDone(sqlite3_stmt* st);
+// Logs a step of `st` that ended with `rc` instead of what the caller expected.
+void logFailedStep(sqlite3_stmt* st, int rc);
 
 void bindText(sqlite3_stmt* st, int index, const QString& text);
 void bindDate(sqlite3_stmt* st, int index, const QDateTime& date);

@@ -3,6 +3,9 @@
 // second for both. Usage: bench_contentwriter [folders] [files per folder]
 #include "storage/Base.h"
 #include "storage/DateText.h"
+#include "storage/DetailRows.h"
+#include "storage/FileRows.h"
+#include "storage/FolderRows.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -86,11 +89,10 @@ int main(int argc, char** argv)
             out << f.id << ',' << f.parentId << ',' << f.name << ",," << f.size << ',' << c << ',' << m << ','
                 << f.detailCount << '\n';
     });
-    const QString script = QString::fromLatin1(DiskContentWriter::createFolderSql) + "\n" +
-                           QString::fromLatin1(DiskContentWriter::createFileSql) + "\n" +
-                           QString::fromLatin1(DiskContentWriter::createDetailSql) +
-                           "\nBEGIN;\n.mode csv\n.import " + dir.path() + "/folder.csv folder\n.import " +
-                           dir.path() + "/file.csv file\nCOMMIT;\n";
+    const QString script =
+        QString::fromLatin1(FolderRows::createSql) + "\n" + QString::fromLatin1(FileRows::createSql) + "\n" +
+        QString::fromLatin1(DetailRows::createSql) + "\nBEGIN;\n.mode csv\n.import " + dir.path() +
+        "/folder.csv folder\n.import " + dir.path() + "/file.csv file\nCOMMIT;\n";
     QProcess sqlite;
     timer.restart();
     sqlite.start(QStringLiteral("sqlite3"), {dir.path() + "/reference.db"});

@@ -117,7 +117,6 @@ void TestEngineDisks::deleteDiskRemovesRowAndFile()
     addDisk(e, g, "b", {file("y")});
     QVERIFY(e.deleteDisk(a));
     QVERIFY(e.isDiskRemoved(a));
-    QCOMPARE(a->name(), "a"); // still readable by whoever held it
     QVERIFY(!QFileInfo::exists(c.contentPath("a")));
     QVERIFY(!QFileInfo::exists(c.contentPath("a") + ".removing"));
     QCOMPARE(e.diskCount(), 1);

@@ -60,6 +60,12 @@ struct Hit
     QString remark;
 };
 
+// What a view does when it deletes disks: it drops the hits that name them.
+void dropHitsOf(QList<Hit>* hits, const QList<IDiskItem*>& gone)
+{
+    hits->removeIf([&gone](const Hit& hit) { return gone.contains(hit.disk); });
+}
+
 } // namespace
 
 class TestWorkerThreads : public QObject
@@ -68,6 +74,7 @@ class TestWorkerThreads : public QObject
 
 private slots:
     void changesWhileSearchAndCompareRun();
+    void deletedDisksAreFreedAfterTheRuns();
 };
 
 void TestWorkerThreads::changesWhileSearchAndCompareRun()
@@ -158,6 +165,7 @@ void TestWorkerThreads::changesWhileSearchAndCompareRun()
         if (!rootDisks.isEmpty()) {
             QVERIFY(e.deleteDisk(rootDisks.first()));
             removed << rootDisks.first();
+            dropHitsOf(&hits, {rootDisks.first()});
         }
         QVERIFY(e.moveGroup(groups.at(2), made) >= 0);
         if (madeGroups.size() > 2) {
@@ -165,11 +173,13 @@ void TestWorkerThreads::changesWhileSearchAndCompareRun()
             QVERIFY(e.deleteGroup(madeGroups.takeFirst(), &gone));
             QCOMPARE(gone.size(), 1);
             removed += gone;
+            dropHitsOf(&hits, gone);
         }
         if (rounds == 1) {
             QList<IDiskItem*> gone;
             QVERIFY(e.deleteGroup(groups.at(3), &gone));
             removed += gone;
+            dropHitsOf(&hits, gone);
         }
         QCoreApplication::processEvents();
         ++rounds;
@@ -180,8 +190,8 @@ void TestWorkerThreads::changesWhileSearchAndCompareRun()
     qInfo("%d rounds of changes, %d of them while both workers ran; %d hits", rounds, roundsWhileBothRan,
           int(hits.size()));
 
-    // Every hit names a disk that is either still catalogued or known to be removed, and an item
-    // that can be read.
+    // Every hit a view still holds names a disk that is either still catalogued or known to be
+    // removed, and an item that can be read.
     QVERIFY(!hits.isEmpty());
     QSet<IDiskItem*> live;
     for (IGroupItem* group : groupsOf(e, nullptr)) {
@@ -217,6 +227,75 @@ void TestWorkerThreads::changesWhileSearchAndCompareRun()
     c.reopen();
     QCOMPARE(c.engine->diskCount(), inMemory);
     QCOMPARE(countDisks(*c.engine, nullptr), inMemory);
+}
+
+void TestWorkerThreads::deletedDisksAreFreedAfterTheRuns()
+{
+    Catalogue c;
+    // A thousand catalogue commits: durability is not what this test is about.
+    QVERIFY(proBase::execute(c.base->connection(), "PRAGMA synchronous = OFF;"));
+    Engine& engine = *c.engine;
+    IEngine& e = engine;
+    for (int d = 0; d < 4; ++d)
+        QVERIFY(addDisk(e, nullptr, QStringLiteral("kept %1").arg(d), diskTree(40)));
+    QList<Hit> hits;
+    QObject context;
+    connect(e.searcher(), &ISearcher::progressFromSearch, &context,
+            [&hits](IDiskItem* disk, IViewItem* item, const QString& remark) {
+                hits.append({disk, item, remark});
+            });
+    bool ended = true;
+    connect(e.searcher(), &ISearcher::finishFromSearch, &context, [&ended] { ended = true; });
+    SearchOptions options;
+    options.text = "common";
+    e.searcher()->setOptions(&options);
+    // One whole search first: it places the items of every hit on the kept disks.
+    ended = false;
+    e.searcher()->start();
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 60000);
+    const int keptHits = int(hits.size());
+    QVERIFY(keptHits > 0);
+    const Engine::Holdings before = engine.holdings();
+
+    int deletedWhileSearching = 0;
+    for (int round = 0; round < 1000; ++round) {
+        if (ended) {
+            ended = false;
+            e.searcher()->start();
+        }
+        IDiskItem* disk = addDisk(e, nullptr, QStringLiteral("passing"), diskTree(20));
+        QVERIFY(disk);
+        QCoreApplication::processEvents();
+        if (e.searcher()->isRunning())
+            ++deletedWhileSearching;
+        QVERIFY(e.deleteDisk(disk));
+        dropHitsOf(&hits, {disk});
+        QCoreApplication::processEvents();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 60000);
+    qInfo("%d of 1000 disks deleted while a search ran", deletedWhileSearching);
+    QVERIFY(deletedWhileSearching > 0);
+
+    const Engine::Holdings after = engine.holdings();
+    QCOMPARE(after.disks, before.disks);
+    QCOMPARE(after.folders, before.folders);
+    QCOMPARE(after.files, before.files);
+    QCOMPARE(after.groups, before.groups);
+    for (const Hit& hit : std::as_const(hits)) {
+        QVERIFY(!e.isDiskRemoved(hit.disk));
+        QVERIFY(hit.item->name().contains("common"));
+    }
+
+    // Items a disk forgets go the same way once no run holds them.
+    IDiskItem* kept = disksOf(e, nullptr).first();
+    e.folderFirstFolder(kept, -1);
+    QVERIFY(engine.holdings().folders > 0);
+    const int foldersBefore = engine.holdings().folders;
+    const int rootFolders = e.rootFoldersCount(kept);
+    dropHitsOf(&hits, {kept});
+    e.clearFolders(kept);
+    QCOMPARE(engine.holdings().folders, foldersBefore - 10);
+    QCOMPARE(rootFolders, 10);
 }
 
 QTEST_GUILESS_MAIN(TestWorkerThreads)

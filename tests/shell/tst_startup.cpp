@@ -122,7 +122,8 @@ void TestStartup::usableDataFolder_data()
     QTest::newRow("final slash") << "data" << QByteArray("UTF-8") << "/";
     QTest::newRow("utf-8 name") << QString::fromUtf8("Данные") << QByteArray("UTF-8") << "";
     QTest::newRow("windows-1251 name") << QString::fromUtf8("Данные") << QByteArray("Windows-1251") << "";
-    QTest::newRow("text after a NUL is ignored") << "data" << QByteArray("UTF-8") << QString(QChar(0)) + "junk";
+    QTest::newRow("text after a NUL is ignored")
+        << "data" << QByteArray("UTF-8") << QString(QChar(0)) + "junk";
     QTest::newRow("exactly 260 bytes") << "pad" << QByteArray("UTF-8") << "";
 }
 
@@ -229,13 +230,12 @@ void TestStartup::detailExtensions()
 void TestStartup::iconsAreNeverEmpty()
 {
     loadIcons();
-    const QList<QIcon*> all = {icons.left32,        icons.right32,      icons.searchGo32,   icons.cdGo32,
-                               icons.databaseAdd32, icons.cdAdd32,      icons.cdAddSome32,  icons.note32,
-                               icons.property32,    icons.move32,       icons.delete32,     icons.cd32,
-                               icons.database32,    icons.information32, icons.search32,    icons.fileCopies32,
-                               icons.start16,       icons.search16,     icons.fileCopies16, icons.cabinet16,
-                               icons.database16,    icons.cd16,         icons.folder,       icons.drive,
-                               icons.note16};
+    const QList<QIcon*> all = {
+        icons.left32,       icons.right32,     icons.searchGo32, icons.cdGo32,        icons.databaseAdd32,
+        icons.cdAdd32,      icons.cdAddSome32, icons.note32,     icons.property32,    icons.move32,
+        icons.delete32,     icons.cd32,        icons.database32, icons.information32, icons.search32,
+        icons.fileCopies32, icons.start16,     icons.search16,   icons.fileCopies16,  icons.cabinet16,
+        icons.database16,   icons.cd16,        icons.folder,     icons.drive,         icons.note16};
     for (int i = 0; i < all.size(); ++i) {
         QVERIFY2(all[i] && !all[i]->pixmap(16, 16).isNull(), qPrintable(QString("icon %1").arg(i)));
     }

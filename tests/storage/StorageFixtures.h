@@ -103,6 +103,12 @@ struct SampleTree
     bool write(vdBase::Base& base, const vdBase::vdDiskData& disk) const
     {
         auto writer = base.createContentWriter();
+        fill(writer.get());
+        return base.saveContent(writer.get(), &disk);
+    }
+
+    void fill(vdBase::DiskContentWriter* writer) const
+    {
         for (int i = 0; i < folders.size(); ++i)
             i == 0 ? writer->beginFolders(&folders[i]) : writer->nextFolder(&folders[i]);
         writer->finish();
@@ -112,7 +118,6 @@ struct SampleTree
         for (int i = 0; i < details.size(); ++i)
             i == 0 ? writer->beginDetails(&details[i]) : writer->nextDetail(&details[i]);
         writer->finish();
-        return base.saveContent(writer.get(), &disk);
     }
 };
 

@@ -19,7 +19,6 @@ private slots:
     void nullDatesAreEmptyText();
     void nameAndSerialChecksAreExact();
     void deleteDiskRemovesRowAndFile();
-    void deleteDisksOfGroup();
     void renameDiskFile_data();
     void renameDiskFile();
     void writesFailWithoutBaseFolder();
@@ -38,11 +37,11 @@ void TestCatalogDatabase::firstIdsAndReuseAfterRestart()
     }
     vdDiskData third = makeDisk("d3");
     third.id = 3;
-    QVERIFY(c.base->deleteDisk(&third));
+    QVERIFY(c.base->deleteDisk(&third, nullptr));
     // While running, ids are not reused.
     vdDiskData d4 = makeDisk("d4");
     QCOMPARE(c.base->insertDisk(&d4), 4);
-    QVERIFY(c.base->deleteDisk(&d4));
+    QVERIFY(c.base->deleteDisk(&d4, nullptr));
 
     c.reopen();
     QCOMPARE(c.base->diskCount(), 2);
@@ -199,30 +198,14 @@ void TestCatalogDatabase::deleteDiskRemovesRowAndFile()
     QVERIFY(c.base->insertDisk(&d) > 0);
     QVERIFY(SampleTree().write(*c.base, d));
     QVERIFY(QFile::exists(c.base->contentPath(&d)));
-    QVERIFY(c.base->deleteDisk(&d));
+    QVERIFY(c.base->deleteDisk(&d, nullptr));
     QCOMPARE(c.base->diskCount(), 0);
     QVERIFY(!QFile::exists(c.base->contentPath(&d)));
     // A disk whose content file is already gone still deletes cleanly.
     vdDiskData noFile = makeDisk("nofile");
     QVERIFY(c.base->insertDisk(&noFile) > 0);
-    QVERIFY(c.base->deleteDisk(&noFile));
+    QVERIFY(c.base->deleteDisk(&noFile, nullptr));
     QCOMPARE(c.base->diskCount(), 0);
-}
-
-void TestCatalogDatabase::deleteDisksOfGroup()
-{
-    TempCatalog c;
-    QList<vdDiskData> disks = {makeDisk("a", 3), makeDisk("b", 3), makeDisk("other", 4)};
-    for (vdDiskData& d : disks) {
-        QVERIFY(c.base->insertDisk(&d) > 0);
-        QVERIFY(SampleTree().write(*c.base, d));
-    }
-    QCOMPARE(c.base->deleteDisksOf(3), 2);
-    QVERIFY(!QFile::exists(c.basePath + "a.db"));
-    QVERIFY(!QFile::exists(c.basePath + "b.db"));
-    QVERIFY(QFile::exists(c.basePath + "other.db"));
-    QCOMPARE(c.base->diskCount(), 1);
-    QCOMPARE(c.base->deleteDisksOf(3), 0);
 }
 
 void TestCatalogDatabase::renameDiskFile_data()
@@ -299,8 +282,8 @@ void TestCatalogDatabase::writesFailWithoutBaseFolder()
     QCOMPARE(base.insertDisk(&d), -1);
     QVERIFY(!base.updateDisk(&d));
     QVERIFY(!base.saveNoteOfDisk(&d));
-    QVERIFY(!base.deleteDisk(&d));
-    QCOMPARE(base.deleteDisksOf(1), -1);
+    QVERIFY(!base.deleteDisk(&d, nullptr));
+    QCOMPARE(base.deleteGroup(&g, nullptr), -1);
     QVERIFY(!SampleTree().write(base, d));
     QVERIFY(!QDir(dir.path() + "/missing").exists());
 }

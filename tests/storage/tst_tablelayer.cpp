@@ -161,12 +161,13 @@ void TestTableLayer::deleteByColumn()
         vdGroupData g = makeGroup(QStringLiteral("g"), parent);
         QVERIFY(c.base->insertGroup(&g) > 0);
     }
-    QVERIFY(c.base->deleteGroupsOf(5));
+    const CGroupTable& table = c.base->groupTable();
+    QVERIFY(table.deleteChildrenOf(c.base->connection(), 5));
     QList<int> ids;
     QCOMPARE(c.base->childGroupIds(&ids, 5), 0);
     QCOMPARE(c.base->childGroupIds(&ids, 7), 1);
     QCOMPARE(ids, QList<int>{4});
-    QVERIFY(c.base->deleteGroup(4));
+    QVERIFY(table.deleteById(c.base->connection(), 4));
     ids.clear();
     QCOMPARE(c.base->childGroupIds(&ids, 7), 0);
 }

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vdEngine {
+namespace vdBase {
 
 // Removes content files in two steps so that a deletion can still be undone when its catalogue
 // transaction fails: moveAside() renames each file to a side name, then either discard() removes
@@ -27,4 +27,4 @@ private:
     QStringList m_moved;
 };
 
-} // namespace vdEngine
+} // namespace vdBase

@@ -1,21 +1,21 @@
-#include "engine/Transaction.h"
+#include "storage/CatalogTransaction.h"
 
 #include "storage/SqliteHandle.h"
 
-namespace vdEngine {
+namespace vdBase {
 
-Transaction::Transaction(sqlite3* db) : m_db(db)
+CatalogTransaction::CatalogTransaction(sqlite3* db) : m_db(db)
 {
     m_open = db && proBase::execute(db, QStringLiteral("BEGIN;"));
 }
 
-Transaction::~Transaction()
+CatalogTransaction::~CatalogTransaction()
 {
     if (m_open)
         proBase::execute(m_db, QStringLiteral("ROLLBACK;"));
 }
 
-bool Transaction::commit()
+bool CatalogTransaction::commit()
 {
     if (!m_open)
         return false;
@@ -25,4 +25,4 @@ bool Transaction::commit()
     return true;
 }
 
-} // namespace vdEngine
+} // namespace vdBase

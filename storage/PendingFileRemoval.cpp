@@ -1,9 +1,9 @@
-#include "engine/PendingFileRemoval.h"
+#include "storage/PendingFileRemoval.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-namespace vdEngine {
+namespace vdBase {
 
 PendingFileRemoval::~PendingFileRemoval()
 {
@@ -42,4 +42,4 @@ void PendingFileRemoval::discard()
     m_moved.clear();
 }
 
-} // namespace vdEngine
+} // namespace vdBase

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "storage/Records.h"
+#include "storage/RowStatement.h"
+
+namespace vdBase {
+
+// The file table of a content file: its columns, and every statement that creates, writes, reads
+// or visits its rows, each with the fields it carries in its own order.
+struct FileRows
+{
+    static const char* const createSql;
+    // Sets the note (parameter 1) of the row whose id is parameter 2.
+    static const char* const updateNoteSql;
+    // Every column, in the order of the table.
+    static const RowStatement<vdFileData> insert;
+    // The whole table in id order.
+    static const RowStatement<vdFileData> selectAll;
+    // The files of the folder bound as parameter 1, in id order; leaves parentId alone.
+    static const RowStatement<vdFileData> selectChildren;
+    // Every row through the search and the compare functions (see SqlFunctions.cpp).
+    static const char* const searchFunction;
+    static const RowStatement<vdFileData> search;
+    static const char* const compareFunction;
+    static const RowStatement<vdFileData> compare;
+};
+
+} // namespace vdBase

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "storage/Records.h"
+#include "storage/RowStatement.h"
+
+namespace vdBase {
+
+// The folder table of a content file: its columns, and every statement that creates, writes, reads
+// or visits its rows, each with the fields it carries in its own order.
+struct FolderRows
+{
+    static const char* const createSql;
+    // Sets the note (parameter 1) of the row whose id is parameter 2.
+    static const char* const updateNoteSql;
+    // The parent id of the folder whose id is parameter 1.
+    static const char* const selectParentSql;
+    // Every column, in the order of the table.
+    static const RowStatement<vdFolderData> insert;
+    // The whole table in id order.
+    static const RowStatement<vdFolderData> selectAll;
+    // The children of the folder bound as parameter 1, in id order; leaves parentId alone.
+    static const RowStatement<vdFolderData> selectChildren;
+    // Every row through the search function (see SqlFunctions.cpp).
+    static const char* const searchFunction;
+    static const RowStatement<vdFolderData> search;
+};
+
+} // namespace vdBase

@@ -1,9 +1,9 @@
 #include "shell/MainWindow.h"
 
+#include "dialogs/CAddDiskEvent.h"
 #include "engine/IEngine.h"
 #include "platform/MediaMonitor.h"
 #include "shell/AppConfig.h"
-#include "dialogs/CAddDiskEvent.h"
 #include "shell/CNavigationTree.h"
 #include "shell/IconSet.h"
 #include "shell/Startup.h"

@@ -97,6 +97,10 @@ public:
     // Shows page `index` and runs its show operation; nothing when it is already shown.
     void switchPage(int index);
     int currentPage() const { return m_currentPage; }
+    CSearchPage* searchPage() const { return m_searchPage; }
+    CSavedFilesPage* savedFilesPage() const { return m_savedFilesPage; }
+    CGroupPage* groupPage() const { return m_groupPage; }
+    CDiskPage* diskPage() const { return m_diskPage; }
     // Sets every text of the window in the current language.
     void retranslateUi();
     // 1 English, 2 Russian: installs or removes the translators, sets the texts again and saves the

@@ -230,8 +230,8 @@ QTreeWidgetItem* MainWindow::addDiskToTree(QTreeWidgetItem* row, IGroupItem* gro
     if (position < 0) {
         if (reportFailure)
             warnNotSaved(tr("The disk \"%1\" could not be stored in the catalogue.",
-                        "Диск \"%1\" не удалось сохранить в каталоге.")
-                         .arg(disk->name()));
+                            "Диск \"%1\" не удалось сохранить в каталоге.")
+                             .arg(disk->name()));
         return nullptr;
     }
     QTreeWidgetItem* diskRow = nullptr;

@@ -2,8 +2,10 @@
 // after new, moved and deleted items, command enablement, drive tracking, the language switch and
 // the ways the window ends.
 #include "platform/MediaMonitor.h"
+#include "shell/CNavigationTree.h"
 #include "shell/MainWindow.h"
 #include "tests/shell/ShellFixtures.h"
+#include "views/CDiskPage.h"
 #include "views/ItemRoles.h"
 
 #include <QAction>
@@ -236,15 +238,12 @@ void tst_MainWindow::commandEnablement()
     QTreeWidgetItem* groupRow = childNamed(window->rootItem(), "G");
     tree->setCurrentItem(groupRow);
     QCOMPARE(window->currentPage(), 3);
-    QVERIFY(enabled(MainWindow::Delete));
-    // Move, Note and Property are called for, but from the tree they open dialogs that are not
-    // part of the window: they stay off.
-    for (auto command : {MainWindow::Move, MainWindow::Note, MainWindow::Property}) {
-        QVERIFY(window->isCommandRequested(command));
-        QVERIFY(disabled(command));
-    }
-    QVERIFY(disabled(MainWindow::NewGroup));
-    QVERIFY(disabled(MainWindow::NewDisk));
+    // A group row in the focused tree: every item command is on, and so are the commands that
+    // add to the catalogue.
+    for (auto command : {MainWindow::Move, MainWindow::Delete, MainWindow::Note, MainWindow::Property,
+                         MainWindow::NewGroup, MainWindow::NewDisk, MainWindow::NewDiskSet})
+        QVERIFY(enabled(command));
+    QVERIFY(disabled(MainWindow::Import));
 
     tree->setCurrentItem(window->searchRow());
     QCOMPARE(window->currentPage(), 1);
@@ -258,13 +257,17 @@ void tst_MainWindow::commandEnablement()
     QCOMPARE(window->currentPage(), 4);
     QVERIFY(enabled(MainWindow::Delete));
 
-    // Focus leaves the tree for the disk page: the page's own Note and Property can run.
-    QWidget* elsewhere = window->commandButton(MainWindow::Back)->parentWidget();
-    elsewhere->setFocusPolicy(Qt::StrongFocus);
-    elsewhere->setFocus();
-    QTRY_VERIFY(!tree->hasFocus());
+    // Focus moves to the disk page's list: with a current row the page's Note and Property are
+    // on, never Move or Delete; without one everything is off.
+    QTreeWidget* list = window->diskPage()->list();
+    QVERIFY(list->topLevelItemCount() > 0);
+    list->setCurrentItem(list->topLevelItem(0));
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
     QVERIFY(enabled(MainWindow::Note));
     QVERIFY(enabled(MainWindow::Property));
+    QVERIFY(disabled(MainWindow::Move));
+    QVERIFY(disabled(MainWindow::Delete));
     window->disableItemCommands();
     QVERIFY(disabled(MainWindow::Note));
     window->enableNoteCommands();
@@ -276,7 +279,7 @@ void tst_MainWindow::commandEnablement()
     tree->setFocus();
     QTRY_VERIFY(tree->hasFocus());
     QVERIFY(enabled(MainWindow::Delete));
-    QVERIFY(disabled(MainWindow::Note));
+    QVERIFY(enabled(MainWindow::Move));
     tree->setCurrentItem(window->startRow());
     QVERIFY(disabled(MainWindow::Delete));
 }

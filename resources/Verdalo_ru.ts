@@ -928,11 +928,6 @@
       <translation>English</translation>
     </message>
     <message>
-      <source>Russian</source>
-      <comment>Русский</comment>
-      <translation>Русский</translation>
-    </message>
-    <message>
       <source>About</source>
       <comment>О программе</comment>
       <translation>О программе</translation>
@@ -1021,6 +1016,11 @@
       <source>The note of the disk "%1" could not be saved.</source>
       <comment>Заметку диска "%1" не удалось сохранить.</comment>
       <translation>Заметку диска "%1" не удалось сохранить.</translation>
+    </message>
+    <message>
+      <source>Русский</source>
+      <comment>Русский</comment>
+      <translation>Русский</translation>
     </message>
   </context>
   <context>

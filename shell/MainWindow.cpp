@@ -55,6 +55,7 @@ MainWindow::MainWindow(const DriveSource& drives, QWidget* parent) : QMainWindow
     m_statusLabel = new QLabel;
     statusBar()->addWidget(m_statusLabel, 0);
     auto* splitter = new QSplitter(Qt::Horizontal);
+    m_splitter = splitter;
 
     buildPages();
 
@@ -275,6 +276,25 @@ void MainWindow::buildFixedRows()
     m_myDisksRow->setExpanded(true);
 }
 
+void MainWindow::fitNavigationPanel()
+{
+    // The fixed rows read in full in every language ("Сохраненные Файлы" is long); the user may
+    // still narrow the panel by hand.
+    const QFontMetrics metrics(m_tree->font());
+    int needed = 0;
+    for (QTreeWidgetItem* row : {m_startRow, m_searchRow, m_savedFilesRow, m_myDisksRow}) {
+        const int indent = row->parent() ? m_tree->indentation() : 0;
+        needed = qMax(needed, indent + metrics.horizontalAdvance(row->text(0)));
+    }
+    // The white strip, the icon with its spacing, the frame and a little air.
+    needed += 12 + 16 + 8 + 2 * m_tree->frameWidth() + 24;
+    QList<int> sizes = m_splitter->sizes();
+    if (sizes.size() != 2 || sizes[0] >= needed)
+        return;
+    const int total = sizes[0] + sizes[1];
+    m_splitter->setSizes({needed, qMax(0, total - needed)});
+}
+
 void MainWindow::retranslateUi()
 {
     m_menus[0]->setTitle(tr("File", "Файл"));
@@ -297,7 +317,8 @@ void MainWindow::retranslateUi()
     texts[Note] = tr("Note", "Заметки");
     texts[Property] = tr("Property", "Свойства");
     texts[LangEng] = tr("English", "English");
-    texts[LangRus] = tr("Russian", "Русский");
+    // Each language is offered under its own name, whatever the interface language.
+    texts[LangRus] = tr("Русский", "Русский");
     texts[About] = tr("About", "О программе");
     for (int command = 0; command < CommandCount; ++command) {
         if (m_actions[command])
@@ -312,6 +333,7 @@ void MainWindow::retranslateUi()
     m_searchRow->setText(0, tr("Search", "Поиск"));
     m_savedFilesRow->setText(0, tr("Saved Files", "Сохраненные Файлы"));
     m_myDisksRow->setText(0, tr("My Disks", "Мои Диски"));
+    fitNavigationPanel();
 
     if (QTreeWidgetItem* current = m_tree->currentItem())
         m_headerTitle->setText(current->text(0));

@@ -210,6 +210,8 @@ protected:
 private:
     void buildPages();
     void buildNavigationPanel(QWidget* splitterParent, class QSplitter* splitter);
+    // Widens the navigation panel when a fixed row's text would be cut off.
+    void fitNavigationPanel();
     void buildToolBar();
     void buildMenus();
     void buildFixedRows();
@@ -280,6 +282,7 @@ private:
     CGroupPage* m_groupPage = nullptr;
     CDiskPage* m_diskPage = nullptr;
     CNavigationTree* m_tree = nullptr;
+    class QSplitter* m_splitter = nullptr;
     CMyItemDelegate* m_delegate = nullptr;
     QLabel* m_statusLabel = nullptr;
     QLabel* m_headerPicture = nullptr;

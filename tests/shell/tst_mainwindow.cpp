@@ -585,6 +585,14 @@ void tst_MainWindow::languageSwitch()
     QCOMPARE(window.commandButton(MainWindow::Back)->toolTip(), QString("Назад"));
     QCOMPARE(window.commandButton(MainWindow::Back)->accessibleName(), QString("Назад"));
     QCOMPARE(window.headerTitle(), QString("Начало"));
+    // The longest fixed row reads in full in the panel.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTreeWidget* tree = window.navigationTree();
+    const QRect savedFiles = tree->visualItemRect(window.savedFilesRow());
+    const int textWidth = QFontMetrics(tree->font()).horizontalAdvance(window.savedFilesRow()->text(0));
+    QVERIFY2(savedFiles.left() + 16 + textWidth < tree->viewport()->width(),
+             qPrintable(QString::number(tree->viewport()->width())));
 
     // Only the switch writes the settings.
     QVERIFY(QFile::remove(cat.settingsFile()));
@@ -595,7 +603,7 @@ void tst_MainWindow::languageSwitch()
     window.commandAction(MainWindow::LangEng)->trigger();
     QCOMPARE(window.menu(0)->title(), QString("File"));
     QCOMPARE(window.menu(4)->title(), QString("Help"));
-    QCOMPARE(window.commandAction(MainWindow::LangRus)->text(), QString("Russian"));
+    QCOMPARE(window.commandAction(MainWindow::LangRus)->text(), QString("Русский"));
     QVERIFY(window.commandAction(MainWindow::LangEng)->isChecked());
     QVERIFY(!window.commandAction(MainWindow::LangRus)->isChecked());
     QCOMPARE(window.headerTitle(), QString("Search"));

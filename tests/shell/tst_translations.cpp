@@ -116,7 +116,7 @@ void tst_Translations::committedFileIsComplete()
     }
     bool russianEntry = false;
     for (const Message& m : committed)
-        russianEntry |= m.context == "MainWindow" && m.source == "Russian" && m.translation == "Русский";
+        russianEntry |= m.context == "MainWindow" && m.source == "Русский" && m.translation == "Русский";
     QVERIFY(russianEntry);
 }
 

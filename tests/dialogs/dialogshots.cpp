@@ -192,9 +192,10 @@ int main(int argc, char** argv)
         d.defaultNameField()->setText("HOLIDAY_2020_2");
         d.doneField()->setText("Holiday 1,  Holiday 0");
         d.totalField()->setText("2");
+        // The dialog's own words after a completed scan, in its translation context.
         d.statusBar()->showMessage(
-            QObject::tr("Fill the Disk name, change it on the tray and press \"Run\"",
-                        "Напишите имя Диска, смените его в лотке и нажмите \"Выполнить\""));
+            CNewDiskSetDlg::tr("Fill the Disk name, change it on the tray and press \"Run\"",
+                               "Напишите имя Диска, смените его в лотке и нажмите \"Выполнить\""));
         shot(&d, "diskset");
         OpticalDriveList none;
         CNewDiskSetDlg empty(&receiver, &none, nullptr, nullptr);

@@ -636,28 +636,26 @@ void MainWindow::startDriveTracking(const DriveSource& drives)
     m_driveTracking = drives.startMonitor && drives.startMonitor(*m_mediaMonitor);
 }
 
-void MainWindow::onMediaArrived(const QString& drive)
+bool MainWindow::setDriveState(const QString& drive, int state)
 {
     bool listed = false;
-    for (OpticalDriveState* state : std::as_const(m_drives)) {
-        if (state->device == drive) {
-            state->state = 2;
+    for (OpticalDriveState* entry : std::as_const(m_drives)) {
+        if (entry->device == drive) {
+            entry->state = state;
             listed = true;
         }
     }
-    if (listed)
+    return listed;
+}
+
+void MainWindow::onMediaArrived(const QString& drive)
+{
+    if (setDriveState(drive, 2))
         emit sigLoadMedia();
 }
 
 void MainWindow::onMediaRemoved(const QString& drive)
 {
-    bool listed = false;
-    for (OpticalDriveState* state : std::as_const(m_drives)) {
-        if (state->device == drive) {
-            state->state = 1;
-            listed = true;
-        }
-    }
-    if (listed)
+    if (setDriveState(drive, 1))
         emit sigEjectMedia();
 }

@@ -216,6 +216,10 @@ private:
     void buildMenus();
     void buildFixedRows();
     void startDriveTracking(const DriveSource& drives);
+    // Sets the state of every listed entry of the drive; false when the drive is not listed.
+    bool setDriveState(const QString& drive, int state);
+    // The group menu (with "New Group") or the disk menu, run modally at the point.
+    void showItemMenu(QPoint globalPos, bool groupRow);
     void onMediaArrived(const QString& drive);
     void onMediaRemoved(const QString& drive);
     QToolButton* addToolButton(class QToolBar* bar, Command command, QIcon* icon, void (MainWindow::*slot)());

@@ -95,26 +95,15 @@ void MainWindow::onGroupContextMenu(const QPoint& pos)
 
 void MainWindow::showGroupMenu(QPoint globalPos)
 {
-    QMenu menu;
-    auto add = [&](Command command, const QString& text, void (MainWindow::*slot)()) {
-        QAction* action = menu.addAction(text);
-        action->setEnabled(isCommandEnabled(command));
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
-    add(NewGroup, tr("New Group", "Новая Группа"), &MainWindow::onCommand_newGroup);
-    add(NewDisk, tr("New Disk", "Новый Диск"), &MainWindow::onCommand_newDisk);
-    add(Move, tr("Move", "Перенести"), &MainWindow::onCommand_move);
-    menu.addSeparator();
-    add(Delete, tr("Delete", "Удалить"), &MainWindow::onCommand_delete);
-    menu.addSeparator();
-    QAction* property = add(Property, tr("Property", "Свойства"), &MainWindow::onCommand_property);
-    if (icons.note16)
-        property->setIcon(*icons.note16);
-    menu.exec(globalPos);
+    showItemMenu(globalPos, true);
 }
 
 void MainWindow::showDiskMenu(QPoint globalPos)
+{
+    showItemMenu(globalPos, false);
+}
+
+void MainWindow::showItemMenu(QPoint globalPos, bool groupRow)
 {
     QMenu menu;
     auto add = [&](Command command, const QString& text, void (MainWindow::*slot)()) {
@@ -123,6 +112,8 @@ void MainWindow::showDiskMenu(QPoint globalPos)
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
+    if (groupRow)
+        add(NewGroup, tr("New Group", "Новая Группа"), &MainWindow::onCommand_newGroup);
     add(NewDisk, tr("New Disk", "Новый Диск"), &MainWindow::onCommand_newDisk);
     add(Move, tr("Move", "Перенести"), &MainWindow::onCommand_move);
     menu.addSeparator();

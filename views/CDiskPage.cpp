@@ -12,6 +12,7 @@
 #include "shell/Startup.h"
 #include "views/DiskTreeWidgetItem.h"
 #include "views/ItemRoles.h"
+#include "views/ListKeys.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -279,19 +280,14 @@ void CDiskPage::focusOutEvent(QFocusEvent* event)
 void CDiskPage::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
-    m_list->setColumnWidth(0, m_list->width() * 8 / 10);
-    m_list->setColumnWidth(1, 26);
+    setPageColumnWidths(m_list);
 }
 
 bool CDiskPage::eventFilter(QObject* watched, QEvent* event)
 {
-    // Enter descends into a folder as a double click does.
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentItem()) {
-            onDoubleClicked_listItem(m_list->currentItem());
-            return true;
-        }
+    if (isEnterOnCurrentRow(watched, event, m_list)) {
+        onDoubleClicked_listItem(m_list->currentItem());
+        return true;
     }
     return QFrame::eventFilter(watched, event);
 }

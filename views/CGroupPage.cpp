@@ -8,6 +8,7 @@
 #include "shell/Startup.h"
 #include "views/GroupTreeWidgetItem.h"
 #include "views/ItemRoles.h"
+#include "views/ListKeys.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -227,19 +228,14 @@ void CGroupPage::focusOutEvent(QFocusEvent* event)
 void CGroupPage::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
-    m_list->setColumnWidth(0, m_list->width() * 8 / 10);
-    m_list->setColumnWidth(1, 26);
+    setPageColumnWidths(m_list);
 }
 
 bool CGroupPage::eventFilter(QObject* watched, QEvent* event)
 {
-    // Enter opens the disk as a double click does, so the list works from the keyboard.
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentItem()) {
-            onDoubleClicked_listItem(m_list->currentItem());
-            return true;
-        }
+    if (isEnterOnCurrentRow(watched, event, m_list)) {
+        onDoubleClicked_listItem(m_list->currentItem());
+        return true;
     }
     return QFrame::eventFilter(watched, event);
 }

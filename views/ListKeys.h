@@ -1,0 +1,14 @@
+#pragma once
+
+class QEvent;
+class QObject;
+class QTreeWidget;
+
+// Shared by the group and disk pages' lists.
+
+// Enter or Return pressed in `list` while it has a current row: the page treats it as a double
+// click on that row, so the list works from the keyboard.
+bool isEnterOnCurrentRow(QObject* watched, QEvent* event, QTreeWidget* list);
+
+// Name column four fifths of the list, the note column just wide enough for its icon.
+void setPageColumnWidths(QTreeWidget* list);

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -125,7 +126,8 @@ int main(int argc, char** argv)
         comparer->setState(vdEngine::IComparer::Listed);
         QSignalSpy done(comparer, &vdEngine::IComparer::sig_finish);
         comparer->start();
-        done.wait(20000);
+        // Reported from the comparer's thread, possibly before a wait() would begin listening.
+        QTest::qWaitFor([&] { return done.count() > 0; }, 20000);
         comparer->wait();
         RecordingMainWindow main;
         auto* page = new CSavedFilesPage(&main);

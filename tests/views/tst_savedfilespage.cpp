@@ -129,7 +129,8 @@ void TestSavedFilesPage::compare(const QString& folder, const QList<QPair<QStrin
     comparer->setState(vdEngine::IComparer::Listed);
     QSignalSpy done(comparer, &vdEngine::IComparer::sig_finish);
     comparer->start();
-    QVERIFY(done.wait(20000));
+    // The comparer reports from its own thread, possibly before a wait() would begin listening.
+    QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 20000);
     comparer->wait();
 }
 

@@ -480,11 +480,17 @@ void tst_EndToEnd::diskFromFolderToDeletion()
     tree->setCurrentItem(window->savedFilesRow());
     QCOMPARE(window->statusText(), dialogSummary);
 
+    // A double click on the copy's disk row opens that copy: its folder, the file current.
+    savedList->expandItem(copyRow);
+    doubleClickRow(savedList, copyRow->child(0));
+    QTRY_COMPARE(window->currentPage(), 4);
+    QCOMPARE(tree->currentItem(), diskRow);
+    QVERIFY(list->currentItem());
+    QCOMPARE(list->currentItem()->text(0), QString("report.txt"));
+    QCOMPARE(addressTexts(diskPage->addressBar()), (QStringList{"Backup", "Docs"}));
+
     // Property: the disk renamed; its row, the address bar of the folder shown, its catalogue row
     // and its content file follow.
-    tree->setCurrentItem(diskRow);
-    doubleClickRow(list, topLevelNamed(list, "Docs"));
-    QTRY_COMPARE(addressTexts(diskPage->addressBar()), (QStringList{"Backup", "Docs"}));
     QVERIFY(focusTree(*window));
     dialogRan = false;
     onNextModal(

@@ -129,7 +129,9 @@ void TestSavedFilesPage::compare(const QString& folder, const QList<QPair<QStrin
     comparer->setState(vdEngine::IComparer::Listed);
     QSignalSpy done(comparer, &vdEngine::IComparer::sig_finish);
     comparer->start();
-    QVERIFY(done.wait(20000));
+    // The spy hears the worker's report directly; a report made before wait() would run would
+    // never end wait(), so the count is polled instead.
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 20000);
     comparer->wait();
 }
 

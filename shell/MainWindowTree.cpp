@@ -311,6 +311,8 @@ int MainWindow::applyDiskEdit(QTreeWidgetItem* row, IDiskItem* disk, int result)
     }
     if (result == -1)
         return result;
+    // The name changed: the disk page may show it in its address bar.
+    m_diskPage->diskRenamed(disk);
     if (result == -2) {
         row->setText(0, disk->name());
         if (row == m_tree->currentItem())

@@ -138,6 +138,12 @@ vdEngine::IDiskItem* CDiskPage::currentDisk() const
     return m_disk;
 }
 
+void CDiskPage::diskRenamed(vdEngine::IDiskItem* disk)
+{
+    if (disk && disk == m_disk && m_address->disk() == disk)
+        m_address->setDiskButton(disk);
+}
+
 void CDiskPage::forgetDisks(const QList<vdEngine::IDiskItem*>& disks)
 {
     if (!m_disk || !disks.contains(m_disk))

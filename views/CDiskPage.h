@@ -39,6 +39,9 @@ public:
     // Column 1 of the row from the item's note.
     void refreshNoteIcon(QTreeWidgetItem* row, vdEngine::IViewItem* item);
     vdEngine::IDiskItem* currentDisk() const;
+    // After a disk was renamed: when the page shows it, the address bar's disk button takes the
+    // new name (the folder buttons stay).
+    void diskRenamed(vdEngine::IDiskItem* disk);
     // Empties the page when it shows one of the disks (they were deleted).
     void forgetDisks(const QList<vdEngine::IDiskItem*>& disks);
     // The total line to the status line.

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Renders every picture source resources/icons/<name>.svg to resources/Images/<name>.png at the size the
-# SVG declares (16 or 32 px), and the program icon resources/desktop/org.verdalo.Verdalo.svg to the
+# SVG declares (16 or 32 px) and, for displays scaled to 200 %, to <name>@2x.png at twice that size (QIcon
+# loads the @2x file beside the one it is given); and the program icon resources/desktop/org.verdalo.Verdalo.svg to the
 # hicolor sizes under resources/desktop/hicolor/. The PNGs are committed, so building the program needs no
 # SVG renderer; run this after changing a source and commit both.
 #
@@ -26,7 +27,8 @@ count=0
 for svg in "$src"/*.svg; do
     name=$(basename "$svg" .svg)
     rsvg-convert --format=png --output="$out/$name.png" "$svg"
-    count=$((count + 1))
+    rsvg-convert --format=png --zoom=2 --output="$out/$name@2x.png" "$svg"
+    count=$((count + 2))
 done
 
 # The program icon for menus and launchers, in the sizes desktops look for before scaling the SVG.
@@ -41,6 +43,7 @@ done
 # A PNG whose source is gone would still be compiled into the program; report it.
 for png in "$out"/*.png; do
     name=$(basename "$png" .png)
+    name=${name%@2x}
     [ -f "$src/$name.svg" ] || echo "render-icons.sh: $png has no source $src/$name.svg" >&2
 done
 

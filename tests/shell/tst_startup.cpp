@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
@@ -42,6 +43,7 @@ private slots:
     void detailExtensions_data();
     void detailExtensions();
     void iconsAreNeverEmpty();
+    void doubleSizePictures();
     void programStartsAndWritesSettings();
 
 private:
@@ -398,6 +400,40 @@ void TestStartup::iconsAreNeverEmpty()
         icons.database16,   icons.cd16,        icons.folder,     icons.drive,         icons.note16};
     for (int i = 0; i < all.size(); ++i) {
         QVERIFY2(all[i] && !all[i]->pixmap(16, 16).isNull(), qPrintable(QString("icon %1").arg(i)));
+    }
+}
+
+void TestStartup::doubleSizePictures()
+{
+    // Every picture has a rendering at twice its size, so a display scaled to 200 % never shows a
+    // blown-up small one.
+    const QStringList names = QDir(":/Img/Images").entryList({"*.png"});
+    int checked = 0;
+    for (const QString& name : names) {
+        if (name.endsWith("@2x.png"))
+            continue;
+        const QString base = ":/Img/Images/" + name.chopped(4);
+        const QImage normal(base + ".png");
+        const QImage doubled(base + "@2x.png");
+        QVERIFY2(!doubled.isNull(), qPrintable(base + "@2x.png is missing"));
+        QCOMPARE(doubled.size(), normal.size() * 2);
+        ++checked;
+    }
+    QVERIFY(checked > 0);
+
+    // The icon set hands out the double-size rendering at device pixel ratio 2: a tool bar (32) and a
+    // tree (16) picture.
+    loadIcons();
+    const QList<QPair<QIcon*, QString>> used = {{icons.cd32, "cd_32"}, {icons.cabinet16, "cabinet2_16"}};
+    for (const auto& [icon, name] : used) {
+        const int size = name.endsWith("16") ? 16 : 32;
+        const QImage drawn = icon->pixmap(QSize(size, size), 2.0)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage source =
+            QImage(":/Img/Images/" + name + "@2x.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(drawn.size(), QSize(2 * size, 2 * size));
+        QVERIFY2(drawn == source, qPrintable(name));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "dialogs/DialogLook.h"
 
+#include "shell/IconSet.h"
+
 #include <algorithm>
 
 #include <QDialog>
@@ -67,10 +69,14 @@ QString plainTextOf(const QTextEdit* edit)
 QLabel* makePicture(const QString& resource, int size, QWidget* parent)
 {
     auto* label = new QLabel(parent);
-    // Scaled, not just limited: a 16-pixel picture is also shown at 32 where the layout asks.
-    QPixmap picture(resource);
-    if (!picture.isNull() && picture.width() != size)
-        picture = picture.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Through QIcon, which picks the double-size rendering on a scaled display. Scaled, not just
+    // limited: a 16-pixel picture is also shown at 32 where the layout asks.
+    const qreal ratio = label->devicePixelRatioF();
+    QPixmap picture = resourcePicture(resource).pixmap(QSize(size, size), ratio);
+    if (!picture.isNull() && picture.deviceIndependentSize().toSize() != QSize(size, size)) {
+        picture = picture.scaled(QSize(size, size) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        picture.setDevicePixelRatio(ratio);
+    }
     label->setPixmap(picture);
     return label;
 }

@@ -1119,4 +1119,23 @@
       <translation>Введите текст для поиска</translation>
     </message>
   </context>
+  <context>
+    <name>Startup</name>
+    <message>
+      <source>Verdalo keeps its catalogue in a data folder, and none is set up yet.
+
+Create the data folder %1?</source>
+      <comment>Verdalo хранит каталог в папке данных, а она ещё не задана.
+
+Создать папку данных %1?</comment>
+      <translation>Verdalo хранит каталог в папке данных, а она ещё не задана.
+
+Создать папку данных %1?</translation>
+    </message>
+    <message>
+      <source>Could not create %1.</source>
+      <comment>Не удалось создать %1.</comment>
+      <translation>Не удалось создать %1.</translation>
+    </message>
+  </context>
 </TS>

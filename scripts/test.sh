@@ -4,8 +4,10 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # sqlite3 checks the schema; the volume tools make the FAT, exFAT, NTFS, ISO 9660 and UDF images
 # whose serials the volume prober reads; dbus-daemon runs the private session bus of the saved files
-# page test; clang-format checks the formatting.
-"$root/scripts/deps.sh" sqlite3 dosfstools mtools exfatprogs ntfs-3g genisoimage udftools dbus-daemon clang-format
+# page test; clang-format checks the formatting; the install test validates the desktop entry and the
+# AppStream file and answers the first-start question of the installed program on an Xvfb display.
+"$root/scripts/deps.sh" sqlite3 dosfstools mtools exfatprogs ntfs-3g genisoimage udftools dbus-daemon clang-format \
+  desktop-file-utils appstream xvfb xauth xdotool
 # Formatting first: it takes a second and fails the run like a failing test.
 if command -v clang-format >/dev/null 2>&1; then
   "$root/scripts/check-format.sh"

@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTextCodec>
 
@@ -33,9 +36,59 @@ QString decodePathIni(const QByteArray& bytes)
     return QString::fromLatin1(text);
 }
 
+static QString applicationPathIni(const QString& applicationFolder)
+{
+    return applicationFolder + QStringLiteral("/path.ini");
+}
+
+QString userPathIni()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/verdalo/path.ini");
+}
+
+QString defaultDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Verdalo");
+}
+
+bool hasPathIni(const QString& applicationFolder)
+{
+    return QFile::exists(applicationPathIni(applicationFolder)) || QFile::exists(userPathIni());
+}
+
+bool createDefaultDataFolder(QString* failedPath)
+{
+    const QString folder = defaultDataFolder();
+    const QByteArray content = (folder + QLatin1Char('/')).toUtf8();
+    // A longer path.ini would be refused on the next start.
+    if (content.size() > maxPathIniSize || !QDir().mkpath(folder + QStringLiteral("/Base"))) {
+        *failedPath = folder;
+        return false;
+    }
+    const QString ini = userPathIni();
+    // QSaveFile: an interrupted write leaves no half path.ini that would name a wrong folder.
+    QSaveFile file(ini);
+    if (!QDir().mkpath(QFileInfo(ini).absolutePath()) || !file.open(QIODevice::WriteOnly) ||
+        file.write(content) != content.size() || !file.commit()) {
+        *failedPath = ini;
+        return false;
+    }
+    return true;
+}
+
+QString translationFolder(const QString& applicationFolder)
+{
+    const QString beside = applicationFolder + QStringLiteral("/Lang/");
+    if (QDir(beside).exists())
+        return beside;
+    return QDir::cleanPath(applicationFolder + QStringLiteral("/../share/verdalo/Lang")) + QLatin1Char('/');
+}
+
 int locateDataFolder(const QString& applicationFolder)
 {
-    QFile pathIni(applicationFolder + QStringLiteral("/path.ini"));
+    const QString besideExecutable = applicationPathIni(applicationFolder);
+    QFile pathIni(QFile::exists(besideExecutable) ? besideExecutable : userPathIni());
     if (!pathIni.open(QIODevice::ReadOnly))
         return 1;
     if (pathIni.size() > maxPathIniSize)
@@ -46,7 +99,7 @@ int locateDataFolder(const QString& applicationFolder)
     if (!dataPath.endsWith(QLatin1Char('/')))
         dataPath += QLatin1Char('/');
     basePath = dataPath + QStringLiteral("Base/");
-    langPath = applicationFolder + QStringLiteral("/Lang/");
+    langPath = translationFolder(applicationFolder);
     if (!QDir(dataPath).exists() || !QDir(basePath).exists())
         return 3;
 

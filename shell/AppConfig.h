@@ -6,16 +6,36 @@
 // only the language switch writes uiLanguage, on the GUI thread.
 extern QString dataPath; // the data folder, always ending with "/"
 extern QString basePath; // dataPath + "Base/": the catalogue databases
-extern QString langPath; // application folder + "/Lang/": the translation files
+extern QString langPath; // the translation files: see translationFolder()
 extern int uiLanguage;   // 1 English, 2 Russian; 0 only before the settings are read
 extern QString
     lastDevice; // optical drive preselected by the disk set dialog (e.g. "sr0"); read and written back
 extern int lastIdentValue; // read at start and written back unchanged
 
-// Reads application folder/path.ini and the settings file. 0 on success; 1 when path.ini cannot
-// be read, 2 when it is longer than 260 bytes, 3 when the data folder or its Base folder is missing.
+// Reads path.ini and the settings file. The path.ini next to the executable wins (portable use, the
+// tests); otherwise the user's, userPathIni(). 0 on success; 1 when path.ini cannot be read (or there is
+// none), 2 when it is longer than 260 bytes, 3 when the data folder or its Base folder is missing.
 // Creates no folder and no file.
 int locateDataFolder(const QString& applicationFolder);
+
+// Whether a path.ini exists next to the executable or for this user. Without one the start offers to
+// create the default data folder.
+bool hasPathIni(const QString& applicationFolder);
+
+// This user's path.ini: $XDG_CONFIG_HOME/verdalo/path.ini (default ~/.config/verdalo/path.ini).
+QString userPathIni();
+
+// The data folder offered on the first start: $XDG_DATA_HOME/Verdalo (default ~/.local/share/Verdalo),
+// without a final "/".
+QString defaultDataFolder();
+
+// Creates defaultDataFolder() with its Base folder and writes userPathIni() naming it; an existing
+// folder is used as it is. On failure returns false and sets *failedPath to what could not be made.
+bool createDefaultDataFolder(QString* failedPath);
+
+// The translation files: Lang/ next to the executable when it exists (the build tree, a portable
+// copy), otherwise ../share/verdalo/Lang/ from the executable, where the install puts them. Ends with "/".
+QString translationFolder(const QString& applicationFolder);
 
 // Decodes path.ini's bytes up to the first NUL: UTF-8 when they are valid UTF-8 (file names on this
 // platform are), Windows-1251 otherwise. Nothing is trimmed.

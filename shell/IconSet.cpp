@@ -1,14 +1,26 @@
 #include "shell/IconSet.h"
 
+#include <QFile>
 #include <QFileIconProvider>
 
 IconSet icons;
+
+QIcon resourcePicture(const QString& resource)
+{
+    QIcon icon(resource);
+    // QIcon adds the @2x file by itself only when the program starts on a scaled screen.
+    QString doubled = resource;
+    doubled.insert(doubled.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
+    if (QFile::exists(doubled) && icon.availableSizes().size() < 2)
+        icon.addFile(doubled);
+    return icon;
+}
 
 namespace {
 
 QIcon* picture(const char* name)
 {
-    return new QIcon(QStringLiteral(":/Img/Images/") + QLatin1String(name));
+    return new QIcon(resourcePicture(QStringLiteral(":/Img/Images/") + QLatin1String(name)));
 }
 
 // The system icon of a kind, or our own picture when the platform theme offers none (offscreen,

@@ -37,3 +37,8 @@ extern IconSet icons;
 
 // Creates every icon of the set in its fixed order.
 void loadIcons();
+
+// A picture from the resources (":/Img/Images/name.png") together with its double-size rendering
+// name@2x.png, so that a display scaled to 200 % draws it sharp whatever the scale the program
+// started with.
+QIcon resourcePicture(const QString& resource);

@@ -5,6 +5,8 @@
 #include "shell/IconSet.h"
 #include "storage/Base.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QMessageBox>
 
 vdBase::Base* catalog = nullptr;
@@ -24,9 +26,39 @@ static void showNoBaseFound()
     box.exec();
 }
 
+// First start without any path.ini: offers the default data folder. False when the user declines or
+// the folder cannot be made (after saying so).
+static bool offerDefaultDataFolder()
+{
+    const QString folder = QDir::toNativeSeparators(defaultDataFolder());
+    QMessageBox offer(
+        QMessageBox::Question, QStringLiteral("Verdalo"),
+        QCoreApplication::translate("Startup",
+                                    "Verdalo keeps its catalogue in a data folder, and none is set "
+                                    "up yet.\n\nCreate the data folder %1?",
+                                    "Verdalo хранит каталог в папке данных, а она ещё не задана.\n\n"
+                                    "Создать папку данных %1?")
+            .arg(folder),
+        QMessageBox::Yes | QMessageBox::No);
+    offer.setDefaultButton(QMessageBox::Yes);
+    if (offer.exec() != QMessageBox::Yes)
+        return false;
+    QString failedPath;
+    if (createDefaultDataFolder(&failedPath))
+        return true;
+    QMessageBox failure(
+        QMessageBox::Critical, QStringLiteral("Verdalo"),
+        QCoreApplication::translate("Startup", "Could not create %1.", "Не удалось создать %1.")
+            .arg(QDir::toNativeSeparators(failedPath)));
+    failure.exec();
+    return false;
+}
+
 int prepareStart(const QString& applicationFolder)
 {
     loadIcons();
+    if (!hasPathIni(applicationFolder) && !offerDefaultDataFolder())
+        return 1;
     if (locateDataFolder(applicationFolder) != 0) {
         showNoBaseFound();
         return 1;

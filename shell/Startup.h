@@ -17,7 +17,9 @@ extern vdEngine::IEngine* engine;
 // Creates the catalogue database object over basePath, then the engine; returns 0.
 int createCatalog();
 
-// Start-up up to the main window: icons, data folder, settings, catalogue. When the data folder
-// cannot be used it shows the modal "No Base found" box and returns 1; the caller then ends the
-// process with that status. Needs the QApplication.
+// Start-up up to the main window: icons, data folder, settings, catalogue. When no path.ini exists at
+// all (the first start of an installed program) it asks whether to create the default data folder and
+// returns 1 when the user declines. When the data folder named by a path.ini cannot be used it shows the
+// modal "No Base found" box and returns 1. The caller ends the process with that status. Needs the
+// QApplication.
 int prepareStart(const QString& applicationFolder);

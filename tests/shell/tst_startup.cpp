@@ -8,9 +8,11 @@
 #include "shell/Startup.h"
 #include "storage/Base.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSettings>
@@ -24,15 +26,24 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void init();
     void unusableDataFolder_data();
     void unusableDataFolder();
     void usableDataFolder_data();
     void usableDataFolder();
+    void perUserPathIni_data();
+    void perUserPathIni();
+    void firstStart_data();
+    void firstStart();
+    void translationFolder_data();
+    void translationFolder();
     void settingsAndLanguage_data();
     void settingsAndLanguage();
     void detailExtensions_data();
     void detailExtensions();
     void iconsAreNeverEmpty();
+    void doubleSizePictures();
     void programStartsAndWritesSettings();
 
 private:
@@ -42,39 +53,65 @@ private:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
+    QString configHome() const { return m_home.path() + "/config"; }
+    QString dataHome() const { return m_home.path() + "/data"; }
+
+    // Stands in for the user's home: the per-user path.ini and the default data folder live here.
+    QTemporaryDir m_home;
 };
 
-// Runs the real start-up and answers the modal box it may show; returns the box's texts.
+// Answers every modal box that appears while it lives, with `answer` when the box has that button and
+// by accepting it otherwise; keeps what each box showed.
 struct BoxWatcher
 {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    bool seen = false;
-
-    void arm()
+    struct Seen
     {
-        QTimer::singleShot(0, [this] { poll(); });
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    };
+    QList<Seen> boxes;
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    QTimer timer;
+
+    explicit BoxWatcher(QMessageBox::StandardButton answerWith = QMessageBox::NoButton) : answer(answerWith)
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
+        timer.start(10);
     }
     void poll()
     {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            seen = true;
-            title = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            box->accept();
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
             return;
-        }
-        QTimer::singleShot(10, [this] { poll(); });
+        boxes.append({box->windowTitle(), box->text(), box->icon()});
+        if (QAbstractButton* button = box->button(answer))
+            button->click();
+        else
+            box->accept();
     }
 };
+
+void TestStartup::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
+}
+
+void TestStartup::init()
+{
+    // Every test starts as a user who never ran the program.
+    QFile::remove(dataHome());
+    QVERIFY(QDir(configHome()).removeRecursively());
+    QVERIFY(QDir(dataHome()).removeRecursively());
+}
 
 void TestStartup::unusableDataFolder_data()
 {
     QTest::addColumn<QString>("layout"); // what to create in the temporary folder
     QTest::addColumn<int>("expected");
-    QTest::newRow("no path.ini") << "none" << 1;
+    QTest::newRow("path.ini is a folder") << "folder" << 1;
     QTest::newRow("261 bytes") << "long" << 2;
     QTest::newRow("missing folder") << "missing" << 3;
     QTest::newRow("folder without Base") << "nobase" << 3;
@@ -95,18 +132,19 @@ void TestStartup::unusableDataFolder()
         writePathIni(app.path(), (app.path() + "/absent").toUtf8());
     else if (layout == "nobase")
         writePathIni(app.path(), (app.path() + "/nobase").toUtf8());
+    else if (layout == "folder")
+        QVERIFY(QDir().mkpath(app.path() + "/path.ini"));
     else if (layout == "newline")
         writePathIni(app.path(), data.toUtf8() + "\n");
 
     QCOMPARE(locateDataFolder(app.path()), expected);
 
     BoxWatcher watcher;
-    watcher.arm();
     QCOMPARE(prepareStart(app.path()), 1);
-    QVERIFY(watcher.seen);
-    QCOMPARE(watcher.title, QString("Verdalo"));
-    QCOMPARE(watcher.text, QString("No Base found"));
-    QCOMPARE(watcher.icon, QMessageBox::Critical);
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(watcher.boxes[0].title, QString("Verdalo"));
+    QCOMPARE(watcher.boxes[0].text, QString("No Base found"));
+    QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
     // Nothing is created on the way out.
     QVERIFY(!QDir(app.path() + "/nobase/Base").exists());
     QVERIFY(!QFile::exists(app.path() + "/nobase/Verdalo.ini"));
@@ -145,7 +183,7 @@ void TestStartup::usableDataFolder()
     QCOMPARE(locateDataFolder(app.path()), 0);
     QCOMPARE(dataPath, data + "/");
     QCOMPARE(basePath, data + "/Base/");
-    QCOMPARE(langPath, app.path() + "/Lang/");
+    QCOMPARE(langPath, QDir::cleanPath(app.path() + "/../share/verdalo/Lang") + "/");
     QCOMPARE(::detailExtensions, (QStringList{".exe", ".msi"}));
     // The path is used as it stands: a backslash is no separator here.
     if (bytes.size() >= 260)
@@ -153,6 +191,130 @@ void TestStartup::usableDataFolder()
     writePathIni(app.path(), (data + "\\").toUtf8());
     locateDataFolder(app.path());
     QCOMPARE(dataPath, data + "\\/");
+}
+
+void TestStartup::perUserPathIni_data()
+{
+    QTest::addColumn<bool>("besideExecutable"); // a path.ini naming "app-data" next to the executable
+    QTest::addColumn<QString>("userFolder");    // what the user's path.ini names; empty: no such file
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<QString>("dataFolder"); // expected dataPath below the temporary folder
+    QTest::newRow("user's path.ini") << false << "user-data" << 0 << "user-data/";
+    QTest::newRow("the one beside the executable wins") << true << "user-data" << 0 << "app-data/";
+    QTest::newRow("beside the executable only") << true << "" << 0 << "app-data/";
+    QTest::newRow("user's names a missing folder") << false << "absent" << 3 << "absent/";
+}
+
+void TestStartup::perUserPathIni()
+{
+    QFETCH(bool, besideExecutable);
+    QFETCH(QString, userFolder);
+    QFETCH(int, expected);
+    QFETCH(QString, dataFolder);
+    QTemporaryDir app;
+    QVERIFY(QDir().mkpath(app.path() + "/app-data/Base"));
+    QVERIFY(QDir().mkpath(app.path() + "/user-data/Base"));
+    if (besideExecutable)
+        writePathIni(app.path(), (app.path() + "/app-data").toUtf8());
+    if (!userFolder.isEmpty()) {
+        QCOMPARE(userPathIni(), configHome() + "/verdalo/path.ini");
+        QVERIFY(QDir().mkpath(configHome() + "/verdalo"));
+        QFile ini(userPathIni());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write((app.path() + "/" + userFolder).toUtf8());
+    }
+
+    QVERIFY(hasPathIni(app.path()));
+    QCOMPARE(locateDataFolder(app.path()), expected);
+    QCOMPARE(dataPath, app.path() + "/" + dataFolder);
+
+    // No offer to create anything: a named folder that is missing is an error, as before.
+    BoxWatcher watcher;
+    QCOMPARE(prepareStart(app.path()), expected == 0 ? 0 : 1);
+    QCOMPARE(watcher.boxes.size(), expected == 0 ? 0 : 1);
+    if (expected != 0)
+        QCOMPARE(watcher.boxes[0].text, QString("No Base found"));
+    QVERIFY(!QDir(dataHome()).exists());
+}
+
+void TestStartup::firstStart_data()
+{
+    QTest::addColumn<int>("answer");          // QMessageBox::StandardButton given to the offer
+    QTest::addColumn<bool>("dataHomeIsFile"); // $XDG_DATA_HOME is a file: the folder cannot be made
+    QTest::addColumn<int>("expected");
+    QTest::newRow("accept") << int(QMessageBox::Yes) << false << 0;
+    QTest::newRow("decline") << int(QMessageBox::No) << false << 1;
+    QTest::newRow("accept, folder cannot be made") << int(QMessageBox::Yes) << true << 1;
+}
+
+void TestStartup::firstStart()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, dataHomeIsFile);
+    QFETCH(int, expected);
+    QTemporaryDir app; // no path.ini beside the executable, none for the user
+    if (dataHomeIsFile) {
+        QFile file(dataHome());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString folder = dataHome() + "/Verdalo";
+    QCOMPARE(defaultDataFolder(), folder);
+    QVERIFY(!hasPathIni(app.path()));
+
+    BoxWatcher watcher{QMessageBox::StandardButton(answer)};
+    QCOMPARE(prepareStart(app.path()), expected);
+    QVERIFY(watcher.boxes.size() >= 1);
+    QCOMPARE(watcher.boxes[0].title, QString("Verdalo"));
+    QCOMPARE(watcher.boxes[0].icon, QMessageBox::Question);
+    QVERIFY2(watcher.boxes[0].text.contains(folder), qPrintable(watcher.boxes[0].text));
+
+    if (expected == 0) {
+        QCOMPARE(watcher.boxes.size(), 1);
+        QVERIFY(QDir(folder + "/Base").exists());
+        QFile ini(configHome() + "/verdalo/path.ini");
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), (folder + "/").toUtf8());
+        QCOMPARE(dataPath, folder + "/");
+        QVERIFY(catalog && catalog->isOpen());
+        QVERIFY(QFile::exists(folder + "/Base/Verdalo.db_"));
+        // The second start finds the folder through the per-user path.ini and asks nothing.
+        BoxWatcher second;
+        QVERIFY(hasPathIni(app.path()));
+        QCOMPARE(locateDataFolder(app.path()), 0);
+        QCOMPARE(basePath, folder + "/Base/");
+        QCOMPARE(second.boxes.size(), 0);
+        return;
+    }
+    // Declined or failed: no path.ini that would skip the question next time.
+    QVERIFY(!QFile::exists(configHome() + "/verdalo/path.ini"));
+    if (dataHomeIsFile) {
+        QCOMPARE(watcher.boxes.size(), 2);
+        QCOMPARE(watcher.boxes[1].icon, QMessageBox::Critical);
+        QCOMPARE(watcher.boxes[1].text, "Could not create " + folder + ".");
+    } else {
+        QCOMPARE(watcher.boxes.size(), 1);
+        QVERIFY(!QDir(folder).exists());
+    }
+}
+
+void TestStartup::translationFolder_data()
+{
+    QTest::addColumn<bool>("langBeside");  // bin/Lang exists
+    QTest::addColumn<QString>("expected"); // below the temporary prefix
+    QTest::newRow("build tree or portable copy") << true << "bin/Lang/";
+    QTest::newRow("installed") << false << "share/verdalo/Lang/";
+}
+
+void TestStartup::translationFolder()
+{
+    QFETCH(bool, langBeside);
+    QFETCH(QString, expected);
+    QTemporaryDir prefix;
+    QVERIFY(QDir().mkpath(prefix.path() + "/bin"));
+    QVERIFY(QDir().mkpath(prefix.path() + "/share/verdalo/Lang"));
+    if (langBeside)
+        QVERIFY(QDir().mkpath(prefix.path() + "/bin/Lang"));
+    QCOMPARE(::translationFolder(prefix.path() + "/bin"), prefix.path() + "/" + expected);
 }
 
 void TestStartup::settingsAndLanguage_data()
@@ -238,6 +400,40 @@ void TestStartup::iconsAreNeverEmpty()
         icons.database16,   icons.cd16,        icons.folder,     icons.drive,         icons.note16};
     for (int i = 0; i < all.size(); ++i) {
         QVERIFY2(all[i] && !all[i]->pixmap(16, 16).isNull(), qPrintable(QString("icon %1").arg(i)));
+    }
+}
+
+void TestStartup::doubleSizePictures()
+{
+    // Every picture has a rendering at twice its size, so a display scaled to 200 % never shows a
+    // blown-up small one.
+    const QStringList names = QDir(":/Img/Images").entryList({"*.png"});
+    int checked = 0;
+    for (const QString& name : names) {
+        if (name.endsWith("@2x.png"))
+            continue;
+        const QString base = ":/Img/Images/" + name.chopped(4);
+        const QImage normal(base + ".png");
+        const QImage doubled(base + "@2x.png");
+        QVERIFY2(!doubled.isNull(), qPrintable(base + "@2x.png is missing"));
+        QCOMPARE(doubled.size(), normal.size() * 2);
+        ++checked;
+    }
+    QVERIFY(checked > 0);
+
+    // The icon set hands out the double-size rendering at device pixel ratio 2: a tool bar (32) and a
+    // tree (16) picture.
+    loadIcons();
+    const QList<QPair<QIcon*, QString>> used = {{icons.cd32, "cd_32"}, {icons.cabinet16, "cabinet2_16"}};
+    for (const auto& [icon, name] : used) {
+        const int size = name.endsWith("16") ? 16 : 32;
+        const QImage drawn = icon->pixmap(QSize(size, size), 2.0)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage source =
+            QImage(":/Img/Images/" + name + "@2x.png").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(drawn.size(), QSize(2 * size, 2 * size));
+        QVERIFY2(drawn == source, qPrintable(name));
     }
 }
 

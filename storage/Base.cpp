@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace vdBase {
 
@@ -270,9 +271,19 @@ int Base::deleteGroup(const vdGroupData* group, const vdGroupData* parent)
     if (!transaction.isOpen())
         return -1;
     // Breadth first over the rows rather than what the caller holds: levels never read count too.
+    // Each id once: rows of a damaged table may make a group its own descendant.
     QList<int> ids{group->id};
-    for (int i = 0; i < ids.size(); ++i)
-        childGroupIds(&ids, ids.at(i));
+    QSet<int> seen{group->id};
+    for (int i = 0; i < ids.size(); ++i) {
+        QList<int> children;
+        childGroupIds(&children, ids.at(i));
+        for (int child : std::as_const(children)) {
+            if (!seen.contains(child)) {
+                seen.insert(child);
+                ids.append(child);
+            }
+        }
+    }
 
     PendingFileRemoval files;
     int disksDeleted = 0;

@@ -16,7 +16,9 @@ const char* const Base::catalogFileName = "Verdalo.db_";
 Base::Base(const QString& basePath) : m_basePath(basePath)
 {
     const QString path = m_basePath + QString::fromLatin1(catalogFileName);
-    const bool existed = QFile::exists(path);
+    // A 0-byte file (created by hand, or cut short before its first write) holds no tables:
+    // SQLite treats it as a new, empty database, and so do we.
+    const bool existed = QFileInfo(path).size() > 0;
     m_db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!m_db)
         return;

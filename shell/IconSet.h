@@ -35,5 +35,5 @@ struct IconSet
 
 extern IconSet icons;
 
-// Creates every icon of the set in its fixed order.
+// Creates every icon of the set in its fixed order, freeing those of an earlier load.
 void loadIcons();

@@ -20,12 +20,12 @@ void DiskItem::setDateModify(const QDateTime& date)
     vdDiskData::dateModify = wholeSeconds(date);
 }
 
-void DiskItem::makeLists()
+void DiskItem::makeLists(int folderRows, int fileRows)
 {
     if (listsMade)
         return;
-    folders.resize(size_t(qMax(0, vdDiskData::foldersCount)));
-    files.resize(size_t(qMax(0, vdDiskData::filesCount)));
+    folders.resize(size_t(qBound(0, vdDiskData::foldersCount, folderRows)));
+    files.resize(size_t(qBound(0, vdDiskData::filesCount, fileRows)));
     listsMade = true;
 }
 

@@ -50,9 +50,10 @@ public:
     void setSourcePath(const QString& path) override { vdDiskData::sourcePath = path; }
     bool isLoaded() const override { return fullyLoaded; }
 
-    // Creates the folder and file lists (foldersCount and filesCount empty entries) unless they
-    // exist.
-    void makeLists();
+    // Creates the folder and file lists unless they exist: foldersCount and filesCount empty
+    // entries, but never more than the content file has rows (ids are positions, so an id at or
+    // beyond the rows can only come from a damaged file and is dropped).
+    void makeLists(int folderRows, int fileRows);
     // The folder item of this id, created on first use; null for an id outside the list.
     FolderItem* folderSlot(int id);
     FileItem* fileSlot(int id);

@@ -117,7 +117,8 @@ public:
     std::vector<WalkStep> takeWalk();
     // Worker threads: opens the disk's content file on the search (or compare) connection under
     // the name it has now. False for a removed disk, which the run skips (and, for the compare
-    // connection, for a file that cannot be opened). filesCount receives the disk's file count.
+    // connection, for a file that cannot be opened). filesCount receives the length of the disk's file
+    // list (never more than the file's rows).
     bool openSearchContent(DiskItem* disk, int* filesCount);
     bool openCompareContent(DiskItem* disk);
     vdBase::Base& base() { return m_base; }
@@ -174,6 +175,8 @@ private:
     static void applyCountShift(GroupItem* source, GroupItem* target, qint32 vdBase::vdGroupData::*count);
     void reloadGroups(GroupItem* group);
     void reloadDisks(GroupItem* group);
+    // Depth first over the group tree as the catalogue rows give it. A damaged table can make a
+    // group its own descendant; the walk then stops at the repeated group.
     void walkGroups(GroupList& groups, std::vector<WalkStep>* out);
     bool openContent(DiskItem* disk, const std::function<bool(const vdBase::vdDiskData*)>& open);
 
@@ -190,6 +193,7 @@ private:
     static bool fillContent(const DiskItem* disk, vdBase::DiskContentWriter* writer);
 
     // Content of a disk; these expect m_lock to be held.
+    void makeLists(DiskItem* disk);
     void loadLevel(DiskItem* disk, int id);
     void loadWholeDisk(DiskItem* disk);
     void placeFolder(DiskItem* disk, const vdBase::vdFolderData& record);

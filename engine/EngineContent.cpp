@@ -40,6 +40,17 @@ vdDiskData Engine::contentRecord(const DiskItem* disk)
     return record;
 }
 
+void Engine::makeLists(DiskItem* disk)
+{
+    if (disk->listsMade)
+        return;
+    int folderRows = 0;
+    int fileRows = 0;
+    const vdDiskData record = contentRecord(disk);
+    m_base.countContentRows(&record, &folderRows, &fileRows);
+    disk->makeLists(folderRows, fileRows);
+}
+
 void Engine::placeFolder(DiskItem* disk, const vdFolderData& record)
 {
     if (FolderItem* item = disk->folderSlot(record.id)) {
@@ -74,7 +85,7 @@ void Engine::loadLevel(DiskItem* disk, int id)
     if (id == -1) {
         if (disk->rootLoaded)
             return;
-        disk->makeLists();
+        makeLists(disk);
         m_base.loadChildren(&record, -1, &folders, &files);
         disk->rootLoaded = true;
         placeRecords(disk, folders, files);
@@ -94,7 +105,7 @@ void Engine::loadWholeDisk(DiskItem* disk)
 {
     if (disk->fullyLoaded)
         return;
-    disk->makeLists();
+    makeLists(disk);
     QList<vdFolderData*> folders;
     QList<vdFileData*> files;
     const vdDiskData record = contentRecord(disk);
@@ -106,7 +117,7 @@ void Engine::loadWholeDisk(DiskItem* disk)
 
 void Engine::loadPathFrom(DiskItem* disk, int folderId)
 {
-    disk->makeLists();
+    makeLists(disk);
     const vdDiskData record = contentRecord(disk);
     std::unique_ptr<vdBase::Base::IDiskPathLoader> loader = m_base.createPathLoader(&record);
     QList<vdFolderData*> folders;

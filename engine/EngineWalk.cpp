@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 
 #include <mutex>
+#include <unordered_set>
 
 namespace vdEngine {
 
@@ -17,12 +18,23 @@ std::vector<Engine::WalkStep> Engine::takeWalk()
 
 void Engine::walkGroups(GroupList& groups, std::vector<WalkStep>* out)
 {
-    for (const std::unique_ptr<GroupItem>& group : groups) {
+    // Iterative, with the ids met so far: the depth of the tree and its loops come from the file.
+    std::unordered_set<int> seen;
+    std::vector<std::pair<GroupList*, size_t>> stack{{&groups, 0}};
+    while (!stack.empty()) {
+        auto& [list, next] = stack.back();
+        if (next >= list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        GroupItem* group = (*list)[next++].get();
+        if (!seen.insert(group->vdGroupData::id).second)
+            continue;
         out->push_back({});
-        ensureLists(group.get());
+        ensureLists(group);
         for (const std::unique_ptr<DiskItem>& disk : group->disks)
             out->push_back({disk.get(), disk->name(), disk->note()});
-        walkGroups(group->groups, out);
+        stack.push_back({&group->groups, 0});
     }
 }
 
@@ -33,35 +45,45 @@ bool Engine::openContent(DiskItem* disk, const std::function<bool(const vdBase::
     // name again; a rename after the open is harmless, the open file follows its new name.
     for (int attempt = 0; attempt < 3; ++attempt) {
         vdBase::vdDiskData record;
+        bool listsMade = false;
         {
             std::lock_guard<std::mutex> locker(m_lock);
             if (disk->removed)
                 return false;
             record = contentRecord(disk);
+            listsMade = disk->listsMade;
         }
+        // The lists that hits land in are sized by the file's rows, counted here for the same
+        // reason.
+        int folderRows = 0;
+        int fileRows = 0;
+        if (!listsMade)
+            m_base.countContentRows(&record, &folderRows, &fileRows);
         const bool opened = open(&record);
         std::lock_guard<std::mutex> locker(m_lock);
         if (disk->removed)
             return false;
-        if (disk->fileName == record.name)
+        if (disk->fileName == record.name) {
+            disk->makeLists(folderRows, fileRows);
             return opened;
+        }
     }
     return false;
 }
 
 bool Engine::openSearchContent(DiskItem* disk, int* filesCount)
 {
-    {
-        std::lock_guard<std::mutex> locker(m_lock);
-        *filesCount = disk->vdDiskData::filesCount;
-    }
     // A file that cannot be opened still leaves the disk record to match.
-    return openContent(disk,
-                       [this](const vdBase::vdDiskData* record) {
-                           m_base.openSearchContent(record);
-                           return true;
-                       }) ||
-           isDiskAlive(disk);
+    const bool alive = openContent(disk,
+                                   [this](const vdBase::vdDiskData* record) {
+                                       m_base.openSearchContent(record);
+                                       return true;
+                                   }) ||
+                       isDiskAlive(disk);
+    // The file list, not the row's count: the list is never longer than the file's rows.
+    std::lock_guard<std::mutex> locker(m_lock);
+    *filesCount = int(disk->files.size());
+    return alive;
 }
 
 bool Engine::openCompareContent(DiskItem* disk)
@@ -75,7 +97,6 @@ FileItem* Engine::placeFoundFile(DiskItem* disk, const vdBase::vdFileData& row)
     std::lock_guard<std::mutex> locker(m_lock);
     if (disk->removed)
         return nullptr;
-    disk->makeLists();
     if (FileItem* item = disk->fileIfLoaded(row.id))
         return item;
     FileItem* item = disk->fileSlot(row.id);
@@ -89,7 +110,6 @@ FolderItem* Engine::placeFoundFolder(DiskItem* disk, const vdBase::vdFolderData&
     std::lock_guard<std::mutex> locker(m_lock);
     if (disk->removed)
         return nullptr;
-    disk->makeLists();
     if (FolderItem* item = disk->folderIfLoaded(row.id))
         return item;
     FolderItem* item = disk->folderSlot(row.id);

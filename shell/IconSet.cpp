@@ -33,33 +33,41 @@ QIcon* systemIcon(QFileIconProvider::IconType type, const char* fallback)
     return picture(fallback);
 }
 
+// Icons are copied by value wherever they are used, so an icon a second load replaces is no
+// longer referenced and can go.
+void replace(QIcon*& slot, QIcon* icon)
+{
+    delete slot;
+    slot = icon;
+}
+
 } // namespace
 
 void loadIcons()
 {
-    icons.left32 = picture("left_32.png");
-    icons.right32 = picture("right_1632.png");
-    icons.searchGo32 = picture("search_go_32.png");
-    icons.cdGo32 = picture("cd_go_32.png");
-    icons.databaseAdd32 = picture("database_add_32.png");
-    icons.cdAdd32 = picture("cd_add_32.png");
-    icons.cdAddSome32 = picture("cd_addSome_32.png");
-    icons.note32 = picture("note_32.png");
-    icons.property32 = picture("property_32.png");
-    icons.move32 = picture("move_32.png");
-    icons.delete32 = picture("delete_32.png");
-    icons.cd32 = picture("cd_32.png");
-    icons.database32 = picture("database_32.png");
-    icons.information32 = picture("information_32.png");
-    icons.search32 = picture("search32.png");
-    icons.fileCopies32 = picture("file_copies32.png");
-    icons.start16 = picture("start16.png");
-    icons.search16 = picture("search16.png");
-    icons.fileCopies16 = picture("file_copies16.png");
-    icons.cabinet16 = picture("cabinet2_16.png");
-    icons.database16 = picture("database_16.png");
-    icons.cd16 = picture("cd_16.png");
-    icons.folder = systemIcon(QFileIconProvider::Folder, "folder_16.png");
-    icons.drive = systemIcon(QFileIconProvider::Drive, "drive_16.png");
-    icons.note16 = picture("note_16.png");
+    replace(icons.left32, picture("left_32.png"));
+    replace(icons.right32, picture("right_1632.png"));
+    replace(icons.searchGo32, picture("search_go_32.png"));
+    replace(icons.cdGo32, picture("cd_go_32.png"));
+    replace(icons.databaseAdd32, picture("database_add_32.png"));
+    replace(icons.cdAdd32, picture("cd_add_32.png"));
+    replace(icons.cdAddSome32, picture("cd_addSome_32.png"));
+    replace(icons.note32, picture("note_32.png"));
+    replace(icons.property32, picture("property_32.png"));
+    replace(icons.move32, picture("move_32.png"));
+    replace(icons.delete32, picture("delete_32.png"));
+    replace(icons.cd32, picture("cd_32.png"));
+    replace(icons.database32, picture("database_32.png"));
+    replace(icons.information32, picture("information_32.png"));
+    replace(icons.search32, picture("search32.png"));
+    replace(icons.fileCopies32, picture("file_copies32.png"));
+    replace(icons.start16, picture("start16.png"));
+    replace(icons.search16, picture("search16.png"));
+    replace(icons.fileCopies16, picture("file_copies16.png"));
+    replace(icons.cabinet16, picture("cabinet2_16.png"));
+    replace(icons.database16, picture("database_16.png"));
+    replace(icons.cd16, picture("cd_16.png"));
+    replace(icons.folder, systemIcon(QFileIconProvider::Folder, "folder_16.png"));
+    replace(icons.drive, systemIcon(QFileIconProvider::Drive, "drive_16.png"));
+    replace(icons.note16, picture("note_16.png"));
 }

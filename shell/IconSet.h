@@ -35,7 +35,7 @@ struct IconSet
 
 extern IconSet icons;
 
-// Creates every icon of the set in its fixed order.
+// Creates every icon of the set in its fixed order, freeing those of an earlier load.
 void loadIcons();
 
 // A picture from the resources (":/Img/Images/name.png") together with its double-size rendering

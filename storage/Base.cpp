@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace vdBase {
 
@@ -15,7 +16,9 @@ const char* const Base::catalogFileName = "Verdalo.db_";
 Base::Base(const QString& basePath) : m_basePath(basePath)
 {
     const QString path = m_basePath + QString::fromLatin1(catalogFileName);
-    const bool existed = QFile::exists(path);
+    // A 0-byte file (created by hand, or cut short before its first write) holds no tables:
+    // SQLite treats it as a new, empty database, and so do we.
+    const bool existed = QFileInfo(path).size() > 0;
     m_db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (!m_db)
         return;
@@ -270,9 +273,19 @@ int Base::deleteGroup(const vdGroupData* group, const vdGroupData* parent)
     if (!transaction.isOpen())
         return -1;
     // Breadth first over the rows rather than what the caller holds: levels never read count too.
+    // Each id once: rows of a damaged table may make a group its own descendant.
     QList<int> ids{group->id};
-    for (int i = 0; i < ids.size(); ++i)
-        childGroupIds(&ids, ids.at(i));
+    QSet<int> seen{group->id};
+    for (int i = 0; i < ids.size(); ++i) {
+        QList<int> children;
+        childGroupIds(&children, ids.at(i));
+        for (int child : std::as_const(children)) {
+            if (!seen.contains(child)) {
+                seen.insert(child);
+                ids.append(child);
+            }
+        }
+    }
 
     PendingFileRemoval files;
     int disksDeleted = 0;

@@ -117,6 +117,10 @@ public:
     void loadChildren(const vdDiskData* disk, int parentId, QList<vdFolderData*>* folders,
                       QList<vdFileData*>* files) const;
     void loadDetails(const vdDiskData* disk, int fileId, QList<vdDetailData>* out) const;
+    // The numbers of folder and file rows the content file holds; 0 for a table that cannot be
+    // read. The counts in the disk's row are not trusted to size anything: a damaged or edited
+    // catalogue may hold any number there.
+    void countContentRows(const vdDiskData* disk, int* folders, int* files) const;
     bool saveFolderNote(const vdDiskData* disk, const vdFolderData* folder) const;
     bool saveFileNote(const vdDiskData* disk, const vdFileData* file) const;
     std::unique_ptr<IDiskPathLoader> createPathLoader(const vdDiskData* disk) const;

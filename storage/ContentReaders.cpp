@@ -137,6 +137,21 @@ void Base::loadDetails(const vdDiskData* disk, int fileId, QList<vdDetailData>* 
     }
 }
 
+static int countRows(sqlite3* db, const char* sql)
+{
+    Statement st = prepare(db, QString::fromLatin1(sql));
+    if (!st || sqlite3_step(st.get()) != SQLITE_ROW)
+        return 0;
+    return qMax(0, sqlite3_column_int(st.get(), 0));
+}
+
+void Base::countContentRows(const vdDiskData* disk, int* folders, int* files) const
+{
+    Connection db = openContent(disk, SQLITE_OPEN_READONLY);
+    *folders = db ? countRows(db.get(), FolderRows::countSql) : 0;
+    *files = db ? countRows(db.get(), FileRows::countSql) : 0;
+}
+
 bool Base::saveFolderNote(const vdDiskData* disk, const vdFolderData* folder) const
 {
     Connection db = openContent(disk, SQLITE_OPEN_READWRITE);

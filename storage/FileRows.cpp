@@ -52,4 +52,6 @@ const RowStatement<vdFileData> FileRows::compare{
 
 const char* const FileRows::updateNoteSql = " UPDATE [file] SET [note] = @note WHERE [id] = @id;";
 
+const char* const FileRows::countSql = "SELECT COUNT(*) FROM [file];";
+
 } // namespace vdBase

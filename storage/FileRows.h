@@ -12,6 +12,8 @@ struct FileRows
     static const char* const createSql;
     // Sets the note (parameter 1) of the row whose id is parameter 2.
     static const char* const updateNoteSql;
+    // The number of rows.
+    static const char* const countSql;
     // Every column, in the order of the table.
     static const RowStatement<vdFileData> insert;
     // The whole table in id order.

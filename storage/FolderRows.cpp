@@ -54,6 +54,8 @@ const RowStatement<vdFolderData> FolderRows::search{
 
 const char* const FolderRows::updateNoteSql = " UPDATE [folder] SET [note] = @note WHERE [id] = @id;";
 
+const char* const FolderRows::countSql = "SELECT COUNT(*) FROM [folder];";
+
 const char* const FolderRows::selectParentSql = "SELECT [parentId] FROM [folder] WHERE ([id] = @parent)";
 
 } // namespace vdBase

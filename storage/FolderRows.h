@@ -14,6 +14,8 @@ struct FolderRows
     static const char* const updateNoteSql;
     // The parent id of the folder whose id is parameter 1.
     static const char* const selectParentSql;
+    // The number of rows.
+    static const char* const countSql;
     // Every column, in the order of the table.
     static const RowStatement<vdFolderData> insert;
     // The whole table in id order.

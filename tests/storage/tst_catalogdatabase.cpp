@@ -22,6 +22,7 @@ private slots:
     void renameDiskFile_data();
     void renameDiskFile();
     void writesFailWithoutBaseFolder();
+    void emptyFileIsANewCatalogue();
 };
 
 void TestCatalogDatabase::firstIdsAndReuseAfterRestart()
@@ -286,6 +287,32 @@ void TestCatalogDatabase::writesFailWithoutBaseFolder()
     QCOMPARE(base.deleteGroup(&g, nullptr), -1);
     QVERIFY(!SampleTree().write(base, d));
     QVERIFY(!QDir(dir.path() + "/missing").exists());
+}
+
+void TestCatalogDatabase::emptyFileIsANewCatalogue()
+{
+    QTemporaryDir dir;
+    const QString basePath = dir.path() + "/";
+    QFile empty(basePath + "Verdalo.db_");
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    {
+        Base base(basePath);
+        QVERIFY(base.isOpen());
+        vdGroupData g = makeGroup("g");
+        QCOMPARE(base.addGroup(&g, nullptr), 1);
+        vdDiskData d = makeDisk("d");
+        auto writer = base.createContentWriter();
+        SampleTree().fill(writer.get());
+        QCOMPARE(base.addDisk(&d, &g, writer.get()), 1);
+    }
+    Base again(basePath);
+    QList<vdGroupData*> groups;
+    again.loadGroups(-1, &groups);
+    QCOMPARE(groups.size(), 1);
+    QCOMPARE(groups.first()->disksCount, 1);
+    qDeleteAll(groups);
+    QCOMPARE(again.diskCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCatalogDatabase)

@@ -1,0 +1,267 @@
+#include "EngineFixtures.h"
+
+#include "storage/SqliteHandle.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vdEngine;
+using namespace fixtures;
+
+namespace {
+
+void exec(const QString& path, const QString& sql)
+{
+    proBase::Connection db = proBase::openConnection(path, SQLITE_OPEN_READWRITE);
+    QVERIFY2(db, qPrintable(path));
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db.get(), sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message + QLatin1String(": ") + sql));
+}
+
+QMap<QString, QByteArray> filesIn(const QString& path)
+{
+    QMap<QString, QByteArray> out;
+    const QStringList names = QDir(path).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        QFile file(path + QLatin1Char('/') + name);
+        if (file.open(QIODevice::ReadOnly))
+            out.insert(name, file.readAll());
+    }
+    return out;
+}
+
+// Removes the key of a table (as a table rebuilt by hand would lose it) so rows may share an id.
+QString withoutKey(const QString& table)
+{
+    return QStringLiteral("CREATE TABLE [t_copy] AS SELECT * FROM [%1]; DROP TABLE [%1]; "
+                          "ALTER TABLE [t_copy] RENAME TO [%1];")
+        .arg(table);
+}
+
+// Opens every level of the disk the way the disk page does, following ids only while items are
+// there; the folder names met, in order.
+QStringList browse(IEngine& engine, IDiskItem* disk)
+{
+    QStringList names;
+    QList<int> levels{-1};
+    QSet<int> seen;
+    for (int i = 0; i < levels.size() && i < 1000; ++i) {
+        const int level = levels.at(i);
+        const int firstFolder = engine.folderFirstFolder(disk, level);
+        const int folders =
+            level == -1 ? engine.rootFoldersCount(disk) : engine.folderFoldersCount(disk, level);
+        for (int id = firstFolder, n = 0; n < folders && n < 1000; ++id, ++n) {
+            IFolderItem* folder = engine.folderAt(disk, id);
+            if (!folder)
+                break;
+            names << folder->name();
+            engine.loadPathToFolder(disk, id);
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                levels << id;
+            }
+        }
+        const int firstFile = engine.folderFirstFile(disk, level);
+        const int files = level == -1 ? engine.rootFilesCount(disk) : engine.folderFilesCount(disk, level);
+        for (int id = firstFile, n = 0; n < files && n < 1000; ++id, ++n) {
+            IFileItem* file = engine.fileAt(disk, id);
+            if (!file)
+                break;
+            file->sizeText();
+            engine.loadPathToFile(disk, id);
+            engine.loadDetails(disk, id);
+        }
+    }
+    return names;
+}
+
+// Every disk reachable from the root, groups followed only to a bounded depth.
+QList<IDiskItem*> disksOf(IEngine& engine)
+{
+    QList<IDiskItem*> disks;
+    std::unique_ptr<Iterator<IDiskItem>> roots(engine.rootDiskIterator());
+    for (roots->first(); roots->isValid(); roots->next())
+        disks << roots->current();
+    QList<IGroupItem*> groups;
+    std::unique_ptr<Iterator<IGroupItem>> top(engine.rootGroupIterator());
+    for (top->first(); top->isValid(); top->next())
+        groups << top->current();
+    for (int i = 0; i < groups.size() && i < 50; ++i) {
+        std::unique_ptr<Iterator<IDiskItem>> inGroup(engine.diskIterator(groups.at(i)));
+        for (inGroup->first(); inGroup->isValid(); inGroup->next())
+            disks << inGroup->current();
+        std::unique_ptr<Iterator<IGroupItem>> below(engine.groupIterator(groups.at(i)));
+        for (below->first(); below->isValid(); below->next())
+            groups << below->current();
+    }
+    return disks;
+}
+
+bool searchFinishes(IEngine& engine, const QString& text)
+{
+    SearchOptions options;
+    options.text = text;
+    engine.searcher()->setOptions(&options);
+    QSignalSpy finished(engine.searcher(), &ISearcher::finishFromSearch);
+    engine.searcher()->start();
+    return finished.wait(20000);
+}
+
+} // namespace
+
+// Catalogues damaged the way years on removable and network disks and hand edits damage them. Each
+// must open, browse and search without a crash or a hang, and reading must not write into it.
+class TestDamagedFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsWithoutCrashOrWrite_data();
+    void readsWithoutCrashOrWrite();
+};
+
+void TestDamagedFiles::readsWithoutCrashOrWrite_data()
+{
+    // SQL run on the catalogue and on the content file of the disk "Docs" (in group "Top"; "Sub"
+    // is a group inside it), and the folder names a browse of "Docs" must still show. Where rows
+    // contradict each other what the browse shows is not settled yet: "unchecked" there.
+    QTest::addColumn<QString>("catalogueSql");
+    QTest::addColumn<QString>("contentSql");
+    QTest::addColumn<QStringList>("docsFolders");
+
+    const QStringList intact{"a", "b", "c"};
+    const QStringList unchecked{"unchecked"};
+    QTest::newRow("intact") << QString() << QString() << intact;
+    QTest::newRow("largest counts")
+        << "UPDATE [disk] SET [foldersCount] = 2147483647, [filesCount] = 2147483647;" << QString() << intact;
+    QTest::newRow("smallest counts")
+        << "UPDATE [disk] SET [foldersCount] = -2147483648, [filesCount] = -2147483648, "
+           "[rootFoldersCount] = -2147483648, [rootFilesCount] = -2147483648;"
+        << QString() << QStringList();
+    QTest::newRow("counts past 32 bits")
+        << "UPDATE [disk] SET [foldersCount] = 9223372036854775807, [filesCount] = 4294967296;" << QString()
+        << QStringList();
+    QTest::newRow("folder counts largest")
+        << QString()
+        << "UPDATE [folder] SET [foldersCount] = 2147483647, [filesCount] = 2147483647, "
+           "[firstFolder] = 2147483647, [firstFile] = 2147483647;"
+        << QStringList{"a", "b"};
+    QTest::newRow("group cycle through the root")
+        << withoutKey("group") +
+               "UPDATE [group] SET [groupsCount] = 1 WHERE [name] = 'Sub';"
+               "INSERT INTO [group] SELECT [id], (SELECT [id] FROM [group] WHERE [name] = 'Sub'), "
+               "[name], [note], 1, [disksCount] FROM [group] WHERE [name] = 'Top';"
+        << QString() << intact;
+    QTest::newRow("group its own parent")
+        << withoutKey("group") + "UPDATE [group] SET [groupsCount] = 2 WHERE [name] = 'Top';"
+                                 "INSERT INTO [group] SELECT [id], [id], [name], [note], "
+                                 "[groupsCount], [disksCount] FROM [group] WHERE [name] = 'Top';"
+        << QString() << intact;
+    QTest::newRow("duplicate disk ids")
+        << withoutKey("disk") + "INSERT INTO [disk] SELECT * FROM [disk];" << QString() << intact;
+    QTest::newRow("folder its own parent")
+        << QString() << "UPDATE [folder] SET [parentId] = [id];" << QStringList();
+    QTest::newRow("folder cycle")
+        << QString()
+        << "UPDATE [folder] SET [parentId] = 2 WHERE [id] = 0; UPDATE [folder] SET [foldersCount] = 1;"
+        << unchecked;
+    QTest::newRow("duplicate folder and file ids")
+        << QString()
+        << "INSERT INTO [folder] SELECT * FROM [folder]; INSERT INTO [file] SELECT * FROM [file];" << intact;
+    QTest::newRow("ids past the rows")
+        << QString() << "UPDATE [folder] SET [id] = [id] + 2147483640; UPDATE [file] SET [id] = -5;"
+        << QStringList();
+    QTest::newRow("dangling parents")
+        << QString()
+        << "UPDATE [file] SET [parentId] = 9999; UPDATE [folder] SET [parentId] = 9999 WHERE [id] = 2;"
+        << unchecked;
+    QTest::newRow("nulls in every catalogue column")
+        << "UPDATE [disk] SET [name] = NULL, [note] = NULL, [sourceType] = NULL, [sourcePath] = NULL, "
+           "[label] = NULL, [serial] = NULL, [size] = NULL, [dateCreation] = NULL, [dateModify] = NULL, "
+           "[rootFoldersCount] = NULL, [rootFilesCount] = NULL, [foldersCount] = NULL, [filesCount] = NULL "
+           "WHERE [parentId] = -1; UPDATE [group] SET [groupsCount] = NULL, [disksCount] = NULL, "
+           "[name] = NULL, [note] = NULL;"
+        << QString() << QStringList();
+    QTest::newRow("nulls in every content column")
+        << QString()
+        << "UPDATE [folder] SET [id] = NULL, [parentId] = NULL, [name] = NULL, [note] = NULL, [size] = NULL, "
+           "[dateCreation] = NULL, [dateModify] = NULL, [firstFolder] = NULL, [foldersCount] = NULL, "
+           "[firstFile] = NULL, [filesCount] = NULL; UPDATE [file] SET [id] = NULL, [parentId] = NULL, "
+           "[name] = NULL, [note] = NULL, [size] = NULL, [dateCreation] = NULL, [dateModify] = NULL; "
+           "UPDATE [detail] SET [fileId] = NULL, [order] = NULL, [kind] = NULL, [text] = NULL;"
+        << QStringList();
+    QTest::newRow("largest sizes")
+        << "UPDATE [disk] SET [size] = 9223372036854775807;"
+        << "UPDATE [folder] SET [size] = 9223372036854775807; UPDATE [file] SET [size] = 9223372036854775807;"
+        << intact;
+    QTest::newRow("smallest sizes and dates")
+        << "UPDATE [disk] SET [size] = -9223372036854775808, [dateCreation] = -9223372036854775808, "
+           "[dateModify] = 9223372036854775807;"
+        << "UPDATE [folder] SET [size] = -9223372036854775808; UPDATE [file] SET [size] = "
+           "-9223372036854775808, [dateModify] = -9223372036854775808, [dateCreation] = 9223372036854775807;"
+        << intact;
+    QTest::newRow("text where numbers belong")
+        << "UPDATE [disk] SET [size] = 'big', [foldersCount] = 'many', [rootFoldersCount] = x'00ff';"
+        << "UPDATE [folder] SET [id] = 'x', [size] = 1e300; UPDATE [file] SET [size] = -1e300;"
+        << QStringList();
+}
+
+void TestDamagedFiles::readsWithoutCrashOrWrite()
+{
+    QFETCH(QString, catalogueSql);
+    QFETCH(QString, contentSql);
+    QFETCH(QStringList, docsFolders);
+
+    Catalogue catalogue;
+    IEngine& engine = *catalogue.engine;
+    IGroupItem* top = addGroup(engine, nullptr, "Top");
+    IGroupItem* sub = addGroup(engine, top, "Sub");
+    QVERIFY(top && sub);
+    const QList<Node> tree{folder("a", {folder("c", {file("c1.txt", 3)})}), folder("b", {file("b1.txt", 2)}),
+                           fileWithDetails("root.exe", {"1.0"}, "note")};
+    QVERIFY(addDisk(engine, top, "Docs", tree));
+    QVERIFY(addDisk(engine, sub, "Deep", tree));
+    QVERIFY(addDisk(engine, nullptr, "Loose", tree));
+    catalogue.engine.reset();
+    catalogue.base.reset();
+
+    if (!catalogueSql.isEmpty())
+        exec(catalogue.dir.path() + "/Verdalo.db_", catalogueSql);
+    if (!contentSql.isEmpty())
+        exec(catalogue.contentPath("Docs"), contentSql);
+    const QMap<QString, QByteArray> before = filesIn(catalogue.dir.path());
+
+    catalogue.reopen();
+    QStringList docsSeen;
+    bool docsFound = false;
+    for (IDiskItem* disk : disksOf(*catalogue.engine)) {
+        const QStringList names = browse(*catalogue.engine, disk);
+        disk->sizeText();
+        if (disk->name() == "Docs" && !docsFound) {
+            docsFound = true;
+            docsSeen = names;
+        }
+    }
+    QVERIFY(searchFinishes(*catalogue.engine, "c"));
+    // The walk of the second search starts from the lists the first one left.
+    QVERIFY(searchFinishes(*catalogue.engine, "a"));
+    if (docsFolders == QStringList{"unchecked"})
+        QVERIFY(docsFound);
+    else if (docsFound)
+        QCOMPARE(docsSeen, docsFolders);
+    else
+        QVERIFY(docsFolders.isEmpty());
+
+    catalogue.engine.reset();
+    catalogue.base.reset();
+    QCOMPARE(filesIn(catalogue.dir.path()), before);
+}
+
+QTEST_GUILESS_MAIN(TestDamagedFiles)
+#include "tst_damagedfiles.moc"

@@ -147,6 +147,9 @@ void MainWindow::buildPages()
     m_pageStack->addWidget(m_groupPage);
     m_diskPage = new CDiskPage(this);
     m_pageStack->addWidget(m_diskPage);
+    // The group and disk pages set their texts on construction, status line included: the start
+    // page, which is the one shown, speaks last.
+    m_startPage->updateStatus();
 }
 
 void MainWindow::buildNavigationPanel(QWidget* panel, QSplitter*)

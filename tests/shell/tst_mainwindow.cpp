@@ -126,6 +126,7 @@ void tst_MainWindow::startsOnTheStartRow()
     QCOMPARE(tree->currentItem(), window->startRow());
     QCOMPARE(window->currentPage(), 0);
     QCOMPARE(window->headerTitle(), QString("Start"));
+    QCOMPARE(window->statusText(), QString("There are no disk in base"));
     QCOMPARE(window->size(), QSize(1000, 600));
     QCOMPARE(window->windowTitle(), QString("Verdalo"));
 

@@ -6,7 +6,6 @@
 #include "engine/IEngine.h"
 #include "engine/SizeText.h"
 #include "shell/Startup.h"
-#include "views/SummaryTexts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -77,23 +76,15 @@ CEditDiskDlg::CEditDiskDlg(const QString& location, vdEngine::IDiskItem* disk, Q
 
 void CEditDiskDlg::showNote()
 {
-    m_notePicture->setEnabled(!m_disk->note().isEmpty());
-    dialogLook::setFieldText(m_notePreview,
-                             m_disk->note().isEmpty() ? QString() : notePreview(m_disk->note()));
+    CNoteEditDlg::showPreview(m_disk->note(), m_notePicture, m_notePreview);
 }
 
 void CEditDiskDlg::toNote()
 {
-    const QString oldNote = m_disk->note();
-    CNoteEditDlg editor(m_disk, QIcon(QStringLiteral(":/Img/Images/cd_32.png")), this);
-    if (editor.exec() != QDialog::Accepted)
+    if (!CNoteEditDlg::editAndStore(
+            m_disk, QIcon(QStringLiteral(":/Img/Images/cd_32.png")),
+            [this] { return engine->saveNoteOfDisk(m_disk); }, this))
         return;
-    if (!engine->saveNoteOfDisk(m_disk)) {
-        m_disk->setNote(oldNote);
-        dialogLook::showWriteFailure(this, tr("The note could not be written to the catalogue.",
-                                              "Не удалось записать заметку в каталог."));
-        return;
-    }
     showNote();
     m_noteChanged = true;
 }

@@ -131,23 +131,14 @@ CFilePropertyDlg::CFilePropertyDlg(vdEngine::IDiskItem* disk, int fileId, QWidge
 
 void CFilePropertyDlg::showNote()
 {
-    m_notePicture->setEnabled(!m_item->note().isEmpty());
-    dialogLook::setFieldText(m_notePreview,
-                             m_item->note().isEmpty() ? QString() : notePreview(m_item->note()));
+    CNoteEditDlg::showPreview(m_item->note(), m_notePicture, m_notePreview);
 }
 
 void CFilePropertyDlg::toNote()
 {
-    const QString oldNote = m_item->note();
-    CNoteEditDlg editor(m_item, fileIcon(m_item->name()), this);
-    if (editor.exec() != QDialog::Accepted)
+    if (!CNoteEditDlg::editAndStore(
+            m_item, fileIcon(m_item->name()), [this] { return engine->saveFileNote(m_disk, m_id); }, this))
         return;
-    if (!engine->saveFileNote(m_disk, m_id)) {
-        m_item->setNote(oldNote);
-        dialogLook::showWriteFailure(this, tr("The note could not be written to the catalogue.",
-                                              "Не удалось записать заметку в каталог."));
-        return;
-    }
     showNote();
     m_noteChanged = true;
 }

@@ -104,23 +104,14 @@ CFolderPropertyDlg::CFolderPropertyDlg(vdEngine::IDiskItem* disk, int folderId, 
 
 void CFolderPropertyDlg::showNote()
 {
-    m_notePicture->setEnabled(!m_item->note().isEmpty());
-    dialogLook::setFieldText(m_notePreview,
-                             m_item->note().isEmpty() ? QString() : notePreview(m_item->note()));
+    CNoteEditDlg::showPreview(m_item->note(), m_notePicture, m_notePreview);
 }
 
 void CFolderPropertyDlg::toNote()
 {
-    const QString oldNote = m_item->note();
-    CNoteEditDlg editor(m_item, folderIcon(), this);
-    if (editor.exec() != QDialog::Accepted)
+    if (!CNoteEditDlg::editAndStore(
+            m_item, folderIcon(), [this] { return engine->saveFolderNote(m_disk, m_id); }, this))
         return;
-    if (!engine->saveFolderNote(m_disk, m_id)) {
-        m_item->setNote(oldNote);
-        dialogLook::showWriteFailure(this, tr("The note could not be written to the catalogue.",
-                                              "Не удалось записать заметку в каталог."));
-        return;
-    }
     showNote();
     m_noteChanged = true;
 }

@@ -2,9 +2,11 @@
 
 #include "dialogs/DialogLook.h"
 #include "engine/IViewItem.h"
+#include "views/SummaryTexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -77,4 +79,26 @@ void CNoteEditDlg::onClick_saveButton()
 void CNoteEditDlg::onClick_cancelButton()
 {
     reject();
+}
+
+bool CNoteEditDlg::editAndStore(vdEngine::IViewItem* item, const QIcon& icon,
+                                const std::function<bool()>& store, QWidget* parent)
+{
+    const QString oldNote = item->note();
+    CNoteEditDlg editor(item, icon, parent);
+    if (editor.exec() != QDialog::Accepted)
+        return false;
+    if (!store()) {
+        item->setNote(oldNote);
+        dialogLook::showWriteFailure(parent, tr("The note could not be written to the catalogue.",
+                                                "Не удалось записать заметку в каталог."));
+        return false;
+    }
+    return true;
+}
+
+void CNoteEditDlg::showPreview(const QString& note, QLabel* picture, QLineEdit* preview)
+{
+    picture->setEnabled(!note.isEmpty());
+    dialogLook::setFieldText(preview, note.isEmpty() ? QString() : notePreview(note));
 }

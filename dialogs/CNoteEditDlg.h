@@ -3,6 +3,10 @@
 #include <QDialog>
 #include <QIcon>
 
+#include <functional>
+
+class QLabel;
+class QLineEdit;
 class QTextEdit;
 
 namespace vdEngine {
@@ -21,6 +25,14 @@ public:
     CNoteEditDlg(vdEngine::IViewItem* item, const QIcon& icon, QWidget* parent = nullptr);
 
     QTextEdit* textEdit() const { return m_text; }
+
+    // The "open Note" step of the disk and property dialogs: edits the item's note and stores it
+    // through `store`; a refused write puts the old note back and says so. True when a new note
+    // was stored.
+    static bool editAndStore(vdEngine::IViewItem* item, const QIcon& icon, const std::function<bool()>& store,
+                             QWidget* parent);
+    // The note picture (lit when there is a note) and the one-line preview of those dialogs.
+    static void showPreview(const QString& note, QLabel* picture, QLineEdit* preview);
 
 private slots:
     void onClick_clearButton();

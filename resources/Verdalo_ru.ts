@@ -108,11 +108,6 @@
       <translation>Источник</translation>
     </message>
     <message>
-      <source>The note could not be written to the catalogue.</source>
-      <comment>Не удалось записать заметку в каталог.</comment>
-      <translation>Не удалось записать заметку в каталог.</translation>
-    </message>
-    <message>
       <source>The disk could not be renamed in the catalogue.</source>
       <comment>Не удалось переименовать диск в каталоге.</comment>
       <translation>Не удалось переименовать диск в каталоге.</translation>
@@ -208,11 +203,6 @@
       <comment>Дополнительно</comment>
       <translation>Дополнительно</translation>
     </message>
-    <message>
-      <source>The note could not be written to the catalogue.</source>
-      <comment>Не удалось записать заметку в каталог.</comment>
-      <translation>Не удалось записать заметку в каталог.</translation>
-    </message>
   </context>
   <context>
     <name>CFolderPropertyDlg</name>
@@ -260,11 +250,6 @@
       <source>Modify date</source>
       <comment>Дата модификации</comment>
       <translation>Дата модификации</translation>
-    </message>
-    <message>
-      <source>The note could not be written to the catalogue.</source>
-      <comment>Не удалось записать заметку в каталог.</comment>
-      <translation>Не удалось записать заметку в каталог.</translation>
     </message>
   </context>
   <context>
@@ -636,6 +621,11 @@
       <source>Cancel</source>
       <comment>Отменить</comment>
       <translation>Отменить</translation>
+    </message>
+    <message>
+      <source>The note could not be written to the catalogue.</source>
+      <comment>Не удалось записать заметку в каталог.</comment>
+      <translation>Не удалось записать заметку в каталог.</translation>
     </message>
   </context>
   <context>

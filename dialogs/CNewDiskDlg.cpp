@@ -100,13 +100,7 @@ CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidg
     grid->setRowMinimumHeight(8, 19);
     grid->addLayout(saveRow, 9, 0, 1, 3);
 
-    m_status = new QStatusBar(this);
-    m_status->setSizeGripEnabled(false);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addLayout(grid);
-    outer->addWidget(m_status);
+    m_status = dialogLook::addGridAndStatusBar(this, grid);
 
     connect(m_pick, &QPushButton::clicked, this, &CNewDiskDlg::on_browseFolder);
     connect(m_scan, &QPushButton::clicked, this, &CNewDiskDlg::on_scanPerform);

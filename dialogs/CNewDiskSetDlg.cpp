@@ -85,13 +85,7 @@ CNewDiskSetDlg::CNewDiskSetDlg(QObject* receiver, OpticalDriveList* drives, QTre
     grid->addWidget(dialogLook::makeLine(this), 11, 0, 1, 3);
     grid->setRowMinimumHeight(11, 19);
     grid->addWidget(m_finish, 12, 2, Qt::AlignRight);
-    m_status = new QStatusBar(this);
-    m_status->setSizeGripEnabled(false);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addLayout(grid);
-    outer->addWidget(m_status);
+    m_status = dialogLook::addGridAndStatusBar(this, grid);
 
     connect(m_run, &QPushButton::clicked, this, &CNewDiskSetDlg::acceptDialog);
     connect(m_stop, &QPushButton::clicked, this, &CNewDiskSetDlg::on_scanCancelButton);

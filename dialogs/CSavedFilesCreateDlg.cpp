@@ -62,18 +62,12 @@ CSavedFilesCreateDlg::CSavedFilesCreateDlg(vdEngine::IComparer* comparer, QWidge
     grid->addWidget(m_cancel, 7, 3);
     grid->setRowMinimumHeight(8, 6);
 
-    m_status = new QStatusBar(this);
-    m_status->setSizeGripEnabled(false);
+    m_status = dialogLook::addGridAndStatusBar(this, grid);
     m_stateLabel = new QLabel(this);
     m_infoLabel = new QLabel(this);
     m_infoLabel->setTextFormat(Qt::RichText);
     m_status->addWidget(m_stateLabel, 0);
     m_status->addWidget(m_infoLabel, 1);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addLayout(grid);
-    outer->addWidget(m_status);
 
     connect(m_comparer, &vdEngine::IComparer::sig_finish, this, &CSavedFilesCreateDlg::onSearch_finish);
     connect(m_comparer, &vdEngine::IComparer::sig_nextDisk, this, &CSavedFilesCreateDlg::onSearch_found);

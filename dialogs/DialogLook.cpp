@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,8 +14,10 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 namespace dialogLook {
 
@@ -92,6 +95,18 @@ void present(QDialog* dialog)
     dialog->raise();
     dialog->activateWindow();
     dialog->setFocus();
+}
+
+QStatusBar* addGridAndStatusBar(QDialog* dialog, QGridLayout* grid)
+{
+    auto* status = new QStatusBar(dialog);
+    status->setSizeGripEnabled(false);
+    auto* outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addLayout(grid);
+    outer->addWidget(status);
+    return status;
 }
 
 } // namespace dialogLook

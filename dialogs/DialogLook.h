@@ -6,7 +6,9 @@ class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QGridLayout;
 class QPushButton;
+class QStatusBar;
 class QTextEdit;
 class QWidget;
 
@@ -28,6 +30,8 @@ void showWriteFailure(QWidget* dialog, const QString& text);
 QString plainTextOf(const QTextEdit* edit);
 // A label showing a resource picture at size by size pixels.
 QLabel* makePicture(const QString& resource, int size, QWidget* parent);
+// Lays the dialog out as its grid above a status bar without size grip, edge to edge; the status bar.
+QStatusBar* addGridAndStatusBar(QDialog* dialog, QGridLayout* grid);
 // Makes the dialog a modal tool window.
 void prepare(QDialog* dialog);
 // Raises and activates the dialog and gives it the focus: the last step of every construction.

@@ -1,5 +1,7 @@
 #include "platform/PeVersionReader.h"
 
+#include "platform/ByteSource.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QScopeGuard>
@@ -31,41 +33,6 @@ constexpr quint64 DirectoryEntrySize = 8;
 // count field of 65535 costs no more than the records actually visited.
 constexpr quint32 RecordsPerRead = 64;
 
-quint16 le16(const uchar* p)
-{
-    return quint16(p[0] | p[1] << 8);
-}
-
-quint32 le32(const uchar* p)
-{
-    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-}
-
-// A file image reached through positioned reads. Ranges outside the file are refused here, before
-// the read function sees them.
-struct Source
-{
-    quint64 size = 0;
-    std::function<bool(quint64 offset, char* out, qint64 length)> readAt;
-
-    bool read(quint64 offset, void* out, quint64 length) const
-    {
-        if (offset > size || length > size - offset)
-            return false;
-        return readAt(offset, static_cast<char*>(out), qint64(length));
-    }
-
-    // How many of `count` records of `recordSize` bytes starting at `offset` lie in the file. A
-    // count that claims more than the file holds is cut to the records that exist, among which
-    // the one wanted may still be found.
-    quint32 recordsInFile(quint64 offset, quint32 count, quint64 recordSize) const
-    {
-        if (offset >= size)
-            return 0;
-        return quint32(std::min<quint64>(count, (size - offset) / recordSize));
-    }
-};
-
 struct Headers
 {
     quint64 sectionTable = 0;
@@ -75,7 +42,7 @@ struct Headers
 
 // The DOS stub's pointer to the PE header, the COFF header and the optional header up to the
 // resource entry of its data directory.
-bool readHeaders(const Source& source, Headers* headers)
+bool readHeaders(const ByteSource& source, Headers* headers)
 {
     uchar dos[64];
     if (!source.read(0, dos, sizeof dos) || dos[0] != 'M' || dos[1] != 'Z')
@@ -116,12 +83,12 @@ bool readHeaders(const Source& source, Headers* headers)
 // Maps `rva` to a file offset through the first section whose raw data holds it, and tells how
 // many bytes of that raw data follow it. Addresses only a section's virtual size covers have no
 // bytes in the file and are not mapped.
-bool mapRva(const Source& source, const Headers& headers, quint32 rva, quint64* offset,
+bool mapRva(const ByteSource& source, const Headers& headers, quint32 rva, quint64* offset,
             quint64* available = nullptr)
 {
     uchar slice[RecordsPerRead * SectionHeaderSize];
     const quint32 sections =
-        source.recordsInFile(headers.sectionTable, headers.sectionCount, SectionHeaderSize);
+        source.recordsInside(headers.sectionTable, headers.sectionCount, SectionHeaderSize);
     for (quint32 first = 0; first < sections; first += RecordsPerRead) {
         const quint32 count = std::min(RecordsPerRead, sections - first);
         if (!source.read(headers.sectionTable + first * SectionHeaderSize, slice, count * SectionHeaderSize))
@@ -144,12 +111,12 @@ bool mapRva(const Source& source, const Headers& headers, quint32 rva, quint64* 
 
 // Calls visit(name, value) for the entries of the resource directory at `directory` until it
 // returns true. False when the directory's header is not in the file.
-template <typename Visit> bool forEachEntry(const Source& source, quint64 directory, Visit visit)
+template <typename Visit> bool forEachEntry(const ByteSource& source, quint64 directory, Visit visit)
 {
     uchar header[DirectoryHeaderSize];
     if (!source.read(directory, header, sizeof header))
         return false;
-    const quint32 count = source.recordsInFile(
+    const quint32 count = source.recordsInside(
         directory + DirectoryHeaderSize, quint32(le16(header + 12)) + le16(header + 14), DirectoryEntrySize);
     uchar slice[RecordsPerRead * DirectoryEntrySize];
     for (quint32 first = 0; first < count; first += RecordsPerRead) {
@@ -167,7 +134,7 @@ template <typename Visit> bool forEachEntry(const Source& source, quint64 direct
 
 // Offset from the resource root of the subdirectory filed under the numeric `id`. Entries are
 // searched in full rather than by bisection, so an unsorted directory still finds its entry.
-std::optional<quint32> subdirectory(const Source& source, quint64 root, quint32 directory, quint32 id)
+std::optional<quint32> subdirectory(const ByteSource& source, quint64 root, quint32 directory, quint32 id)
 {
     std::optional<quint32> found;
     forEachEntry(source, root + directory, [&](quint32 name, quint32 value) {
@@ -184,7 +151,7 @@ std::optional<quint32> subdirectory(const Source& source, quint64 root, quint32 
 // Offset from the resource root of the data entry chosen among the languages. Windows tries the
 // user's interface languages between neutral and US English; this stand-in has no such setting,
 // which matters only for the rare file that carries several version resources.
-std::optional<quint32> languageEntry(const Source& source, quint64 root, quint32 directory)
+std::optional<quint32> languageEntry(const ByteSource& source, quint64 root, quint32 directory)
 {
     std::optional<quint32> neutral, english, first;
     forEachEntry(source, root + directory, [&](quint32 name, quint32 value) {
@@ -202,7 +169,7 @@ std::optional<quint32> languageEntry(const Source& source, quint64 root, quint32
     return chosen;
 }
 
-PeVersionInfo readVersion(const Source& source)
+PeVersionInfo readVersion(const ByteSource& source)
 {
     Headers headers;
     if (!readHeaders(source, &headers))
@@ -261,22 +228,7 @@ PeVersionInfo PeVersionReader::readFile(const QByteArray& nativePath)
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return {};
-    Source source;
-    source.size = quint64(status.st_size);
-    source.readAt = [fd](quint64 offset, char* out, qint64 length) {
-        while (length > 0) {
-            const ssize_t got = ::pread(fd, out, size_t(length), off_t(offset));
-            if (got < 0 && errno == EINTR)
-                continue;
-            // 0 means the file shrank since fstat.
-            if (got <= 0)
-                return false;
-            out += got;
-            offset += quint64(got);
-            length -= got;
-        }
-        return true;
-    };
+    const ByteSource source = ByteSource::fromDescriptor(fd, quint64(status.st_size));
     return readVersion(source);
 }
 
@@ -284,7 +236,7 @@ PeVersionInfo PeVersionReader::readDevice(QIODevice& device)
 {
     if (!device.isOpen() || !device.isReadable() || device.isSequential() || device.size() < 0)
         return {};
-    Source source;
+    ByteSource source;
     source.size = quint64(device.size());
     source.readAt = [&device](quint64 offset, char* out, qint64 length) {
         return device.seek(qint64(offset)) && device.read(out, length) == length;
@@ -294,12 +246,7 @@ PeVersionInfo PeVersionReader::readDevice(QIODevice& device)
 
 PeVersionInfo PeVersionReader::readBuffer(QByteArrayView data)
 {
-    Source source;
-    source.size = quint64(data.size());
-    source.readAt = [data](quint64 offset, char* out, qint64 length) {
-        std::memcpy(out, data.data() + offset, size_t(length));
-        return true;
-    };
+    const ByteSource source = ByteSource::fromBuffer(data);
     return readVersion(source);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/VolumeSerialReader.h"
 
+#include "platform/ByteSource.h"
+
 #include <QFile>
 #include <QList>
 #include <QRegularExpression>
@@ -46,37 +48,6 @@ enum UdfTag : quint16
     TagExtendedFileEntry = 266,
 };
 
-quint16 le16(const uchar* p)
-{
-    return quint16(p[0] | p[1] << 8);
-}
-
-quint32 le32(const uchar* p)
-{
-    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-}
-
-// A volume image reached through positioned reads. Ranges outside the image are refused here,
-// before the read function sees them.
-struct Source
-{
-    quint64 size = 0;
-    std::function<bool(quint64 offset, char* out, qint64 length)> readAt;
-
-    bool read(quint64 offset, void* out, quint64 length) const
-    {
-        if (offset > size || length > size - offset)
-            return false;
-        return readAt(offset, static_cast<char*>(out), qint64(length));
-    }
-
-    bool read(quint64 offset, QByteArray* out, quint64 length) const
-    {
-        out->resize(qsizetype(length));
-        return read(offset, out->data(), length);
-    }
-};
-
 // The four byte lanes of a block summed modulo 256: byte i goes to lane i mod 4.
 std::array<uchar, 4> laneSums(const uchar* data, quint64 length)
 {
@@ -88,7 +59,7 @@ std::array<uchar, 4> laneSums(const uchar* data, quint64 length)
 
 using Format = VolumeSerialReader::Format;
 
-std::optional<quint32> fatSerial(const Source& source)
+std::optional<quint32> fatSerial(const ByteSource& source)
 {
     uchar boot[BootSectorSize];
     if (!source.read(0, boot, sizeof boot))
@@ -105,7 +76,7 @@ std::optional<quint32> fatSerial(const Source& source)
     return le32(boot + 0x43);
 }
 
-std::optional<quint32> exFatSerial(const Source& source)
+std::optional<quint32> exFatSerial(const ByteSource& source)
 {
     uchar boot[BootSectorSize];
     if (!source.read(0, boot, sizeof boot) || std::memcmp(boot + 3, "EXFAT   ", 8) != 0)
@@ -113,7 +84,7 @@ std::optional<quint32> exFatSerial(const Source& source)
     return le32(boot + 0x64);
 }
 
-std::optional<quint32> ntfsSerial(const Source& source)
+std::optional<quint32> ntfsSerial(const ByteSource& source)
 {
     uchar boot[BootSectorSize];
     if (!source.read(0, boot, sizeof boot) || std::memcmp(boot + 3, "NTFS    ", 8) != 0)
@@ -121,7 +92,7 @@ std::optional<quint32> ntfsSerial(const Source& source)
     return le32(boot + 0x48);
 }
 
-std::optional<quint32> isoSerial(const Source& source)
+std::optional<quint32> isoSerial(const ByteSource& source)
 {
     QByteArray chosen;
     int chosenType = -1;
@@ -149,7 +120,7 @@ std::optional<quint32> isoSerial(const Source& source)
 
 // Whether the volume recognition sequence at sector 16 names an NSR descriptor, which is what
 // makes a disc UDF; ISO 9660 descriptors may come before it on a bridge disc.
-bool namesUdf(const Source& source)
+bool namesUdf(const ByteSource& source)
 {
     static const char* const known[] = {"CD001", "CDW02", "BEA01", "BOOT2", "TEA01"};
     uchar head[7];
@@ -212,7 +183,7 @@ struct PartitionMap
 
 struct UdfVolume
 {
-    const Source* source = nullptr;
+    const ByteSource* source = nullptr;
     quint32 blockSize = 0;
     QByteArray logicalVolume;
     quint32 logicalVolumeSequence = 0;
@@ -433,7 +404,7 @@ struct UdfVolume
     }
 };
 
-std::optional<quint32> udfSerial(const Source& source)
+std::optional<quint32> udfSerial(const ByteSource& source)
 {
     // Optical discs have 2048-byte blocks; disks formatted as UDF have their sector size.
     for (const quint32 blockSize : {2048u, 512u, 1024u}) {
@@ -454,7 +425,7 @@ std::optional<quint32> udfSerial(const Source& source)
     return std::nullopt;
 }
 
-std::optional<quint32> readSerial(const Source& source, Format format)
+std::optional<quint32> readSerial(const ByteSource& source, Format format)
 {
     switch (format) {
     case Format::Fat:
@@ -500,33 +471,13 @@ std::optional<quint32> VolumeSerialReader::readFile(const QString& deviceOrFile,
     const off_t end = ::lseek(fd, 0, SEEK_END);
     if (end < 0)
         return std::nullopt;
-    Source source;
-    source.size = quint64(end);
-    source.readAt = [fd](quint64 offset, char* out, qint64 length) {
-        while (length > 0) {
-            const ssize_t got = ::pread(fd, out, size_t(length), off_t(offset));
-            if (got < 0 && errno == EINTR)
-                continue;
-            // 0 means the image shrank, or the medium went, since its size was taken.
-            if (got <= 0)
-                return false;
-            out += got;
-            offset += quint64(got);
-            length -= got;
-        }
-        return true;
-    };
+    const ByteSource source = ByteSource::fromDescriptor(fd, quint64(end));
     return readSerial(source, format);
 }
 
 std::optional<quint32> VolumeSerialReader::readBuffer(QByteArrayView image, Format format)
 {
-    Source source;
-    source.size = quint64(image.size());
-    source.readAt = [image](quint64 offset, char* out, qint64 length) {
-        std::memcpy(out, image.data() + offset, size_t(length));
-        return true;
-    };
+    const ByteSource source = ByteSource::fromBuffer(image);
     return readSerial(source, format);
 }
 

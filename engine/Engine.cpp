@@ -541,8 +541,11 @@ bool Engine::fillContent(const DiskItem* disk, vdBase::DiskContentWriter* writer
 
 bool Engine::deleteDisk(IDiskItem* disk)
 {
+    // A freed disk's pointer is only compared, never cast: the cast reads the object.
+    if (!isLive(disk))
+        return false;
     DiskItem* item = diskOf(disk);
-    if (!isLive(disk) || indexIn(diskListOf(item->parent), item) < 0)
+    if (indexIn(diskListOf(item->parent), item) < 0)
         return false;
 
     // The row and the content file carry the name the file has now.
@@ -581,9 +584,9 @@ bool Engine::isDiskSerialFree(const QString& serial)
 
 int Engine::renameDisk(IDiskItem* disk, const QString& name)
 {
-    DiskItem* item = diskOf(disk);
     if (!isLive(disk))
         return -1;
+    DiskItem* item = diskOf(disk);
     vdDiskData renamed = item->data();
     renamed.name = name;
     {

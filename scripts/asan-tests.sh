@@ -15,7 +15,9 @@ cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERDA
 cmake --build "$build_dir" -j2
 
 # Leaks inside Qt's and the system's own libraries are silenced by cmake/lsan.supp; ours are not.
-export ASAN_OPTIONS="detect_leaks=1 abort_on_error=0 halt_on_error=1 strict_string_checks=1 ${ASAN_OPTIONS:-}"
+# No strict_string_checks: X11 keyboard code hands strndup counted strings without a terminator,
+# which that check reads past.
+export ASAN_OPTIONS="detect_leaks=1 abort_on_error=0 halt_on_error=1 ${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$source_dir/cmake/lsan.supp print_suppressions=0 ${LSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen

@@ -128,6 +128,10 @@ MainWindow::MainWindow(const DriveSource& drives, QWidget* parent) : QMainWindow
 
 MainWindow::~MainWindow()
 {
+    // The tree and the pages report losing the focus back to this window; closing takes it from
+    // them, so it must happen while the window is still whole.
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
     stopWorkers();
     qDeleteAll(m_drives);
 }

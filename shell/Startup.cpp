@@ -12,10 +12,19 @@
 vdBase::Base* catalog = nullptr;
 vdEngine::IEngine* engine = nullptr;
 
+// The engine's interface does not own; this does. Kept to the end of the process on purpose: Exit
+// ends it without tearing anything down.
+static vdEngine::Engine* ownedEngine = nullptr;
+
 int createCatalog()
 {
+    // A second start in one process (the tests) replaces the pair; the engine goes first, it uses the
+    // catalogue.
+    delete ownedEngine;
+    delete catalog;
     catalog = new vdBase::Base(basePath);
-    engine = new vdEngine::Engine(*catalog);
+    ownedEngine = new vdEngine::Engine(*catalog);
+    engine = ownedEngine;
     return 0;
 }
 

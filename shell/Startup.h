@@ -14,7 +14,8 @@ class IEngine;
 extern vdBase::Base* catalog;
 extern vdEngine::IEngine* engine;
 
-// Creates the catalogue database object over basePath, then the engine; returns 0.
+// Creates the catalogue database object over basePath, then the engine, freeing any earlier pair;
+// returns 0.
 int createCatalog();
 
 // Start-up up to the main window: icons, data folder, settings, catalogue. When no path.ini exists at

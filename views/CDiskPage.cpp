@@ -46,6 +46,14 @@ CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent),
     retranslate();
 }
 
+CDiskPage::~CDiskPage()
+{
+    // Hiding a window takes its focus away; the list reports that to this page, so it must come
+    // while the page is still whole.
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+}
+
 void CDiskPage::showDiskContent(vdEngine::IDiskItem* disk, int folderId, vdEngine::IViewItem* select)
 {
     m_address->clearPath();

@@ -24,6 +24,7 @@ class CDiskPage : public QFrame, public INavigationTreeBack
 
 public:
     explicit CDiskPage(IMainWindow* mainWindow, QWidget* parent = nullptr);
+    ~CDiskPage() override;
 
     // Sets the address bar to the folder's path (-1: the root) and lists it; the row of `select`
     // (a folder or file of that level, may be null) becomes current without a history entry.

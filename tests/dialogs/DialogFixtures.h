@@ -91,20 +91,24 @@ private:
 // it. Used before a click or exec() that opens one.
 inline void onNextModal(std::function<void(QWidget*)> action, QWidget* under = nullptr)
 {
-    auto timer = std::make_shared<QElapsedTimer>();
-    timer->start();
-    auto poll = std::make_shared<std::function<void()>>();
+    // A timer owned by the application, not a closure that holds itself: nothing is left behind once
+    // the window is found or the wait gives up.
+    auto* poll = new QTimer(QCoreApplication::instance());
+    poll->setInterval(10);
+    QElapsedTimer elapsed;
+    elapsed.start();
     QPointer<QWidget> guard(under);
-    *poll = [=]() {
+    QObject::connect(poll, &QTimer::timeout, poll, [=]() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != guard.data()) {
-            action(modal);
-            return;
+        const bool found = modal && modal != guard.data();
+        if (found || elapsed.hasExpired(20000)) {
+            poll->stop();
+            poll->deleteLater();
         }
-        if (timer->elapsed() < 20000)
-            QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+        if (found)
+            action(modal);
+    });
+    poll->start();
 }
 
 // Answers the next message box with OK and keeps its text.

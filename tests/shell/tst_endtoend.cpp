@@ -79,24 +79,29 @@ void closeModals()
 // click or command that opens the window). `ran` tells the caller that the script was reached.
 void onNextModal(std::function<void(QWidget*)> script, bool* ran = nullptr, QWidget* under = nullptr)
 {
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    auto poll = std::make_shared<std::function<void()>>();
+    // A timer owned by the application, not a closure that holds itself: nothing is left behind once
+    // the window is found or the wait gives up.
+    auto* poll = new QTimer(QCoreApplication::instance());
+    poll->setInterval(10);
+    QElapsedTimer clock;
+    clock.start();
     QPointer<QWidget> guard(under);
-    *poll = [=]() {
+    QObject::connect(poll, &QTimer::timeout, poll, [=]() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != guard.data()) {
-            if (ran)
-                *ran = true;
-            script(modal);
-            if (QTest::currentTestFailed())
-                closeModals();
-            return;
+        const bool found = modal && modal != guard.data();
+        if (found || clock.hasExpired(10000)) {
+            poll->stop();
+            poll->deleteLater();
         }
-        if (clock->elapsed() < 10000)
-            QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+        if (!found)
+            return;
+        if (ran)
+            *ran = true;
+        script(modal);
+        if (QTest::currentTestFailed())
+            closeModals();
+    });
+    poll->start();
 }
 
 // Types `text` into the widget key by key; characters outside ASCII, which QTest cannot type, go

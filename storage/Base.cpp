@@ -43,6 +43,9 @@ Base::~Base()
 template <class Table, class Record> static int insertWithNewId(sqlite3* db, Table& table, Record* record)
 {
     const int oldId = record->id;
+    // Another process may have added rows since the catalogue was opened (the command line
+    // beside the window); the cached maximum would hand out a taken id.
+    table.loadMaxId(db);
     const int id = table.maxId() + 1;
     record->id = id;
     if (!table.insertRow(db, record)) {

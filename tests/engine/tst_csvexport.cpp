@@ -3,8 +3,11 @@
 #include "EngineFixtures.h"
 
 #include "engine/CsvExport.h"
+#include "engine/CsvExporter.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace fixtures;
@@ -20,6 +23,7 @@ private slots:
     void diskPart_data();
     void diskPart();
     void cancelAndRefusedWrite();
+    void exporterWritesWholeOrNothing();
 };
 
 void TestCsvExport::field_data()
@@ -165,6 +169,62 @@ void TestCsvExport::cancelAndRefusedWrite()
     QVERIFY(nowhere.open(QIODevice::WriteOnly));
     QVERIFY(!vdEngine::CsvExport::writeDisk(*c.base, part, &nowhere));
     QVERIFY(nowhere.data().isEmpty());
+}
+
+void TestCsvExport::exporterWritesWholeOrNothing()
+{
+    Catalogue c;
+    vdEngine::IDiskItem* disk = addDisk(*c.engine, nullptr, "Disk", {folder("A", {file("a.txt", 3)})});
+    QVERIFY(disk);
+    const QString target = c.dir.path() + "/list.csv";
+    {
+        QFile earlier(target);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    auto readTarget = [&] {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    };
+
+    // Cancelled: the earlier file stays as it was.
+    {
+        vdEngine::CsvExporter exporter(*c.base, target);
+        exporter.setDiskPart(vdEngine::CsvExport::diskPart(disk, -1, true));
+        QSignalSpy finished(&exporter, &vdEngine::CsvExporter::finishFromExport);
+        exporter.cancel();
+        exporter.start();
+        QVERIFY(exporter.wait(20000));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+    }
+    QCOMPARE(readTarget(), QByteArray("earlier"));
+
+    // Given rows first, then a disk part: one header, then both.
+    vdEngine::CsvRow given;
+    given.disk = "Given";
+    given.kind = "disk";
+    vdEngine::CsvExporter exporter(*c.base, target);
+    exporter.setRows({given});
+    exporter.setDiskPart(vdEngine::CsvExport::diskPart(disk, -1, true));
+    QSignalSpy finished(&exporter, &vdEngine::CsvExporter::finishFromExport);
+    QSignalSpy progress(&exporter, &vdEngine::CsvExporter::progressFromExport);
+    exporter.start();
+    QVERIFY(exporter.wait(20000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last().at(0).toInt(), 100);
+    QCOMPARE(readTarget(), vdEngine::CsvExport::header() + "Given,,,disk,0,,\r\n" +
+                               "Disk,A,A,folder,3,,\r\nDisk,A/a.txt,a.txt,file,3,,\r\n");
+
+    // A folder that does not exist: nothing written, and said so.
+    vdEngine::CsvExporter nowhere(*c.base, c.dir.path() + "/absent/list.csv");
+    QSignalSpy refused(&nowhere, &vdEngine::CsvExporter::finishFromExport);
+    nowhere.start();
+    QVERIFY(nowhere.wait(20000));
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.at(0).at(0).toBool(), false);
 }
 
 QTEST_GUILESS_MAIN(TestCsvExport)

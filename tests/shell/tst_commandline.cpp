@@ -51,6 +51,7 @@ private slots:
     void lockedCatalogue_data();
     void lockedCatalogue();
     void beside_a_window();
+    void groups();
 
 private:
     Run run(const QStringList& args, bool withData = true);
@@ -432,6 +433,34 @@ void TestCommandLine::beside_a_window()
              qPrintable(l));
     QVERIFY(run({"export", "From window"}).out.contains("Sub, folder/Inner.dat"));
     QVERIFY(run({"export", "From script"}).out.contains("Sub, folder/Inner.dat"));
+}
+
+void TestCommandLine::groups()
+{
+    // Groups are made in the window; here by the engine, one with a "/" in its name.
+    {
+        vdBase::Base base(m_data + "/Base/");
+        vdEngine::Engine engine(base);
+        vdEngine::IGroupItem* music = engine.createGroup();
+        music->setName("Music");
+        QVERIFY(engine.addRootGroup(music) >= 0);
+        vdEngine::IGroupItem* rockPop = engine.createGroup();
+        rockPop->setName("Rock/Pop");
+        QVERIFY(engine.addGroup(music, rockPop) >= 0);
+        vdEngine::IGroupItem* rock = engine.createGroup();
+        rock->setName("Rock");
+        QVERIFY(engine.addGroup(music, rock) >= 0);
+    }
+    QCOMPARE(run({"add", m_source, "--name", "Album", "--group", "Music/Rock/Pop"}).exitCode, 0);
+    QCOMPARE(run({"add", m_source, "--name", "Single", "--group", "/Music/Rock/"}).exitCode, 0);
+
+    QVERIFY(run({"list"}).out.contains("group\tMusic\t2\t0\t2034\n"));
+    QCOMPARE(run({"list", "Music"}).out,
+             QByteArray("group\tRock\t0\t1\t1017\ngroup\tRock/Pop\t0\t1\t1017\n"));
+    QCOMPARE(run({"list", "Music/Rock/Pop"}).out, QByteArray("disk\tAlbum\t1\t8\t1017\n"));
+    QCOMPARE(run({"list", "Music/Rock"}).out, QByteArray("disk\tSingle\t1\t8\t1017\n"));
+    QCOMPARE(run({"list", "Music/Jazz"}).exitCode, 1);
+    QCOMPARE(run({"list", "music"}).exitCode, 1); // names are matched exactly
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -18,3 +18,18 @@ QString itemPathText(vdEngine::IDiskItem* disk, int parentFolderId)
     }
     return path;
 }
+
+QString itemFullPath(vdEngine::IDiskItem* disk, vdEngine::IViewItem* item)
+{
+    if (!item)
+        return QString();
+    int parent = -1;
+    if (item->type() == vdEngine::IViewItem::FileType) {
+        engine->loadPathToFile(disk, item->id());
+        parent = engine->fileParent(disk, item->id());
+    } else {
+        engine->loadPathToFolder(disk, item->id());
+        parent = engine->folderParent(disk, item->id());
+    }
+    return itemPathText(disk, parent) + item->name();
+}

@@ -93,9 +93,14 @@ int locateDataFolder(const QString& applicationFolder)
         return 1;
     if (pathIni.size() > maxPathIniSize)
         return 2;
-    dataPath = decodePathIni(pathIni.read(maxPathIniSize + 1));
+    const QString folder = decodePathIni(pathIni.read(maxPathIniSize + 1));
     pathIni.close();
+    return useDataFolder(folder, applicationFolder);
+}
 
+int useDataFolder(const QString& folder, const QString& applicationFolder)
+{
+    dataPath = folder;
     if (!dataPath.endsWith(QLatin1Char('/')))
         dataPath += QLatin1Char('/');
     basePath = dataPath + QStringLiteral("Base/");

@@ -18,6 +18,10 @@ extern int lastIdentValue; // read at start and written back unchanged
 // Creates no folder and no file.
 int locateDataFolder(const QString& applicationFolder);
 
+// Takes `folder` as the data folder, as if a path.ini named it: sets the paths, reads the settings.
+// 0 on success, 3 when the folder or its Base folder is missing. Creates nothing.
+int useDataFolder(const QString& folder, const QString& applicationFolder);
+
 // Whether a path.ini exists next to the executable or for this user. Without one the start offers to
 // create the default data folder.
 bool hasPathIni(const QString& applicationFolder);

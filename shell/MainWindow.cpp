@@ -232,6 +232,7 @@ void MainWindow::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QString());
     addMenuEntry(file, Import, &MainWindow::onCommand_import);
+    buildExportMenu(file);
     file->addSeparator();
     addMenuEntry(file, Exit, &MainWindow::onCommand_exit);
 
@@ -335,6 +336,8 @@ void MainWindow::retranslateUi()
             button->setAccessibleName(texts[command]);
         }
     }
+
+    retranslateExportMenu();
 
     m_startRow->setText(0, tr("Start", "Начало"));
     m_searchRow->setText(0, tr("Search", "Поиск"));

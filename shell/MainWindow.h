@@ -66,6 +66,16 @@ public:
         CommandCount
     };
 
+    // What the Export commands of the File menu write to a CSV file.
+    enum ExportScope
+    {
+        ExportFolder,     // the disk page's folder: its sub-folders and files
+        ExportFolderTree, // the disk page's folder with everything below it
+        ExportDisk,       // the whole disk of the disk page
+        ExportSearchResults,
+        ExportScopeCount
+    };
+
     explicit MainWindow(QWidget* parent = nullptr);
     MainWindow(const DriveSource& drives, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -172,6 +182,12 @@ public:
     QTreeWidgetItem* startRow() const { return m_startRow; }
     QTreeWidgetItem* searchRow() const { return m_searchRow; }
     QTreeWidgetItem* savedFilesRow() const { return m_savedFilesRow; }
+    QAction* exportAction(ExportScope scope) const { return m_exportActions[scope]; }
+    // Whether the page shown has something for the scope to export.
+    bool canExport(ExportScope scope) const;
+    // Writes the scope's rows to the file on a worker thread while a progress box (with Cancel)
+    // keeps the window alive; true when the file was written. A failure is shown in a message box.
+    bool exportToCsv(ExportScope scope, const QString& filePath);
     QString headerTitle() const;
     QString statusText() const;
 
@@ -195,6 +211,8 @@ private slots:
     void onCommand_langEng();
     void onCommand_langRus();
     void onCommand_about();
+    // Asks for the file in a save dialog, then exportToCsv.
+    void onCommand_export(ExportScope scope);
     void on_activateItem(const QModelIndex& index);
     void onChange_navigationItem(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void onExpanded_navigationItem(QTreeWidgetItem* row);
@@ -214,6 +232,8 @@ private:
     void fitNavigationPanel();
     void buildToolBar();
     void buildMenus();
+    void buildExportMenu(QMenu* file);
+    void retranslateExportMenu();
     void buildFixedRows();
     void startDriveTracking(const DriveSource& drives);
     // Sets the state of every listed entry of the drive; false when the drive is not listed.
@@ -271,6 +291,8 @@ private:
     OpticalDriveList m_drives;
     vdPlatform::MediaMonitor* m_mediaMonitor = nullptr;
     bool m_driveTracking = false;
+    QMenu* m_exportMenu = nullptr;
+    std::array<QAction*, ExportScopeCount> m_exportActions{};
     QTranslator* m_qtTranslator = nullptr;
     QTranslator* m_appTranslator = nullptr;
     int m_language = 0;

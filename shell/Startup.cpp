@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 vdBase::Base* catalog = nullptr;
 vdEngine::IEngine* engine = nullptr;
@@ -37,8 +39,20 @@ static void showNoBaseFound()
 
 // First start without any path.ini: offers the default data folder. False when the user declines or
 // the folder cannot be made (after saying so).
-static bool offerDefaultDataFolder()
+static bool offerDefaultDataFolder(const QString& applicationFolder)
 {
+    // No settings exist yet, so the language chosen earlier in this process or else the default
+    // locale (the system's unless the application set another) decides what the boxes speak. The
+    // translators go away with the boxes: the window installs its own from the settings.
+    QTranslator qtTranslator;
+    QTranslator appTranslator;
+    if (uiLanguage == 2 || (uiLanguage == 0 && QLocale().language() == QLocale::Russian)) {
+        const QString folder = translationFolder(applicationFolder);
+        if (qtTranslator.load(QStringLiteral("qt_ru"), folder))
+            QCoreApplication::installTranslator(&qtTranslator);
+        if (appTranslator.load(QStringLiteral("Verdalo_ru"), folder))
+            QCoreApplication::installTranslator(&appTranslator);
+    }
     const QString folder = QDir::toNativeSeparators(defaultDataFolder());
     QMessageBox offer(
         QMessageBox::Question, QStringLiteral("Verdalo"),
@@ -66,7 +80,7 @@ static bool offerDefaultDataFolder()
 int prepareStart(const QString& applicationFolder)
 {
     loadIcons();
-    if (!hasPathIni(applicationFolder) && !offerDefaultDataFolder())
+    if (!hasPathIni(applicationFolder) && !offerDefaultDataFolder(applicationFolder))
         return 1;
     if (locateDataFolder(applicationFolder) != 0) {
         showNoBaseFound();

@@ -43,10 +43,16 @@ Base::~Base()
 template <class Table, class Record> static int insertWithNewId(sqlite3* db, Table& table, Record* record)
 {
     const int oldId = record->id;
-    const int id = table.maxId() + 1;
+    // Another process may have added rows since the catalogue was opened (the command line
+    // beside the window), so the table's maximum is read again; the larger one counts, since ids
+    // deleted during this run are not handed out again.
+    const int cachedMax = table.maxId();
+    table.loadMaxId(db);
+    const int id = qMax(cachedMax, table.maxId()) + 1;
     record->id = id;
     if (!table.insertRow(db, record)) {
         record->id = oldId;
+        table.setMaxId(cachedMax);
         return -1;
     }
     table.setMaxId(id);

@@ -29,7 +29,7 @@ using DetailVisitor = std::function<bool(const vdDetailData*)>;
 // Threads: everything runs on the GUI thread except the search connection (openSearchContent,
 // closeSearchContent and the three search runners: the search thread only) and the compare
 // connection (openCompareContent, closeCompareContent, runFileCompare: the compare thread only).
-// contentPath() is safe from any thread.
+// contentPath() and loadAll() (which opens a connection of its own) are safe from any thread.
 //
 // Writes report success; readers stay quiet and leave their output untouched on failure.
 class Base

@@ -15,6 +15,9 @@ Connection openConnection(const QString& path, int flags)
             << "cannot open" << path << "-" << (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
         return nullptr;
     }
+    // Another process (the command line beside the window, or the other way round) may hold a
+    // lock for a moment; wait for it rather than fail at once.
+    sqlite3_busy_timeout(raw, busyTimeoutMs);
     return db;
 }
 

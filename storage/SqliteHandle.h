@@ -20,7 +20,10 @@ struct StatementFinalizer
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-// Opens `path` with the given SQLITE_OPEN_* flags; null when it cannot be opened.
+// How long a statement waits for a lock another connection holds before it fails as busy.
+constexpr int busyTimeoutMs = 2000;
+
+// Opens `path` with the given SQLITE_OPEN_* flags and busyTimeoutMs; null when it cannot be opened.
 Connection openConnection(const QString& path, int flags);
 // Prepares the whole text; null on a syntax or schema error.
 Statement prepare(sqlite3* db, const QString& sql);

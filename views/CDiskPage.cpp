@@ -69,6 +69,7 @@ void CDiskPage::showDiskContent(vdEngine::IDiskItem* disk, int folderId, vdEngin
 void CDiskPage::listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IViewItem* select)
 {
     m_disk = disk;
+    m_folderId = folderId;
     m_list->clear();
     m_folderCount = 0;
     m_fileCount = 0;

@@ -40,6 +40,8 @@ public:
     // Column 1 of the row from the item's note.
     void refreshNoteIcon(QTreeWidgetItem* row, vdEngine::IViewItem* item);
     vdEngine::IDiskItem* currentDisk() const;
+    // The folder the page lists (-1: the disk's root).
+    int currentFolder() const { return m_folderId; }
     // After a disk was renamed: when the page shows it, the address bar's disk button takes the
     // new name (the folder buttons stay).
     void diskRenamed(vdEngine::IDiskItem* disk);
@@ -77,6 +79,7 @@ private:
 
     IMainWindow* m_mainWindow;
     vdEngine::IDiskItem* m_disk = nullptr;
+    int m_folderId = -1;
     SortCycle m_sort;
     bool m_quiet = false;
     int m_folderCount = 0;

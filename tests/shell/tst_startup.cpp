@@ -13,8 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -242,9 +244,12 @@ void TestStartup::firstStart_data()
     QTest::addColumn<int>("answer");          // QMessageBox::StandardButton given to the offer
     QTest::addColumn<bool>("dataHomeIsFile"); // $XDG_DATA_HOME is a file: the folder cannot be made
     QTest::addColumn<int>("expected");
-    QTest::newRow("accept") << int(QMessageBox::Yes) << false << 0;
-    QTest::newRow("decline") << int(QMessageBox::No) << false << 1;
-    QTest::newRow("accept, folder cannot be made") << int(QMessageBox::Yes) << true << 1;
+    QTest::addColumn<bool>("russian"); // the default locale speaks Russian; Lang/ is beside the program
+    QTest::newRow("accept") << int(QMessageBox::Yes) << false << 0 << false;
+    QTest::newRow("decline") << int(QMessageBox::No) << false << 1 << false;
+    QTest::newRow("accept, folder cannot be made") << int(QMessageBox::Yes) << true << 1 << false;
+    QTest::newRow("Russian system, decline") << int(QMessageBox::No) << false << 1 << true;
+    QTest::newRow("Russian system, folder cannot be made") << int(QMessageBox::Yes) << true << 1 << true;
 }
 
 void TestStartup::firstStart()
@@ -252,7 +257,16 @@ void TestStartup::firstStart()
     QFETCH(int, answer);
     QFETCH(bool, dataHomeIsFile);
     QFETCH(int, expected);
+    QFETCH(bool, russian);
     QTemporaryDir app; // no path.ini beside the executable, none for the user
+    QVERIFY(QDir().mkpath(app.path() + "/Lang"));
+    for (const QString& qm : QDir(VERDALO_LANG_DIR).entryList({"*.qm"}))
+        QVERIFY(QFile::copy(QString(VERDALO_LANG_DIR) + "/" + qm, app.path() + "/Lang/" + qm));
+    uiLanguage = 0; // nothing read yet, as in a new process
+    const QLocale previous;
+    QLocale::setDefault(russian ? QLocale(QLocale::Russian, QLocale::Russia)
+                                : QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restoreLocale = qScopeGuard([previous] { QLocale::setDefault(previous); });
     if (dataHomeIsFile) {
         QFile file(dataHome());
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -267,6 +281,11 @@ void TestStartup::firstStart()
     QCOMPARE(watcher.boxes[0].title, QString("Verdalo"));
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Question);
     QVERIFY2(watcher.boxes[0].text.contains(folder), qPrintable(watcher.boxes[0].text));
+    const QString question =
+        russian ? QString::fromUtf8("Создать папку данных") : QString("Create the data folder");
+    QVERIFY2(watcher.boxes[0].text.contains(question), qPrintable(watcher.boxes[0].text));
+    // The translators were the boxes' own: the window starts from its settings.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
 
     if (expected == 0) {
         QCOMPARE(watcher.boxes.size(), 1);
@@ -290,7 +309,9 @@ void TestStartup::firstStart()
     if (dataHomeIsFile) {
         QCOMPARE(watcher.boxes.size(), 2);
         QCOMPARE(watcher.boxes[1].icon, QMessageBox::Critical);
-        QCOMPARE(watcher.boxes[1].text, "Could not create " + folder + ".");
+        QCOMPARE(watcher.boxes[1].text,
+                 (russian ? QString::fromUtf8("Не удалось создать ") : QString("Could not create ")) +
+                     folder + ".");
     } else {
         QCOMPARE(watcher.boxes.size(), 1);
         QVERIFY(!QDir(folder).exists());

@@ -1,0 +1,255 @@
+#include "engine/CsvExport.h"
+
+#include "engine/DiskItem.h"
+#include "storage/Base.h"
+#include "storage/DateText.h"
+
+#include <QFile>
+#include <QHash>
+#include <QIODevice>
+#include <QScopeGuard>
+
+#include <vector>
+
+namespace vdEngine {
+
+namespace {
+
+// Rows are gathered into blocks of about this size before they go to the device.
+constexpr qsizetype blockBytes = 64 * 1024;
+// How many rows pass between two looks at the cancel flag and two progress reports.
+constexpr qint64 rowsPerCheck = 512;
+
+bool isEdgeSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// Collects lines and hands them to the device a block at a time.
+class BlockWriter
+{
+public:
+    BlockWriter(QIODevice* out, const std::atomic_bool* cancel, const CsvExport::Progress& progress,
+                qint64 total)
+        : m_out(out), m_cancel(cancel), m_progress(progress), m_total(total)
+    {
+        m_block.reserve(blockBytes + 1024);
+    }
+
+    // False once the device refused a write or the run was cancelled.
+    bool add(const CsvRow& row)
+    {
+        if (m_failed)
+            return false;
+        m_block += CsvExport::line(row);
+        ++m_done;
+        if (m_block.size() >= blockBytes && !flush())
+            return false;
+        if (m_done % rowsPerCheck == 0) {
+            if (m_cancel && *m_cancel) {
+                m_failed = true;
+                return false;
+            }
+            if (m_progress)
+                m_progress(m_done, qMax(m_done, m_total));
+        }
+        return true;
+    }
+
+    bool finish()
+    {
+        if (m_failed || !flush())
+            return false;
+        if (m_cancel && *m_cancel)
+            return false;
+        if (m_progress)
+            m_progress(m_done, m_done);
+        return true;
+    }
+
+private:
+    bool flush()
+    {
+        if (!m_block.isEmpty() && m_out->write(m_block) != m_block.size())
+            m_failed = true;
+        m_block.clear();
+        return !m_failed;
+    }
+
+    QIODevice* m_out;
+    const std::atomic_bool* m_cancel;
+    const CsvExport::Progress& m_progress;
+    qint64 m_total;
+    qint64 m_done = 0;
+    QByteArray m_block;
+    bool m_failed = false;
+};
+
+CsvRow rowOf(const QString& diskName, const QString& path, const vdBase::vdItem& item,
+             const vdBase::vdPersist& persist, const char* kind)
+{
+    CsvRow row;
+    row.disk = diskName;
+    row.path = path;
+    row.name = item.name;
+    row.kind = QLatin1String(kind);
+    row.size = persist.size;
+    row.modified = persist.dateModify;
+    row.note = item.note;
+    return row;
+}
+
+} // namespace
+
+CsvDiskPart CsvExport::diskPart(IDiskItem* disk, int folderId, bool recursive)
+{
+    auto* item = static_cast<DiskItem*>(disk);
+    CsvDiskPart part;
+    part.disk = item->data();
+    // The file keeps its old name while a new one waits to be applied.
+    part.disk.name = item->fileName;
+    part.diskName = disk->name();
+    part.folderId = folderId;
+    part.recursive = recursive;
+    return part;
+}
+
+QByteArray CsvExport::field(const QString& text)
+{
+    bool quote = !text.isEmpty() && (isEdgeSpace(text.front()) || isEdgeSpace(text.back()));
+    for (const QChar c : text) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') ||
+            c == QLatin1Char('\n')) {
+            quote = true;
+            break;
+        }
+    }
+    const QByteArray utf8 = text.toUtf8();
+    if (!quote)
+        return utf8;
+    QByteArray quoted;
+    quoted.reserve(utf8.size() + 8);
+    quoted += '"';
+    for (const char c : utf8) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+QByteArray CsvExport::header()
+{
+    return QByteArrayLiteral("disk,path,name,kind,size,modified,note\r\n");
+}
+
+QByteArray CsvExport::line(const CsvRow& row)
+{
+    QByteArray out;
+    out += field(row.disk);
+    out += ',';
+    out += field(row.path);
+    out += ',';
+    out += field(row.name);
+    out += ',';
+    out += field(row.kind);
+    out += ',';
+    out += QByteArray::number(row.size);
+    out += ',';
+    out += field(proBase::isoDateText(row.modified));
+    out += ',';
+    out += field(row.note);
+    out += "\r\n";
+    return out;
+}
+
+bool CsvExport::writeRows(const QList<CsvRow>& rows, QIODevice* out, const std::atomic_bool* cancel,
+                          const Progress& progress)
+{
+    BlockWriter writer(out, cancel, progress, rows.size());
+    for (const CsvRow& row : rows) {
+        if (!writer.add(row))
+            return false;
+    }
+    return writer.finish();
+}
+
+bool CsvExport::writeDisk(const vdBase::Base& base, const CsvDiskPart& part, QIODevice* out,
+                          const std::atomic_bool* cancel, const Progress& progress)
+{
+    const QString contentPath = base.contentPath(&part.disk);
+    if (contentPath.isEmpty() || !QFile::exists(contentPath))
+        return false;
+    QList<vdBase::vdFolderData*> folders;
+    QList<vdBase::vdFileData*> files;
+    const auto release = qScopeGuard([&] {
+        qDeleteAll(folders);
+        qDeleteAll(files);
+    });
+    base.loadAll(&part.disk, &folders, &files);
+
+    QHash<int, qsizetype> folderIndex;
+    QHash<int, QList<qsizetype>> subFolders; // parent id -> positions in `folders`
+    QHash<int, QList<qsizetype>> subFiles;   // parent id -> positions in `files`
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        folderIndex.insert(folders[i]->id, i);
+        subFolders[folders[i]->parentId].append(i);
+    }
+    for (qsizetype i = 0; i < files.size(); ++i)
+        subFiles[files[i]->parentId].append(i);
+
+    // The path of the starting folder, walked upwards. A damaged file may link folders in a ring;
+    // no walk takes more steps than there are folders.
+    QString startPrefix;
+    for (int id = part.folderId, steps = 0; id != -1 && steps <= folders.size(); ++steps) {
+        const auto at = folderIndex.constFind(id);
+        if (at == folderIndex.constEnd())
+            break;
+        startPrefix.prepend(folders[*at]->name + QLatin1Char('/'));
+        id = folders[*at]->parentId;
+    }
+
+    BlockWriter writer(out, cancel, progress, folders.size() + files.size());
+    std::vector<bool> entered(size_t(folders.size()), false);
+    const auto start = folderIndex.constFind(part.folderId);
+    if (start != folderIndex.constEnd())
+        entered[size_t(*start)] = true;
+
+    struct Frame
+    {
+        int folderId;
+        QString prefix;
+        qsizetype next = 0;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({part.folderId, startPrefix});
+    while (!stack.empty()) {
+        const int folderId = stack.back().folderId;
+        const QList<qsizetype> children = subFolders.value(folderId);
+        if (stack.back().next < children.size()) {
+            const qsizetype index = children[stack.back().next++];
+            const vdBase::vdFolderData* folder = folders[index];
+            const QString path = stack.back().prefix + folder->name;
+            if (!writer.add(rowOf(part.diskName, path, *folder, *folder, "folder")))
+                return false;
+            // Each folder is entered once, so a ring in a damaged file ends.
+            if (part.recursive && !entered[size_t(index)]) {
+                entered[size_t(index)] = true;
+                stack.push_back({folder->id, path + QLatin1Char('/')});
+            }
+            continue;
+        }
+        // The folder's files follow its sub-folders, as on the disk page.
+        const QString prefix = stack.back().prefix;
+        stack.pop_back();
+        for (const qsizetype index : subFiles.value(folderId)) {
+            const vdBase::vdFileData* file = files[index];
+            if (!writer.add(rowOf(part.diskName, prefix + file->name, *file, *file, "file")))
+                return false;
+        }
+    }
+    return writer.finish();
+}
+
+} // namespace vdEngine

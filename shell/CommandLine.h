@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTranslator>
+
+class QCommandLineParser;
+namespace vdEngine {
+class IDiskItem;
+class IGroupItem;
+} // namespace vdEngine
+
+// The program without a window, for scripts: search, add, list and export on the same data folder,
+// catalogue and engine as the window. Results go to standard output, one line each; a refusal is
+// one line on standard error.
+//
+// Exit status: 0 success, 1 a refused input (bad name, missing folder, locked catalogue, ...),
+// 2 a usage error.
+//
+// Threads: the main thread, with a QCoreApplication; it plays the GUI thread's part for the engine.
+class CommandLine
+{
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+
+public:
+    enum Status
+    {
+        Success = 0,
+        Refused = 1,
+        UsageError = 2,
+    };
+
+    CommandLine();
+    ~CommandLine();
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
+
+    // Whether these arguments ask for the command line rather than the window: a command, or an
+    // option of ours ("--..."). Qt's own window options ("-platform x", "-style x") leave the window.
+    static bool isWanted(int argc, char** argv);
+
+    // Runs the command the arguments name (the first is the program); the exit status.
+    int run(const QStringList& arguments, const QString& applicationFolder);
+
+private:
+    int runSearch(const QCommandLineParser& parser, const QStringList& args);
+    int runAdd(const QCommandLineParser& parser, const QStringList& args);
+    int runList(const QStringList& args);
+    int runExport(const QCommandLineParser& parser, const QStringList& args);
+
+    // Finds the data folder (--data, else path.ini), loads the chosen language and opens the
+    // catalogue; Success or Refused (after saying why).
+    int openCatalogue(const QString& dataOption, const QString& applicationFolder, bool forWriting);
+    // The group a "/"-separated path names; *found false when there is none.
+    vdEngine::IGroupItem* findGroup(const QString& path, bool* found);
+    vdEngine::IDiskItem* findDisk(const QString& name);
+    // Another connection holds a lock that keeps this one from reading or (forWriting) writing,
+    // even after the busy timeout.
+    bool isCatalogueLocked(bool forWriting) const;
+
+    int refuse(const QString& reason);
+    int usageError(const QString& reason);
+    void print(const QByteArray& line);
+
+    QFile m_out;
+    QFile m_err;
+    QTranslator m_qtTranslator;
+    QTranslator m_appTranslator;
+};

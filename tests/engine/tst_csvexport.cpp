@@ -1,0 +1,231 @@
+// CSV lines: RFC 4180 quoting at both ends of what a field may hold, and the rows of a disk part in
+// tree order with their paths.
+#include "EngineFixtures.h"
+
+#include "engine/CsvExport.h"
+#include "engine/CsvExporter.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace fixtures;
+
+class TestCsvExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void field_data();
+    void field();
+    void line();
+    void diskPart_data();
+    void diskPart();
+    void cancelAndRefusedWrite();
+    void exporterWritesWholeOrNothing();
+};
+
+void TestCsvExport::field_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("plain") << "report.txt" << QByteArray("report.txt");
+    QTest::newRow("only a quote") << "\"" << QByteArray("\"\"\"\"");
+    QTest::newRow("quotes inside") << "say \"hi\"" << QByteArray("\"say \"\"hi\"\"\"");
+    QTest::newRow("comma") << "a,b" << QByteArray("\"a,b\"");
+    QTest::newRow("only a comma") << "," << QByteArray("\",\"");
+    QTest::newRow("LF") << "a\nb" << QByteArray("\"a\nb\"");
+    QTest::newRow("CR") << "a\rb" << QByteArray("\"a\rb\"");
+    QTest::newRow("CR LF at the end") << "a\r\n" << QByteArray("\"a\r\n\"");
+    QTest::newRow("leading space") << " a" << QByteArray("\" a\"");
+    QTest::newRow("trailing space") << "a " << QByteArray("\"a \"");
+    QTest::newRow("only a space") << " " << QByteArray("\" \"");
+    QTest::newRow("trailing tab") << "a\t" << QByteArray("\"a\t\"");
+    QTest::newRow("space and tab inside") << "a b\tc" << QByteArray("a b\tc");
+    QTest::newRow("semicolon") << "a;b" << QByteArray("a;b");
+    QTest::newRow("non-ASCII as UTF-8")
+        << QString::fromUtf8("Данные ё") << QString::fromUtf8("Данные ё").toUtf8();
+}
+
+void TestCsvExport::field()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(vdEngine::CsvExport::field(text), expected);
+}
+
+void TestCsvExport::line()
+{
+    QCOMPARE(vdEngine::CsvExport::header(), QByteArray("disk,path,name,kind,size,modified,note\r\n"));
+    vdEngine::CsvRow row;
+    row.disk = "Backup, 2020";
+    row.path = "Docs/a.txt";
+    row.name = "a.txt";
+    row.kind = "file";
+    row.size = 5000000000LL; // beyond 32 bits
+    row.modified = QDateTime(QDate(2020, 9, 13), QTime(12, 26, 40));
+    row.note = "two\nlines";
+    QCOMPARE(vdEngine::CsvExport::line(row),
+             QByteArray(
+                 "\"Backup, 2020\",Docs/a.txt,a.txt,file,5000000000,2020-09-13T12:26:40,\"two\nlines\"\r\n"));
+    row = vdEngine::CsvRow();
+    QCOMPARE(vdEngine::CsvExport::line(row), QByteArray(",,,,0,,\r\n"));
+}
+
+void TestCsvExport::diskPart_data()
+{
+    QTest::addColumn<QString>("start"); // folder path to start from, empty for the root
+    QTest::addColumn<bool>("recursive");
+    QTest::addColumn<QStringList>("expected"); // "kind path" per row, in order
+    QTest::newRow("whole disk") << "" << true
+                                << QStringList{"folder A",     "folder A/A1", "file A/A1/deep.txt",
+                                               "file A/a.txt", "folder B",    "file B/b.txt",
+                                               "file top.txt"};
+    QTest::newRow("root level only") << "" << false << QStringList{"folder A", "folder B", "file top.txt"};
+    QTest::newRow("a folder with its sub-folders")
+        << "A" << true << QStringList{"folder A/A1", "file A/A1/deep.txt", "file A/a.txt"};
+    QTest::newRow("a folder only") << "A" << false << QStringList{"folder A/A1", "file A/a.txt"};
+    QTest::newRow("deepest folder") << "A/A1" << true << QStringList{"file A/A1/deep.txt"};
+}
+
+void TestCsvExport::diskPart()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, recursive);
+    QFETCH(QStringList, expected);
+    Catalogue c;
+    const QDateTime when(QDate(2021, 1, 2), QTime(3, 4, 5));
+    vdEngine::IDiskItem* disk =
+        addDisk(*c.engine, nullptr, "Disk",
+                {folder("A", {folder("A1", {file("deep.txt", 7, when)}), file("a.txt", 3)}),
+                 folder("B", {withNote(file("b.txt", 4), "note, with comma")}), file("top.txt", 1)});
+    QVERIFY(disk);
+
+    // Folder ids are scan positions, breadth first: A 0, B 1, A1 2.
+    vdEngine::CsvDiskPart part = vdEngine::CsvExport::diskPart(disk,
+                                                               start.isEmpty() ? -1
+                                                               : start == "A"  ? 0
+                                                                               : 2,
+                                                               recursive);
+    QCOMPARE(part.diskName, QString("Disk"));
+    part.diskName = "Shown name";
+
+    QBuffer out;
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QList<qint64> progress;
+    QVERIFY(vdEngine::CsvExport::writeDisk(*c.base, part, &out, nullptr,
+                                           [&](qint64 done, qint64) { progress.append(done); }));
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last(), qint64(expected.size()));
+    QList<QByteArray> lines = out.data().split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray()); // the last line ends too
+    QStringList got;
+    for (const QByteArray& l : lines) {
+        QVERIFY(l.endsWith('\r'));
+        // No field here needs quotes but the note, which is last.
+        const QList<QByteArray> f = l.chopped(1).split(',');
+        QCOMPARE(f.at(0), QByteArray("Shown name"));
+        QVERIFY(f.at(1).endsWith(f.at(2)));
+        got << QString::fromUtf8(f.at(3) + ' ' + f.at(1));
+        if (f.at(2) == "deep.txt") {
+            QCOMPARE(f.at(4), QByteArray("7"));
+            QCOMPARE(f.at(5), QByteArray("2021-01-02T03:04:05"));
+        }
+        if (f.at(2) == "b.txt")
+            QCOMPARE(l.mid(l.indexOf("\"")), QByteArray("\"note, with comma\"\r"));
+    }
+    QCOMPARE(got, expected);
+}
+
+void TestCsvExport::cancelAndRefusedWrite()
+{
+    Catalogue c;
+    QList<Node> many;
+    for (int i = 0; i < 3000; ++i)
+        many.append(file(QString("f%1").arg(i)));
+    vdEngine::IDiskItem* disk = addDisk(*c.engine, nullptr, "Many", many);
+    QVERIFY(disk);
+    vdEngine::CsvDiskPart part = vdEngine::CsvExport::diskPart(disk, -1, true);
+
+    // A cancel set while the rows are written stops the run short.
+    std::atomic_bool cancel{false};
+    QBuffer out;
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QVERIFY(!vdEngine::CsvExport::writeDisk(*c.base, part, &out, &cancel, [&](qint64 done, qint64 total) {
+        QCOMPARE(total, qint64(3000));
+        if (done >= 1000)
+            cancel = true;
+    }));
+    QVERIFY(out.data().count('\n') < 3000);
+
+    // A device that takes nothing.
+    QBuffer closed;
+    QVERIFY(!vdEngine::CsvExport::writeDisk(*c.base, part, &closed));
+    // A disk without a content file.
+    part.disk.name = "Absent";
+    QBuffer nowhere;
+    QVERIFY(nowhere.open(QIODevice::WriteOnly));
+    QVERIFY(!vdEngine::CsvExport::writeDisk(*c.base, part, &nowhere));
+    QVERIFY(nowhere.data().isEmpty());
+}
+
+void TestCsvExport::exporterWritesWholeOrNothing()
+{
+    Catalogue c;
+    vdEngine::IDiskItem* disk = addDisk(*c.engine, nullptr, "Disk", {folder("A", {file("a.txt", 3)})});
+    QVERIFY(disk);
+    const QString target = c.dir.path() + "/list.csv";
+    {
+        QFile earlier(target);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    auto readTarget = [&] {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    };
+
+    // Cancelled: the earlier file stays as it was.
+    {
+        vdEngine::CsvExporter exporter(*c.base, target);
+        exporter.setDiskPart(vdEngine::CsvExport::diskPart(disk, -1, true));
+        QSignalSpy finished(&exporter, &vdEngine::CsvExporter::finishFromExport);
+        exporter.cancel();
+        exporter.start();
+        QVERIFY(exporter.wait(20000));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), false);
+    }
+    QCOMPARE(readTarget(), QByteArray("earlier"));
+
+    // Given rows first, then a disk part: one header, then both.
+    vdEngine::CsvRow given;
+    given.disk = "Given";
+    given.kind = "disk";
+    vdEngine::CsvExporter exporter(*c.base, target);
+    exporter.setRows({given});
+    exporter.setDiskPart(vdEngine::CsvExport::diskPart(disk, -1, true));
+    QSignalSpy finished(&exporter, &vdEngine::CsvExporter::finishFromExport);
+    QSignalSpy progress(&exporter, &vdEngine::CsvExporter::progressFromExport);
+    exporter.start();
+    QVERIFY(exporter.wait(20000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last().at(0).toInt(), 100);
+    QCOMPARE(readTarget(), vdEngine::CsvExport::header() + "Given,,,disk,0,,\r\n" +
+                               "Disk,A,A,folder,3,,\r\nDisk,A/a.txt,a.txt,file,3,,\r\n");
+
+    // A folder that does not exist: nothing written, and said so.
+    vdEngine::CsvExporter nowhere(*c.base, c.dir.path() + "/absent/list.csv");
+    QSignalSpy refused(&nowhere, &vdEngine::CsvExporter::finishFromExport);
+    nowhere.start();
+    QVERIFY(nowhere.wait(20000));
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.at(0).at(0).toBool(), false);
+}
+
+QTEST_GUILESS_MAIN(TestCsvExport)
+#include "tst_csvexport.moc"

@@ -1,0 +1,467 @@
+// The command line through the real executable: a real folder added, listed, searched and exported
+// (the CSV read back with a parser of its own), refused inputs, usage errors and a catalogue another
+// connection holds locked.
+#include "acquisition/CFolderScaner.h"
+#include "engine/Engine.h"
+#include "engine/IEngine.h"
+#include "storage/Base.h"
+#include "tests/shell/CsvReader.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+} // namespace
+
+using fixtures::parseCsv;
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void usage_data();
+    void usage();
+    void noDataFolder();
+    void list();
+    void search_data();
+    void search();
+    void searchJson();
+    void exportCsv();
+    void refusedInput_data();
+    void refusedInput();
+    void lockedCatalogue_data();
+    void lockedCatalogue();
+    void beside_a_window();
+    void groups();
+
+private:
+    Run run(const QStringList& args, bool withData = true);
+    QString listing() { return QString::fromUtf8(run({"list"}).out); }
+
+    QTemporaryDir m_root;
+    QString m_program; // a copy of the executable without a path.ini beside it
+    QString m_data;
+    QString m_source; // the folder added as the disk "Backup"
+    QByteArray m_addOutput;
+};
+
+Run TestCommandLine::run(const QStringList& args, bool withData)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // No per-user path.ini: only --data names the data folder.
+    env.insert("XDG_CONFIG_HOME", m_root.path() + "/config");
+    env.insert("XDG_DATA_HOME", m_root.path() + "/share");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(env);
+    QStringList all = args;
+    if (withData)
+        all << "--data" << m_data;
+    process.start(m_program, all);
+    Run r;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return r;
+    }
+    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = process.readAllStandardOutput();
+    r.err = process.readAllStandardError();
+    return r;
+}
+
+static void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& modified = QDateTime())
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    f.write(bytes);
+    // Written out first, or the close would set the time again.
+    QVERIFY(f.flush());
+    if (modified.isValid())
+        QVERIFY(f.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+void TestCommandLine::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    m_program = m_root.path() + "/app/verdalo";
+    QVERIFY(QDir().mkpath(m_root.path() + "/app"));
+    QVERIFY(QFile::copy(VERDALO_EXECUTABLE, m_program));
+    m_data = m_root.path() + "/data";
+    QVERIFY(QDir().mkpath(m_data + "/Base"));
+    QVERIFY(QDir().mkpath(m_root.path() + "/empty"));
+
+    // Names that a CSV or a tab-separated line must carry intact.
+    m_source = m_root.path() + "/source";
+    QVERIFY(QDir().mkpath(m_source + "/Sub, folder"));
+    const QDateTime when(QDate(2021, 3, 4), QTime(5, 6, 7));
+    writeFile(m_source + "/plain.txt", "12345", when);
+    writeFile(m_source + "/comma,name.txt", "1");
+    writeFile(m_source + "/quote\"name.txt", "12");
+    writeFile(m_source + "/line\nbreak.txt", "123");
+    writeFile(m_source + "/ leading space.txt", "1234");
+    writeFile(m_source + "/tab\tname.txt", "1");
+    writeFile(m_source + "/Sub, folder/Inner.dat", QByteArray(1000, 'x'), when);
+    writeFile(m_source + QString::fromUtf8("/Данные.txt"), "1");
+
+    const Run added = run({"add", m_source, "--name", "Backup"});
+    QCOMPARE(added.exitCode, 0);
+    QVERIFY2(added.err.isEmpty(), added.err.constData()); // no terminal: no progress line
+    m_addOutput = added.out;
+    QVERIFY(QFile::exists(m_data + "/Base/Backup.db"));
+}
+
+void TestCommandLine::usage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out"); // what standard output contains
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "export DISK";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "--case-sensitive";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "verdalo 0.";
+    QTest::newRow("no command") << QStringList{"--data", "x"} << 2 << "";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "";
+    QTest::newRow("unknown option") << QStringList{"list", "--frobnicate"} << 2 << "";
+    QTest::newRow("search without text") << QStringList{"search"} << 2 << "";
+    QTest::newRow("search with two texts") << QStringList{"search", "a", "b"} << 2 << "";
+    QTest::newRow("option of another command") << QStringList{"search", "a", "--name", "x"} << 2 << "";
+    QTest::newRow("add without --name") << QStringList{"add", "/tmp"} << 2 << "";
+    QTest::newRow("--name without value") << QStringList{"add", "/tmp", "--name"} << 2 << "";
+    QTest::newRow("list with two groups") << QStringList{"list", "a", "b"} << 2 << "";
+    QTest::newRow("export without disk") << QStringList{"export"} << 2 << "";
+}
+
+void TestCommandLine::usage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    const Run r = run(args, false);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(QString::fromUtf8(r.out).contains(out), r.out.constData());
+    if (exitCode == 0) {
+        QVERIFY(r.err.isEmpty());
+    } else {
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.startsWith("verdalo: "), r.err.constData());
+        QVERIFY(r.err.contains("--help"));
+    }
+}
+
+void TestCommandLine::noDataFolder()
+{
+    // Neither --data nor any path.ini: the command line offers nothing and creates nothing.
+    const Run r = run({"list"}, false);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("no data folder"), r.err.constData());
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY(!QDir(m_root.path() + "/share/Verdalo").exists());
+    QVERIFY(!QFile::exists(m_root.path() + "/config/verdalo/path.ini"));
+
+    // A path.ini beside the program is found as the window finds it.
+    QFile ini(m_root.path() + "/app/path.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(m_data.toUtf8());
+    ini.close();
+    const Run found = run({"list"}, false);
+    QVERIFY(ini.remove());
+    QCOMPARE(found.exitCode, 0);
+    QVERIFY(found.out.startsWith("disk\tBackup\t"));
+
+    const Run missing = run({"list", "--data", m_root.path() + "/absent"}, false);
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY2(missing.err.contains("No Base found"), missing.err.constData());
+}
+
+void TestCommandLine::list()
+{
+    // The disk holds one folder and eight files: 5+1+2+3+4+1+1000+1 bytes.
+    QCOMPARE(m_addOutput, QByteArray("disk\tBackup\t1\t8\t1017\n"));
+    QCOMPARE(run({"list"}).out, m_addOutput);
+    const Run r = run({"list", "No such group"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.err.contains("No such group"));
+}
+
+void TestCommandLine::search_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("lines"); // sorted
+    QTest::newRow("file by name, any case")
+        << QStringList{"inner"} << QStringList{"Backup\tSub, folder/Inner.dat\tfile\t1000\tInner.dat"};
+    QTest::newRow("case-sensitive misses") << QStringList{"inner", "--case-sensitive"} << QStringList{};
+    QTest::newRow("case-sensitive hits")
+        << QStringList{"Inner", "--case-sensitive"}
+        << QStringList{"Backup\tSub, folder/Inner.dat\tfile\t1000\tInner.dat"};
+    QTest::newRow("folder") << QStringList{"sub,"}
+                            << QStringList{"Backup\tSub, folder\tfolder\t1000\tSub, folder"};
+    QTest::newRow("folders left out") << QStringList{"sub,", "--no-folders"} << QStringList{};
+    QTest::newRow("disk") << QStringList{"backup"} << QStringList{"Backup\t\tdisk\t1017\tBackup"};
+    QTest::newRow("disks left out") << QStringList{"backup", "--no-disks"} << QStringList{};
+    QTest::newRow("files left out") << QStringList{"name.txt", "--no-files"} << QStringList{};
+    QTest::newRow("escaped tab and line break")
+        << QStringList{"break"} << QStringList{"Backup\tline\\nbreak.txt\tfile\t3\tline\\nbreak.txt"};
+    QTest::newRow("tab") << QStringList{"tab"}
+                         << QStringList{"Backup\ttab\\tname.txt\tfile\t1\ttab\\tname.txt"};
+    QTest::newRow("several") << QStringList{"name.txt"}
+                             << QStringList{"Backup\tcomma,name.txt\tfile\t1\tcomma,name.txt",
+                                            "Backup\tquote\"name.txt\tfile\t2\tquote\"name.txt",
+                                            "Backup\ttab\\tname.txt\tfile\t1\ttab\\tname.txt"};
+    QTest::newRow("non-ASCII") << QStringList{QString::fromUtf8("данн")}
+                               << QStringList{QString::fromUtf8("Backup\tДанные.txt\tfile\t1\tДанные.txt")};
+    QTest::newRow("nothing") << QStringList{"zzz-nothing"} << QStringList{};
+}
+
+void TestCommandLine::search()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, lines);
+    const Run r = run(QStringList{"search"} + args);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    QStringList got = QString::fromUtf8(r.out).split('\n');
+    QCOMPARE(got.takeLast(), QString());
+    got.sort();
+    QCOMPARE(got, lines);
+}
+
+void TestCommandLine::searchJson()
+{
+    const Run r = run({"search", ".txt", "--json"});
+    QCOMPARE(r.exitCode, 0);
+    QList<QByteArray> lines = r.out.split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray());
+    QMap<QString, QJsonObject> byPath;
+    for (const QByteArray& line : lines) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+        QVERIFY2(error.error == QJsonParseError::NoError, line.constData());
+        byPath.insert(doc.object().value("path").toString(), doc.object());
+    }
+    QCOMPARE(byPath.keys(),
+             (QStringList{" leading space.txt", "comma,name.txt", "line\nbreak.txt", "plain.txt",
+                          "quote\"name.txt", "tab\tname.txt", QString::fromUtf8("Данные.txt")}));
+    const QJsonObject plain = byPath.value("plain.txt");
+    QCOMPARE(plain.value("disk").toString(), QString("Backup"));
+    QCOMPARE(plain.value("kind").toString(), QString("file"));
+    QCOMPARE(plain.value("size").toInteger(), 5);
+    QCOMPARE(plain.value("remark").toString(), QString("plain.txt"));
+}
+
+void TestCommandLine::exportCsv()
+{
+    const QString target = m_root.path() + "/backup.csv";
+    const Run r = run({"export", "Backup", "--output", target});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    QVERIFY(r.out.isEmpty());
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+
+    // Standard output carries the same bytes.
+    const Run toStdout = run({"export", "Backup"});
+    QCOMPARE(toStdout.exitCode, 0);
+    QCOMPARE(toStdout.out, bytes);
+
+    const QList<QStringList> rows = parseCsv(bytes);
+    QCOMPARE(rows.value(0), (QStringList{"disk", "path", "name", "kind", "size", "modified", "note"}));
+    QMap<QString, QStringList> byPath;
+    for (int i = 1; i < rows.size(); ++i) {
+        QCOMPARE(rows[i].size(), 7);
+        QCOMPARE(rows[i][0], QString("Backup"));
+        QVERIFY2(rows[i][1].endsWith(rows[i][2]), qPrintable(rows[i].join('|')));
+        byPath.insert(rows[i][1], rows[i]);
+    }
+    QCOMPARE(rows.size(), 1 + 1 + 8);
+    QCOMPARE(byPath.keys(), (QStringList{" leading space.txt", "Sub, folder", "Sub, folder/Inner.dat",
+                                         "comma,name.txt", "line\nbreak.txt", "plain.txt", "quote\"name.txt",
+                                         "tab\tname.txt", QString::fromUtf8("Данные.txt")}));
+    QCOMPARE(byPath.value("Sub, folder")[3], QString("folder"));
+    QCOMPARE(byPath.value("Sub, folder/Inner.dat"),
+             (QStringList{"Backup", "Sub, folder/Inner.dat", "Inner.dat", "file", "1000",
+                          "2021-03-04T05:06:07", ""}));
+    QCOMPARE(byPath.value("quote\"name.txt")[4], QString("2"));
+    // The folder comes right before what it holds.
+    QCOMPARE(rows[1][1], QString("Sub, folder"));
+    QCOMPARE(rows[2][1], QString("Sub, folder/Inner.dat"));
+
+    // An unwritable target leaves nothing behind and says so.
+    const Run refused = run({"export", "Backup", "--output", m_root.path() + "/no/such/folder/x.csv"});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.err.count('\n'), 1);
+}
+
+void TestCommandLine::refusedInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("reason"); // part of the one line on standard error
+    const QString source = m_root.path() + "/source";
+    QTest::newRow("missing path") << QStringList{"add", m_root.path() + "/absent", "--name", "X"}
+                                  << "no folder";
+    QTest::newRow("path is a file") << QStringList{"add", source + "/plain.txt", "--name", "X"}
+                                    << "no folder";
+    QTest::newRow("empty folder") << QStringList{"add", m_root.path() + "/empty", "--name", "X"} << "empty";
+    QTest::newRow("empty name") << QStringList{"add", source, "--name", ""} << "must not be empty";
+    QTest::newRow("slash in name") << QStringList{"add", source, "--name", "a/b"} << "incorrect";
+    QTest::newRow("colon in name") << QStringList{"add", source, "--name", "a:b"} << "incorrect";
+    QTest::newRow("device name") << QStringList{"add", source, "--name", "NUL"} << "incorrect";
+    QTest::newRow("control character") << QStringList{"add", source, "--name", "a\x01"} << "incorrect";
+    QTest::newRow("name too long") << QStringList{"add", source, "--name", QString(244, 'n')} << "incorrect";
+    QTest::newRow("name taken") << QStringList{"add", source, "--name", "Backup"} << "already exists";
+    QTest::newRow("missing group") << QStringList{"add", source, "--name", "X", "--group", "Nope"}
+                                   << "no group";
+    QTest::newRow("empty search text") << QStringList{"search", ""} << "must not be empty";
+    QTest::newRow("missing disk") << QStringList{"export", "Nope"} << "no disk";
+    QTest::newRow("disk name differs in case") << QStringList{"export", "backup"} << "no disk";
+}
+
+void TestCommandLine::refusedInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+    const QStringList before = QDir(m_data + "/Base").entryList(QDir::Files);
+    const QString listBefore = listing();
+    const Run r = run(args);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.startsWith("verdalo: ") && r.err.contains(reason.toUtf8()), r.err.constData());
+    QCOMPARE(r.err.count('\n'), 1);
+    QCOMPARE(QDir(m_data + "/Base").entryList(QDir::Files), before);
+    QCOMPARE(listing(), listBefore);
+}
+
+void TestCommandLine::lockedCatalogue_data()
+{
+    QTest::addColumn<QString>("lock"); // the transaction another connection holds
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    const QString source = m_root.path() + "/source";
+    QTest::newRow("exclusive, list") << "EXCLUSIVE" << QStringList{"list"} << 1;
+    QTest::newRow("exclusive, search") << "EXCLUSIVE" << QStringList{"search", "a"} << 1;
+    QTest::newRow("exclusive, export") << "EXCLUSIVE" << QStringList{"export", "Backup"} << 1;
+    QTest::newRow("exclusive, add") << "EXCLUSIVE" << QStringList{"add", source, "--name", "Locked"} << 1;
+    QTest::newRow("immediate, add") << "IMMEDIATE" << QStringList{"add", source, "--name", "Locked"} << 1;
+    // A pending write keeps the catalogue readable.
+    QTest::newRow("immediate, list") << "IMMEDIATE" << QStringList{"list"} << 0;
+}
+
+void TestCommandLine::lockedCatalogue()
+{
+    QFETCH(QString, lock);
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    const QString catalogue = m_data + "/Base/Verdalo.db_";
+    QFile before(catalogue);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray bytesBefore = before.readAll();
+    before.close();
+    const QString listBefore = listing();
+
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open_v2(catalogue.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, ("BEGIN " + lock + ";").toUtf8().constData(), nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    QElapsedTimer timer;
+    timer.start();
+    const Run r = run(args);
+    const qint64 took = timer.elapsed();
+    sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 1) {
+        QVERIFY2(r.err.contains("is locked by another program"), r.err.constData());
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY(r.out.isEmpty());
+        // It waited for the lock before giving up.
+        QVERIFY2(took >= 1500, qPrintable(QString::number(took)));
+    }
+    // Nothing changed: no row, no content file, the catalogue's bytes as they were.
+    QVERIFY(!QFile::exists(m_data + "/Base/Locked.db"));
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    QCOMPARE(before.readAll(), bytesBefore);
+    QCOMPARE(listing(), listBefore);
+}
+
+void TestCommandLine::beside_a_window()
+{
+    // A catalogue held open by this process, as the window holds it, while the command line adds a
+    // disk: both keep adding without taking each other's ids.
+    vdBase::Base base(m_data + "/Base/");
+    QVERIFY(base.isOpen());
+    vdEngine::Engine engine(base);
+    QCOMPARE(engine.diskCount(), 1);
+
+    QCOMPARE(run({"add", m_source, "--name", "From script"}).exitCode, 0);
+
+    vdEngine::IDiskSaver* saver = engine.createDiskSaver();
+    {
+        CFolderScaner scanner(saver, m_source);
+        scanner.start();
+        QVERIFY(scanner.wait(60000));
+    }
+    vdEngine::IDiskItem* disk = engine.createDisk();
+    disk->setName("From window");
+    engine.applyScan(disk, &saver);
+    QVERIFY(engine.addRootDisk(disk) >= 0);
+
+    const QString l = listing();
+    QVERIFY2(l.contains("disk\tFrom script\t") && l.contains("disk\tFrom window\t") &&
+                 l.contains("disk\tBackup\t"),
+             qPrintable(l));
+    QVERIFY(run({"export", "From window"}).out.contains("Sub, folder/Inner.dat"));
+    QVERIFY(run({"export", "From script"}).out.contains("Sub, folder/Inner.dat"));
+}
+
+void TestCommandLine::groups()
+{
+    // Groups are made in the window; here by the engine, one with a "/" in its name.
+    {
+        vdBase::Base base(m_data + "/Base/");
+        vdEngine::Engine engine(base);
+        vdEngine::IGroupItem* music = engine.createGroup();
+        music->setName("Music");
+        QVERIFY(engine.addRootGroup(music) >= 0);
+        vdEngine::IGroupItem* rockPop = engine.createGroup();
+        rockPop->setName("Rock/Pop");
+        QVERIFY(engine.addGroup(music, rockPop) >= 0);
+        vdEngine::IGroupItem* rock = engine.createGroup();
+        rock->setName("Rock");
+        QVERIFY(engine.addGroup(music, rock) >= 0);
+    }
+    QCOMPARE(run({"add", m_source, "--name", "Album", "--group", "Music/Rock/Pop"}).exitCode, 0);
+    QCOMPARE(run({"add", m_source, "--name", "Single", "--group", "/Music/Rock/"}).exitCode, 0);
+
+    QVERIFY(run({"list"}).out.contains("group\tMusic\t2\t0\t2034\n"));
+    QCOMPARE(run({"list", "Music"}).out,
+             QByteArray("group\tRock\t0\t1\t1017\ngroup\tRock/Pop\t0\t1\t1017\n"));
+    QCOMPARE(run({"list", "Music/Rock/Pop"}).out, QByteArray("disk\tAlbum\t1\t8\t1017\n"));
+    QCOMPARE(run({"list", "Music/Rock"}).out, QByteArray("disk\tSingle\t1\t8\t1017\n"));
+    QCOMPARE(run({"list", "Music/Jazz"}).exitCode, 1);
+    QCOMPARE(run({"list", "music"}).exitCode, 1); // names are matched exactly
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

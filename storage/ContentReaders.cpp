@@ -207,6 +207,44 @@ bool Base::runDetailSearch(const DetailVisitor& visitor)
     return runDetailSearchOn(m_searchDb.get(), visitor);
 }
 
+namespace {
+
+template <class Record, class Visitor>
+bool fetchRows(sqlite3* db, const RowStatement<Record>& select, const std::vector<qint64>& rowids,
+               const Visitor& visitor)
+{
+    Statement st = prepare(db, select.text());
+    if (!st)
+        return false;
+    const StatementRow row(st.get());
+    for (const qint64 rowid : rowids) {
+        sqlite3_reset(st.get());
+        sqlite3_bind_int64(st.get(), 1, rowid);
+        const int rc = sqlite3_step(st.get());
+        if (rc == SQLITE_ROW) {
+            Record record;
+            select.decode(row, &record);
+            visitor(&record);
+        } else if (rc != SQLITE_DONE) {
+            logFailedStep(st.get(), rc);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool Base::fetchFileRows(const std::vector<qint64>& rowids, const FileVisitor& visitor)
+{
+    return fetchRows(m_searchDb.get(), FileRows::selectByRowid, rowids, visitor);
+}
+
+bool Base::fetchFolderRows(const std::vector<qint64>& rowids, const FolderVisitor& visitor)
+{
+    return fetchRows(m_searchDb.get(), FolderRows::selectByRowid, rowids, visitor);
+}
+
 bool Base::runFileCompare(const FileVisitor& visitor, const FileVisitor& filter)
 {
     return runFileCompareOn(m_compareDb.get(), visitor, filter);

@@ -50,6 +50,13 @@ const RowStatement<vdFileData> FileRows::compare{
     "[note],[size],[dateCreation],[dateModify],[detailCount]);",
     {id, parentId, name, note, size, dateCreation, dateModify, detailCount}};
 
+const RowStatement<vdFileData> FileRows::selectByRowid{
+    "SELECT [id],[parentId],[name],[note],[size],[dateCreation],[dateModify],[detailCount] FROM [file] "
+    "WHERE rowid = @rowid;",
+    {id, parentId, name, note, size, dateCreation, dateModify, detailCount}};
+
+const char* const FileRows::textsSql = "SELECT rowid, [id], [name], [note] FROM [file];";
+
 const char* const FileRows::updateNoteSql = " UPDATE [file] SET [note] = @note WHERE [id] = @id;";
 
 const char* const FileRows::countSql = "SELECT COUNT(*) FROM [file];";

@@ -25,6 +25,10 @@ struct FileRows
     static const RowStatement<vdFileData> search;
     static const char* const compareFunction;
     static const RowStatement<vdFileData> compare;
+    // The row whose rowid is parameter 1, with the fields of `search`.
+    static const RowStatement<vdFileData> selectByRowid;
+    // rowid, id, name and note of every row, in the order the search visits them.
+    static const char* const textsSql;
 };
 
 } // namespace vdBase

@@ -44,12 +44,13 @@ bool readTable(sqlite3* db, const char* sql, bool withNote, const TextRowVisitor
 bool readContentTexts(const QString& path, const TextRowVisitor& folders, const TextRowVisitor& files,
                       const TextRowVisitor& details)
 {
-    Connection db = openConnection(path, SQLITE_OPEN_READONLY);
+    // The connection never leaves this call's thread: without SQLite's per-call lock, which
+    // would otherwise be taken for every column of every row.
+    Connection db = openConnection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
     if (!db)
         return false;
-    // One pass over every page: mapping spares copying each page out of the page cache.
-    if (Statement st = prepare(db.get(), QStringLiteral("PRAGMA mmap_size = 1073741824;")))
-        sqlite3_step(st.get());
+    // Read, not mapped: the index reads many files from several threads, and unmapping each
+    // one costs every thread of the process a flush of its address cache.
     return readTable(db.get(), FolderRows::textsSql, true, folders) &&
            readTable(db.get(), FileRows::textsSql, true, files) &&
            readTable(db.get(), DetailRows::textsSql, false, details);

@@ -50,9 +50,10 @@ const RowStatement<vdFileData> FileRows::compare{
     "[note],[size],[dateCreation],[dateModify],[detailCount]);",
     {id, parentId, name, note, size, dateCreation, dateModify, detailCount}};
 
-const RowStatement<vdFileData> FileRows::selectByRowid{
-    "SELECT [id],[parentId],[name],[note],[size],[dateCreation],[dateModify],[detailCount] FROM [file] "
-    "WHERE rowid = @rowid;",
+const RowStatement<vdFileData> FileRows::selectFromRowid{
+    "SELECT [id],[parentId],[name],[note],[size],[dateCreation],[dateModify],[detailCount], rowid FROM "
+    "[file] "
+    "WHERE rowid >= @rowid ORDER BY rowid;",
     {id, parentId, name, note, size, dateCreation, dateModify, detailCount}};
 
 const char* const FileRows::textsSql = "SELECT rowid, [id], [name], [note] FROM [file];";

@@ -52,9 +52,9 @@ const RowStatement<vdFolderData> FolderRows::search{
     {id, parentId, name, note, size, dateCreation, dateModify, firstFolder, foldersCount, firstFile,
      filesCount}};
 
-const RowStatement<vdFolderData> FolderRows::selectByRowid{
+const RowStatement<vdFolderData> FolderRows::selectFromRowid{
     "SELECT [id],[parentId],[name],[note],[size],[dateCreation],[dateModify],[firstFolder],[foldersCount],"
-    "[firstFile],[filesCount] FROM [folder] WHERE rowid = @rowid;",
+    "[firstFile],[filesCount], rowid FROM [folder] WHERE rowid >= @rowid ORDER BY rowid;",
     {id, parentId, name, note, size, dateCreation, dateModify, firstFolder, foldersCount, firstFile,
      filesCount}};
 

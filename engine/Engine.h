@@ -30,7 +30,9 @@ class Comparer;
 // level loading and every other access to a disk's lists take as well. Hits reach the views
 // through the GUI thread (see Searcher), after that thread has taken the lock. A lock around every
 // list was the alternative, but the views walk the lists with iterators across many calls, which
-// no per-call lock protects.
+// no per-call lock protects. The search index has a lock of its own and holds only texts read
+// from the content files, keyed by disk item; the engine drops a disk's texts when it deletes the
+// disk or saves a note into its content file.
 //
 // Deleted disks and forgotten folder and file items are retired, not freed at once: each run
 // holds what is retired after it took its walk (holdRetired when the walk is taken, releaseRetired

@@ -22,6 +22,11 @@ namespace vdEngine {
 // reference: it serves a disk whose texts cannot be read and a search text the index cannot
 // answer exactly, and a test or benchmark may ask for it throughout (setIndexed).
 //
+// The helper threads live only inside one run, which joins them before it ends. They read the
+// walk (taken before the run's thread started) and the query, take the engine's locked steps
+// (contentPathOf, isDiskAlive) and the index's lock, and hand each disk's result to the search
+// thread under a lock of the run; they never report and never touch an item.
+//
 // The run reports to its own object first (the ...FromWorker signals, on the search thread); the
 // object, which lives in the GUI thread, hands each report on as the public signal there, in the
 // same order. Hits travel through a queue of our own under a lock, and the queued call that

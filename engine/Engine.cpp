@@ -192,6 +192,8 @@ void Engine::retireDisk(std::unique_ptr<DiskItem> disk)
         std::lock_guard<std::mutex> locker(m_lock);
         disk->removed = true;
     }
+    // After the mark: a search that reads the disk's texts later sees the mark and drops them.
+    m_searchIndex.forget(disk.get());
     disk->parent = nullptr;
     Retired retired;
     retired.disk = std::move(disk);
@@ -506,6 +508,7 @@ int Engine::insertDiskItem(GroupItem* group, DiskItem* disk)
         std::lock_guard<std::mutex> locker(m_lock);
         disk->fileName = disk->name();
     }
+    m_searchIndex.forget(disk); // a new item: nothing may be held for its address
     disk->parent = group;
     applyCountShift(nullptr, group, &vdGroupData::disksCount);
     ++m_diskCount;
@@ -599,6 +602,8 @@ int Engine::renameDisk(IDiskItem* disk, const QString& name)
         }
         item->fileName = name;
     }
+    // The index keeps the disk's texts: they belong to the item, and the file moved whole (size
+    // and time unchanged), so the next search takes them under the new name.
     item->vdDiskData::name = name;
     return resort(diskListOf(item->parent), item);
 }

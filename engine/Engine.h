@@ -3,11 +3,13 @@
 #include "engine/DiskItem.h"
 #include "engine/GroupItem.h"
 #include "engine/IEngine.h"
+#include "engine/SearchIndex.h"
 #include "storage/Base.h"
 
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -28,7 +30,9 @@ class Comparer;
 // level loading and every other access to a disk's lists take as well. Hits reach the views
 // through the GUI thread (see Searcher), after that thread has taken the lock. A lock around every
 // list was the alternative, but the views walk the lists with iterators across many calls, which
-// no per-call lock protects.
+// no per-call lock protects. The search index has a lock of its own and holds only texts read
+// from the content files, keyed by disk item; the engine drops a disk's texts when it deletes the
+// disk or saves a note into its content file.
 //
 // Deleted disks and forgotten folder and file items are retired, not freed at once: each run
 // holds what is retired after it took its walk (holdRetired when the walk is taken, releaseRetired
@@ -121,6 +125,12 @@ public:
     // list (never more than the file's rows).
     bool openSearchContent(DiskItem* disk, int* filesCount);
     bool openCompareContent(DiskItem* disk);
+    // Worker threads: the path of the disk's content file under the name it has now; nothing
+    // for a removed disk (empty for a name that cannot be a file name).
+    std::optional<QString> contentPathOf(DiskItem* disk);
+    // The texts of the content files that searches compare (see SearchIndex). The engine drops a
+    // disk's texts whenever the disk is deleted or a note in its content file is saved.
+    SearchIndex& searchIndex() { return m_searchIndex; }
     vdBase::Base& base() { return m_base; }
     // Search thread: the item for a found row, created in the disk's list when it is not in
     // memory yet (an item in memory is left as it is: the GUI thread may be showing it). Null when
@@ -205,6 +215,7 @@ private:
     static vdBase::vdDiskData contentRecord(const DiskItem* disk);
 
     vdBase::Base& m_base;
+    SearchIndex m_searchIndex; // before the searcher, which uses it until it is gone
     int m_diskCount = 0;
     GroupList m_rootGroups;
     DiskList m_rootDisks;

@@ -191,7 +191,10 @@ bool Engine::saveFolderNote(IDiskItem* disk, int id)
         folder = item->data();
     }
     const vdDiskData record = contentRecord(diskOf(disk));
-    return m_base.saveFolderNote(&record, &folder);
+    const bool saved = m_base.saveFolderNote(&record, &folder);
+    // After the write, so that a read of the texts begun before it is not kept.
+    m_searchIndex.forget(diskOf(disk));
+    return saved;
 }
 
 void Engine::loadPathToFolder(IDiskItem* disk, int id)
@@ -326,7 +329,10 @@ bool Engine::saveFileNote(IDiskItem* disk, int id)
         file = item->data();
     }
     const vdDiskData record = contentRecord(diskOf(disk));
-    return m_base.saveFileNote(&record, &file);
+    const bool saved = m_base.saveFileNote(&record, &file);
+    // After the write, so that a read of the texts begun before it is not kept.
+    m_searchIndex.forget(diskOf(disk));
+    return saved;
 }
 
 int Engine::loadDetails(IDiskItem* disk, int fileId)

@@ -86,6 +86,14 @@ bool Engine::openSearchContent(DiskItem* disk, int* filesCount)
     return alive;
 }
 
+std::optional<QString> Engine::contentPathOf(DiskItem* disk)
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    if (disk->removed)
+        return std::nullopt;
+    return m_base.contentPath(disk->fileName);
+}
+
 bool Engine::openCompareContent(DiskItem* disk)
 {
     return openContent(

@@ -1,5 +1,8 @@
 #include "engine/Searcher.h"
 
+#include <condition_variable>
+#include <thread>
+
 namespace vdEngine {
 
 Searcher::Searcher(Engine* engine) : m_engine(engine)
@@ -86,6 +89,14 @@ void Searcher::setOptions(SearchOptions* options)
     m_matchText = m_options.caseSensitive ? m_options.text : m_options.text.toUpper();
 }
 
+void Searcher::setIndexed(bool indexed)
+{
+    if (m_active)
+        return;
+    wait();
+    m_indexed = indexed;
+}
+
 void Searcher::prepareRun()
 {
     if (m_active)
@@ -107,6 +118,18 @@ bool Searcher::stopIfCancelled()
 
 void Searcher::run()
 {
+    if (m_indexed && IndexQuery::canAnswer(m_options.text))
+        runIndexed();
+    else
+        runWalk();
+    m_cancel = false;
+    // Before the report: whoever hears of the end may start the next search at once.
+    m_active = false;
+    postUnderLock(&Searcher::finishedFromWorker);
+}
+
+void Searcher::runWalk()
+{
     for (const Engine::WalkStep& step : m_walk) {
         // Before each disk and each group, as the walk comes to it.
         if (stopIfCancelled())
@@ -114,10 +137,138 @@ void Searcher::run()
         if (step.disk && !searchDisk(step))
             break;
     }
-    m_cancel = false;
-    // Before the report: whoever hears of the end may start the next search at once.
-    m_active = false;
-    postUnderLock(&Searcher::finishedFromWorker);
+}
+
+void Searcher::runIndexed()
+{
+    const IndexQuery query(m_options.text, m_options.caseSensitive, !m_options.noFiles, !m_options.noFolders);
+    const size_t count = m_walk.size();
+    std::vector<Prepared> prepared(count);
+    // Guarded by `lock`: which steps are prepared. The helpers take the steps in walk order, so
+    // the disk the search thread needs next is the one they finish first.
+    std::mutex lock;
+    std::condition_variable preparedOne;
+    std::vector<char> ready(count, 0);
+    std::atomic<size_t> next{0};
+    std::atomic_bool over{false};
+    auto prepareNext = [&]() -> bool {
+        const size_t i = next++;
+        if (i >= count)
+            return false;
+        Prepared result;
+        if (m_walk[i].disk)
+            result = prepareDisk(m_walk[i], query);
+        {
+            std::lock_guard<std::mutex> locker(lock);
+            prepared[i] = std::move(result);
+            ready[i] = 1;
+        }
+        preparedOne.notify_all();
+        return true;
+    };
+    // A cancelled search takes no further disk; the search thread prepares what it still needs.
+    auto help = [&] {
+        while (!over && !m_cancel && prepareNext()) {
+        }
+    };
+    std::vector<std::thread> helpers;
+    const int cores = qMax(1, QThread::idealThreadCount());
+    for (int h = 0; h < cores - 1 && size_t(h) < count; ++h)
+        helpers.emplace_back(help);
+
+    for (size_t i = 0; i < count; ++i) {
+        const Engine::WalkStep& step = m_walk[i];
+        // Before each disk and each group, as the walk comes to it.
+        if (stopIfCancelled())
+            break;
+        if (!step.disk)
+            continue;
+        std::unique_lock<std::mutex> locker(lock);
+        while (!ready[i]) {
+            locker.unlock();
+            const bool took = prepareNext();
+            locker.lock();
+            if (!took)
+                preparedOne.wait(locker, [&] { return ready[i] != 0; });
+        }
+        const Prepared found = std::move(prepared[i]);
+        locker.unlock();
+        if (!searchCandidates(step, found))
+            break;
+    }
+    over = true;
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+Searcher::Prepared Searcher::prepareDisk(const Engine::WalkStep& step, const IndexQuery& query)
+{
+    Prepared result;
+    const std::optional<QString> path = m_engine->contentPathOf(step.disk);
+    if (!path) {
+        result.state = Prepared::Removed;
+        return result;
+    }
+    SearchIndex& index = m_engine->searchIndex();
+    std::shared_ptr<const DiskTexts> texts = path->isEmpty() ? nullptr : index.texts(step.disk, *path);
+    // Deleted meanwhile: the engine may have dropped the disk's texts before they were stored.
+    if (!m_engine->isDiskAlive(step.disk)) {
+        index.forget(step.disk);
+        result.state = Prepared::Removed;
+        return result;
+    }
+    if (!texts)
+        return result; // the walk reads what it can of the file, as it always has
+    result.state = Prepared::Found;
+    result.candidates = texts->find(query);
+    return result;
+}
+
+bool Searcher::searchCandidates(const Engine::WalkStep& step, const Prepared& prepared)
+{
+    if (prepared.state == Prepared::Walk)
+        return searchDisk(step);
+    if (prepared.state == Prepared::Removed)
+        return true;
+    DiskItem* disk = step.disk;
+    const IndexCandidates& found = prepared.candidates;
+    // The content file is opened only for a disk with candidates; the others just need to be
+    // alive for their record to match.
+    const bool open = !found.empty();
+    int filesCount = 0;
+    if (open ? !m_engine->openSearchContent(disk, &filesCount) : !m_engine->isDiskAlive(disk))
+        return true; // deleted since the walk was taken
+    vdBase::Base& base = m_engine->base();
+    bool goOn = true;
+
+    if (!m_options.noDisks) {
+        matchDisk(step);
+        goOn = !stopIfCancelled();
+    }
+    if (goOn && !m_options.noFiles) {
+        if (!found.fileRowids.empty()) {
+            m_detailRemarks = QVector<QString>(qMax(0, filesCount));
+            for (const auto& [fileId, text] : found.details) {
+                if (fileId >= 0 && fileId < m_detailRemarks.size())
+                    m_detailRemarks[fileId] = text;
+            }
+            base.fetchFileRows(found.fileRowids, [this, disk](const vdBase::vdFileData* file) {
+                return matchFile(disk, file);
+            });
+            m_detailRemarks = QVector<QString>();
+        }
+        goOn = !stopIfCancelled();
+    }
+    if (goOn && !m_options.noFolders) {
+        if (!found.folderRowids.empty())
+            base.fetchFolderRows(found.folderRowids, [this, disk](const vdBase::vdFolderData* folder) {
+                return matchFolder(disk, folder);
+            });
+        goOn = !stopIfCancelled();
+    }
+    if (open)
+        base.closeSearchContent();
+    return goOn;
 }
 
 bool Searcher::contains(const QString& candidate) const

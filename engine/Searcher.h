@@ -13,8 +13,19 @@
 
 namespace vdEngine {
 
-// The engine's searcher: see ISearcher. Walks the disks taken by the engine (Engine::takeWalk)
-// and runs the matchers inside each disk's content file through the storage's search runners.
+// The engine's searcher: see ISearcher. Walks the disks taken by the engine (Engine::takeWalk).
+// By default it compares the texts held by the engine's search index (SearchIndex): helper
+// threads read or look up the disks' texts and find the candidate rows, disk after disk in walk
+// order, while the search thread reads only the candidate rows back from the content files and
+// decides them with the same comparisons as the walk, in the walk's order. The walk, which runs
+// the matchers inside each content file through the storage's search runners, stays the
+// reference: it serves a disk whose texts cannot be read and a search text the index cannot
+// answer exactly, and a test or benchmark may ask for it throughout (setIndexed).
+//
+// The helper threads live only inside one run, which joins them before it ends. They read the
+// walk (taken before the run's thread started) and the query, take the engine's locked steps
+// (contentPathOf, isDiskAlive) and the index's lock, and hand each disk's result to the search
+// thread under a lock of the run; they never report and never touch an item.
 //
 // The run reports to its own object first (the ...FromWorker signals, on the search thread); the
 // object, which lives in the GUI thread, hands each report on as the public signal there, in the
@@ -34,6 +45,9 @@ public:
 
     void setOptions(SearchOptions* options) override;
     void cancel() override { m_cancel = true; }
+    // GUI thread: searches through the index (true, the default) or by walking every content
+    // file. Ignored while a search runs.
+    void setIndexed(bool indexed);
 
 signals:
     // Search thread; engine-internal (a test may connect directly to act at a precise moment).
@@ -62,8 +76,25 @@ private:
     void relayStop();
     // Search thread: emits a signal queued to the GUI thread while holding m_hitsLock.
     void postUnderLock(void (Searcher::*signal)());
+    // What the helpers found for one disk of the walk.
+    struct Prepared
+    {
+        enum State
+        {
+            Walk,    // search the content file itself
+            Removed, // deleted since the walk was taken
+            Found,   // the candidates are below
+        };
+        State state = Walk;
+        IndexCandidates candidates;
+    };
+    void runWalk();
+    void runIndexed();
+    // Helper threads: looks the disk up in the index and finds its candidates.
+    Prepared prepareDisk(const Engine::WalkStep& step, const IndexQuery& query);
     // False when the walk must end (cancelled).
     bool searchDisk(const Engine::WalkStep& step);
+    bool searchCandidates(const Engine::WalkStep& step, const Prepared& prepared);
     bool stopIfCancelled();
     bool contains(const QString& candidate) const;
     bool matchDisk(const Engine::WalkStep& step);
@@ -87,6 +118,7 @@ private:
     std::mutex m_hitsLock;
     std::deque<Hit> m_hits; // guarded by m_hitsLock
     std::atomic_bool m_cancel{false};
+    bool m_indexed = true; // GUI thread, read by the run
     // GUI thread: the engine's holds of the runs whose end has not been handed on yet, oldest first.
     std::deque<quint64> m_heldRuns;
     // From prepareRun to the end of run(): a run is pending or going. Its release at the end of

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vdBase {
 
@@ -131,6 +132,10 @@ public:
     bool runFileSearch(const FileVisitor& visitor, const FileVisitor& filter = {});
     bool runFolderSearch(const FolderVisitor& visitor, const FolderVisitor& filter = {});
     bool runDetailSearch(const DetailVisitor& visitor);
+    // Hands the visitor the rows with these rowids, in the order given; a rowid without a row is
+    // passed over. False when the search connection cannot read the table.
+    bool fetchFileRows(const std::vector<qint64>& rowids, const FileVisitor& visitor);
+    bool fetchFolderRows(const std::vector<qint64>& rowids, const FolderVisitor& visitor);
 
     // Compare thread only.
     bool openCompareContent(const vdDiskData* disk);

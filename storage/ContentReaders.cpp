@@ -207,6 +207,66 @@ bool Base::runDetailSearch(const DetailVisitor& visitor)
     return runDetailSearchOn(m_searchDb.get(), visitor);
 }
 
+namespace {
+
+template <class Record, class Visitor>
+bool fetchRows(sqlite3* db, const RowStatement<Record>& select, const std::vector<qint64>& rowids,
+               const Visitor& visitor)
+{
+    Statement st = prepare(db, select.text());
+    if (!st)
+        return false;
+    // One read transaction for all of them: alone, every lookup would lock and check the file.
+    const bool inTransaction = execute(db, QStringLiteral("BEGIN;"));
+    const StatementRow row(st.get());
+    const int rowidColumn = int(select.fields.size());
+    // The statement reads on from the rowid bound; close rowids are reached by stepping on,
+    // distant ones by a new seek.
+    constexpr qint64 seekDistance = 64;
+    bool ok = true;
+    size_t next = 0;
+    while (ok && next < rowids.size()) {
+        sqlite3_reset(st.get());
+        sqlite3_bind_int64(st.get(), 1, rowids[next]);
+        int rc = SQLITE_ROW;
+        while (next < rowids.size() && (rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            const qint64 rowid = sqlite3_column_int64(st.get(), rowidColumn);
+            while (next < rowids.size() && rowids[next] < rowid)
+                ++next; // no such row
+            if (next == rowids.size() || rowids[next] - rowid > seekDistance)
+                break;
+            if (rowids[next] == rowid) {
+                Record record;
+                select.decode(row, &record);
+                visitor(&record);
+                ++next;
+            }
+        }
+        if (rc == SQLITE_DONE)
+            break; // no rows beyond
+        if (rc != SQLITE_ROW) {
+            logFailedStep(st.get(), rc);
+            ok = false;
+        }
+    }
+    st.reset();
+    if (inTransaction)
+        execute(db, QStringLiteral("COMMIT;"));
+    return ok;
+}
+
+} // namespace
+
+bool Base::fetchFileRows(const std::vector<qint64>& rowids, const FileVisitor& visitor)
+{
+    return fetchRows(m_searchDb.get(), FileRows::selectFromRowid, rowids, visitor);
+}
+
+bool Base::fetchFolderRows(const std::vector<qint64>& rowids, const FolderVisitor& visitor)
+{
+    return fetchRows(m_searchDb.get(), FolderRows::selectFromRowid, rowids, visitor);
+}
+
 bool Base::runFileCompare(const FileVisitor& visitor, const FileVisitor& filter)
 {
     return runFileCompareOn(m_compareDb.get(), visitor, filter);

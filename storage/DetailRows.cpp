@@ -30,4 +30,6 @@ const RowStatement<vdDetailData> DetailRows::search{
     "SELECT COUNT(*) FROM [detail] WHERE detailSearch4Utf8( [fileid],[order],[kind], [text]);",
     {fileId, order, kind, text}};
 
+const char* const DetailRows::textsSql = "SELECT rowid, [fileId], [text] FROM [detail];";
+
 } // namespace vdBase

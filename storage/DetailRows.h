@@ -17,6 +17,8 @@ struct DetailRows
     // Every row through the search function (see SqlFunctions.cpp).
     static const char* const searchFunction;
     static const RowStatement<vdDetailData> search;
+    // rowid, fileId and text of every row, in the order the search visits them.
+    static const char* const textsSql;
 };
 
 } // namespace vdBase

@@ -50,6 +50,14 @@ const RowStatement<vdFileData> FileRows::compare{
     "[note],[size],[dateCreation],[dateModify],[detailCount]);",
     {id, parentId, name, note, size, dateCreation, dateModify, detailCount}};
 
+const RowStatement<vdFileData> FileRows::selectFromRowid{
+    "SELECT [id],[parentId],[name],[note],[size],[dateCreation],[dateModify],[detailCount], rowid FROM "
+    "[file] "
+    "WHERE rowid >= @rowid ORDER BY rowid;",
+    {id, parentId, name, note, size, dateCreation, dateModify, detailCount}};
+
+const char* const FileRows::textsSql = "SELECT rowid, [id], [name], [note] FROM [file];";
+
 const char* const FileRows::updateNoteSql = " UPDATE [file] SET [note] = @note WHERE [id] = @id;";
 
 const char* const FileRows::countSql = "SELECT COUNT(*) FROM [file];";

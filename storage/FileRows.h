@@ -25,6 +25,11 @@ struct FileRows
     static const RowStatement<vdFileData> search;
     static const char* const compareFunction;
     static const RowStatement<vdFileData> compare;
+    // The rows from the rowid bound as parameter 1 on, with the fields of `search` and then the
+    // rowid.
+    static const RowStatement<vdFileData> selectFromRowid;
+    // rowid, id, name and note of every row, in the order the search visits them.
+    static const char* const textsSql;
 };
 
 } // namespace vdBase

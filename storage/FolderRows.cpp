@@ -52,6 +52,14 @@ const RowStatement<vdFolderData> FolderRows::search{
     {id, parentId, name, note, size, dateCreation, dateModify, firstFolder, foldersCount, firstFile,
      filesCount}};
 
+const RowStatement<vdFolderData> FolderRows::selectFromRowid{
+    "SELECT [id],[parentId],[name],[note],[size],[dateCreation],[dateModify],[firstFolder],[foldersCount],"
+    "[firstFile],[filesCount], rowid FROM [folder] WHERE rowid >= @rowid ORDER BY rowid;",
+    {id, parentId, name, note, size, dateCreation, dateModify, firstFolder, foldersCount, firstFile,
+     filesCount}};
+
+const char* const FolderRows::textsSql = "SELECT rowid, [id], [name], [note] FROM [folder];";
+
 const char* const FolderRows::updateNoteSql = " UPDATE [folder] SET [note] = @note WHERE [id] = @id;";
 
 const char* const FolderRows::countSql = "SELECT COUNT(*) FROM [folder];";

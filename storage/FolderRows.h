@@ -25,6 +25,11 @@ struct FolderRows
     // Every row through the search function (see SqlFunctions.cpp).
     static const char* const searchFunction;
     static const RowStatement<vdFolderData> search;
+    // The rows from the rowid bound as parameter 1 on, with the fields of `search` and then the
+    // rowid.
+    static const RowStatement<vdFolderData> selectFromRowid;
+    // rowid, id, name and note of every row, in the order the search visits them.
+    static const char* const textsSql;
 };
 
 } // namespace vdBase

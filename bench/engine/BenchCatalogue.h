@@ -1,7 +1,8 @@
 #pragma once
 
 // The benchmark catalogue: 100 disks of 1,000 folders and 10,000 files each (1.1 million rows),
-// made once through the engine in a folder that later runs reuse. A rare word sits in the names
+// or as many disks as asked (1,000 for 11 million rows), made once through the engine in a folder
+// that later runs reuse. A rare word sits in the names
 // of a few files; every disk holds a copy of files "photo <n>.jpg" that the comparison looks for.
 
 #include "engine/Engine.h"
@@ -41,11 +42,12 @@ inline qint64 fileSize(int disk, int file)
     return file % 10 == 0 ? 1000 + (file / 10 + disk * 50) : 100 + file;
 }
 
-// The folder holding the catalogue, made unless it is complete already; names.txt beside it lists
-// every file name once a line (the reference tools' copy of the same data).
-inline QString catalogueFolder()
+// The folder holding the catalogue of `disks` disks, made unless it is complete already; names.txt
+// beside it lists every file name once a line (the reference tools' copy of the same data).
+inline QString catalogueFolder(int disks = diskCount)
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/verdalo-bench-catalogue/");
+    const QString folder = QDir::tempPath() + QStringLiteral("/verdalo-bench-catalogue") +
+                           (disks == diskCount ? QString() : QStringLiteral("-%1").arg(disks)) + '/';
     if (QFile::exists(folder + "complete"))
         return folder;
     QDir(folder).removeRecursively();
@@ -60,7 +62,7 @@ inline QString catalogueFolder()
     if (!names.open(QIODevice::WriteOnly))
         return QString();
     QTextStream out(&names);
-    for (int d = 0; d < diskCount; ++d) {
+    for (int d = 0; d < disks; ++d) {
         vdEngine::IDiskItem* disk = engine.createDisk();
         disk->setName(QStringLiteral("disk %1").arg(d, 3, 10, QLatin1Char('0')));
         vdEngine::IDiskSaver* saver = engine.createDiskSaver();

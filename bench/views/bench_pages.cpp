@@ -1,6 +1,7 @@
 // A folder of 100,000 files on the disk page and a search returning 100,000 hits on the search page:
 // the time to a filled, sorted list, beside the time to build the same QTreeWidget / QListWidget
 // rows with sorting off, in the same run. Runs offscreen.
+#include "engine/Searcher.h"
 #include "shell/CNavigationTree.h"
 #include "tests/engine/EngineFixtures.h"
 #include "tests/views/RecordingMainWindow.h"
@@ -122,15 +123,27 @@ int main(int argc, char** argv)
                          if (item)
                              hits.append({d, item});
                      });
-    timer.restart();
-    searchPage.searchText("needle");
-    while (searchPage.isSearching())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    QApplication::processEvents();
-    const qint64 searchMs = timer.elapsed();
+    // The walk of the content file, then the index's first search (reading the texts) and a
+    // second one.
+    auto* searcher = static_cast<vdEngine::Searcher*>(engine->searcher());
+    auto timedSearch = [&](bool indexed) {
+        searcher->setIndexed(indexed);
+        hits.clear();
+        timer.restart();
+        searchPage.searchText("needle");
+        while (searchPage.isSearching())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents();
+        return timer.elapsed();
+    };
+    const qint64 walkMs = timedSearch(false);
+    const qint64 coldMs = timedSearch(true);
+    const qint64 warmMs = timedSearch(true);
     const qint64 plainListMs = plainListRows(hits);
     std::printf("search page, %d hits\n", searchPage.list()->count());
-    std::printf("  search to filled list: page %lld ms   plain QListWidget rows (no search) %lld ms\n",
-                (long long)searchMs, (long long)plainListMs);
+    std::printf(
+        "  search to filled list: walk %lld ms   index cold %lld ms, warm %lld ms   plain QListWidget "
+        "rows (no search) %lld ms\n",
+        (long long)walkMs, (long long)coldMs, (long long)warmMs, (long long)plainListMs);
     return 0;
 }

@@ -1,0 +1,59 @@
+#include "storage/ContentTexts.h"
+
+#include "storage/DetailRows.h"
+#include "storage/FileRows.h"
+#include "storage/FolderRows.h"
+#include "storage/SqliteHandle.h"
+
+namespace vdBase {
+
+using namespace proBase;
+
+namespace {
+
+const char* textAt(sqlite3_stmt* st, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    return text ? text : "";
+}
+
+// Steps through `sql` (rowid, id, then one or two texts) to its end.
+bool readTable(sqlite3* db, const char* sql, bool withNote, const TextRowVisitor& visitor)
+{
+    Statement st = prepare(db, QString::fromLatin1(sql));
+    if (!st)
+        return false;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        TextRow row;
+        row.rowid = sqlite3_column_int64(st.get(), 0);
+        row.id = sqlite3_column_int(st.get(), 1);
+        row.first = textAt(st.get(), 2);
+        if (withNote)
+            row.second = textAt(st.get(), 3);
+        visitor(row);
+    }
+    if (rc == SQLITE_DONE)
+        return true;
+    logFailedStep(st.get(), rc);
+    return false;
+}
+
+} // namespace
+
+bool readContentTexts(const QString& path, const TextRowVisitor& folders, const TextRowVisitor& files,
+                      const TextRowVisitor& details)
+{
+    // The connection never leaves this call's thread: without SQLite's per-call lock, which
+    // would otherwise be taken for every column of every row.
+    Connection db = openConnection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    if (!db)
+        return false;
+    // Read, not mapped: the index reads many files from several threads, and unmapping each
+    // one costs every thread of the process a flush of its address cache.
+    return readTable(db.get(), FolderRows::textsSql, true, folders) &&
+           readTable(db.get(), FileRows::textsSql, true, files) &&
+           readTable(db.get(), DetailRows::textsSql, false, details);
+}
+
+} // namespace vdBase

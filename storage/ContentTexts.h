@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+namespace vdBase {
+
+// One row's searchable texts, as the content file holds them: UTF-8, ending at the first NUL as
+// the record readers read them (a NULL value is empty). Valid only for the call that hands it on.
+struct TextRow
+{
+    qint64 rowid = 0;
+    qint32 id = 0;           // the folder or file id; for a detail, its file id
+    const char* first = "";  // the name; for a detail, its text
+    const char* second = ""; // the note; empty for a detail
+};
+
+using TextRowVisitor = std::function<void(const TextRow&)>;
+
+// Reads the searchable texts of the content file at `path`: every folder row, every file row and
+// every detail row, each table in the order the search functions visit it. False when the file
+// cannot be opened or a table cannot be read to its end; the visitors may have seen part of it.
+//
+// Threads: any thread; each call opens its own read-only connection.
+bool readContentTexts(const QString& path, const TextRowVisitor& folders, const TextRowVisitor& files,
+                      const TextRowVisitor& details);
+
+} // namespace vdBase

@@ -109,6 +109,8 @@ public:
     qint64 detailKind(IDiskItem* disk, int fileId, int index) override;
     QString detailText(IDiskItem* disk, int fileId, int index) override;
     bool isDiskRemoved(IDiskItem* disk) override;
+    ContentHealth contentHealth(IDiskItem* disk) override;
+    ContentHealth checkContentHealth(IDiskItem* disk) override;
 
     // For the search and compare threads ------------------------------------------------------
 
@@ -116,17 +118,27 @@ public:
     // the groups depth first, each group's own disks before its sub-groups.
     std::vector<WalkStep> takeWalk();
     // Worker threads: opens the disk's content file on the search (or compare) connection under
-    // the name it has now. False for a removed disk, which the run skips (and, for the compare
-    // connection, for a file that cannot be opened). filesCount receives the length of the disk's file
-    // list (never more than the file's rows).
-    bool openSearchContent(DiskItem* disk, int* filesCount);
-    bool openCompareContent(DiskItem* disk);
+    // the name it has now, after looking into it the first time (its shape and links, see
+    // ContentCheck). Removed for a disk deleted meanwhile; Unusable for a content file missing or
+    // damaged, which is not opened (and, for the compare connection, for a file that cannot be
+    // opened). filesCount receives the length of the disk's file list (never more than the file's
+    // rows).
+    enum class ContentOpen
+    {
+        Removed,
+        Unusable,
+        Opened,
+    };
+    ContentOpen openSearchContent(DiskItem* disk, int* filesCount);
+    ContentOpen openCompareContent(DiskItem* disk);
     vdBase::Base& base() { return m_base; }
     // Search thread: the item for a found row, created in the disk's list when it is not in
     // memory yet (an item in memory is left as it is: the GUI thread may be showing it). Null when
     // the disk has been removed or the id lies outside its lists.
     FileItem* placeFoundFile(DiskItem* disk, const vdBase::vdFileData& row);
     FolderItem* placeFoundFolder(DiskItem* disk, const vdBase::vdFolderData& row);
+    // Compare thread: the row is one the views show (see ShownRows); a copy elsewhere is no copy.
+    bool isShownRow(DiskItem* disk, const vdBase::vdFileData& row);
     // Any thread: the disk has not been removed.
     bool isDiskAlive(DiskItem* disk);
     // GUI thread, when a run takes its walk: keeps everything retired from now on allocated until
@@ -178,7 +190,13 @@ private:
     // Depth first over the group tree as the catalogue rows give it. A damaged table can make a
     // group its own descendant; the walk then stops at the repeated group.
     void walkGroups(GroupList& groups, std::vector<WalkStep>* out);
-    bool openContent(DiskItem* disk, const std::function<bool(const vdBase::vdDiskData*)>& open);
+    ContentOpen openContent(DiskItem* disk, const std::function<bool(const vdBase::vdDiskData*)>& open);
+    // GUI thread, m_lock held: whether the disk's content file is there, for a disk just listed
+    // and not looked into yet (a cheap look; the file is read when the disk is).
+    void noteMissingContent(DiskItem* disk);
+    ContentHealth healthOf(const DiskItem* disk) const;
+    // GUI thread: the disk's content file was looked into and found sound (notes may be written).
+    bool contentWritable(DiskItem* disk);
 
     // Retires every disk below (and in) a group; frees the group items.
     void retireGroupTree(std::unique_ptr<GroupItem> group, QList<IDiskItem*>* removedDisks);

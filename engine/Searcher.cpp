@@ -93,6 +93,7 @@ void Searcher::prepareRun()
     wait();
     m_walk = m_engine->takeWalk();
     m_heldRuns.push_back(m_engine->holdRetired());
+    m_skipped = 0;
     m_cancel = false;
     m_active = true;
 }
@@ -143,10 +144,19 @@ bool Searcher::searchDisk(const Engine::WalkStep& step)
 {
     DiskItem* disk = step.disk;
     int filesCount = 0;
-    if (!m_engine->openSearchContent(disk, &filesCount))
+    const Engine::ContentOpen opened = m_engine->openSearchContent(disk, &filesCount);
+    if (opened == Engine::ContentOpen::Removed)
         return true; // deleted since the walk was taken
+    if (opened == Engine::ContentOpen::Unusable) {
+        // The content file is missing or damaged: only the disk's catalogue record is searched.
+        ++m_skipped;
+        if (!m_options.noDisks)
+            matchDisk(step);
+        return !stopIfCancelled();
+    }
     vdBase::Base& base = m_engine->base();
     bool goOn = true;
+    m_foundOnDisk.clear();
 
     if (!m_options.noDisks) {
         matchDisk(step);
@@ -225,7 +235,8 @@ bool Searcher::matchFile(DiskItem* disk, const vdBase::vdFileData* file)
     if (!remark)
         return false;
     FileItem* item = m_engine->placeFoundFile(disk, *file);
-    if (!item)
+    // A second row of an id (a damaged file) is the same item: found once.
+    if (!item || !m_foundOnDisk.insert(item).second)
         return false;
     reportHit(disk, item, *remark);
     return true;
@@ -237,7 +248,7 @@ bool Searcher::matchFolder(DiskItem* disk, const vdBase::vdFolderData* folder)
     if (!remark)
         return false;
     FolderItem* item = m_engine->placeFoundFolder(disk, *folder);
-    if (!item)
+    if (!item || !m_foundOnDisk.insert(item).second)
         return false;
     reportHit(disk, item, *remark);
     return true;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 namespace vdEngine {
@@ -34,6 +35,7 @@ public:
 
     void setOptions(SearchOptions* options) override;
     void cancel() override { m_cancel = true; }
+    int skippedDisks() const override { return m_skipped; }
 
 signals:
     // Search thread; engine-internal (a test may connect directly to act at a precise moment).
@@ -84,9 +86,12 @@ private:
     // The detail remark table: per file id of the disk being searched, the last matching detail
     // text. Only alive during a disk's files phase.
     QVector<QString> m_detailRemarks;
+    // The search thread's items found on the disk being searched.
+    std::unordered_set<const IViewItem*> m_foundOnDisk;
     std::mutex m_hitsLock;
     std::deque<Hit> m_hits; // guarded by m_hitsLock
     std::atomic_bool m_cancel{false};
+    std::atomic_int m_skipped{0};
     // GUI thread: the engine's holds of the runs whose end has not been handed on yet, oldest first.
     std::deque<quint64> m_heldRuns;
     // From prepareRun to the end of run(): a run is pending or going. Its release at the end of

@@ -37,7 +37,7 @@ class Comparer;
 // thread as soon as no run that began before its retirement holds it, so a pointer in a snapshot,
 // in a queued hit or in a comparison result never dangles, and a long session of adding and
 // deleting disks does not grow.
-class Engine : public IEngine
+class Engine final : public IEngine
 {
 public:
     // One step of a run's walk: a disk with the fields the run reads, or (disk null) the start of

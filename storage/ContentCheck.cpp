@@ -164,9 +164,10 @@ ContentCheck checkContentFile(const QString& path, bool thorough)
     }
     if (!checkShape(db.get(), &out))
         return out;
-    if (thorough && !quickCheck(db.get(), &out))
-        return out;
-    // Rows read before damage stops the reading are kept: the disk page shows what can be read.
+    // A failed quick check still leaves the links to read: the damage may lie elsewhere, and the
+    // disk page shows what can be read. So are the rows read before damage stops the reading.
+    if (thorough)
+        quickCheck(db.get(), &out);
     if (readLinks(db.get(),
                   "SELECT [id], [parentId], [firstFolder], [foldersCount], [firstFile], [filesCount] FROM "
                   "[folder];",

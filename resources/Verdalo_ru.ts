@@ -821,6 +821,59 @@
     </message>
   </context>
   <context>
+    <name>ContentWarning</name>
+    <message>
+      <source>empty file</source>
+      <comment>пустой файл</comment>
+      <translation>пустой файл</translation>
+    </message>
+    <message>
+      <source>not a database</source>
+      <comment>не база данных</comment>
+      <translation>не база данных</translation>
+    </message>
+    <message>
+      <source>table %1 is missing</source>
+      <comment>нет таблицы %1</comment>
+      <translation>нет таблицы %1</translation>
+    </message>
+    <message>
+      <source>column %1 is missing</source>
+      <comment>нет столбца %1</comment>
+      <translation>нет столбца %1</translation>
+    </message>
+    <message>
+      <source>damaged data</source>
+      <comment>повреждённые данные</comment>
+      <translation>повреждённые данные</translation>
+    </message>
+    <message>
+      <source>The content file of this disk is missing; it should be %1</source>
+      <comment>Файл содержимого этого диска отсутствует; он должен быть здесь: %1</comment>
+      <translation>Файл содержимого этого диска отсутствует; он должен быть здесь: %1</translation>
+    </message>
+    <message>
+      <source>The content file of this disk is damaged (%1): %2</source>
+      <comment>Файл содержимого этого диска повреждён (%1): %2</comment>
+      <translation>Файл содержимого этого диска повреждён (%1): %2</translation>
+    </message>
+    <message>
+      <source>Inconsistent rows dropped from the view: %1</source>
+      <comment>Несогласованных строк скрыто: %1</comment>
+      <translation>Несогласованных строк скрыто: %1</translation>
+    </message>
+    <message>
+      <source>The content file of this disk has rows that contradict each other: %1</source>
+      <comment>В файле содержимого этого диска есть противоречивые строки: %1</comment>
+      <translation>В файле содержимого этого диска есть противоречивые строки: %1</translation>
+    </message>
+    <message>
+      <source>skipped %1 disks whose content file is missing or damaged</source>
+      <comment>пропущено дисков с отсутствующим или повреждённым файлом содержимого: %1</comment>
+      <translation>пропущено дисков с отсутствующим или повреждённым файлом содержимого: %1</translation>
+    </message>
+  </context>
+  <context>
     <name>MainWindow</name>
     <message>
       <source>Drive tracking is off: the system's device events cannot be read</source>

@@ -10,18 +10,35 @@
 #include "shell/IMainWindow.h"
 #include "shell/IconSet.h"
 #include "shell/Startup.h"
+#include "views/ContentWarning.h"
 #include "views/DiskTreeWidgetItem.h"
 #include "views/ItemRoles.h"
 #include "views/ListKeys.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
 #include <QVBoxLayout>
 
 CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent), m_mainWindow(mainWindow)
 {
     ItemRoles::registerMetaTypes();
     m_address = new CAddressBar(this);
+    m_warning = new QWidget(this);
+    m_warningIcon = new QLabel(m_warning);
+    m_warningIcon->setPixmap(ContentWarning::warningIcon().pixmap(16, 16));
+    m_warningText = new QLabel(m_warning);
+    // The path in it may be long; the user can select and copy it.
+    m_warningText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_warningText->setTextFormat(Qt::PlainText);
+    m_warningText->setWordWrap(true);
+    auto* warningLayout = new QHBoxLayout(m_warning);
+    warningLayout->setContentsMargins(6, 3, 6, 3);
+    warningLayout->addWidget(m_warningIcon, 0, Qt::AlignTop);
+    warningLayout->addWidget(m_warningText, 1);
+    m_warning->hide();
     m_list = new CNavigationTree(this, this);
     m_list->setRootIsDecorated(false);
     m_list->setFrameShape(QFrame::StyledPanel);
@@ -36,6 +53,7 @@ CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent),
     layout->setSpacing(0);
     layout->addWidget(m_address);
     layout->addSpacing(-1);
+    layout->addWidget(m_warning);
     layout->addWidget(m_list);
 
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CDiskPage::onDoubleClicked_listItem);
@@ -64,6 +82,7 @@ void CDiskPage::listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IV
     m_list->clear();
     m_folderCount = 0;
     m_fileCount = 0;
+    showContentHealth(disk);
     if (!disk) {
         m_mainWindow->disableItemCommands();
         updateStatus();
@@ -81,7 +100,8 @@ void CDiskPage::listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IV
         for (int id = first; id < first + folders; ++id) {
             // A missing folder (damaged content file) is skipped, never dereferenced.
             vdEngine::IFolderItem* folder = engine->folderAt(disk, id);
-            if (!folder)
+            // Nor is a row whose parent is another folder: it is never shown in the wrong place.
+            if (!folder || engine->folderParent(disk, id) != folderId)
                 continue;
             auto* row = new DiskTreeWidgetItem(folder);
             rows.append(row);
@@ -95,7 +115,7 @@ void CDiskPage::listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IV
         const int first = engine->folderFirstFile(disk, folderId);
         for (int id = first; id < first + files; ++id) {
             vdEngine::IFileItem* file = engine->fileAt(disk, id);
-            if (!file)
+            if (!file || engine->fileParent(disk, id) != folderId)
                 continue;
             auto* row = new DiskTreeWidgetItem(file);
             rows.append(row);
@@ -118,10 +138,32 @@ void CDiskPage::listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IV
     updateStatus();
 }
 
+void CDiskPage::showContentHealth(vdEngine::IDiskItem* disk)
+{
+    const QString line = disk ? ContentWarning::text(engine->checkContentHealth(disk)) : QString();
+    m_warningText->setText(line);
+    m_warning->setVisible(!line.isEmpty());
+    if (disk)
+        ContentWarning::refreshDiskRows(m_mainWindow->navigationTree());
+}
+
+bool CDiskPage::refuseNoteEdit()
+{
+    if (!m_disk)
+        return false;
+    const vdEngine::ContentHealth health = engine->checkContentHealth(m_disk);
+    if (!health.unusable())
+        return false;
+    QMessageBox::warning(this, QString(), ContentWarning::text(health));
+    return true;
+}
+
 void CDiskPage::retranslate()
 {
     m_list->setHeaderLabels({tr("Name", "Имя"), QString(), tr("Size", "Размер")});
     m_list->setAccessibleName(tr("Folders and files", "Папки и файлы"));
+    if (m_disk)
+        showContentHealth(m_disk);
     updateStatus();
 }
 
@@ -151,6 +193,7 @@ void CDiskPage::forgetDisks(const QList<vdEngine::IDiskItem*>& disks)
     m_address->clearPath();
     m_disk = nullptr;
     m_list->clear();
+    m_warning->hide();
     m_folderCount = 0;
     m_fileCount = 0;
     if (isVisible())
@@ -178,7 +221,7 @@ void CDiskPage::editNote()
     if (!m_list->hasFocus() || !row)
         return;
     vdEngine::IViewItem* item = itemOfRow(row);
-    if (item && openNoteEditor(item, row->icon(0)))
+    if (item && !refuseNoteEdit() && openNoteEditor(item, row->icon(0)))
         applyNoteOfCurrentRow();
 }
 
@@ -188,11 +231,12 @@ void CDiskPage::applyNoteOfCurrentRow()
     vdEngine::IViewItem* item = itemOfRow(row);
     if (!item)
         return;
+    const bool stored = m_mainWindow->itemKind(row) == ItemRoles::FolderRow
+                            ? engine->saveFolderNote(m_disk, item->id())
+                            : engine->saveFileNote(m_disk, item->id());
+    if (!stored)
+        refuseNoteEdit();
     refreshNoteIcon(row, item);
-    if (m_mainWindow->itemKind(row) == ItemRoles::FolderRow)
-        engine->saveFolderNote(m_disk, item->id());
-    else
-        engine->saveFileNote(m_disk, item->id());
 }
 
 void CDiskPage::showProperties()

@@ -7,6 +7,7 @@
 #include "shell/IMainWindow.h"
 #include "shell/IconSet.h"
 #include "shell/Startup.h"
+#include "views/ContentWarning.h"
 #include "views/FileManagerLink.h"
 #include "views/Place.h"
 #include "views/SummaryTexts.h"
@@ -101,7 +102,9 @@ void CSavedFilesPage::updateStatus()
             unmatchedSize += file.size;
         }
     }
-    m_mainWindow->setStatusText(comparisonSummaryText(int(m_files.size()), total, unmatched, unmatchedSize));
+    m_mainWindow->setStatusText(ContentWarning::withSkippedDisks(
+        comparisonSummaryText(int(m_files.size()), total, unmatched, unmatchedSize),
+        engine->comparer()->skippedDisks()));
 }
 
 void CSavedFilesPage::on_create()

@@ -109,7 +109,10 @@ void CSavedFilesPage::updateStatus()
 
 void CSavedFilesPage::on_create()
 {
-    if (runCreateDialog())
+    const bool accepted = runCreateDialog();
+    // A comparison looks into content files the tree may still show as sound.
+    ContentWarning::refreshDiskRows(m_mainWindow->navigationTree());
+    if (accepted)
         fillList();
 }
 

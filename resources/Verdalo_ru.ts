@@ -843,11 +843,6 @@
       <translation>нет столбца %1</translation>
     </message>
     <message>
-      <source>damaged data</source>
-      <comment>повреждённые данные</comment>
-      <translation>повреждённые данные</translation>
-    </message>
-    <message>
       <source>The content file of this disk is missing; it should be %1</source>
       <comment>Файл содержимого этого диска отсутствует; он должен быть здесь: %1</comment>
       <translation>Файл содержимого этого диска отсутствует; он должен быть здесь: %1</translation>
@@ -871,6 +866,11 @@
       <source>skipped %1 disks whose content file is missing or damaged</source>
       <comment>пропущено дисков с отсутствующим или повреждённым файлом содержимого: %1</comment>
       <translation>пропущено дисков с отсутствующим или повреждённым файлом содержимого: %1</translation>
+    </message>
+    <message>
+      <source>unreadable data</source>
+      <comment>нечитаемые данные</comment>
+      <translation>нечитаемые данные</translation>
     </message>
   </context>
   <context>

@@ -31,7 +31,7 @@ QString damageText(const vdEngine::ContentHealth& health)
     case ContentProblem::MissingColumn:
         return ContentWarning::tr("column %1 is missing", "нет столбца %1").arg(health.detail);
     default:
-        return ContentWarning::tr("damaged data", "повреждённые данные");
+        return ContentWarning::tr("unreadable data", "нечитаемые данные");
     }
 }
 

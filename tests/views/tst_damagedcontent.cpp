@@ -163,16 +163,16 @@ void TestDamagedContent::diskPageSaysWhatIsWrong_data()
     QTest::newRow("missing") << "Gone"
                              << "The content file of this disk is missing; it should be " << QStringList();
     QTest::newRow("cut short") << "Cut"
-                               << "The content file of this disk is damaged (damaged data): "
+                               << "The content file of this disk is damaged (unreadable data): "
                                << QStringList();
     QTest::newRow("missing column")
         << "Shaped"
         << "The content file of this disk is damaged (column file.dateModify is missing): " << QStringList();
     // SQLite's quick check finds the damage in a table the listing never reads; what can be read
     // is still shown.
-    QTest::newRow("one table damaged")
-        << "Scratched"
-        << "The content file of this disk is damaged (damaged data): " << QStringList{"docs", "readme.txt"};
+    QTest::newRow("one table damaged") << "Scratched"
+                                       << "The content file of this disk is damaged (unreadable data): "
+                                       << QStringList{"docs", "readme.txt"};
     QTest::newRow("dangling parents") << "Tangled"
                                       << "The content file of this disk has rows that contradict each other: "
                                       << QStringList{"docs", "readme.txt"};

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent), m_mainWindow(mainWindow)
@@ -143,8 +144,11 @@ void CDiskPage::showContentHealth(vdEngine::IDiskItem* disk)
     const QString line = disk ? ContentWarning::text(engine->checkContentHealth(disk)) : QString();
     m_warningText->setText(line);
     m_warning->setVisible(!line.isEmpty());
+    // Later, from the event loop: the page may be listing while the tree removes a row (the
+    // deleted disk's neighbour becomes current), when the tree must not be walked.
     if (disk)
-        ContentWarning::refreshDiskRows(m_mainWindow->navigationTree());
+        QTimer::singleShot(
+            0, this, [this, disk] { ContentWarning::refreshDiskRows(m_mainWindow->navigationTree(), disk); });
 }
 
 bool CDiskPage::refuseNoteEdit()

@@ -107,20 +107,24 @@ QIcon ContentWarning::diskIcon(const vdEngine::IDiskItem* disk, const vdEngine::
 
 void ContentWarning::markDiskRow(QTreeWidgetItem* row, int column, vdEngine::IDiskItem* disk)
 {
-    if (!row || !disk || !engine)
+    // A row may still name a disk deleted a moment ago; isDiskRemoved reads nothing of it.
+    if (!row || !disk || !engine || engine->isDiskRemoved(disk))
         return;
     const vdEngine::ContentHealth health = engine->contentHealth(disk);
     row->setIcon(column, diskIcon(disk, health));
     row->setToolTip(column, text(health));
 }
 
-void ContentWarning::refreshDiskRows(QTreeWidget* tree)
+void ContentWarning::refreshDiskRows(QTreeWidget* tree, vdEngine::IDiskItem* only)
 {
     if (!tree)
         return;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         QTreeWidgetItem* row = *it;
-        if (row->data(0, ItemRoles::Kind).toInt() == ItemRoles::DiskRow)
-            markDiskRow(row, 0, row->data(0, ItemRoles::Value).value<vdEngine::IDiskItem*>());
+        if (row->data(0, ItemRoles::Kind).toInt() != ItemRoles::DiskRow)
+            continue;
+        auto* disk = row->data(0, ItemRoles::Value).value<vdEngine::IDiskItem*>();
+        if (!only || disk == only)
+            markDiskRow(row, 0, disk);
     }
 }

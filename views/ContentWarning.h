@@ -33,7 +33,7 @@ public:
     static QIcon warningIcon();
     // Icon and tool tip of a disk row's column from what the engine knows of the disk now.
     static void markDiskRow(QTreeWidgetItem* row, int column, vdEngine::IDiskItem* disk);
-    // markDiskRow for every disk row of the tree (filled rows only; after a look into content
-    // files found something new).
-    static void refreshDiskRows(QTreeWidget* tree);
+    // markDiskRow for every disk row of the tree, or only for the rows of `only` (filled rows; after
+    // a look into content files found something new).
+    static void refreshDiskRows(QTreeWidget* tree, vdEngine::IDiskItem* only = nullptr);
 };

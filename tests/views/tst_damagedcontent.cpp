@@ -191,6 +191,7 @@ void TestDamagedContent::diskPageSaysWhatIsWrong()
     QTreeWidgetItem* treeRow = addTreeRow(main, item);
     CDiskPage page(&main);
     page.showDiskContent(item, -1, nullptr);
+    QCoreApplication::processEvents(); // the tree's rows are marked from the event loop
 
     QStringList listed;
     for (int i = 0; i < page.list()->topLevelItemCount(); ++i)

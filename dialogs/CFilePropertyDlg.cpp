@@ -7,6 +7,7 @@
 #include "engine/IEngine.h"
 #include "engine/SizeText.h"
 #include "shell/Startup.h"
+#include "views/ContentWarning.h"
 #include "views/SummaryTexts.h"
 
 #include <QGridLayout>
@@ -136,6 +137,12 @@ void CFilePropertyDlg::showNote()
 
 void CFilePropertyDlg::toNote()
 {
+    // No note goes into a content file that is missing or damaged: refused before it is typed.
+    const vdEngine::ContentHealth health = engine->checkContentHealth(m_disk);
+    if (health.unusable()) {
+        dialogLook::showWriteFailure(this, ContentWarning::text(health));
+        return;
+    }
     if (!CNoteEditDlg::editAndStore(
             m_item, fileIcon(m_item->name()), [this] { return engine->saveFileNote(m_disk, m_id); }, this))
         return;

@@ -6,6 +6,7 @@
 #include "engine/IEngine.h"
 #include "engine/SizeText.h"
 #include "shell/Startup.h"
+#include "views/ContentWarning.h"
 #include "views/SummaryTexts.h"
 
 #include <QFileIconProvider>
@@ -109,6 +110,12 @@ void CFolderPropertyDlg::showNote()
 
 void CFolderPropertyDlg::toNote()
 {
+    // No note goes into a content file that is missing or damaged: refused before it is typed.
+    const vdEngine::ContentHealth health = engine->checkContentHealth(m_disk);
+    if (health.unusable()) {
+        dialogLook::showWriteFailure(this, ContentWarning::text(health));
+        return;
+    }
     if (!CNoteEditDlg::editAndStore(
             m_item, folderIcon(), [this] { return engine->saveFolderNote(m_disk, m_id); }, this))
         return;

@@ -6,6 +6,7 @@
 #include "engine/IComparer.h"
 #include "engine/IEngine.h"
 #include "shell/Startup.h"
+#include "views/ContentWarning.h"
 #include "views/SummaryTexts.h"
 
 #include <QComboBox>
@@ -133,9 +134,10 @@ void CSavedFilesCreateDlg::enterState(int state)
         break;
     case Done:
         m_stateLabel->setText(QStringLiteral("DONE"));
-        m_infoLabel->setText(comparisonSummaryText(m_comparer->entryCount(), m_comparer->totalSize(),
-                                                   m_comparer->unmatchedCount(),
-                                                   m_comparer->unmatchedSize()));
+        m_infoLabel->setText(ContentWarning::withSkippedDisks(
+            comparisonSummaryText(m_comparer->entryCount(), m_comparer->totalSize(),
+                                  m_comparer->unmatchedCount(), m_comparer->unmatchedSize()),
+            m_comparer->skippedDisks()));
         m_progress->setValue(m_progress->maximum());
         break;
     }

@@ -130,6 +130,7 @@ void Comparer::prepareRun()
         std::lock_guard<std::mutex> locker(m_lock);
         m_holds.push_back(hold);
     }
+    m_skipped = 0;
     m_cancel = false;
     m_active = true;
 }
@@ -165,9 +166,13 @@ void Comparer::compareDisk(DiskItem* disk)
     if (!m_engine->isDiskAlive(disk))
         return; // deleted since the walk was taken
     emit sig_nextDisk();
-    // A content file that cannot be opened contributes nothing.
-    if (!m_engine->openCompareContent(disk))
+    // A content file missing, damaged or that cannot be opened contributes nothing.
+    const Engine::ContentOpen opened = m_engine->openCompareContent(disk);
+    if (opened != Engine::ContentOpen::Opened) {
+        if (opened == Engine::ContentOpen::Unusable)
+            ++m_skipped;
         return;
+    }
     vdBase::Base& base = m_engine->base();
     // Only files whose name some entry has need their dates.
     base.runFileCompare([this, disk](const vdBase::vdFileData* file) { return match(disk, file); },
@@ -178,7 +183,7 @@ void Comparer::compareDisk(DiskItem* disk)
 bool Comparer::match(DiskItem* disk, const vdBase::vdFileData* file)
 {
     const auto found = m_byName.constFind(file->name);
-    if (found == m_byName.constEnd())
+    if (found == m_byName.constEnd() || !m_engine->isShownRow(disk, *file))
         return false;
     for (ComparerEntry* entry : found.value()) {
         if (entry->size() == file->size && entry->dateModify() == file->dateModify) {

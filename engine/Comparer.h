@@ -34,6 +34,7 @@ public:
     qint64 unmatchedSize() const override;
     IEntry* entry(int index) const override;
     void cancel() override { m_cancel = true; }
+    int skippedDisks() const override { return m_skipped; }
     void dropDisks(const QList<IDiskItem*>& disks) override;
 
 protected:
@@ -56,6 +57,7 @@ private:
     // until the copies are dropped.
     std::vector<quint64> m_holds;
     std::atomic_bool m_cancel{false};
+    std::atomic_int m_skipped{0};
     // From prepareRun to the end of run(): a run is pending or going. Its release at the end of
     // a run is what lets the GUI thread take a new walk (QThread::wait is invisible to
     // ThreadSanitizer).

@@ -29,6 +29,11 @@ IComparer::IItem* ComparerEntry::item(int index) const
 
 void ComparerEntry::addItem(int fileId, IDiskItem* disk)
 {
+    // A second row of the same id (a damaged content file) is the same copy.
+    for (const std::unique_ptr<ComparerItem>& item : m_items) {
+        if (item->disk() == disk && item->fileId() == fileId)
+            return;
+    }
     m_items.push_back(std::make_unique<ComparerItem>(fileId, disk));
 }
 

@@ -29,9 +29,33 @@ void DiskItem::makeLists(int folderRows, int fileRows)
     listsMade = true;
 }
 
+namespace {
+
+// An id inside the list whose row may be shown.
+bool usable(int id, size_t listSize, const std::vector<bool>& shown)
+{
+    if (id < 0 || size_t(id) >= listSize)
+        return false;
+    return shown.empty() || (size_t(id) < shown.size() && shown[size_t(id)]);
+}
+
+} // namespace
+
+void DiskItem::takeCheck(const vdBase::ContentCheck& check)
+{
+    if (listsMade)
+        return;
+    makeLists(int(check.folders.size()), int(check.files.size()));
+    contentProblem = check.problem;
+    contentDetail = check.detail;
+    contentChecked = true;
+    shown = findShownRows(check, int(folders.size()), int(files.size()), vdDiskData::rootFoldersCount,
+                          vdDiskData::rootFilesCount);
+}
+
 FolderItem* DiskItem::folderSlot(int id)
 {
-    if (id < 0 || size_t(id) >= folders.size())
+    if (!usable(id, folders.size(), shown.folders))
         return nullptr;
     std::unique_ptr<FolderItem>& slot = folders[size_t(id)];
     if (!slot)
@@ -41,7 +65,7 @@ FolderItem* DiskItem::folderSlot(int id)
 
 FileItem* DiskItem::fileSlot(int id)
 {
-    if (id < 0 || size_t(id) >= files.size())
+    if (!usable(id, files.size(), shown.files))
         return nullptr;
     std::unique_ptr<FileItem>& slot = files[size_t(id)];
     if (!slot)
@@ -49,16 +73,33 @@ FileItem* DiskItem::fileSlot(int id)
     return slot.get();
 }
 
+bool DiskItem::mayShowFolder(int id) const
+{
+    return usable(id, folders.size(), shown.folders);
+}
+
+bool DiskItem::isShownRow(const vdBase::vdFolderData& row) const
+{
+    return usable(row.id, folders.size(), shown.folders) &&
+           (shown.folderParents.empty() || shown.folderParents[size_t(row.id)] == row.parentId);
+}
+
+bool DiskItem::isShownRow(const vdBase::vdFileData& row) const
+{
+    return usable(row.id, files.size(), shown.files) &&
+           (shown.fileParents.empty() || shown.fileParents[size_t(row.id)] == row.parentId);
+}
+
 FolderItem* DiskItem::folderIfLoaded(int id) const
 {
-    if (id < 0 || size_t(id) >= folders.size())
+    if (!usable(id, folders.size(), shown.folders))
         return nullptr;
     return folders[size_t(id)].get();
 }
 
 FileItem* DiskItem::fileIfLoaded(int id) const
 {
-    if (id < 0 || size_t(id) >= files.size())
+    if (!usable(id, files.size(), shown.files))
         return nullptr;
     return files[size_t(id)].get();
 }

@@ -3,6 +3,8 @@
 #include "engine/FileItem.h"
 #include "engine/FolderItem.h"
 #include "engine/IDiskItem.h"
+#include "engine/ShownRows.h"
+#include "storage/ContentCheck.h"
 #include "storage/Records.h"
 
 #include <memory>
@@ -15,8 +17,8 @@ class GroupItem;
 // A disk record as an item, with the folder and file items of the disk read so far.
 //
 // Threads: the GUI thread owns the record fields and `parent`. The folder and file lists, the
-// items in them, `fileName` and `removed` are shared with the search and compare threads and are
-// read or changed only under the engine's lock (see Engine).
+// items in them, `fileName`, `removed` and the content check's fields are shared with the search and compare
+// threads and are read or changed only under the engine's lock (see Engine).
 class DiskItem : public IDiskItem, public vdBase::vdDiskData
 {
 public:
@@ -54,10 +56,19 @@ public:
     // entries, but never more than the content file has rows (ids are positions, so an id at or
     // beyond the rows can only come from a damaged file and is dropped).
     void makeLists(int folderRows, int fileRows);
-    // The folder item of this id, created on first use; null for an id outside the list.
+    // Takes what a look at the content file found, unless the lists are made already: the lists,
+    // sized by the file's rows, the file's problem, and which rows the views may reach.
+    void takeCheck(const vdBase::ContentCheck& check);
+    // The folder item of this id, created on first use; null for an id outside the list or one
+    // of a row the views cannot reach (see ShownRows).
     FolderItem* folderSlot(int id);
     FileItem* fileSlot(int id);
     FolderItem* folderIfLoaded(int id) const;
+    // An id inside the folder list whose row the views may reach (loaded or not).
+    bool mayShowFolder(int id) const;
+    // The row read is the one the views may show under its id (see ShownRows).
+    bool isShownRow(const vdBase::vdFolderData& row) const;
+    bool isShownRow(const vdBase::vdFileData& row) const;
     FileItem* fileIfLoaded(int id) const;
 
     GroupItem* parent = nullptr;
@@ -70,6 +81,13 @@ public:
     // The name the content file has on disk. Equal to the record's name except while a view has
     // set a new name that the engine has not yet applied; the worker threads read this one.
     QString fileName;
+    // What is known of the content file: Missing from a look at the file system when the disk was
+    // listed, the rest from takeCheck (contentChecked), with the rows dropped as inconsistent.
+    vdBase::ContentProblem contentProblem = vdBase::ContentProblem::None;
+    QString contentDetail;
+    bool contentChecked = false;
+    // Empty until checked and for a scan just applied: every id may be shown.
+    ShownRows shown;
     // Deleted from the catalogue; the item stays allocated while a run that may reach it holds it
     // (see Engine), and its workers read this mark to skip it.
     bool removed = false;

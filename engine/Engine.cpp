@@ -138,8 +138,11 @@ Engine::Engine(vdBase::Base& base) : m_base(base)
     for (const vdDiskData* record : std::as_const(disks))
         sortedInsert(m_rootDisks, std::make_unique<DiskItem>(*record));
     qDeleteAll(disks);
-    for (const std::unique_ptr<DiskItem>& disk : m_rootDisks)
+    std::lock_guard<std::mutex> locker(m_lock);
+    for (const std::unique_ptr<DiskItem>& disk : m_rootDisks) {
         m_liveDisks.insert(disk.get());
+        noteMissingContent(disk.get());
+    }
 
     m_diskCount = m_base.diskCount();
 }
@@ -181,8 +184,11 @@ void Engine::reloadDisks(GroupItem* group)
     m_base.loadDisks(group->vdGroupData::id, &records);
     rebuildList(group->disks, records, group,
                 [this](std::unique_ptr<DiskItem> gone) { retireDisk(std::move(gone)); });
-    for (const std::unique_ptr<DiskItem>& disk : group->disks)
+    std::lock_guard<std::mutex> locker(m_lock);
+    for (const std::unique_ptr<DiskItem>& disk : group->disks) {
         m_liveDisks.insert(disk.get());
+        noteMissingContent(disk.get());
+    }
 }
 
 void Engine::retireDisk(std::unique_ptr<DiskItem> disk)

@@ -41,7 +41,7 @@ class Comparer;
 // thread as soon as no run that began before its retirement holds it, so a pointer in a snapshot,
 // in a queued hit or in a comparison result never dangles, and a long session of adding and
 // deleting disks does not grow.
-class Engine : public IEngine
+class Engine final : public IEngine
 {
 public:
     // One step of a run's walk: a disk with the fields the run reads, or (disk null) the start of
@@ -113,6 +113,8 @@ public:
     qint64 detailKind(IDiskItem* disk, int fileId, int index) override;
     QString detailText(IDiskItem* disk, int fileId, int index) override;
     bool isDiskRemoved(IDiskItem* disk) override;
+    ContentHealth contentHealth(IDiskItem* disk) override;
+    ContentHealth checkContentHealth(IDiskItem* disk) override;
 
     // For the search and compare threads ------------------------------------------------------
 
@@ -120,11 +122,21 @@ public:
     // the groups depth first, each group's own disks before its sub-groups.
     std::vector<WalkStep> takeWalk();
     // Worker threads: opens the disk's content file on the search (or compare) connection under
-    // the name it has now. False for a removed disk, which the run skips (and, for the compare
-    // connection, for a file that cannot be opened). filesCount receives the length of the disk's file
-    // list (never more than the file's rows).
-    bool openSearchContent(DiskItem* disk, int* filesCount);
-    bool openCompareContent(DiskItem* disk);
+    // the name it has now, after looking into it the first time (its shape and links, see
+    // ContentCheck). Removed for a disk deleted meanwhile; Unusable for a content file missing or
+    // damaged, which is not opened (and, for the compare connection, for a file that cannot be
+    // opened). filesCount receives the length of the disk's file list (never more than the file's
+    // rows).
+    enum class ContentOpen
+    {
+        Removed,
+        Unusable,
+        Opened,
+    };
+    ContentOpen openSearchContent(DiskItem* disk, int* filesCount);
+    // Worker threads: the same first look without opening the file (Opened: it can be searched).
+    ContentOpen lookIntoContent(DiskItem* disk);
+    ContentOpen openCompareContent(DiskItem* disk);
     // Worker threads: the path of the disk's content file under the name it has now; nothing
     // for a removed disk (empty for a name that cannot be a file name).
     std::optional<QString> contentPathOf(DiskItem* disk);
@@ -137,6 +149,8 @@ public:
     // the disk has been removed or the id lies outside its lists.
     FileItem* placeFoundFile(DiskItem* disk, const vdBase::vdFileData& row);
     FolderItem* placeFoundFolder(DiskItem* disk, const vdBase::vdFolderData& row);
+    // Compare thread: the row is one the views show (see ShownRows); a copy elsewhere is no copy.
+    bool isShownRow(DiskItem* disk, const vdBase::vdFileData& row);
     // Any thread: the disk has not been removed.
     bool isDiskAlive(DiskItem* disk);
     // GUI thread, when a run takes its walk: keeps everything retired from now on allocated until
@@ -188,7 +202,13 @@ private:
     // Depth first over the group tree as the catalogue rows give it. A damaged table can make a
     // group its own descendant; the walk then stops at the repeated group.
     void walkGroups(GroupList& groups, std::vector<WalkStep>* out);
-    bool openContent(DiskItem* disk, const std::function<bool(const vdBase::vdDiskData*)>& open);
+    ContentOpen openContent(DiskItem* disk, const std::function<bool(const vdBase::vdDiskData*)>& open);
+    // GUI thread, m_lock held: whether the disk's content file is there, for a disk just listed
+    // and not looked into yet (a cheap look; the file is read when the disk is).
+    void noteMissingContent(DiskItem* disk);
+    ContentHealth healthOf(const DiskItem* disk) const;
+    // GUI thread: the disk's content file was looked into and found sound (notes may be written).
+    bool contentWritable(DiskItem* disk);
 
     // Retires every disk below (and in) a group; frees the group items.
     void retireGroupTree(std::unique_ptr<GroupItem> group, QList<IDiskItem*>* removedDisks);

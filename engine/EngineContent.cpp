@@ -4,6 +4,7 @@
 #include "engine/DiskSaver.h"
 #include "engine/Engine.h"
 
+#include <QFileInfo>
 #include <mutex>
 
 namespace vdEngine {
@@ -44,15 +45,63 @@ void Engine::makeLists(DiskItem* disk)
 {
     if (disk->listsMade)
         return;
-    int folderRows = 0;
-    int fileRows = 0;
+    // The first read of a disk on the GUI thread is the disk page's: the one place that pays for
+    // SQLite's quick check of the whole file.
     const vdDiskData record = contentRecord(disk);
-    m_base.countContentRows(&record, &folderRows, &fileRows);
-    disk->makeLists(folderRows, fileRows);
+    disk->takeCheck(vdBase::checkContentFile(m_base.contentPath(&record), true));
+}
+
+void Engine::noteMissingContent(DiskItem* disk)
+{
+    if (disk->listsMade)
+        return;
+    const vdDiskData record = contentRecord(disk);
+    const QString path = m_base.contentPath(&record);
+    disk->contentProblem = path.isEmpty() || !QFileInfo::exists(path) ? vdBase::ContentProblem::Missing
+                                                                      : vdBase::ContentProblem::None;
+}
+
+ContentHealth Engine::healthOf(const DiskItem* disk) const
+{
+    ContentHealth health;
+    health.problem = disk->contentProblem;
+    health.detail = disk->contentDetail;
+    health.droppedRows = disk->shown.dropped;
+    health.checked = disk->contentChecked;
+    const vdDiskData record = contentRecord(disk);
+    health.path = m_base.contentPath(&record);
+    return health;
+}
+
+ContentHealth Engine::contentHealth(IDiskItem* disk)
+{
+    if (!isLive(disk))
+        return ContentHealth();
+    std::lock_guard<std::mutex> locker(m_lock);
+    return healthOf(diskOf(disk));
+}
+
+ContentHealth Engine::checkContentHealth(IDiskItem* disk)
+{
+    if (!isLive(disk))
+        return ContentHealth();
+    std::lock_guard<std::mutex> locker(m_lock);
+    makeLists(diskOf(disk));
+    return healthOf(diskOf(disk));
+}
+
+bool Engine::contentWritable(DiskItem* disk)
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    // Looked into first: a file is known to be sound before anything is written to it.
+    makeLists(disk);
+    return disk->contentProblem == vdBase::ContentProblem::None;
 }
 
 void Engine::placeFolder(DiskItem* disk, const vdFolderData& record)
 {
+    if (!disk->isShownRow(record))
+        return;
     if (FolderItem* item = disk->folderSlot(record.id)) {
         item->data() = record;
         item->loaded = false;
@@ -61,6 +110,8 @@ void Engine::placeFolder(DiskItem* disk, const vdFolderData& record)
 
 void Engine::placeFile(DiskItem* disk, const vdFileData& record)
 {
+    if (!disk->isShownRow(record))
+        return;
     if (FileItem* item = disk->fileSlot(record.id))
         item->data() = record; // details stay as they are
 }
@@ -124,7 +175,10 @@ void Engine::loadPathFrom(DiskItem* disk, int folderId)
     QList<vdFileData*> files;
     int previous = -1;
     // A parent chain longer than the folder list can only come from a damaged file.
-    for (int id = folderId, steps = 0; id != -1 && steps <= int(disk->folders.size()); ++steps) {
+    // So does a folder the check dropped: its row may be missing, and the loader's answer for a
+    // missing row (0) is no parent.
+    for (int id = folderId, steps = 0;
+         id != -1 && steps <= int(disk->folders.size()) && disk->mayShowFolder(id); ++steps) {
         FolderItem* folder = disk->folderIfLoaded(id);
         if (!folder || !folder->loaded) {
             loader->loadChildren(id, &folders, &files);
@@ -182,6 +236,8 @@ IFolderItem* Engine::folderAt(IDiskItem* disk, int id)
 
 bool Engine::saveFolderNote(IDiskItem* disk, int id)
 {
+    if (!contentWritable(diskOf(disk)))
+        return false;
     vdFolderData folder;
     {
         std::lock_guard<std::mutex> locker(m_lock);
@@ -258,6 +314,11 @@ void Engine::applyScan(IDiskItem* disk, IDiskSaver** saver)
         item->vdDiskData::foldersCount = folderCount;
         item->vdDiskData::filesCount = int(item->files.size());
         item->listsMade = true;
+        // The scan is the content: nothing to check, nothing dropped.
+        item->contentProblem = vdBase::ContentProblem::None;
+        item->contentDetail.clear();
+        item->contentChecked = true;
+        item->shown = ShownRows();
         item->fullyLoaded = true;
         item->rootLoaded = true;
     }
@@ -320,6 +381,8 @@ IFileItem* Engine::fileAt(IDiskItem* disk, int id)
 
 bool Engine::saveFileNote(IDiskItem* disk, int id)
 {
+    if (!contentWritable(diskOf(disk)))
+        return false;
     vdFileData file;
     {
         std::lock_guard<std::mutex> locker(m_lock);

@@ -38,52 +38,56 @@ void Engine::walkGroups(GroupList& groups, std::vector<WalkStep>* out)
     }
 }
 
-bool Engine::openContent(DiskItem* disk, const std::function<bool(const vdBase::vdDiskData*)>& open)
+Engine::ContentOpen Engine::openContent(DiskItem* disk,
+                                        const std::function<bool(const vdBase::vdDiskData*)>& open)
 {
     // SQLite's own locks are taken while opening, and the matchers take m_lock while SQLite holds
     // them, so the file is opened outside m_lock. A rename in between is caught by looking at the
     // name again; a rename after the open is harmless, the open file follows its new name.
     for (int attempt = 0; attempt < 3; ++attempt) {
         vdBase::vdDiskData record;
-        bool listsMade = false;
+        bool checked = false;
         {
             std::lock_guard<std::mutex> locker(m_lock);
             if (disk->removed)
-                return false;
+                return ContentOpen::Removed;
             record = contentRecord(disk);
-            listsMade = disk->listsMade;
+            checked = disk->listsMade;
         }
-        // The lists that hits land in are sized by the file's rows, counted here for the same
-        // reason.
-        int folderRows = 0;
-        int fileRows = 0;
-        if (!listsMade)
-            m_base.countContentRows(&record, &folderRows, &fileRows);
-        const bool opened = open(&record);
+        // The first look, outside m_lock for the same reason: the lists that hits land in are
+        // sized by the file's rows, and a missing or damaged file is not searched at all. The
+        // quick check is left to the disk page: a search would read every file twice.
+        vdBase::ContentCheck check;
+        if (!checked)
+            check = vdBase::checkContentFile(m_base.contentPath(&record), false);
+        const bool usable = checked || check.problem == vdBase::ContentProblem::None;
+        const bool opened = usable && open(&record);
         std::lock_guard<std::mutex> locker(m_lock);
         if (disk->removed)
-            return false;
+            return ContentOpen::Removed;
         if (disk->fileName == record.name) {
-            disk->makeLists(folderRows, fileRows);
-            return opened;
+            disk->takeCheck(check);
+            if (disk->contentProblem != vdBase::ContentProblem::None)
+                return ContentOpen::Unusable;
+            return opened ? ContentOpen::Opened : ContentOpen::Unusable;
         }
     }
-    return false;
+    return ContentOpen::Removed;
 }
 
-bool Engine::openSearchContent(DiskItem* disk, int* filesCount)
+Engine::ContentOpen Engine::openSearchContent(DiskItem* disk, int* filesCount)
 {
-    // A file that cannot be opened still leaves the disk record to match.
-    const bool alive = openContent(disk,
-                                   [this](const vdBase::vdDiskData* record) {
-                                       m_base.openSearchContent(record);
-                                       return true;
-                                   }) ||
-                       isDiskAlive(disk);
+    const ContentOpen opened = openContent(
+        disk, [this](const vdBase::vdDiskData* record) { return m_base.openSearchContent(record); });
     // The file list, not the row's count: the list is never longer than the file's rows.
     std::lock_guard<std::mutex> locker(m_lock);
     *filesCount = int(disk->files.size());
-    return alive;
+    return opened;
+}
+
+Engine::ContentOpen Engine::lookIntoContent(DiskItem* disk)
+{
+    return openContent(disk, [](const vdBase::vdDiskData*) { return true; });
 }
 
 std::optional<QString> Engine::contentPathOf(DiskItem* disk)
@@ -94,7 +98,7 @@ std::optional<QString> Engine::contentPathOf(DiskItem* disk)
     return m_base.contentPath(disk->fileName);
 }
 
-bool Engine::openCompareContent(DiskItem* disk)
+Engine::ContentOpen Engine::openCompareContent(DiskItem* disk)
 {
     return openContent(
         disk, [this](const vdBase::vdDiskData* record) { return m_base.openCompareContent(record); });
@@ -105,6 +109,8 @@ FileItem* Engine::placeFoundFile(DiskItem* disk, const vdBase::vdFileData& row)
     std::lock_guard<std::mutex> locker(m_lock);
     if (disk->removed)
         return nullptr;
+    if (!disk->isShownRow(row))
+        return nullptr; // a row the views do not show is no hit either
     if (FileItem* item = disk->fileIfLoaded(row.id))
         return item;
     FileItem* item = disk->fileSlot(row.id);
@@ -118,6 +124,8 @@ FolderItem* Engine::placeFoundFolder(DiskItem* disk, const vdBase::vdFolderData&
     std::lock_guard<std::mutex> locker(m_lock);
     if (disk->removed)
         return nullptr;
+    if (!disk->isShownRow(row))
+        return nullptr;
     if (FolderItem* item = disk->folderIfLoaded(row.id))
         return item;
     FolderItem* item = disk->folderSlot(row.id);
@@ -129,6 +137,12 @@ FolderItem* Engine::placeFoundFolder(DiskItem* disk, const vdBase::vdFolderData&
 void Engine::syncWithWorkers()
 {
     std::lock_guard<std::mutex> locker(m_lock);
+}
+
+bool Engine::isShownRow(DiskItem* disk, const vdBase::vdFileData& row)
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    return disk->isShownRow(row);
 }
 
 bool Engine::isDiskAlive(DiskItem* disk)

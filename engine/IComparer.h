@@ -76,6 +76,9 @@ public:
     virtual IEntry* entry(int index) const = 0;
     // Asks a running comparison to stop before its next disk; it still ends with sig_finish().
     virtual void cancel() = 0;
+    // The disks of the last comparison whose content file is missing or damaged, which were not
+    // compared. Complete once sig_finish() has come.
+    virtual int skippedDisks() const = 0;
     // Drops every copy that lies on one of the disks (they were deleted), so that no entry counts
     // as archived on a disk that is gone. GUI thread, while no comparison runs.
     virtual void dropDisks(const QList<IDiskItem*>& disks) = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ContentHealth.h"
 #include "engine/IComparer.h"
 #include "engine/IDiskItem.h"
 #include "engine/IDiskSaver.h"
@@ -88,6 +89,7 @@ public:
     virtual int folderFirstFolder(IDiskItem* disk, int id) = 0;
     // Null when the folder is not in memory.
     virtual IFolderItem* folderAt(IDiskItem* disk, int id) = 0;
+    // Refused (false, nothing written) while the disk's content file is missing or damaged.
     virtual bool saveFolderNote(IDiskItem* disk, int id) = 0;
     // Reads every level from the root down to the folder's parent.
     virtual void loadPathToFolder(IDiskItem* disk, int id) = 0;
@@ -105,6 +107,7 @@ public:
     virtual int folderFirstFile(IDiskItem* disk, int id) = 0;
     // Reads the whole disk unless it is in memory; null for an id outside the disk's files.
     virtual IFileItem* fileAt(IDiskItem* disk, int id) = 0;
+    // Refused as saveFolderNote is.
     virtual bool saveFileNote(IDiskItem* disk, int id) = 0;
     // Reads every level from the root down to the file's folder.
     virtual void loadPathToFile(IDiskItem* disk, int id) = 0;
@@ -121,6 +124,13 @@ public:
     // freed disk's address may later be reused. Reads nothing of the item, so it also answers for
     // a disk already freed.
     virtual bool isDiskRemoved(IDiskItem* disk) = 0;
+
+    // What is known of the disk's content file, without reading it: whether it was there when the
+    // disk was listed, and what reading it found once the disk was browsed, searched or compared.
+    virtual ContentHealth contentHealth(IDiskItem* disk) = 0;
+    // Looks into the content file unless that was done (the disk page's first look at a disk: it
+    // also runs SQLite's quick check), then as contentHealth.
+    virtual ContentHealth checkContentHealth(IDiskItem* disk) = 0;
 
 protected:
     ~IEngine() = default;

@@ -31,6 +31,9 @@ public:
     virtual void setOptions(SearchOptions* options) = 0;
     // Asks the running search to stop at its next check (between a disk's phases).
     virtual void cancel() = 0;
+    // The disks of the last run whose content file is missing or damaged: only their catalogue
+    // records were searched. Complete once finishFromSearch has come.
+    virtual int skippedDisks() const = 0;
 
     // Starts the search. Call it from the GUI thread: it takes the list of disks to walk there
     // (loading any group list not yet read), so that the run touches no engine list. This hides

@@ -104,6 +104,7 @@ void Searcher::prepareRun()
     wait();
     m_walk = m_engine->takeWalk();
     m_heldRuns.push_back(m_engine->holdRetired());
+    m_skipped = 0;
     m_cancel = false;
     m_active = true;
 }
@@ -204,6 +205,13 @@ void Searcher::runIndexed()
 Searcher::Prepared Searcher::prepareDisk(const Engine::WalkStep& step, const IndexQuery& query)
 {
     Prepared result;
+    // The first look into a file (kept for later runs) says whether it can be searched at all,
+    // as the walk's own opening does.
+    const Engine::ContentOpen usable = m_engine->lookIntoContent(step.disk);
+    if (usable != Engine::ContentOpen::Opened) {
+        result.state = usable == Engine::ContentOpen::Removed ? Prepared::Removed : Prepared::Skipped;
+        return result;
+    }
     const std::optional<QString> path = m_engine->contentPathOf(step.disk);
     if (!path) {
         result.state = Prepared::Removed;
@@ -230,16 +238,26 @@ bool Searcher::searchCandidates(const Engine::WalkStep& step, const Prepared& pr
         return searchDisk(step);
     if (prepared.state == Prepared::Removed)
         return true;
+    if (prepared.state == Prepared::Skipped)
+        return skipDisk(step);
     DiskItem* disk = step.disk;
     const IndexCandidates& found = prepared.candidates;
     // The content file is opened only for a disk with candidates; the others just need to be
     // alive for their record to match.
     const bool open = !found.empty();
     int filesCount = 0;
-    if (open ? !m_engine->openSearchContent(disk, &filesCount) : !m_engine->isDiskAlive(disk))
-        return true; // deleted since the walk was taken
+    if (open) {
+        const Engine::ContentOpen opened = m_engine->openSearchContent(disk, &filesCount);
+        if (opened == Engine::ContentOpen::Removed)
+            return true; // deleted since the walk was taken
+        if (opened == Engine::ContentOpen::Unusable)
+            return skipDisk(step);
+    } else if (!m_engine->isDiskAlive(disk)) {
+        return true;
+    }
     vdBase::Base& base = m_engine->base();
     bool goOn = true;
+    m_foundOnDisk.clear();
 
     if (!m_options.noDisks) {
         matchDisk(step);
@@ -294,10 +312,14 @@ bool Searcher::searchDisk(const Engine::WalkStep& step)
 {
     DiskItem* disk = step.disk;
     int filesCount = 0;
-    if (!m_engine->openSearchContent(disk, &filesCount))
+    const Engine::ContentOpen opened = m_engine->openSearchContent(disk, &filesCount);
+    if (opened == Engine::ContentOpen::Removed)
         return true; // deleted since the walk was taken
+    if (opened == Engine::ContentOpen::Unusable)
+        return skipDisk(step);
     vdBase::Base& base = m_engine->base();
     bool goOn = true;
+    m_foundOnDisk.clear();
 
     if (!m_options.noDisks) {
         matchDisk(step);
@@ -319,6 +341,15 @@ bool Searcher::searchDisk(const Engine::WalkStep& step)
     }
     base.closeSearchContent();
     return goOn;
+}
+
+bool Searcher::skipDisk(const Engine::WalkStep& step)
+{
+    // The content file is missing or damaged: only the disk's catalogue record is searched.
+    ++m_skipped;
+    if (!m_options.noDisks)
+        matchDisk(step);
+    return !stopIfCancelled();
 }
 
 bool Searcher::matchDisk(const Engine::WalkStep& step)
@@ -376,7 +407,8 @@ bool Searcher::matchFile(DiskItem* disk, const vdBase::vdFileData* file)
     if (!remark)
         return false;
     FileItem* item = m_engine->placeFoundFile(disk, *file);
-    if (!item)
+    // A second row of an id (a damaged file) is the same item: found once.
+    if (!item || !m_foundOnDisk.insert(item).second)
         return false;
     reportHit(disk, item, *remark);
     return true;
@@ -388,7 +420,7 @@ bool Searcher::matchFolder(DiskItem* disk, const vdBase::vdFolderData* folder)
     if (!remark)
         return false;
     FolderItem* item = m_engine->placeFoundFolder(disk, *folder);
-    if (!item)
+    if (!item || !m_foundOnDisk.insert(item).second)
         return false;
     reportHit(disk, item, *remark);
     return true;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <unordered_set>
 #include <vector>
 
 namespace vdEngine {
@@ -48,6 +49,7 @@ public:
     // GUI thread: searches through the index (true, the default) or by walking every content
     // file. Ignored while a search runs.
     void setIndexed(bool indexed);
+    int skippedDisks() const override { return m_skipped; }
 
 signals:
     // Search thread; engine-internal (a test may connect directly to act at a precise moment).
@@ -83,6 +85,7 @@ private:
         {
             Walk,    // search the content file itself
             Removed, // deleted since the walk was taken
+            Skipped, // its content file is missing or damaged
             Found,   // the candidates are below
         };
         State state = Walk;
@@ -95,6 +98,8 @@ private:
     // False when the walk must end (cancelled).
     bool searchDisk(const Engine::WalkStep& step);
     bool searchCandidates(const Engine::WalkStep& step, const Prepared& prepared);
+    // Search thread: counts a disk whose content file cannot be searched and matches its record.
+    bool skipDisk(const Engine::WalkStep& step);
     bool stopIfCancelled();
     bool contains(const QString& candidate) const;
     bool matchDisk(const Engine::WalkStep& step);
@@ -115,10 +120,13 @@ private:
     // The detail remark table: per file id of the disk being searched, the last matching detail
     // text. Only alive during a disk's files phase.
     QVector<QString> m_detailRemarks;
+    // The search thread's items found on the disk being searched.
+    std::unordered_set<const IViewItem*> m_foundOnDisk;
     std::mutex m_hitsLock;
     std::deque<Hit> m_hits; // guarded by m_hitsLock
     std::atomic_bool m_cancel{false};
     bool m_indexed = true; // GUI thread, read by the run
+    std::atomic_int m_skipped{0};
     // GUI thread: the engine's holds of the runs whose end has not been handed on yet, oldest first.
     std::deque<quint64> m_heldRuns;
     // From prepareRun to the end of run(): a run is pending or going. Its release at the end of

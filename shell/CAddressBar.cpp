@@ -4,6 +4,8 @@
 #include "shell/CAddressItem.h"
 #include "shell/Startup.h"
 
+#include <unordered_set>
+
 CAddressBar::CAddressBar(QWidget* parent) : QToolBar(parent)
 {
     setIconSize(QSize(16, 16));
@@ -44,15 +46,16 @@ void CAddressBar::setPath(vdEngine::IDiskItem* disk, int folderId)
         return;
     m_folders.push_back(current);
     m_folderActions.push_back(addWidget(current));
-    // Walk up; a guard against a damaged parent chain that loops.
-    int parent = engine->folderParent(m_disk, folderId);
-    for (int depth = 0; parent != -1 && depth < 100000; ++depth) {
+    // Walk up. A damaged parent chain may loop: the walk ends at the first folder met again, so
+    // the path never holds a folder twice and has at most one button per folder of the disk.
+    std::unordered_set<int> seen{folderId};
+    for (int parent = engine->folderParent(m_disk, folderId); parent != -1 && seen.insert(parent).second;
+         parent = engine->folderParent(m_disk, parent)) {
         CAddressItemFolder* button = makeFolderButton(parent, false);
         if (!button)
             break;
         m_folderActions.insert(m_folderActions.begin(), insertWidget(m_folderActions.front(), button));
         m_folders.insert(m_folders.begin(), button);
-        parent = engine->folderParent(m_disk, parent);
     }
 }
 

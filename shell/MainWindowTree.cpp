@@ -8,6 +8,7 @@
 #include "shell/Startup.h"
 #include "views/CDiskPage.h"
 #include "views/CGroupPage.h"
+#include "views/ContentWarning.h"
 #include "views/ItemRoles.h"
 #include "views/SummaryTexts.h"
 
@@ -30,9 +31,9 @@ void MainWindow::setRowForGroup(QTreeWidgetItem* row, IGroupItem* group)
 void MainWindow::setRowForDisk(QTreeWidgetItem* row, IDiskItem* disk)
 {
     row->setText(0, disk->name());
-    row->setIcon(0, diskIcon(disk->sourceType()));
     row->setData(0, ItemRoles::Kind, int(ItemRoles::DiskRow));
     row->setData(0, ItemRoles::Value, QVariant::fromValue(disk));
+    ContentWarning::markDiskRow(row, 0, disk);
 }
 
 void MainWindow::addPlaceholderRow(QTreeWidgetItem* row)

@@ -10,18 +10,36 @@
 #include "shell/IMainWindow.h"
 #include "shell/IconSet.h"
 #include "shell/Startup.h"
+#include "views/ContentWarning.h"
 #include "views/DiskTreeWidgetItem.h"
 #include "views/ItemRoles.h"
 #include "views/ListKeys.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent), m_mainWindow(mainWindow)
 {
     ItemRoles::registerMetaTypes();
     m_address = new CAddressBar(this);
+    m_warning = new QWidget(this);
+    m_warningIcon = new QLabel(m_warning);
+    m_warningIcon->setPixmap(ContentWarning::warningIcon().pixmap(16, 16));
+    m_warningText = new QLabel(m_warning);
+    // The path in it may be long; the user can select and copy it.
+    m_warningText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_warningText->setTextFormat(Qt::PlainText);
+    m_warningText->setWordWrap(true);
+    auto* warningLayout = new QHBoxLayout(m_warning);
+    warningLayout->setContentsMargins(6, 3, 6, 3);
+    warningLayout->addWidget(m_warningIcon, 0, Qt::AlignTop);
+    warningLayout->addWidget(m_warningText, 1);
+    m_warning->hide();
     m_list = new CNavigationTree(this, this);
     m_list->setRootIsDecorated(false);
     m_list->setFrameShape(QFrame::StyledPanel);
@@ -36,6 +54,7 @@ CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent),
     layout->setSpacing(0);
     layout->addWidget(m_address);
     layout->addSpacing(-1);
+    layout->addWidget(m_warning);
     layout->addWidget(m_list);
 
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CDiskPage::onDoubleClicked_listItem);
@@ -73,6 +92,7 @@ void CDiskPage::listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IV
     m_list->clear();
     m_folderCount = 0;
     m_fileCount = 0;
+    showContentHealth(disk);
     if (!disk) {
         m_mainWindow->disableItemCommands();
         updateStatus();
@@ -90,7 +110,8 @@ void CDiskPage::listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IV
         for (int id = first; id < first + folders; ++id) {
             // A missing folder (damaged content file) is skipped, never dereferenced.
             vdEngine::IFolderItem* folder = engine->folderAt(disk, id);
-            if (!folder)
+            // Nor is a row whose parent is another folder: it is never shown in the wrong place.
+            if (!folder || engine->folderParent(disk, id) != folderId)
                 continue;
             auto* row = new DiskTreeWidgetItem(folder);
             rows.append(row);
@@ -104,7 +125,7 @@ void CDiskPage::listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IV
         const int first = engine->folderFirstFile(disk, folderId);
         for (int id = first; id < first + files; ++id) {
             vdEngine::IFileItem* file = engine->fileAt(disk, id);
-            if (!file)
+            if (!file || engine->fileParent(disk, id) != folderId)
                 continue;
             auto* row = new DiskTreeWidgetItem(file);
             rows.append(row);
@@ -127,10 +148,35 @@ void CDiskPage::listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IV
     updateStatus();
 }
 
+void CDiskPage::showContentHealth(vdEngine::IDiskItem* disk)
+{
+    const QString line = disk ? ContentWarning::text(engine->checkContentHealth(disk)) : QString();
+    m_warningText->setText(line);
+    m_warning->setVisible(!line.isEmpty());
+    // Later, from the event loop: the page may be listing while the tree removes a row (the
+    // deleted disk's neighbour becomes current), when the tree must not be walked.
+    if (disk)
+        QTimer::singleShot(
+            0, this, [this, disk] { ContentWarning::refreshDiskRows(m_mainWindow->navigationTree(), disk); });
+}
+
+bool CDiskPage::refuseNoteEdit()
+{
+    if (!m_disk)
+        return false;
+    const vdEngine::ContentHealth health = engine->checkContentHealth(m_disk);
+    if (!health.unusable())
+        return false;
+    QMessageBox::warning(this, QString(), ContentWarning::text(health));
+    return true;
+}
+
 void CDiskPage::retranslate()
 {
     m_list->setHeaderLabels({tr("Name", "Имя"), QString(), tr("Size", "Размер")});
     m_list->setAccessibleName(tr("Folders and files", "Папки и файлы"));
+    if (m_disk)
+        showContentHealth(m_disk);
     updateStatus();
 }
 
@@ -160,6 +206,7 @@ void CDiskPage::forgetDisks(const QList<vdEngine::IDiskItem*>& disks)
     m_address->clearPath();
     m_disk = nullptr;
     m_list->clear();
+    m_warning->hide();
     m_folderCount = 0;
     m_fileCount = 0;
     if (isVisible())
@@ -187,7 +234,7 @@ void CDiskPage::editNote()
     if (!m_list->hasFocus() || !row)
         return;
     vdEngine::IViewItem* item = itemOfRow(row);
-    if (item && openNoteEditor(item, row->icon(0)))
+    if (item && !refuseNoteEdit() && openNoteEditor(item, row->icon(0)))
         applyNoteOfCurrentRow();
 }
 
@@ -197,11 +244,12 @@ void CDiskPage::applyNoteOfCurrentRow()
     vdEngine::IViewItem* item = itemOfRow(row);
     if (!item)
         return;
+    const bool stored = m_mainWindow->itemKind(row) == ItemRoles::FolderRow
+                            ? engine->saveFolderNote(m_disk, item->id())
+                            : engine->saveFileNote(m_disk, item->id());
+    if (!stored)
+        refuseNoteEdit();
     refreshNoteIcon(row, item);
-    if (m_mainWindow->itemKind(row) == ItemRoles::FolderRow)
-        engine->saveFolderNote(m_disk, item->id());
-    else
-        engine->saveFileNote(m_disk, item->id());
 }
 
 void CDiskPage::showProperties()

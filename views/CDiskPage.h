@@ -9,6 +9,7 @@
 class CAddressBar;
 class CNavigationTree;
 class IMainWindow;
+class QLabel;
 class QTreeWidgetItem;
 namespace vdEngine {
 class IDiskItem;
@@ -51,6 +52,8 @@ public:
     void updateStatus();
 
     CNavigationTree* list() const { return m_list; }
+    // The line that says what is wrong with the shown disk's content file (hidden when nothing is).
+    QLabel* contentWarning() const { return m_warningText; }
     CAddressBar* addressBar() const { return m_address; }
 
     void focusInEvent(QFocusEvent* event) override;
@@ -76,6 +79,12 @@ private:
     // property dialog: when it changed the note). Not available yet: wired in with the dialogs.
     bool openNoteEditor(vdEngine::IViewItem* item, const QIcon& icon);
     bool openPropertyDialog(int kind, int id);
+    // Looks into the disk's content file (once per disk) and shows or hides the warning line; the
+    // disk rows of the navigation tree take what was found.
+    void showContentHealth(vdEngine::IDiskItem* disk);
+    // Notes on the items of a disk whose content file is missing or damaged are refused: says so
+    // with the warning line's text and returns true.
+    bool refuseNoteEdit();
 
     IMainWindow* m_mainWindow;
     vdEngine::IDiskItem* m_disk = nullptr;
@@ -85,5 +94,8 @@ private:
     int m_folderCount = 0;
     int m_fileCount = 0;
     CAddressBar* m_address;
+    QWidget* m_warning;
+    QLabel* m_warningIcon;
+    QLabel* m_warningText;
     CNavigationTree* m_list;
 };

@@ -7,6 +7,7 @@
 #include "shell/IMainWindow.h"
 #include "shell/IconSet.h"
 #include "shell/Startup.h"
+#include "views/ContentWarning.h"
 #include "views/FileManagerLink.h"
 #include "views/Place.h"
 #include "views/SummaryTexts.h"
@@ -101,12 +102,17 @@ void CSavedFilesPage::updateStatus()
             unmatchedSize += file.size;
         }
     }
-    m_mainWindow->setStatusText(comparisonSummaryText(int(m_files.size()), total, unmatched, unmatchedSize));
+    m_mainWindow->setStatusText(ContentWarning::withSkippedDisks(
+        comparisonSummaryText(int(m_files.size()), total, unmatched, unmatchedSize),
+        engine->comparer()->skippedDisks()));
 }
 
 void CSavedFilesPage::on_create()
 {
-    if (runCreateDialog())
+    const bool accepted = runCreateDialog();
+    // A comparison looks into content files the tree may still show as sound.
+    ContentWarning::refreshDiskRows(m_mainWindow->navigationTree());
+    if (accepted)
         fillList();
 }
 

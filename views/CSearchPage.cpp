@@ -8,6 +8,7 @@
 #include "shell/IMainWindow.h"
 #include "shell/IconSet.h"
 #include "shell/Startup.h"
+#include "views/ContentWarning.h"
 #include "views/ItemRoles.h"
 #include "views/SearchRoles.h"
 #include "views/SummaryTexts.h"
@@ -120,7 +121,10 @@ QString CSearchPage::statusText(int code) const
 void CSearchPage::showStatus(int code)
 {
     m_status = code;
-    m_mainWindow->setStatusText(statusText(code));
+    // The end of a search says how many disks it could not look into.
+    const bool ended = code == Completed || code == Canceled;
+    m_mainWindow->setStatusText(
+        ContentWarning::withSkippedDisks(statusText(code), ended ? m_skippedDisks : 0));
 }
 
 void CSearchPage::showEmptyTextHint()
@@ -252,7 +256,10 @@ void CSearchPage::onFinishSearch()
     m_searcher->wait();
     const int ending = m_cancelling ? Canceled : Completed;
     endSearch();
+    m_skippedDisks = m_searcher->skippedDisks();
     showStatus(ending);
+    // The search looked into content files the tree may show as sound.
+    ContentWarning::refreshDiskRows(m_mainWindow->navigationTree());
 }
 
 void CSearchPage::onStopSearch()

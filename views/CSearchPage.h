@@ -103,6 +103,8 @@ private:
     vdEngine::SearchOptions m_advancedOptions;
     IMainWindow* m_mainWindow;
     int m_status = Ready;
+    // Disks the last search ended could not look into.
+    int m_skippedDisks = 0;
     std::vector<Hit> m_pending;
     QTimer m_flushTimer;
     QList<QMetaObject::Connection> m_connections;

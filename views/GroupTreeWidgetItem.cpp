@@ -3,8 +3,8 @@
 #include "engine/IDiskItem.h"
 #include "shell/IMainWindow.h"
 #include "shell/IconSet.h"
+#include "views/ContentWarning.h"
 #include "views/ItemRoles.h"
-#include "views/SummaryTexts.h"
 
 GroupTreeWidgetItem::GroupTreeWidgetItem(IMainWindow* mainWindow)
     : QTreeWidgetItem(UserType), m_mainWindow(mainWindow)
@@ -14,9 +14,9 @@ GroupTreeWidgetItem::GroupTreeWidgetItem(IMainWindow* mainWindow)
 void GroupTreeWidgetItem::fillRow(vdEngine::IDiskItem* disk)
 {
     setText(0, disk->name());
-    setIcon(0, diskIcon(disk->sourceType()));
     setData(0, ItemRoles::Kind, int(ItemRoles::DiskRow));
     setData(0, ItemRoles::Value, QVariant::fromValue(disk));
+    ContentWarning::markDiskRow(this, 0, disk);
     setIcon(1, disk->note().isEmpty() || !icons.note16 ? QIcon() : *icons.note16);
     setText(2, disk->sizeText());
 }

@@ -44,6 +44,7 @@ public:
     qint64 unmatchedSize() const override { return 0; }
     IEntry* entry(int index) const override { return entries.at(size_t(index)).get(); }
     void cancel() override {}
+    int skippedDisks() const override { return 0; }
     void dropDisks(const QList<vdEngine::IDiskItem*>&) override {}
     QStringList names() const
     {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,8 +45,7 @@ QString withoutKey(const QString& table)
         .arg(table);
 }
 
-// Opens every level of the disk the way the disk page does, following ids only while items are
-// there; the folder names met, in order.
+// Opens every level of the disk the way the disk page does; the folder names met, in order.
 QStringList browse(IEngine& engine, IDiskItem* disk)
 {
     QStringList names;
@@ -57,9 +57,10 @@ QStringList browse(IEngine& engine, IDiskItem* disk)
         const int folders =
             level == -1 ? engine.rootFoldersCount(disk) : engine.folderFoldersCount(disk, level);
         for (int id = firstFolder, n = 0; n < folders && n < 1000; ++id, ++n) {
+            // As the disk page: a row that is not there or belongs to another folder is skipped.
             IFolderItem* folder = engine.folderAt(disk, id);
-            if (!folder)
-                break;
+            if (!folder || engine.folderParent(disk, id) != level)
+                continue;
             names << folder->name();
             engine.loadPathToFolder(disk, id);
             if (!seen.contains(id)) {
@@ -71,8 +72,8 @@ QStringList browse(IEngine& engine, IDiskItem* disk)
         const int files = level == -1 ? engine.rootFilesCount(disk) : engine.folderFilesCount(disk, level);
         for (int id = firstFile, n = 0; n < files && n < 1000; ++id, ++n) {
             IFileItem* file = engine.fileAt(disk, id);
-            if (!file)
-                break;
+            if (!file || engine.fileParent(disk, id) != level)
+                continue;
             file->sizeText();
             engine.loadPathToFile(disk, id);
             engine.loadDetails(disk, id);
@@ -103,14 +104,53 @@ QList<IDiskItem*> disksOf(IEngine& engine)
     return disks;
 }
 
-bool searchFinishes(IEngine& engine, const QString& text)
+bool searchFinishes(IEngine& engine, const QString& text, QList<IDiskItem*>* hitDisks = nullptr)
 {
     SearchOptions options;
     options.text = text;
     engine.searcher()->setOptions(&options);
     QSignalSpy finished(engine.searcher(), &ISearcher::finishFromSearch);
+    QSignalSpy hits(engine.searcher(), &ISearcher::progressFromSearch);
     engine.searcher()->start();
-    return finished.wait(20000);
+    const bool ended = finished.wait(20000);
+    if (hitDisks) {
+        for (const QList<QVariant>& hit : std::as_const(hits)) {
+            // Hits on folders and files only: the disk record itself is catalogue data.
+            if (hit.at(1).value<IViewItem*>())
+                hitDisks->append(hit.at(0).value<IDiskItem*>());
+        }
+    }
+    return ended;
+}
+
+// Changes the bytes of a content file the way a failed copy, a full disk or another program would.
+void damageFile(const QString& path, const QString& how)
+{
+    QFile file(path);
+    if (how == "remove") {
+        QVERIFY(file.remove());
+        return;
+    }
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    if (how == "empty") {
+        QVERIFY(file.resize(0));
+    } else if (how == "half") {
+        QVERIFY(file.resize(size / 2));
+    } else if (how == "header") {
+        QVERIFY(file.resize(50));
+    } else if (how == "random") {
+        QRandomGenerator random(13);
+        QByteArray bytes(int(size), Qt::Uninitialized);
+        for (char& byte : bytes)
+            byte = char(random.bounded(256));
+        QVERIFY(file.write(bytes) == size);
+    }
+}
+
+QStringList intact()
+{
+    return {"a", "b", "c"};
 }
 
 } // namespace
@@ -124,19 +164,19 @@ class TestDamagedFiles : public QObject
 private slots:
     void readsWithoutCrashOrWrite_data();
     void readsWithoutCrashOrWrite();
+    void contentFileDamage_data();
+    void contentFileDamage();
 };
 
 void TestDamagedFiles::readsWithoutCrashOrWrite_data()
 {
     // SQL run on the catalogue and on the content file of the disk "Docs" (in group "Top"; "Sub"
-    // is a group inside it), and the folder names a browse of "Docs" must still show. Where rows
-    // contradict each other what the browse shows is not settled yet: "unchecked" there.
+    // is a group inside it), and the folder names a browse of "Docs" must still show.
     QTest::addColumn<QString>("catalogueSql");
     QTest::addColumn<QString>("contentSql");
     QTest::addColumn<QStringList>("docsFolders");
 
     const QStringList intact{"a", "b", "c"};
-    const QStringList unchecked{"unchecked"};
     QTest::newRow("intact") << QString() << QString() << intact;
     QTest::newRow("largest counts")
         << "UPDATE [disk] SET [foldersCount] = 2147483647, [filesCount] = 2147483647;" << QString() << intact;
@@ -170,7 +210,7 @@ void TestDamagedFiles::readsWithoutCrashOrWrite_data()
     QTest::newRow("folder cycle")
         << QString()
         << "UPDATE [folder] SET [parentId] = 2 WHERE [id] = 0; UPDATE [folder] SET [foldersCount] = 1;"
-        << unchecked;
+        << QStringList{"b"};
     QTest::newRow("duplicate folder and file ids")
         << QString()
         << "INSERT INTO [folder] SELECT * FROM [folder]; INSERT INTO [file] SELECT * FROM [file];" << intact;
@@ -180,7 +220,7 @@ void TestDamagedFiles::readsWithoutCrashOrWrite_data()
     QTest::newRow("dangling parents")
         << QString()
         << "UPDATE [file] SET [parentId] = 9999; UPDATE [folder] SET [parentId] = 9999 WHERE [id] = 2;"
-        << unchecked;
+        << QStringList{"a", "b"};
     QTest::newRow("nulls in every catalogue column")
         << "UPDATE [disk] SET [name] = NULL, [note] = NULL, [sourceType] = NULL, [sourcePath] = NULL, "
            "[label] = NULL, [serial] = NULL, [size] = NULL, [dateCreation] = NULL, [dateModify] = NULL, "
@@ -251,13 +291,175 @@ void TestDamagedFiles::readsWithoutCrashOrWrite()
     QVERIFY(searchFinishes(*catalogue.engine, "c"));
     // The walk of the second search starts from the lists the first one left.
     QVERIFY(searchFinishes(*catalogue.engine, "a"));
-    if (docsFolders == QStringList{"unchecked"})
-        QVERIFY(docsFound);
-    else if (docsFound)
+    if (docsFound)
         QCOMPARE(docsSeen, docsFolders);
     else
         QVERIFY(docsFolders.isEmpty());
 
+    catalogue.engine.reset();
+    catalogue.base.reset();
+    QCOMPARE(filesIn(catalogue.dir.path()), before);
+}
+
+void TestDamagedFiles::contentFileDamage_data()
+{
+    // What is done to the content file of "Docs" (a file action, then SQL), what the engine must
+    // then know of it, and the folders a browse shows. The disks hold folders a (id 0) and b (1) at
+    // the root, c (2) in a; files root.exe (0) at the root, b1.txt (1) in b, c1.txt (2) in c.
+    QTest::addColumn<QString>("fileAction");
+    QTest::addColumn<QString>("contentSql");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<int>("dropped");
+    QTest::addColumn<QStringList>("docsFolders");
+    QTest::addColumn<int>("docsHits");   // hits for "1.txt" in Docs' files
+    QTest::addColumn<int>("docsCopies"); // copies of b1.txt a comparison finds on Docs
+
+    const QStringList none;
+    using P = vdBase::ContentProblem;
+    QTest::newRow("intact") << ""
+                            << "" << int(P::None) << "" << 0 << intact() << 2 << 1;
+    QTest::newRow("missing") << "remove"
+                             << "" << int(P::Missing) << "" << 0 << none << 0 << 0;
+    QTest::newRow("0 bytes") << "empty"
+                             << "" << int(P::Empty) << "" << 0 << none << 0 << 0;
+    QTest::newRow("cut short") << "half"
+                               << "" << int(P::Damaged) << "" << 0 << none << 0 << 0;
+    QTest::newRow("cut inside the header") << "header"
+                                           << "" << int(P::Damaged) << "" << 0 << none << 0 << 0;
+    QTest::newRow("random bytes") << "random"
+                                  << "" << int(P::NotDatabase) << "" << 0 << none << 0 << 0;
+    QTest::newRow("missing table") << ""
+                                   << "DROP TABLE [detail];" << int(P::MissingTable) << "detail" << 0 << none
+                                   << 0 << 0;
+    QTest::newRow("missing column") << ""
+                                    << "ALTER TABLE [file] DROP COLUMN [size];" << int(P::MissingColumn)
+                                    << "file.size" << 0 << none << 0 << 0;
+    QTest::newRow("missing first column") << ""
+                                          << "ALTER TABLE [folder] DROP COLUMN [id];" << int(P::MissingColumn)
+                                          << "folder.id" << 0 << none << 0 << 0;
+    QTest::newRow("dangling parents")
+        << ""
+        << "UPDATE [file] SET [parentId] = 9999; UPDATE [folder] SET [parentId] = 9999 WHERE [id] = 2;"
+        << int(P::None) << "" << 4 << QStringList{"a", "b"} << 0 << 0;
+    QTest::newRow("parent past the int range")
+        << ""
+        << "UPDATE [folder] SET [parentId] = 4294967296 WHERE [id] = 2;" << int(P::None) << "" << 2
+        << QStringList{"a", "b"} << 1 << 1;
+    QTest::newRow("folder its own parent") << ""
+                                           << "UPDATE [folder] SET [parentId] = 1 WHERE [id] = 1;"
+                                           << int(P::None) << "" << 2 << QStringList{"a", "c"} << 1 << 0;
+    QTest::newRow("folder its own ancestor") << ""
+                                             << "UPDATE [folder] SET [parentId] = 2 WHERE [id] = 0;"
+                                             << int(P::None) << "" << 3 << QStringList{"b"} << 1 << 1;
+    QTest::newRow("duplicate ids") << ""
+                                   << "INSERT INTO [folder] SELECT * FROM [folder] WHERE [id] = 0; "
+                                      "INSERT INTO [file] SELECT * FROM [file] WHERE [id] = 1;"
+                                   << int(P::None) << "" << 2 << intact() << 2 << 1;
+    QTest::newRow("duplicate id under another parent")
+        << ""
+        << "INSERT INTO [file] SELECT 0, 1, 'stray.txt', '', 1, '', '', 0;" << int(P::None) << "" << 1
+        << intact() << 2 << 1;
+    QTest::newRow("nulls in the links")
+        << ""
+        << "UPDATE [folder] SET [parentId] = NULL WHERE [id] = 2; UPDATE [file] SET [id] = NULL "
+           "WHERE [name] = 'b1.txt';"
+        << int(P::None) << "" << 3 << QStringList{"a", "b"} << 0 << 0;
+    QTest::newRow("nulls in the ranges")
+        << ""
+        << "UPDATE [folder] SET [firstFolder] = NULL, [foldersCount] = NULL WHERE [id] = 0;" << int(P::None)
+        << "" << 2 << QStringList{"a", "b"} << 1 << 1;
+}
+
+void TestDamagedFiles::contentFileDamage()
+{
+    QFETCH(QString, fileAction);
+    QFETCH(QString, contentSql);
+    QFETCH(int, problem);
+    QFETCH(QString, detail);
+    QFETCH(int, dropped);
+    QFETCH(QStringList, docsFolders);
+    QFETCH(int, docsHits);
+    QFETCH(int, docsCopies);
+
+    Catalogue catalogue;
+    IEngine& engine = *catalogue.engine;
+    IGroupItem* top = addGroup(engine, nullptr, "Top");
+    QVERIFY(top);
+    const QDateTime noon(QDate(2022, 6, 1), QTime(12, 0));
+    const QList<Node> tree{folder("a", {folder("c", {file("c1.txt", 3, noon)})}),
+                           folder("b", {file("b1.txt", 2, noon)}), fileWithDetails("root.exe", {"1.0"})};
+    QVERIFY(addDisk(engine, top, "Docs", tree));
+    QVERIFY(addDisk(engine, nullptr, "Loose", tree));
+    catalogue.engine.reset();
+    catalogue.base.reset();
+
+    const QString path = catalogue.contentPath("Docs");
+    damageFile(path, fileAction);
+    if (!contentSql.isEmpty())
+        exec(path, contentSql);
+    const QMap<QString, QByteArray> before = filesIn(catalogue.dir.path());
+
+    catalogue.reopen();
+    IEngine& reopened = *catalogue.engine;
+    const QList<IDiskItem*> disks = disksOf(reopened);
+    IDiskItem* docs = nullptr;
+    IDiskItem* loose = nullptr;
+    for (IDiskItem* disk : disks)
+        (disk->name() == "Docs" ? docs : loose) = disk;
+    QVERIFY(docs && loose);
+
+    // Listing the disks only looks whether the file is there.
+    const ContentHealth listed = reopened.contentHealth(docs);
+    QVERIFY(!listed.checked);
+    QCOMPARE(listed.problem == vdBase::ContentProblem::Missing, fileAction == "remove");
+    QCOMPARE(listed.path, path);
+
+    // A search looks into the file first, skips it when it is missing or damaged, and never
+    // reports a row the views do not show.
+    QList<IDiskItem*> hitDisks;
+    QVERIFY(searchFinishes(reopened, "1.txt", &hitDisks));
+    const bool unusable = problem != int(vdBase::ContentProblem::None);
+    QCOMPARE(reopened.searcher()->skippedDisks(), unusable ? 1 : 0);
+    QCOMPARE(int(hitDisks.count(docs)), docsHits);
+    QCOMPARE(int(hitDisks.count(loose)), 2);
+
+    const ContentHealth found = reopened.contentHealth(docs);
+    QVERIFY(found.checked);
+    QCOMPARE(int(found.problem), problem);
+    if (!detail.isEmpty())
+        QCOMPARE(found.detail, detail);
+    QCOMPARE(found.droppedRows, dropped);
+    QCOMPARE(reopened.checkContentHealth(docs).problem, found.problem);
+
+    QCOMPARE(browse(reopened, docs), docsFolders);
+    QCOMPARE(browse(reopened, loose), intact());
+
+    // The comparison skips it as well.
+    IComparer* comparer = reopened.comparer();
+    comparer->setState(IComparer::Empty);
+    IComparer::IEntry* entry = comparer->newEntry();
+    entry->setName("b1.txt");
+    entry->setSize(2);
+    entry->setDateModify(noon);
+    comparer->setState(IComparer::Listed);
+    QSignalSpy compared(comparer, &IComparer::sig_finish);
+    comparer->start();
+    // Polled: the end may be reported from the compare thread before a wait would listen.
+    QVERIFY(comparer->wait(20000));
+    QCOMPARE(compared.count(), 1);
+    QCOMPARE(comparer->skippedDisks(), unusable ? 1 : 0);
+    QList<IDiskItem*> copiesOn;
+    for (int i = 0; i < entry->itemCount(); ++i)
+        copiesOn << entry->item(i)->disk();
+    QCOMPARE(int(copiesOn.count(docs)), docsCopies);
+    QCOMPARE(int(copiesOn.count(loose)), 1);
+
+    // Nothing writes into a missing or damaged file.
+    if (unusable) {
+        QVERIFY(!reopened.saveFolderNote(docs, 0));
+        QVERIFY(!reopened.saveFileNote(docs, 0));
+    }
     catalogue.engine.reset();
     catalogue.base.reset();
     QCOMPARE(filesIn(catalogue.dir.path()), before);

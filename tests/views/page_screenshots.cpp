@@ -3,19 +3,27 @@
 // Usage: page_screenshots <output folder> <en|ru> <Lang folder>
 #include "RecordingMainWindow.h"
 #include "ViewsFixture.h"
+#include "engine/Engine.h"
 #include "engine/IComparer.h"
+#include "shell/IconSet.h"
+#include "storage/Base.h"
 #include "views/CDiskPage.h"
 #include "views/CGroupPage.h"
 #include "views/CSavedFilesPage.h"
 #include "views/CSearchPage.h"
 #include "views/CStartPage.h"
+#include "views/ContentWarning.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -154,6 +162,67 @@ int main(int argc, char** argv)
         const int sea = engine->folderFirstFolder(photos, holidays);
         page->showDiskContent(photos, holidays, engine->folderAt(photos, sea));
         ok &= frame.save(main, out + "/disk" + suffix);
+    }
+    {
+        // A disk whose content file was cut short and one whose file is gone, as a new start of the
+        // program finds them: the tree's rows beside the damaged disk's page.
+        QFile cut(basePath + "Backup disc.db");
+        ok &= cut.resize(cut.size() / 2);
+        ok &= QFile::remove(basePath + "Music.db");
+        delete static_cast<vdEngine::Engine*>(engine);
+        engine = new vdEngine::Engine(*catalog);
+
+        RecordingMainWindow main;
+        QWidget window;
+        auto* tree = new QTreeWidget(&window);
+        tree->setHeaderHidden(true);
+        auto* myDisks = new QTreeWidgetItem(tree, {"My Disks"});
+        auto addDiskRow = [](QTreeWidgetItem* parent, IDiskItem* disk) {
+            auto* row = new QTreeWidgetItem(parent, {disk->name()});
+            row->setData(0, ItemRoles::Kind, int(ItemRoles::DiskRow));
+            row->setData(0, ItemRoles::Value, QVariant::fromValue(disk));
+            ContentWarning::markDiskRow(row, 0, disk);
+        };
+        IDiskItem* damaged = nullptr;
+        std::unique_ptr<vdEngine::Iterator<IGroupItem>> groups(engine->rootGroupIterator());
+        for (groups->first(); groups->isValid(); groups->next()) {
+            auto* groupRow = new QTreeWidgetItem(myDisks, {groups->current()->name()});
+            groupRow->setIcon(0, *icons.database16);
+            std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(engine->diskIterator(groups->current()));
+            for (disks->first(); disks->isValid(); disks->next()) {
+                addDiskRow(groupRow, disks->current());
+                if (disks->current()->name() == "Backup disc")
+                    damaged = disks->current();
+            }
+        }
+        std::unique_ptr<vdEngine::Iterator<IDiskItem>> roots(engine->rootDiskIterator());
+        for (roots->first(); roots->isValid(); roots->next())
+            addDiskRow(myDisks, roots->current());
+        tree->expandAll();
+        auto* page = new CDiskPage(&main, &window);
+        auto* status = new QLabel(&window);
+        status->setContentsMargins(4, 2, 4, 2);
+        auto* layout = new QGridLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(tree, 0, 0);
+        layout->addWidget(page, 0, 1);
+        layout->addWidget(status, 1, 0, 1, 2);
+        layout->setColumnStretch(1, 1);
+        tree->setFixedWidth(220);
+        window.resize(900, 450);
+        if (damaged) {
+            page->showDiskContent(damaged, -1, nullptr);
+            ContentWarning::refreshDiskRows(tree);
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                if ((*it)->text(0) == damaged->name())
+                    tree->setCurrentItem(*it);
+            }
+        }
+        ok &= damaged != nullptr;
+        status->setText(main.status());
+        window.show();
+        QTest::qWait(200);
+        ok &= window.grab().save(out + "/damaged" + suffix);
     }
     return ok ? 0 : 1;
 }

@@ -21,6 +21,8 @@ private slots:
     void diskButtonReturnsToRoot();
     void descendingAddsButtons();
     void pathOnAnotherDisk();
+    void cyclicParentChainEnds_data();
+    void cyclicParentChainEnds();
 
 private:
     // The buttons in tool bar order, with their texts and whether they are enabled ("top", "-deep").
@@ -118,6 +120,36 @@ void TestAddressBar::pathOnAnotherDisk()
     bar.clearPath();
     bar.setPath(m_disk, -1);
     QCOMPARE(buttons(bar), QStringList({"Disk"}));
+}
+
+void TestAddressBar::cyclicParentChainEnds_data()
+{
+    // Folder ids of a disk not yet stored: 0 "one" at the root, 1 "two" in it, 2 "three" in that.
+    // The parents given to them in memory, and the buttons the path of "three" must show.
+    QTest::addColumn<QList<int>>("parents");
+    QTest::addColumn<QStringList>("path");
+    QTest::newRow("sound") << QList<int>{-1, 0, 1} << QStringList{"Cycle", "one", "two", "-three"};
+    QTest::newRow("loop through all") << QList<int>{2, 0, 1} << QStringList{"Cycle", "one", "two", "-three"};
+    QTest::newRow("loop above") << QList<int>{1, 0, 1} << QStringList{"Cycle", "one", "two", "-three"};
+    QTest::newRow("own parent") << QList<int>{-1, 0, 2} << QStringList{"Cycle", "-three"};
+}
+
+void TestAddressBar::cyclicParentChainEnds()
+{
+    QFETCH(QList<int>, parents);
+    QFETCH(QStringList, path);
+    vdEngine::IDiskItem* disk = engine->createDisk();
+    vdEngine::IDiskSaver* saver = engine->createDiskSaver();
+    feed(saver, {folder("one", {folder("two", {folder("three")})})});
+    disk->setName("Cycle");
+    engine->applyScan(disk, &saver);
+    for (int id = 0; id < parents.size(); ++id)
+        static_cast<vdEngine::IFolderItem*>(engine->folderAt(disk, id))->setParentId(parents.at(id));
+
+    CAddressBar bar;
+    bar.setPath(disk, 2);
+    // The walk ends at the first folder met again: every folder at most once.
+    QCOMPARE(buttons(bar), path);
 }
 
 QTEST_MAIN(TestAddressBar)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "storage/ContentCheck.h"
+
+#include <vector>
+
+namespace vdEngine {
+
+// Which folder and file ids of a disk the disk page can reach, and how many rows of the content
+// file it cannot. The page walks down from the root through each folder's consecutive ranges of
+// sub-folder and file ids; a row is reachable when a reached folder's range (the root's for -1)
+// holds its id and its parentId names that folder. A row that is not reachable contradicts the
+// others: a parent that does not exist, a folder that is its own ancestor (and so everything below
+// it), the second row of an id, an id outside the lists. Such rows are dropped, never moved under
+// another folder.
+struct ShownRows
+{
+    std::vector<bool> folders; // indexed by id, as long as the disk's folder list
+    std::vector<bool> files;
+    // The parent of each shown id, as its row gives it: a row read later for that id that names
+    // another parent (a second row of the id, a row whose id is no number) is not the shown one.
+    std::vector<int> folderParents;
+    std::vector<int> fileParents;
+    int dropped = 0;
+};
+
+// `folderSlots` and `fileSlots` are the lengths of the disk's lists; `rootFolders` and `rootFiles`
+// the root's ranges as the disk record gives them. Bounded by the rows: each id is reached once.
+ShownRows findShownRows(const vdBase::ContentCheck& check, int folderSlots, int fileSlots, int rootFolders,
+                        int rootFiles);
+
+} // namespace vdEngine

@@ -38,9 +38,14 @@ Base::Base(const QString& basePath) : m_basePath(basePath)
     }
     if (existed) {
         inspect();
-    } else if (!m_groups.create(m_db.get()) || !m_disks.create(m_db.get())) {
-        m_openState = OpenState::WriteProtected;
-        m_openProblem = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
+    } else {
+        // All tables or none: a process killed half way must not leave a catalogue that lacks one.
+        CatalogTransaction transaction(m_db.get());
+        if (!transaction.isOpen() || !m_groups.create(m_db.get()) || !m_disks.create(m_db.get()) ||
+            !transaction.commit()) {
+            m_openState = OpenState::WriteProtected;
+            m_openProblem = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
+        }
     }
     if (m_openState != OpenState::Healthy) {
         qCWarning(lcStorage).noquote() << "the catalogue" << path << "opens read-only:" << m_openProblem;
@@ -78,13 +83,23 @@ void Base::inspect()
         }
     }
     {
-        Statement check = prepare(db, QStringLiteral("PRAGMA quick_check;"));
-        const int rc = check ? sqlite3_step(check.get()) : SQLITE_ERROR;
-        const QString verdict =
-            rc == SQLITE_ROW ? columnText(check.get(), 0) : QString::fromUtf8(sqlite3_errmsg(db));
-        if (verdict != QLatin1String("ok")) {
+        // The check answers "ok", or one row per fault; the first few say enough.
+        Statement check = prepare(db, QStringLiteral("PRAGMA quick_check(4);"));
+        QStringList faults;
+        int rc = check ? SQLITE_ROW : SQLITE_ERROR;
+        while (check && (rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+            // A row may open with a "*** in database main ***" line of its own.
+            const QStringList lines = columnText(check.get(), 0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString& line : lines) {
+                if (!line.startsWith(QLatin1String("***")))
+                    faults << line;
+            }
+        }
+        if (rc != SQLITE_DONE)
+            faults << QString::fromUtf8(sqlite3_errmsg(db));
+        if (faults != QStringList{QStringLiteral("ok")}) {
             m_openState = OpenState::Damaged;
-            m_openProblem = verdict;
+            m_openProblem = faults.join(QStringLiteral("; "));
             return;
         }
     }

@@ -159,12 +159,15 @@ void TestKillSafety::killedAnywhereLosesNothing()
         QCOMPARE(contentFiles, diskNames);
 
         // The last change reported stored is there, unless the change under way when the kill
-        // came concerned the same items and landed too.
+        // came concerned the same items, or deleted a group with everything below it, and landed.
         if (!done.isEmpty()) {
             const bool sameItems = std::any_of(begun.cbegin() + 1, begun.cend(), [&](const QString& word) {
                 return word != QLatin1String("-") && done.mid(1).contains(word);
             });
-            QVERIFY2(showsChange(done, walk, basePath) || (begun != done && sameItems), qPrintable(context));
+            const bool groupDeleted = begun.value(0) == QLatin1String("delete-group") &&
+                                      !walk.groupParents.contains(begun.value(1));
+            QVERIFY2(showsChange(done, walk, basePath) || (begun != done && (sameItems || groupDeleted)),
+                     qPrintable(context));
         }
     }
     // The kills must have met changes under way, or the test proved nothing.

@@ -179,19 +179,12 @@ bool Base::isContentNameTaken(const QString& name, const QString& ownerName) con
     const QString path = contentPath(name);
     if (path.isEmpty())
         return true;
-    const QString ownPath = ownerName.isEmpty() ? QString() : contentPath(ownerName);
-    auto isOwn = [&](const QString& entryPath) {
-        return !ownPath.isEmpty() && sameEntry(ownPath, entryPath);
-    };
+    // The file system resolves the name with its own case rules: on a volume that ignores case,
+    // "disk.db" finds "Disk.db". lstat, so a link or a folder of that name counts as the entry it is.
     struct stat entry;
-    if (::lstat(QFile::encodeName(path).constData(), &entry) == 0)
-        return !isOwn(path);
-    const QString target = name + QStringLiteral(".db");
-    const QStringList entries =
-        QDir(m_basePath).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    return std::any_of(entries.cbegin(), entries.cend(), [&](const QString& other) {
-        return other.compare(target, Qt::CaseInsensitive) == 0 && !isOwn(m_basePath + other);
-    });
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+        return false;
+    return ownerName.isEmpty() || !sameEntry(contentPath(ownerName), path);
 }
 
 QString Base::column(const CTable& table, const char* name) const
@@ -381,8 +374,8 @@ bool Base::renameDiskFile(vdDiskData* disk, const QString& newName)
         return false;
     if (newName == disk->name)
         return true;
-    // Whatever the rows say: a file of that name (in any case) is never overwritten nor adopted.
-    // The disk's own file does not count, so a rename that only changes case goes through.
+    // Whatever the rows say: a file the name reaches is never overwritten nor adopted. The disk's
+    // own file does not count, so a rename that only changes case goes through on any volume.
     if (isContentNameTaken(newName, disk->name))
         return false;
     if (!oldPath.isEmpty() && QFileInfo::exists(oldPath) && !QFile::rename(oldPath, newPath))
@@ -500,7 +493,7 @@ int Base::addDisk(vdDiskData* disk, const vdGroupData* group, DiskContentWriter*
 {
     const QString path = contentPath(disk);
     // A name that cannot be a file, one that another disk has, or one whose file exists already
-    // (a leftover no row names, or a name differing only in case).
+    // (a leftover no row names, or another disk's file on a volume that ignores case).
     if (isReadOnly() || path.isEmpty() || diskNameExists(disk->name) || isContentNameTaken(disk->name))
         return -1;
     // Until the row has landed, the new file is announced: a kill in between leaves a note that the

@@ -88,10 +88,9 @@ public:
     // reused: a disk of such a name is refused (isContentNameTaken).
     const QStringList& unclaimedContentFiles() const { return m_unclaimed; }
     // Whether the content file of a disk named `name` would meet an existing entry of the base
-    // folder: one the file system finds at that path (with its own case rules, links and folders
-    // included), or one whose name differs only in case, which a copy of the folder onto a FAT,
-    // exFAT or SMB volume would merge. `ownerName` is the present name of the disk being renamed:
-    // its own file does not count.
+    // folder as the file system finds it at that path: with the volume's own case rules (a FAT,
+    // exFAT or SMB folder finds "Disk.db" for "disk.db"), links and folders included. `ownerName`
+    // is the present name of the disk being renamed: its own file does not count.
     bool isContentNameTaken(const QString& name, const QString& ownerName = QString()) const;
     // The catalogue connection, for the storage tests; nothing above storage uses it.
     sqlite3* connection() const { return m_db.get(); }

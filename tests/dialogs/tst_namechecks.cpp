@@ -113,13 +113,10 @@ void TestNameChecks::contentFileTaken()
     QVERIFY(engine->isDiskNameFree("Stray"));
     QVERIFY(isContentFileTaken("Stray"));
     QVERIFY(!isDiskNameAvailable("Stray"));
-    // This volume tells case apart, but a copy of the folder onto one that does not would merge a
-    // case variant with the stray file: the variants are taken too.
-    QVERIFY(isContentFileTaken("stray"));
-    QVERIFY(isContentFileTaken("STRAY"));
-    QVERIFY(!isDiskNameAvailable("stray"));
-    QVERIFY(!isContentFileTaken("Stra"));
-    QVERIFY(!isContentFileTaken("Strayy"));
+    // This volume tells case apart, so a case variant names another file.
+    QVERIFY(!isContentFileTaken("stray"));
+    QVERIFY(!isContentFileTaken("STRAY"));
+    QVERIFY(isDiskNameAvailable("stray"));
     // A folder and a dangling link take the name as well: writing through the link would leave Base.
     QVERIFY(QDir(basePath).mkdir("Folder.db"));
     QVERIFY(isContentFileTaken("Folder"));

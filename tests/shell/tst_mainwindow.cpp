@@ -630,7 +630,6 @@ void tst_MainWindow::unclaimedContentFilesNoticed()
     QCOMPARE(window->windowTitle(), QString("Verdalo"));
     // Such a file is never taken over: a disk of its name is refused.
     QCOMPARE(engine->addRootDisk(scannedDisk("Stray")), -1);
-    QCOMPARE(engine->addRootDisk(scannedDisk("OTHER")), -1);
 }
 
 void tst_MainWindow::languageSwitch()

@@ -159,14 +159,9 @@ void TestCatalogChanges::addDiskRefusals_data()
                                          << "count";
     QTest::newRow("catalogue read-only") << "fresh"
                                          << "readonly";
-    // Content files are never overwritten nor adopted, whatever the rows say; a copy of the folder
-    // onto a volume that ignores case would merge names differing only in case.
-    QTest::newRow("file of the name in another case") << "TOP"
-                                                      << "";
+    // Content files are never overwritten nor adopted, whatever the rows say.
     QTest::newRow("file that no row names") << "stray"
                                             << "stray";
-    QTest::newRow("such a file in another case") << "Stray"
-                                                 << "stray";
 }
 
 void TestCatalogChanges::addDiskRefusals()
@@ -262,7 +257,7 @@ void TestCatalogChanges::renameDiskMovesFileAndRow()
     qDeleteAll(disks);
     // A name another file already has is refused with nothing moved.
     const QMap<QString, QByteArray> files = filesIn(c.basePath);
-    for (const char* taken : {"top", "TOP"}) {
+    for (const char* taken : {"top", "mid1"}) {
         vdDiskData clash = makeDisk(taken, 3);
         clash.id = 4;
         QVERIFY(!c.base->renameDisk(&clash, d.name));

@@ -13,8 +13,6 @@
 #include <QToolTip>
 #include <QWidget>
 
-#include <sys/stat.h>
-
 const QStringList reservedDeviceNames = {
     QStringLiteral("CON"),  QStringLiteral("PRN"),  QStringLiteral("AUX"),  QStringLiteral("NUL"),
     QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4"),
@@ -31,12 +29,6 @@ namespace {
 QString contentPathOf(const QString& name)
 {
     return basePath + name + QStringLiteral(".db");
-}
-
-// lstat, so that a link is seen as the entry it is, not as what it points to.
-bool entryStatus(const QString& path, struct stat* out)
-{
-    return ::lstat(QFile::encodeName(path).constData(), out) == 0;
 }
 
 void showWarning(QWidget* field, const QString& toolTip)
@@ -100,19 +92,9 @@ bool isValidDiskName(const QString& name)
 
 bool isContentFileTaken(const QString& name, const vdEngine::IDiskItem* owner)
 {
-    // The file system itself resolves the name, with its own case folding: on a volume that
-    // ignores case, "disk.db" finds "Disk.db". Comparing a folder listing with our own folding
-    // would disagree with the volume's rules (code pages, Unicode versions) in both directions.
-    struct stat entry;
-    if (!entryStatus(contentPathOf(name), &entry))
-        return false;
-    if (owner) {
-        struct stat own;
-        if (entryStatus(contentPathOf(owner->name()), &own) && own.st_dev == entry.st_dev &&
-            own.st_ino == entry.st_ino)
-            return false;
-    }
-    return true;
+    // The same rule storage applies when it adds or renames, so the dialog refuses first, with
+    // its own words.
+    return !engine->isContentNameFree(name, owner);
 }
 
 bool isDiskNameAvailable(const QString& name, const vdEngine::IDiskItem* owner)

@@ -591,6 +591,16 @@ bool Engine::isDiskSerialFree(const QString& serial)
     return !m_base.diskSerialExists(serial);
 }
 
+bool Engine::isContentNameFree(const QString& name, const IDiskItem* owner)
+{
+    QString ownerFile;
+    if (isLive(owner)) {
+        std::lock_guard<std::mutex> locker(m_lock);
+        ownerFile = static_cast<const DiskItem*>(owner)->fileName;
+    }
+    return !m_base.isContentNameTaken(name, ownerFile);
+}
+
 int Engine::renameDisk(IDiskItem* disk, const QString& name)
 {
     if (!isLive(disk))

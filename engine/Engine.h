@@ -86,6 +86,7 @@ public:
     bool saveNoteOfDisk(IDiskItem* disk) override;
     bool isDiskNameFree(const QString& name) override;
     bool isDiskSerialFree(const QString& serial) override;
+    bool isContentNameFree(const QString& name, const IDiskItem* owner) override;
     int renameDisk(IDiskItem* disk, const QString& name) override;
     int moveDisk(IGroupItem* newGroup, IDiskItem* disk) override;
     void diskGroupPath(IDiskItem* disk, QVector<IGroupItem*>& out) override;

@@ -72,6 +72,10 @@ public:
     virtual bool saveNoteOfDisk(IDiskItem* disk) = 0;
     virtual bool isDiskNameFree(const QString& name) = 0;
     virtual bool isDiskSerialFree(const QString& serial) = 0;
+    // No entry of the base folder stands where a disk of this name would keep its content file, as
+    // the file system resolves the name (ignoring case on volumes that do); the owner's own file (a
+    // disk being renamed) does not count. Adding and renaming refuse such a name whatever the rows say.
+    virtual bool isContentNameFree(const QString& name, const IDiskItem* owner) = 0;
     // Renames the content file, the item and the row, then re-sorts: the new position, -2 when
     // it is unchanged, or -1 (old name kept) when the file or the row could not be renamed.
     virtual int renameDisk(IDiskItem* disk, const QString& name) = 0;

@@ -1065,6 +1065,11 @@
       <comment>Русский</comment>
       <translation>Русский</translation>
     </message>
+    <message>
+      <source>%1 files in %2 belong to no disk and are left as they are: %3</source>
+      <comment>%1 файлов в %2 не относятся ни к одному диску и оставлены как есть: %3</comment>
+      <translation>%1 файлов в %2 не относятся ни к одному диску и оставлены как есть: %3</translation>
+    </message>
   </context>
   <context>
     <name>PickFolder</name>
@@ -1179,6 +1184,56 @@ Create the data folder %1?</source>
       <source>Could not create %1.</source>
       <comment>Не удалось создать %1.</comment>
       <translation>Не удалось создать %1.</translation>
+    </message>
+    <message>
+      <source>The catalogue file %1 cannot be opened: %2.</source>
+      <comment>Файл каталога %1 не удаётся открыть: %2.</comment>
+      <translation>Файл каталога %1 не удаётся открыть: %2.</translation>
+    </message>
+    <message>
+      <source>The catalogue file %1 is not a database.</source>
+      <comment>Файл каталога %1 не является базой данных.</comment>
+      <translation>Файл каталога %1 не является базой данных.</translation>
+    </message>
+    <message>
+      <source>The catalogue file %1 cannot be read: %2.</source>
+      <comment>Файл каталога %1 не читается: %2.</comment>
+      <translation>Файл каталога %1 не читается: %2.</translation>
+    </message>
+    <message>
+      <source>The catalogue file %1 is damaged: %2.</source>
+      <comment>Файл каталога %1 повреждён: %2.</comment>
+      <translation>Файл каталога %1 повреждён: %2.</translation>
+    </message>
+    <message>
+      <source>The catalogue file %1 has no table "%2".</source>
+      <comment>В файле каталога %1 нет таблицы "%2".</comment>
+      <translation>В файле каталога %1 нет таблицы "%2".</translation>
+    </message>
+    <message>
+      <source>The catalogue file %1 has no column "%2".</source>
+      <comment>В файле каталога %1 нет столбца "%2".</comment>
+      <translation>В файле каталога %1 нет столбца "%2".</translation>
+    </message>
+    <message>
+      <source>The catalogue file %1 or its folder cannot be written.</source>
+      <comment>Файл каталога %1 или его папка защищены от записи.</comment>
+      <translation>Файл каталога %1 или его папка защищены от записи.</translation>
+    </message>
+    <message>
+      <source>Verdalo shows what it could read, read-only: nothing can be added, changed, moved or deleted, and the file is left as it is.</source>
+      <comment>Verdalo показывает то, что удалось прочитать, только для чтения: ничего нельзя добавить, изменить, перенести или удалить, а файл остаётся без изменений.</comment>
+      <translation>Verdalo показывает то, что удалось прочитать, только для чтения: ничего нельзя добавить, изменить, перенести или удалить, а файл остаётся без изменений.</translation>
+    </message>
+    <message>
+      <source>Verdalo can show nothing of it and stops; the file is left as it is.</source>
+      <comment>Verdalo не может ничего из него показать и завершает работу; файл оставлен без изменений.</comment>
+      <translation>Verdalo не может ничего из него показать и завершает работу; файл оставлен без изменений.</translation>
+    </message>
+    <message>
+      <source>Read-only catalogue</source>
+      <comment>Каталог только для чтения</comment>
+      <translation>Каталог только для чтения</translation>
     </message>
   </context>
 </TS>

@@ -7,6 +7,7 @@
 #include "shell/CNavigationTree.h"
 #include "shell/IconSet.h"
 #include "shell/Startup.h"
+#include "storage/Base.h"
 #include "views/CDiskPage.h"
 #include "views/CGroupPage.h"
 #include "views/CMyItemDelegate.h"
@@ -17,14 +18,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,6 +48,7 @@ MainWindow::MainWindow(QWidget* parent) : MainWindow(DriveSource::system(), pare
 MainWindow::MainWindow(const DriveSource& drives, QWidget* parent) : QMainWindow(parent)
 {
     ItemRoles::registerMetaTypes();
+    m_readOnly = catalog && catalog->isReadOnly();
     m_requested.fill(true);
     m_requested[Import] = false;
     m_requested[Back] = false;
@@ -124,6 +129,35 @@ MainWindow::MainWindow(const DriveSource& drives, QWidget* parent) : QMainWindow
             tr("Drive tracking is off: the system's device events cannot be read",
                "Слежение за дисководами выключено: события устройств системы недоступны"),
             trackingNoticeMs);
+    announceCatalogState();
+}
+
+void MainWindow::announceCatalogState()
+{
+    if (!catalog)
+        return;
+    if (m_readOnly) {
+        m_readOnlyLabel = new QLabel(readOnlyText());
+        m_readOnlyLabel->setToolTip(catalogProblemText(*catalog));
+        statusBar()->addPermanentWidget(m_readOnlyLabel);
+        setWindowTitle(QStringLiteral("Verdalo - ") + readOnlyText());
+        // Once the window is up, so the box has it as its parent and the user sees both.
+        QTimer::singleShot(0, this, [this] {
+            QMessageBox::warning(this, QStringLiteral("Verdalo"), catalogProblemText(*catalog));
+        });
+    }
+    const QStringList unclaimed = catalog->unclaimedContentFiles();
+    if (unclaimed.isEmpty())
+        return;
+    QString notice =
+        tr("%1 files in %2 belong to no disk and are left as they are: %3",
+           "%1 файлов в %2 не относятся ни к одному диску и оставлены как есть: %3")
+            .arg(unclaimed.size())
+            .arg(QDir::toNativeSeparators(catalog->basePath()), unclaimed.join(QStringLiteral(", ")));
+    const QString shown = statusBar()->currentMessage();
+    if (!shown.isEmpty())
+        notice = shown + QStringLiteral("; ") + notice;
+    statusBar()->showMessage(notice, trackingNoticeMs);
 }
 
 MainWindow::~MainWindow()
@@ -344,6 +378,11 @@ void MainWindow::retranslateUi()
     m_savedFilesRow->setText(0, tr("Saved Files", "Сохраненные Файлы"));
     m_myDisksRow->setText(0, tr("My Disks", "Мои Диски"));
     fitNavigationPanel();
+    if (m_readOnlyLabel) {
+        m_readOnlyLabel->setText(readOnlyText());
+        m_readOnlyLabel->setToolTip(catalogProblemText(*catalog));
+        setWindowTitle(QStringLiteral("Verdalo - ") + readOnlyText());
+    }
 
     if (QTreeWidgetItem* current = m_tree->currentItem())
         m_headerTitle->setText(current->text(0));
@@ -555,10 +594,25 @@ bool MainWindow::treeHasFocus() const
     return m_tree->hasFocus();
 }
 
+bool MainWindow::changesCatalogue(Command command)
+{
+    switch (command) {
+    case NewGroup:
+    case NewDisk:
+    case NewDiskSet:
+    case Move:
+    case Delete:
+    case Note:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void MainWindow::applyCommandEnablement()
 {
     for (int command = 0; command < CommandCount; ++command) {
-        const bool on = m_requested[command];
+        const bool on = isCommandEnabled(Command(command));
         if (m_actions[command])
             m_actions[command]->setEnabled(on);
         if (m_buttons[command])
@@ -568,7 +622,7 @@ void MainWindow::applyCommandEnablement()
 
 bool MainWindow::isCommandEnabled(Command command) const
 {
-    return m_requested[command];
+    return m_requested[command] && !(m_readOnly && changesCatalogue(command));
 }
 
 void MainWindow::focusInEvent(QFocusEvent*)

@@ -172,6 +172,10 @@ public:
     // False when the monitor could not start: the drive states then never change.
     bool isDriveTrackingOn() const { return m_driveTracking; }
 
+    // The catalogue file was found damaged at start: every command that would change it stays
+    // disabled, the title and the status line say so.
+    bool isReadOnly() const { return m_readOnly; }
+
     // Whether a command's menu entry (and tool button) can be used now.
     bool isCommandEnabled(Command command) const;
     // Whether the current rows and focus call for the command, whether or not it can run yet.
@@ -249,6 +253,11 @@ private:
     void setItemCommands(bool move, bool remove, bool note, bool property);
     void setCommandRequested(Command command, bool on);
     void applyCommandEnablement();
+    // Commands that change the catalogue: never enabled while it is read-only.
+    static bool changesCatalogue(Command command);
+    // Start-up notices: the read-only catalogue (a message box once the window shows) and content
+    // files no disk claims (the status line).
+    void announceCatalogState();
     // The item commands act on the tree's current row while the tree has the keyboard focus.
     bool treeHasFocus() const;
 
@@ -300,6 +309,8 @@ private:
     bool m_treeExpandGuard = false;
     bool m_treeSelectGuard = false;
     NavigationHistory m_history;
+    bool m_readOnly = false;
+    QLabel* m_readOnlyLabel = nullptr;
 
     QStackedWidget* m_pageStack = nullptr;
     CStartPage* m_startPage = nullptr;

@@ -30,6 +30,73 @@ int createCatalog()
     return 0;
 }
 
+QString catalogProblemText(const vdBase::Base& base)
+{
+    using State = vdBase::Base::OpenState;
+    const QString file = QDir::toNativeSeparators(base.catalogPath());
+    const QString problem = base.openProblem();
+    QString what;
+    switch (base.openState()) {
+    case State::Healthy:
+        return QString();
+    case State::CannotOpen:
+        what = QCoreApplication::translate("Startup", "The catalogue file %1 cannot be opened: %2.",
+                                           "Файл каталога %1 не удаётся открыть: %2.")
+                   .arg(file, problem);
+        break;
+    case State::NotADatabase:
+        what = QCoreApplication::translate("Startup", "The catalogue file %1 is not a database.",
+                                           "Файл каталога %1 не является базой данных.")
+                   .arg(file);
+        break;
+    case State::Unreadable:
+        what = QCoreApplication::translate("Startup", "The catalogue file %1 cannot be read: %2.",
+                                           "Файл каталога %1 не читается: %2.")
+                   .arg(file, problem);
+        break;
+    case State::Damaged:
+        what = QCoreApplication::translate("Startup", "The catalogue file %1 is damaged: %2.",
+                                           "Файл каталога %1 повреждён: %2.")
+                   .arg(file, problem);
+        break;
+    case State::MissingTable:
+        what = QCoreApplication::translate("Startup", "The catalogue file %1 has no table \"%2\".",
+                                           "В файле каталога %1 нет таблицы \"%2\".")
+                   .arg(file, problem);
+        break;
+    case State::MissingColumn:
+        what = QCoreApplication::translate("Startup", "The catalogue file %1 has no column \"%2\".",
+                                           "В файле каталога %1 нет столбца \"%2\".")
+                   .arg(file, problem);
+        break;
+    case State::WriteProtected:
+        what =
+            QCoreApplication::translate("Startup", "The catalogue file %1 or its folder cannot be written.",
+                                        "Файл каталога %1 или его папка защищены от записи.")
+                .arg(file);
+        break;
+    }
+    const QString outcome =
+        base.isReadable()
+            ? QCoreApplication::translate(
+                  "Startup",
+                  "Verdalo shows what it could read, read-only: nothing can be added, "
+                  "changed, moved or deleted, and the file is left as it is.",
+                  "Verdalo показывает то, что удалось прочитать, только для чтения: "
+                  "ничего нельзя добавить, изменить, перенести или удалить, а файл "
+                  "остаётся без изменений.")
+            : QCoreApplication::translate(
+                  "Startup", "Verdalo can show nothing of it and stops; the file is left as it is.",
+                  "Verdalo не может ничего из него показать и завершает работу; файл "
+                  "оставлен без изменений.");
+    return what + QStringLiteral("\n\n") + outcome;
+}
+
+QString readOnlyText()
+{
+    return QCoreApplication::translate("Startup", "Read-only catalogue", "Каталог только для чтения");
+}
+
 static void showNoBaseFound()
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Verdalo"), QStringLiteral("No Base found"));
@@ -86,5 +153,12 @@ int prepareStart(const QString& applicationFolder)
         showNoBaseFound();
         return 1;
     }
-    return createCatalog();
+    createCatalog();
+    if (!catalog->isReadable()) {
+        // Nothing to show and nothing may be written: say what is wrong with which file, and stop.
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Verdalo"), catalogProblemText(*catalog));
+        box.exec();
+        return 1;
+    }
+    return 0;
 }

@@ -18,9 +18,17 @@ extern vdEngine::IEngine* engine;
 // returns 0.
 int createCatalog();
 
+// What is wrong with the catalogue file and what the program does about it, for the user; empty
+// for a healthy catalogue.
+QString catalogProblemText(const vdBase::Base& base);
+// The status line's mark while the catalogue is read-only.
+QString readOnlyText();
+
 // Start-up up to the main window: icons, data folder, settings, catalogue. When no path.ini exists at
 // all (the first start of an installed program) it asks whether to create the default data folder and
 // returns 1 when the user declines. When the data folder named by a path.ini cannot be used it shows the
-// modal "No Base found" box and returns 1. The caller ends the process with that status. Needs the
+// modal "No Base found" box and returns 1. A catalogue file of which nothing can be read is named in a
+// modal box, and 1 returned, with the file left as it is (a damaged catalogue that still reads opens
+// read-only: the main window says so). The caller ends the process with that status. Needs the
 // QApplication.
 int prepareStart(const QString& applicationFolder);

@@ -1,11 +1,17 @@
 #include "storage/Base.h"
 
 #include "storage/CatalogTransaction.h"
+#include "storage/ContentFileIntent.h"
 #include "storage/PendingFileRemoval.h"
+#include "storage/StorageLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+
+#include <algorithm>
+#include <sys/stat.h>
 
 namespace vdBase {
 
@@ -15,20 +21,178 @@ const char* const Base::catalogFileName = "Verdalo.db_";
 
 Base::Base(const QString& basePath) : m_basePath(basePath)
 {
-    const QString path = m_basePath + QString::fromLatin1(catalogFileName);
+    const QString path = catalogPath();
     // A 0-byte file (created by hand, or cut short before its first write) holds no tables:
     // SQLite treats it as a new, empty database, and so do we.
     const bool existed = QFileInfo(path).size() > 0;
-    m_db = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (!m_db)
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (existed ? 0 : SQLITE_OPEN_CREATE);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
+    m_db.reset(raw);
+    if (rc != SQLITE_OK) {
+        m_openState = OpenState::CannotOpen;
+        m_openProblem = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
+        qCWarning(lcStorage).noquote() << "cannot open" << path << "-" << m_openProblem;
+        m_db.reset();
         return;
-    if (existed) {
-        m_groups.loadMaxId(m_db.get());
-        m_disks.loadMaxId(m_db.get());
-    } else {
-        m_groups.create(m_db.get());
-        m_disks.create(m_db.get());
     }
+    if (existed) {
+        inspect();
+    } else {
+        // All tables or none: a process killed half way must not leave a catalogue that lacks one.
+        CatalogTransaction transaction(m_db.get());
+        if (!transaction.isOpen() || !m_groups.create(m_db.get()) || !m_disks.create(m_db.get()) ||
+            !transaction.commit()) {
+            m_openState = OpenState::WriteProtected;
+            m_openProblem = QString::fromUtf8(sqlite3_errmsg(m_db.get()));
+        }
+    }
+    if (m_openState != OpenState::Healthy) {
+        qCWarning(lcStorage).noquote() << "the catalogue" << path << "opens read-only:" << m_openProblem;
+        // Whatever the file still holds is read through a connection that cannot write.
+        const bool readable = m_openState != OpenState::NotADatabase && m_openState != OpenState::Unreadable;
+        m_db.reset();
+        if (readable && existed)
+            m_db = openConnection(path, SQLITE_OPEN_READONLY);
+        return;
+    }
+    m_groups.loadMaxId(m_db.get());
+    m_disks.loadMaxId(m_db.get());
+    settleInterruptedChanges();
+    findUnclaimedContentFiles();
+}
+
+QString Base::catalogPath() const
+{
+    return m_basePath + QString::fromLatin1(catalogFileName);
+}
+
+// The first read of the file: SQLite checks its header and reads the schema, the quick check walks
+// every page, and the tables must hold every column the program binds.
+void Base::inspect()
+{
+    sqlite3* db = m_db.get();
+    {
+        Statement schema = prepare(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master;"));
+        const int rc = schema ? sqlite3_step(schema.get()) : sqlite3_errcode(db);
+        if (rc != SQLITE_ROW) {
+            m_openState = (sqlite3_errcode(db) & 0xff) == SQLITE_NOTADB ? OpenState::NotADatabase
+                                                                        : OpenState::Unreadable;
+            m_openProblem = QString::fromUtf8(sqlite3_errmsg(db));
+            return;
+        }
+    }
+    {
+        // The check answers "ok", or one row per fault; the first few say enough.
+        Statement check = prepare(db, QStringLiteral("PRAGMA quick_check(4);"));
+        QStringList faults;
+        int rc = check ? SQLITE_ROW : SQLITE_ERROR;
+        while (check && (rc = sqlite3_step(check.get())) == SQLITE_ROW) {
+            // A row may open with a "*** in database main ***" line of its own.
+            const QStringList lines = columnText(check.get(), 0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString& line : lines) {
+                if (!line.startsWith(QLatin1String("***")))
+                    faults << line;
+            }
+        }
+        if (rc != SQLITE_DONE)
+            faults << QString::fromUtf8(sqlite3_errmsg(db));
+        if (faults != QStringList{QStringLiteral("ok")}) {
+            m_openState = OpenState::Damaged;
+            m_openProblem = faults.join(QStringLiteral("; "));
+            return;
+        }
+    }
+    if (!hasColumns(m_groups) || !hasColumns(m_disks))
+        return;
+    if (sqlite3_db_readonly(db, "main") == 1 || !QFileInfo(m_basePath).isWritable()) {
+        m_openState = OpenState::WriteProtected;
+        m_openProblem = QStringLiteral("write-protected");
+    }
+}
+
+bool Base::hasColumns(const CTable& table)
+{
+    Statement st = prepare(m_db.get(), QStringLiteral("PRAGMA table_info([%1]);").arg(table.tableName()));
+    QSet<QString> present;
+    while (st && sqlite3_step(st.get()) == SQLITE_ROW)
+        present.insert(columnText(st.get(), 1));
+    if (present.isEmpty()) {
+        m_openState = OpenState::MissingTable;
+        m_openProblem = table.tableName();
+        return false;
+    }
+    for (int i = 0; i < table.columnCount(); ++i) {
+        const QString name = table.tableName() + QLatin1Char('.') + table.column(i).name;
+        if (!present.contains(table.column(i).name)) {
+            m_missingColumns.insert(name);
+            if (m_openState == OpenState::Healthy) {
+                m_openState = OpenState::MissingColumn;
+                m_openProblem = name;
+            }
+        }
+    }
+    return true;
+}
+
+void Base::settleInterruptedChanges()
+{
+    auto rowNamed = [this](const QString& name) { return diskNameExists(name); };
+    ContentFileIntent::settle(m_basePath, rowNamed);
+    PendingFileRemoval::settle(m_basePath, rowNamed);
+}
+
+static bool sameEntry(const QString& a, const QString& b)
+{
+    struct stat first;
+    struct stat second;
+    return ::lstat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::lstat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+void Base::findUnclaimedContentFiles()
+{
+    QSet<QString> names;
+    Statement st = prepare(m_db.get(), QStringLiteral("SELECT [name] FROM [disk];"));
+    while (st && sqlite3_step(st.get()) == SQLITE_ROW)
+        names.insert(columnText(st.get(), 0));
+    const QStringList entries = QDir(m_basePath).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        if (!entry.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+            continue;
+        const QString stem = entry.chopped(3);
+        if (entry.endsWith(QLatin1String(".db")) && names.contains(stem))
+            continue;
+        // A row whose name differs only in case reaches this very file on a volume that ignores case.
+        const bool claimed = std::any_of(names.cbegin(), names.cend(), [&](const QString& name) {
+            return name.compare(stem, Qt::CaseInsensitive) == 0 &&
+                   sameEntry(contentPath(name), m_basePath + entry);
+        });
+        if (!claimed)
+            m_unclaimed.append(entry);
+    }
+}
+
+bool Base::isContentNameTaken(const QString& name, const QString& ownerName) const
+{
+    const QString path = contentPath(name);
+    if (path.isEmpty())
+        return true;
+    // The file system resolves the name with its own case rules: on a volume that ignores case,
+    // "disk.db" finds "Disk.db". lstat, so a link or a folder of that name counts as the entry it is.
+    struct stat entry;
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+        return false;
+    return ownerName.isEmpty() || !sameEntry(contentPath(ownerName), path);
+}
+
+QString Base::column(const CTable& table, const char* name) const
+{
+    const QString column = QString::fromLatin1(name);
+    if (m_missingColumns.contains(table.tableName() + QLatin1Char('.') + column))
+        return QStringLiteral("NULL");
+    return QLatin1Char('[') + column + QLatin1Char(']');
 }
 
 Base::~Base()
@@ -63,9 +227,12 @@ template <class Table, class Record> static int insertWithNewId(sqlite3* db, Tab
 
 void Base::loadGroups(int parentId, QList<vdGroupData*>* out) const
 {
+    const CTable& t = m_groups;
     Statement st =
-        prepare(m_db.get(), QStringLiteral("SELECT [id] , [groupsCount] , [disksCount], [name] , "
-                                           "[note] FROM [group] WHERE [parentId]=@parentId ORDER BY [id];"));
+        prepare(m_db.get(), QStringLiteral("SELECT %1 , %2 , %3, %4 , %5 FROM [group] WHERE "
+                                           "%6=@parentId ORDER BY %1;")
+                                .arg(column(t, "id"), column(t, "groupsCount"), column(t, "disksCount"),
+                                     column(t, "name"), column(t, "note"), column(t, "parentId")));
     if (!st)
         return;
     sqlite3_bind_int(st.get(), 1, parentId);
@@ -98,11 +265,15 @@ int Base::childGroupIds(QList<int>* out, int parentId) const
 
 int Base::insertGroup(vdGroupData* group)
 {
+    if (isReadOnly())
+        return -1;
     return insertWithNewId(m_db.get(), m_groups, group);
 }
 
 bool Base::updateGroup(const vdGroupData* group)
 {
+    if (isReadOnly())
+        return false;
     return m_groups.updateRow(m_db.get(), group) && sqlite3_changes(m_db.get()) > 0;
 }
 
@@ -118,12 +289,17 @@ int Base::diskCount() const
 
 void Base::loadDisks(int parentId, QList<vdDiskData*>* out) const
 {
-    Statement st = prepare(
-        m_db.get(),
-        QStringLiteral("SELECT [id] , [name] , [note], [sourceType], [sourcePath], [label], [serial], "
-                       "[size], [dateCreation], [dateModify], [rootFoldersCount], [rootFilesCount], "
-                       "[foldersCount], [filesCount] FROM [disk] WHERE [parentId]=@parentId ORDER BY "
-                       "[id];"));
+    const CTable& t = m_disks;
+    Statement st =
+        prepare(m_db.get(),
+                QStringLiteral(
+                    "SELECT %1 , %2 , %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14 FROM [disk] WHERE "
+                    "%15=@parentId ORDER BY %1;")
+                    .arg(column(t, "id"), column(t, "name"), column(t, "note"), column(t, "sourceType"),
+                         column(t, "sourcePath"), column(t, "label"), column(t, "serial"), column(t, "size"),
+                         column(t, "dateCreation"))
+                    .arg(column(t, "dateModify"), column(t, "rootFoldersCount"), column(t, "rootFilesCount"),
+                         column(t, "foldersCount"), column(t, "filesCount"), column(t, "parentId")));
     if (!st)
         return;
     sqlite3_bind_int(st.get(), 1, parentId);
@@ -151,16 +327,22 @@ void Base::loadDisks(int parentId, QList<vdDiskData*>* out) const
 
 int Base::insertDisk(vdDiskData* disk)
 {
+    if (isReadOnly())
+        return -1;
     return insertWithNewId(m_db.get(), m_disks, disk);
 }
 
 bool Base::updateDisk(const vdDiskData* disk)
 {
+    if (isReadOnly())
+        return false;
     return m_disks.updateRow(m_db.get(), disk) && sqlite3_changes(m_db.get()) > 0;
 }
 
 bool Base::saveNoteOfDisk(const vdDiskData* disk)
 {
+    if (isReadOnly())
+        return false;
     Statement st = prepare(m_db.get(), QStringLiteral("UPDATE [disk] SET [note] = @note WHERE [id] = @id;"));
     if (!st)
         return false;
@@ -194,21 +376,16 @@ bool Base::renameDiskFile(vdDiskData* disk, const QString& newName)
 {
     const QString oldPath = contentPath(disk);
     const QString newPath = contentPath(newName);
-    if (newPath.isEmpty())
+    if (isReadOnly() || newPath.isEmpty())
         return false;
     if (newName == disk->name)
         return true;
-    if (!oldPath.isEmpty() && QFileInfo::exists(oldPath)) {
-        // QFile::rename refuses to overwrite; on a file system that ignores case a rename that only
-        // changes case reaches the same file and must be let through.
-        const bool sameFile = QFileInfo(oldPath) == QFileInfo(newPath);
-        if (!sameFile && QFileInfo::exists(newPath))
-            return false;
-        if (!QFile::rename(oldPath, newPath))
-            return false;
-    } else if (QFileInfo::exists(newPath)) {
+    // Whatever the rows say: a file the name reaches is never overwritten nor adopted. The disk's
+    // own file does not count, so a rename that only changes case goes through on any volume.
+    if (isContentNameTaken(newName, disk->name))
         return false;
-    }
+    if (!oldPath.isEmpty() && QFileInfo::exists(oldPath) && !QFile::rename(oldPath, newPath))
+        return false;
     disk->name = newName;
     return true;
 }
@@ -236,6 +413,8 @@ bool Base::saveCountShift(const vdGroupData* source, const vdGroupData* target, 
 
 int Base::addGroup(vdGroupData* group, const vdGroupData* parent)
 {
+    if (isReadOnly())
+        return -1;
     const int oldId = group->id;
     const int oldParentId = group->parentId;
     CatalogTransaction transaction(m_db.get());
@@ -252,6 +431,8 @@ int Base::addGroup(vdGroupData* group, const vdGroupData* parent)
 template <class Record>
 bool Base::moveRow(Record* record, const vdGroupData* from, const vdGroupData* to, qint32 vdGroupData::*count)
 {
+    if (isReadOnly())
+        return false;
     CatalogTransaction transaction(m_db.get());
     if (!transaction.isOpen() || !saveCountShift(from, to, count))
         return false;
@@ -275,6 +456,8 @@ bool Base::moveDisk(vdDiskData* disk, const vdGroupData* from, const vdGroupData
 
 int Base::deleteGroup(const vdGroupData* group, const vdGroupData* parent)
 {
+    if (isReadOnly())
+        return -1;
     CatalogTransaction transaction(m_db.get());
     if (!transaction.isOpen())
         return -1;
@@ -315,8 +498,14 @@ int Base::deleteGroup(const vdGroupData* group, const vdGroupData* parent)
 int Base::addDisk(vdDiskData* disk, const vdGroupData* group, DiskContentWriter* content)
 {
     const QString path = contentPath(disk);
-    // A name that cannot be a file, or one that another disk's content file already has.
-    if (path.isEmpty() || diskNameExists(disk->name))
+    // A name that cannot be a file, one that another disk has, or one whose file exists already
+    // (a leftover no row names, or another disk's file on a volume that ignores case).
+    if (isReadOnly() || path.isEmpty() || diskNameExists(disk->name) || isContentNameTaken(disk->name))
+        return -1;
+    // Until the row has landed, the new file is announced: a kill in between leaves a note that the
+    // next opening uses to remove the file again.
+    ContentFileIntent intent(m_basePath);
+    if (!intent.announceAdd(disk->name))
         return -1;
     const int oldId = disk->id;
     const int oldParentId = disk->parentId;
@@ -341,8 +530,15 @@ int Base::addDisk(vdDiskData* disk, const vdGroupData* group, DiskContentWriter*
 
 bool Base::renameDisk(const vdDiskData* disk, const QString& fileName)
 {
+    if (isReadOnly())
+        return false;
     CatalogTransaction transaction(m_db.get());
     if (!transaction.isOpen())
+        return false;
+    // The file moves before the row lands: a kill in between leaves a note that the next opening
+    // uses to put the file under the name the committed row has.
+    ContentFileIntent intent(m_basePath);
+    if (fileName != disk->name && !intent.announceRename(fileName, disk->name))
         return false;
     vdDiskData file;
     file.name = fileName;
@@ -358,6 +554,8 @@ bool Base::renameDisk(const vdDiskData* disk, const QString& fileName)
 
 bool Base::deleteDisk(const vdDiskData* disk, const vdGroupData* group)
 {
+    if (isReadOnly())
+        return false;
     CatalogTransaction transaction(m_db.get());
     if (!transaction.isOpen() || !m_disks.deleteById(m_db.get(), disk->id) ||
         !saveCountShift(group, nullptr, &vdGroupData::disksCount))

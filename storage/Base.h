@@ -7,7 +7,9 @@
 #include "storage/SqliteHandle.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,9 +35,27 @@ using DetailVisitor = std::function<bool(const vdDetailData*)>;
 // contentPath() and loadAll() (which opens a connection of its own) are safe from any thread.
 //
 // Writes report success; readers stay quiet and leave their output untouched on failure.
+//
+// Opening checks an existing catalogue file (SQLite's header, PRAGMA quick_check, the tables and
+// columns the program reads). A file that fails opens read-only on whatever can be read, or not at
+// all when nothing can: every change is then refused before it touches the catalogue, a content file
+// or the folder. Saying so to the user is the caller's business (openState, openProblem).
 class Base
 {
 public:
+    // What opening found. Healthy is the only state that allows changes.
+    enum class OpenState
+    {
+        Healthy,
+        CannotOpen,     // SQLite could not open the file at all
+        NotADatabase,   // the file is not an SQLite database
+        Unreadable,     // an SQLite database whose schema cannot be read
+        Damaged,        // the schema reads, but PRAGMA quick_check finds damage
+        MissingTable,   // openProblem() is the table's name
+        MissingColumn,  // openProblem() is "table.column"
+        WriteProtected, // the file or its folder cannot be written
+    };
+
     // Walks a disk's folder tree on one open connection.
     class IDiskPathLoader
     {
@@ -56,6 +76,23 @@ public:
 
     bool isOpen() const { return m_db != nullptr; }
     const QString& basePath() const { return m_basePath; }
+    QString catalogPath() const;
+    OpenState openState() const { return m_openState; }
+    // SQLite's message, or the missing table or column; empty when healthy.
+    const QString& openProblem() const { return m_openProblem; }
+    // Every change is refused: the catalogue file is not healthy.
+    bool isReadOnly() const { return m_openState != OpenState::Healthy; }
+    // Something of the catalogue can be read (it may still be read-only).
+    bool isReadable() const { return m_db != nullptr; }
+    // Files of the base folder named like content files ("*.db", any case) that no disk row names,
+    // found at opening after the leftovers of interrupted changes were settled. They are never
+    // reused: a disk of such a name is refused (isContentNameTaken).
+    const QStringList& unclaimedContentFiles() const { return m_unclaimed; }
+    // Whether the content file of a disk named `name` would meet an existing entry of the base
+    // folder as the file system finds it at that path: with the volume's own case rules (a FAT,
+    // exFAT or SMB folder finds "Disk.db" for "disk.db"), links and folders included. `ownerName`
+    // is the present name of the disk being renamed: its own file does not count.
+    bool isContentNameTaken(const QString& name, const QString& ownerName = QString()) const;
     // The catalogue connection, for the storage tests; nothing above storage uses it.
     sqlite3* connection() const { return m_db.get(); }
     const CGroupTable& groupTable() const { return m_groups; }
@@ -143,6 +180,15 @@ public:
     bool runFileCompare(const FileVisitor& visitor, const FileVisitor& filter = {});
 
 private:
+    // Opening: the checks of an existing file, and what a healthy one needs before use.
+    void inspect();
+    bool hasColumns(const proBase::CTable& table);
+    void settleInterruptedChanges();
+    void findUnclaimedContentFiles();
+    // "[name]" for a column the file has, NULL for one it lacks, so a read-only catalogue missing a
+    // column still shows its rows.
+    QString column(const proBase::CTable& table, const char* name) const;
+
     proBase::Connection openContent(const vdDiskData* disk, int flags) const;
     // Writes the parents' changed counts when an item leaves `source` for `target` (added: source
     // null; deleted: target null). `count` is groupsCount or disksCount.
@@ -153,6 +199,11 @@ private:
     bool updateRow(const vdDiskData* disk) { return updateDisk(disk); }
 
     QString m_basePath;
+    OpenState m_openState = OpenState::Healthy;
+    QString m_openProblem;
+    // "table.column" for each column the file lacks.
+    QSet<QString> m_missingColumns;
+    QStringList m_unclaimed;
     proBase::Connection m_db;
     CGroupTable m_groups;
     CDiskTable m_disks;

@@ -101,6 +101,8 @@ std::unique_ptr<DiskContentWriter> Base::createContentWriter() const
 
 bool Base::saveContent(DiskContentWriter* writer, const vdDiskData* disk) const
 {
+    if (isReadOnly())
+        return false;
     return writer->saveTo(contentPath(disk));
 }
 
@@ -154,12 +156,16 @@ void Base::countContentRows(const vdDiskData* disk, int* folders, int* files) co
 
 bool Base::saveFolderNote(const vdDiskData* disk, const vdFolderData* folder) const
 {
+    if (isReadOnly())
+        return false;
     Connection db = openContent(disk, SQLITE_OPEN_READWRITE);
     return db && saveNote(db.get(), FolderRows::updateNoteSql, folder->note, folder->id);
 }
 
 bool Base::saveFileNote(const vdDiskData* disk, const vdFileData* file) const
 {
+    if (isReadOnly())
+        return false;
     Connection db = openContent(disk, SQLITE_OPEN_READWRITE);
     return db && saveNote(db.get(), FileRows::updateNoteSql, file->note, file->id);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vdBase {
 
@@ -20,6 +21,11 @@ public:
     bool moveAside(const QString& path);
     void restore();
     void discard();
+
+    // At opening: settles the side files a killed process left in the base folder. A side file whose
+    // disk row is still there (the deletion was rolled back) goes back to its name; any other was
+    // deleted for good. `rowNamed` tells whether a committed disk row carries the name.
+    static void settle(const QString& basePath, const std::function<bool(const QString&)>& rowNamed);
 
 private:
     static QString sideName(const QString& path);

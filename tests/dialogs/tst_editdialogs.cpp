@@ -247,6 +247,7 @@ void TestEditDialogs::editDiskChecks_data()
     QTest::newRow("stray file in Base")
         << "Stray" << false << "Disk with the name <b> Stray</b> already exists";
     QTest::newRow("case variant of another disk") << "other" << true << "";
+    QTest::newRow("case change of its own name") << "mine" << true << "";
     QTest::newRow("unchanged") << "Mine" << true << "";
 }
 

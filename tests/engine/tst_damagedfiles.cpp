@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <random>
+
 using namespace vdEngine;
 using namespace fixtures;
 
@@ -166,6 +168,8 @@ private slots:
     void readsWithoutCrashOrWrite();
     void contentFileDamage_data();
     void contentFileDamage();
+    void damagedCatalogueIsReadOnly_data();
+    void damagedCatalogueIsReadOnly();
 };
 
 void TestDamagedFiles::readsWithoutCrashOrWrite_data()
@@ -460,6 +464,148 @@ void TestDamagedFiles::contentFileDamage()
         QVERIFY(!reopened.saveFolderNote(docs, 0));
         QVERIFY(!reopened.saveFileNote(docs, 0));
     }
+    catalogue.engine.reset();
+    catalogue.base.reset();
+    QCOMPARE(filesIn(catalogue.dir.path()), before);
+}
+
+// How the catalogue file is damaged before it is opened again.
+enum class Damage
+{
+    RandomBytes,
+    CutShort,
+    IndexPage,
+    MissingTable,
+    MissingColumn,
+    MissingKeyColumn,
+};
+Q_DECLARE_METATYPE(Damage)
+Q_DECLARE_METATYPE(vdBase::Base::OpenState)
+
+void TestDamagedFiles::damagedCatalogueIsReadOnly_data()
+{
+    using State = vdBase::Base::OpenState;
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QString>("problem");
+    // The root disks and groups still shown; "unchecked" where the damage decides.
+    QTest::addColumn<QStringList>("rootItems");
+
+    const QStringList unchecked{"unchecked"};
+    QTest::newRow("random bytes") << Damage::RandomBytes << State::NotADatabase << "file is not a database"
+                                  << QStringList();
+    QTest::newRow("cut short") << Damage::CutShort << State::Unreadable << "malformed" << QStringList();
+    QTest::newRow("index page damaged") << Damage::IndexPage << State::Damaged << "Page" << unchecked;
+    QTest::newRow("missing table") << Damage::MissingTable << State::MissingTable << "group"
+                                   << QStringList{"Loose"};
+    QTest::newRow("missing column") << Damage::MissingColumn << State::MissingColumn << "disk.note"
+                                    << QStringList{"Loose", "Top"};
+    QTest::newRow("missing key column")
+        << Damage::MissingKeyColumn << State::MissingColumn << "group.parentId" << QStringList{"Loose"};
+}
+
+void TestDamagedFiles::damagedCatalogueIsReadOnly()
+{
+    QFETCH(Damage, damage);
+    QFETCH(vdBase::Base::OpenState, state);
+    QFETCH(QString, problem);
+    QFETCH(QStringList, rootItems);
+
+    Catalogue catalogue;
+    IEngine& engine = *catalogue.engine;
+    IGroupItem* top = addGroup(engine, nullptr, "Top");
+    QVERIFY(top && addGroup(engine, top, "Sub"));
+    const QList<Node> tree{folder("a", {file("a1.txt", 3)}), file("root.txt", 2)};
+    QVERIFY(addDisk(engine, top, "Docs", tree, "note"));
+    QVERIFY(addDisk(engine, nullptr, "Loose", tree));
+    catalogue.engine.reset();
+    catalogue.base.reset();
+
+    const QString path = catalogue.dir.path() + "/Verdalo.db_";
+    QFile file(path);
+    switch (damage) {
+    case Damage::RandomBytes: {
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray bytes(8192, 0);
+        std::mt19937 random(7);
+        for (char& byte : bytes)
+            byte = char(random());
+        file.write(bytes);
+        file.close();
+        break;
+    }
+    case Damage::CutShort:
+        QVERIFY(file.resize(file.size() / 2));
+        break;
+    case Damage::IndexPage: {
+        // The first byte of a b-tree page is its type; an impossible one fails the quick check.
+        proBase::Connection db = proBase::openConnection(path, SQLITE_OPEN_READONLY);
+        proBase::Statement st = proBase::prepare(
+            db.get(), "SELECT [rootpage], (SELECT [page_size] FROM pragma_page_size) FROM sqlite_master "
+                      "WHERE [name] = 'disk_parentId';");
+        QVERIFY(st && sqlite3_step(st.get()) == SQLITE_ROW);
+        const qint64 offset = (sqlite3_column_int64(st.get(), 0) - 1) * sqlite3_column_int64(st.get(), 1);
+        st.reset();
+        db.reset();
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(offset));
+        file.write("\x07");
+        file.close();
+        break;
+    }
+    case Damage::MissingTable:
+        exec(path, "DROP TABLE [group];");
+        break;
+    case Damage::MissingColumn:
+        exec(path, "ALTER TABLE [disk] DROP COLUMN [note];");
+        break;
+    case Damage::MissingKeyColumn:
+        exec(path, "DROP INDEX [group_parentId]; ALTER TABLE [group] DROP COLUMN [parentId];");
+        break;
+    }
+    const QMap<QString, QByteArray> before = filesIn(catalogue.dir.path());
+
+    catalogue.reopen();
+    vdBase::Base& base = *catalogue.base;
+    QCOMPARE(base.openState(), state);
+    QVERIFY2(base.openProblem().contains(problem), qPrintable(base.openProblem()));
+    QVERIFY(base.isReadOnly());
+    QCOMPARE(base.isReadable(),
+             state != vdBase::Base::OpenState::NotADatabase && state != vdBase::Base::OpenState::Unreadable);
+
+    QStringList shown =
+        namesOf(catalogue.engine->rootDiskIterator()) + namesOf(catalogue.engine->rootGroupIterator());
+    if (rootItems != QStringList{"unchecked"})
+        QCOMPARE(shown, rootItems);
+
+    // Every change is refused, whatever could be read.
+    IEngine& opened = *catalogue.engine;
+    QVERIFY(!addGroup(opened, nullptr, "New"));
+    QVERIFY(!addDisk(opened, nullptr, "Fresh", tree));
+    for (IDiskItem* disk : disksOf(opened)) {
+        disk->setNote("changed");
+        QVERIFY(!opened.saveNoteOfDisk(disk));
+        QVERIFY(!opened.saveDisk(disk));
+        QCOMPARE(opened.renameDisk(disk, "Renamed"), -1);
+        QCOMPARE(opened.moveDisk(nullptr, disk), -1);
+        if (opened.folderFirstFolder(disk, -1) == 0 && opened.folderAt(disk, 0)) {
+            opened.folderAt(disk, 0)->setNote("changed");
+            QVERIFY(!opened.saveFolderNote(disk, 0));
+        }
+        if (IFileItem* item = opened.fileAt(disk, 0)) {
+            item->setNote("changed");
+            QVERIFY(!opened.saveFileNote(disk, 0));
+        }
+        QVERIFY(!opened.deleteDisk(disk));
+    }
+    std::unique_ptr<Iterator<IGroupItem>> groups(opened.rootGroupIterator());
+    for (groups->first(); groups->isValid(); groups->next()) {
+        QCOMPARE(opened.moveGroup(nullptr, groups->current()), -1);
+        QVERIFY(!opened.saveGroup(groups->current()));
+        QVERIFY(!opened.deleteGroup(groups->current()));
+    }
+    QVERIFY(searchFinishes(opened, "a"));
+
     catalogue.engine.reset();
     catalogue.base.reset();
     QCOMPARE(filesIn(catalogue.dir.path()), before);

@@ -43,6 +43,19 @@ public:
     ShellCatalogue(const ShellCatalogue&) = delete;
     ShellCatalogue& operator=(const ShellCatalogue&) = delete;
 
+    // A fresh catalogue object and engine on the same files, as the next start would make them.
+    void reopen()
+    {
+        engine = nullptr;
+        catalog = nullptr;
+        eng.reset();
+        base.reset();
+        base = std::make_unique<vdBase::Base>(basePath);
+        eng = std::make_unique<vdEngine::Engine>(*base);
+        catalog = base.get();
+        engine = eng.get();
+    }
+
     QString settingsFile() const
     {
         return dataPath + "Verdalo.ini";

@@ -108,6 +108,8 @@ private slots:
     void historyNeedsARow();
     void mediaNotices();
     void driveTrackingOff();
+    void damagedCatalogueOpensReadOnly();
+    void unclaimedContentFilesNoticed();
     void languageSwitch();
     void closingStopsTheSearch();
     void exitEndsAtOnceAndWritesNothing();
@@ -563,6 +565,71 @@ void tst_MainWindow::driveTrackingOff()
     auto window = makeWindow(false);
     QVERIFY(!window->isDriveTrackingOn());
     QVERIFY(window->statusBar()->currentMessage().contains("Drive tracking is off"));
+}
+
+void tst_MainWindow::damagedCatalogueOpensReadOnly()
+{
+    ShellCatalogue cat;
+    addGroup(*engine, nullptr, "Music");
+    addDisk(*engine, nullptr, "Loose", {file("b.txt")});
+    cat.eng.reset();
+    cat.base.reset();
+    {
+        proBase::Connection db = proBase::openConnection(basePath + "Verdalo.db_", SQLITE_OPEN_READWRITE);
+        QVERIFY(proBase::execute(db.get(), "ALTER TABLE [disk] DROP COLUMN [note];"));
+    }
+    cat.reopen();
+
+    BoxAnswer box(QMessageBox::Ok);
+    box.arm();
+    auto window = makeWindow();
+    QTRY_VERIFY(box.seen);
+    // One message naming the file, what is wrong and what follows.
+    QVERIFY2(box.text.contains(basePath + "Verdalo.db_ has no column \"disk.note\"."), qPrintable(box.text));
+    QVERIFY(box.text.contains("read-only"));
+    QCOMPARE(window->windowTitle(), QString("Verdalo - Read-only catalogue"));
+    QVERIFY(window->isReadOnly());
+
+    // What changes the catalogue stays off whatever row is current; looking around does not.
+    QTreeWidgetItem* loose = childNamed(window->rootItem(), "Loose");
+    QTreeWidgetItem* music = childNamed(window->rootItem(), "Music");
+    QVERIFY(loose && music);
+    for (QTreeWidgetItem* row : {loose, music}) {
+        window->navigationTree()->setCurrentItem(row);
+        for (auto command : {MainWindow::NewGroup, MainWindow::NewDisk, MainWindow::NewDiskSet,
+                             MainWindow::Move, MainWindow::Delete, MainWindow::Note}) {
+            QVERIFY2(!window->commandAction(command)->isEnabled(),
+                     qPrintable(window->commandAction(command)->text()));
+            QVERIFY(!window->isCommandEnabled(command));
+        }
+        QVERIFY(window->commandAction(MainWindow::Property)->isEnabled());
+        QVERIFY(window->commandAction(MainWindow::Find)->isEnabled());
+    }
+    QVERIFY(!window->commandButton(MainWindow::NewDisk)->isEnabled());
+
+    // The title follows the language.
+    window->setLanguage(2);
+    QVERIFY(window->windowTitle().startsWith("Verdalo - "));
+    QVERIFY(window->windowTitle() != QString("Verdalo - Read-only catalogue"));
+    window->setLanguage(1);
+}
+
+void tst_MainWindow::unclaimedContentFilesNoticed()
+{
+    ShellCatalogue cat;
+    addDisk(*engine, nullptr, "Kept", {file("b.txt")});
+    for (const char* name : {"Stray.db", "other.DB"}) {
+        QFile stray(basePath + name);
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+    }
+    cat.reopen();
+    auto window = makeWindow();
+    const QString notice = window->statusBar()->currentMessage();
+    QVERIFY2(notice.contains("2 files in " + basePath), qPrintable(notice));
+    QVERIFY(notice.contains("Stray.db") && notice.contains("other.DB") && !notice.contains("Kept"));
+    QCOMPARE(window->windowTitle(), QString("Verdalo"));
+    // Such a file is never taken over: a disk of its name is refused.
+    QCOMPARE(engine->addRootDisk(scannedDisk("Stray")), -1);
 }
 
 void tst_MainWindow::languageSwitch()

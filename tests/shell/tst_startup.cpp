@@ -47,6 +47,8 @@ private slots:
     void iconsAreNeverEmpty();
     void doubleSizePictures();
     void programStartsAndWritesSettings();
+    void unreadableCatalogueStops_data();
+    void unreadableCatalogueStops();
 
 private:
     static void writePathIni(const QString& appFolder, const QByteArray& bytes)
@@ -475,6 +477,58 @@ void TestStartup::programStartsAndWritesSettings()
     QCOMPARE(program.state(), QProcess::Running);
     program.kill();
     program.waitForFinished();
+}
+
+void TestStartup::unreadableCatalogueStops_data()
+{
+    QTest::addColumn<bool>("cutShort"); // a real catalogue cut to half its size, or bytes of no database
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("random bytes") << false << "is not a database.";
+    QTest::newRow("cut short") << true << "cannot be read: database disk image is malformed.";
+}
+
+void TestStartup::unreadableCatalogueStops()
+{
+    QFETCH(bool, cutShort);
+    QFETCH(QString, problem);
+    QTemporaryDir app;
+    const QString data = app.path() + "/data";
+    QVERIFY(QDir().mkpath(data + "/Base"));
+    writePathIni(app.path(), data.toUtf8());
+    const QString file = data + "/Base/Verdalo.db_";
+    QByteArray content(4096, '\x5a');
+    if (cutShort) {
+        {
+            vdBase::Base whole(data + "/Base/");
+            for (int i = 0; i < 200; ++i) {
+                vdBase::vdGroupData group;
+                group.name = QString(100, QChar('g'));
+                QVERIFY(whole.addGroup(&group, nullptr) > 0);
+            }
+        }
+        QFile catalogue(file);
+        QVERIFY(catalogue.open(QIODevice::ReadOnly));
+        content = catalogue.readAll().left(catalogue.size() / 2);
+    }
+    {
+        QFile catalogue(file);
+        QVERIFY(catalogue.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        catalogue.write(content);
+    }
+
+    BoxWatcher watcher;
+    QCOMPARE(prepareStart(app.path()), 1);
+    QCOMPARE(watcher.boxes.size(), 1);
+    QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
+    QVERIFY2(watcher.boxes[0].text.startsWith("The catalogue file " + file + " " + problem),
+             qPrintable(watcher.boxes[0].text));
+    QVERIFY(watcher.boxes[0].text.contains("stops; the file is left as it is."));
+    // Nothing written: the file as it was, no journal, no settings.
+    QFile catalogue(file);
+    QVERIFY(catalogue.open(QIODevice::ReadOnly));
+    QCOMPARE(catalogue.readAll(), content);
+    QCOMPARE(QDir(data + "/Base").entryList(QDir::Files | QDir::Hidden), QStringList{"Verdalo.db_"});
+    QVERIFY(!QFile::exists(data + "/Verdalo.ini"));
 }
 
 QTEST_MAIN(TestStartup)

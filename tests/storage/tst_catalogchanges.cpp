@@ -120,6 +120,8 @@ private slots:
     void failedStepInGroupDeleteChangesNothing_data();
     void failedStepInGroupDeleteChangesNothing();
     void failedDiskDeleteChangesNothing();
+    void interruptedChangesSettled_data();
+    void interruptedChangesSettled();
 };
 
 void TestCatalogChanges::addKeepsParentCounts()
@@ -157,6 +159,9 @@ void TestCatalogChanges::addDiskRefusals_data()
                                          << "count";
     QTest::newRow("catalogue read-only") << "fresh"
                                          << "readonly";
+    // Content files are never overwritten nor adopted, whatever the rows say.
+    QTest::newRow("file that no row names") << "stray"
+                                            << "stray";
 }
 
 void TestCatalogChanges::addDiskRefusals()
@@ -173,6 +178,8 @@ void TestCatalogChanges::addDiskRefusals()
                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
     else if (refusal == "readonly")
         QVERIFY(execute(c.base->connection(), "PRAGMA query_only = ON;"));
+    else if (refusal == "stray")
+        QVERIFY(QFile(c.basePath + "stray.db").open(QIODevice::WriteOnly));
     const QStringList rows = catalogueRows(c.base->connection());
     const QMap<QString, QByteArray> files = filesIn(c.basePath);
 
@@ -250,10 +257,17 @@ void TestCatalogChanges::renameDiskMovesFileAndRow()
     qDeleteAll(disks);
     // A name another file already has is refused with nothing moved.
     const QMap<QString, QByteArray> files = filesIn(c.basePath);
-    vdDiskData clash = makeDisk("top", 3);
-    clash.id = 4;
-    QVERIFY(!c.base->renameDisk(&clash, d.name));
-    QCOMPARE(filesIn(c.basePath), files);
+    for (const char* taken : {"top", "mid1"}) {
+        vdDiskData clash = makeDisk(taken, 3);
+        clash.id = 4;
+        QVERIFY(!c.base->renameDisk(&clash, d.name));
+        QCOMPARE(filesIn(c.basePath), files);
+    }
+    // A change of case alone meets only the disk's own file.
+    vdDiskData lower = makeDisk(QString::fromUtf8("низ"), 3);
+    lower.id = 4;
+    QVERIFY(c.base->renameDisk(&lower, d.name));
+    QCOMPARE(filesIn(c.basePath).value(QString::fromUtf8("низ.db")), bytes);
 }
 
 void TestCatalogChanges::renameDiskUndoesFileWhenRowFails()
@@ -359,6 +373,57 @@ void TestCatalogChanges::failedDiskDeleteChangesNothing()
     QVERIFY(!c.base->deleteDisk(&d, &c.top));
     QCOMPARE(catalogueRows(c.base->connection()), rows);
     QCOMPARE(filesIn(c.basePath), files);
+}
+
+void TestCatalogChanges::interruptedChangesSettled_data()
+{
+    // What a process killed in the middle of a change leaves in the base folder: a note announcing
+    // the change, files under side names. The next opening must find the folder as the committed
+    // rows describe it.
+    QTest::addColumn<QString>("note");      // the announcing note; empty for none
+    QTest::addColumn<QStringList>("moves"); // renames done before the kill: from, to, from, to...
+    QTest::addColumn<QStringList>("extra"); // files the change created
+    QTest::newRow("add before its row landed")
+        << "add\nghost\n"
+        << QStringList() << QStringList{"ghost.db", "ghost.db-journal"};
+    QTest::newRow("add whose row landed") << "add\nlow\n" << QStringList() << QStringList();
+    QTest::newRow("rename before its row landed") << "rename\nlow\nnew\n"
+                                                  << QStringList{"low.db", "new.db"} << QStringList();
+    QTest::newRow("rename whose row landed") << "rename\nold\nlow\n"
+                                             << QStringList{"low.db", "old.db"} << QStringList();
+    QTest::newRow("rename whose file never moved") << "rename\nlow\nnew\n" << QStringList() << QStringList();
+    QTest::newRow("deletion rolled back") << "" << QStringList{"low.db", "low.db.removing"} << QStringList();
+    QTest::newRow("deletion that landed") << "" << QStringList() << QStringList{"gone.db.removing"};
+    QTest::newRow("note never finished") << "" << QStringList() << QStringList{"Verdalo.db_.pending.new"};
+    QTest::newRow("note of nonsense") << "rename\n../top\nx\n" << QStringList() << QStringList();
+}
+
+void TestCatalogChanges::interruptedChangesSettled()
+{
+    QFETCH(QString, note);
+    QFETCH(QStringList, moves);
+    QFETCH(QStringList, extra);
+    GroupTree c;
+    QVERIFY(c.ok);
+    const QMap<QString, QByteArray> settled = filesIn(c.basePath);
+    c.base.reset();
+    if (!note.isEmpty()) {
+        QFile file(c.basePath + "Verdalo.db_.pending");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(note.toUtf8());
+    }
+    for (int i = 0; i + 1 < moves.size(); i += 2)
+        QVERIFY(QFile::rename(c.basePath + moves[i], c.basePath + moves[i + 1]));
+    for (const QString& name : extra) {
+        QFile file(c.basePath + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("left over");
+    }
+
+    c.reopen();
+    QCOMPARE(c.base->openState(), Base::OpenState::Healthy);
+    QCOMPARE(filesIn(c.basePath), settled);
+    QVERIFY(c.base->unclaimedContentFiles().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCatalogChanges)

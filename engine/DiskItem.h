@@ -70,6 +70,10 @@ public:
     // The name the content file has on disk. Equal to the record's name except while a view has
     // set a new name that the engine has not yet applied; the worker threads read this one.
     QString fileName;
+    // The name under which a disk writer has staged the content of this new disk; empty when
+    // nothing is staged. Set by the writer's run (which owns the disk while it goes), then read
+    // and cleared by the GUI thread (addDisk, or the writer's deletion).
+    QString stagedName;
     // Deleted from the catalogue; the item stays allocated while a run that may reach it holds it
     // (see Engine), and its workers read this mark to skip it.
     bool removed = false;

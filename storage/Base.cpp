@@ -308,6 +308,24 @@ int Base::deleteGroup(const vdGroupData* group, const vdGroupData* parent)
 
 int Base::addDisk(vdDiskData* disk, const vdGroupData* group, DiskContentWriter* content)
 {
+    return addDiskRow(disk, group, [this, content, disk] { return saveContent(content, disk); });
+}
+
+int Base::addStagedDisk(vdDiskData* disk, const vdGroupData* group)
+{
+    const QString staged = stagedContentPath(disk->name);
+    const QString path = contentPath(disk);
+    const int id = addDiskRow(disk, group, [&staged, &path] {
+        // QFile::rename never replaces a file: another disk's content stays untouched.
+        return !staged.isEmpty() && QFile::rename(staged, path);
+    });
+    if (id < 0)
+        dropStagedContent(disk->name);
+    return id;
+}
+
+int Base::addDiskRow(vdDiskData* disk, const vdGroupData* group, const std::function<bool()>& placeContent)
+{
     const QString path = contentPath(disk);
     // A name that cannot be a file, or one that another disk's content file already has.
     if (path.isEmpty() || diskNameExists(disk->name))
@@ -323,8 +341,7 @@ int Base::addDisk(vdDiskData* disk, const vdGroupData* group, DiskContentWriter*
     if (!transaction.isOpen())
         return -1;
     disk->parentId = group ? group->id : -1;
-    if (insertDisk(disk) < 0 || !saveCountShift(nullptr, group, &vdGroupData::disksCount) ||
-        !saveContent(content, disk))
+    if (insertDisk(disk) < 0 || !saveCountShift(nullptr, group, &vdGroupData::disksCount) || !placeContent())
         return undo();
     if (!transaction.commit()) {
         QFile::remove(path);

@@ -281,7 +281,7 @@ void CNewDiskDlg::startSave()
 {
     m_writer.reset(engine->createDiskWriter(m_disk));
     if (!m_writer) {
-        on_finishFromWrite(false);
+        on_finishFromWrite();
         return;
     }
     connect(m_writer.get(), &vdEngine::IDiskWriter::sigProgressFromWrite, this,
@@ -300,13 +300,13 @@ void CNewDiskDlg::startSave()
     m_writer->start();
 }
 
-void CNewDiskDlg::on_progressFromWrite(int written, int total)
+void CNewDiskDlg::on_progressFromWrite()
 {
     if (m_writer && sender() == m_writer.get())
-        m_progress->setValue(std::min(written, total));
+        m_progress->setValue(std::min(m_writer->rowsWritten(), m_progress->maximum()));
 }
 
-void CNewDiskDlg::on_finishFromWrite(bool)
+void CNewDiskDlg::on_finishFromWrite()
 {
     if (m_writer && sender() != m_writer.get())
         return;

@@ -77,8 +77,8 @@ private slots:
     void on_finishFromScan();
     void on_stopFromScan();
     void on_progressFromScan(int percent, QString caption);
-    void on_progressFromWrite(int written, int total);
-    void on_finishFromWrite(bool written);
+    void on_progressFromWrite();
+    void on_finishFromWrite();
 
 private:
     // Cancels a running scan, waits for it and drops the scanner and its saver.

@@ -390,7 +390,7 @@ void CNewDiskSetDlg::startSave(AfterSave next)
     m_saveCanceled = false;
     m_writer.reset(engine->createDiskWriter(m_disk));
     if (!m_writer) {
-        on_finishFromWrite(false);
+        on_finishFromWrite();
         return;
     }
     connect(m_writer.get(), &vdEngine::IDiskWriter::sigProgressFromWrite, this,
@@ -407,13 +407,13 @@ void CNewDiskSetDlg::startSave(AfterSave next)
     m_writer->start();
 }
 
-void CNewDiskSetDlg::on_progressFromWrite(int written, int total)
+void CNewDiskSetDlg::on_progressFromWrite()
 {
     if (m_writer && sender() == m_writer.get())
-        m_progress->setValue(std::min(written, total));
+        m_progress->setValue(std::min(m_writer->rowsWritten(), m_progress->maximum()));
 }
 
-void CNewDiskSetDlg::on_finishFromWrite(bool)
+void CNewDiskSetDlg::on_finishFromWrite()
 {
     if (m_writer && sender() != m_writer.get())
         return;

@@ -93,8 +93,8 @@ private slots:
     void on_scanStep(int percent, QString caption);
     void on_scanCancelButton();
     void on_scanCancel();
-    void on_progressFromWrite(int written, int total);
-    void on_finishFromWrite(bool written);
+    void on_progressFromWrite();
+    void on_finishFromWrite();
     void cancelDialog();
     void dropRetiredControls();
 

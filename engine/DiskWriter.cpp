@@ -41,13 +41,16 @@ bool DiskWriter::isWritten() const
 
 void DiskWriter::run()
 {
-    const bool written = m_engine->writeStagedContent(
-        m_disk, m_name, [this](int rows) { emit sigProgressFromWrite(rows, m_total); }, &m_cancel);
+    auto progress = [this](int rows) {
+        m_rows = rows;
+        emit sigProgressFromWrite();
+    };
+    const bool written = m_engine->writeStagedContent(m_disk, m_name, progress, &m_cancel);
     {
         std::lock_guard<std::mutex> locker(m_end);
         m_written = written;
     }
-    emit sigFinishFromWrite(written);
+    emit sigFinishFromWrite();
 }
 
 } // namespace vdEngine

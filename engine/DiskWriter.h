@@ -27,10 +27,7 @@ public:
     void cancel() override { m_cancel = true; }
     bool isWritten() const override;
     int totalRows() const override { return m_total; }
-
-    // Rows between two progress reports: often enough for a moving bar, rarely enough to cost
-    // nothing beside the rows.
-    static constexpr int rowsPerReport = 4096;
+    int rowsWritten() const override { return m_rows; }
 
 protected:
     void run() override;
@@ -42,6 +39,7 @@ private:
     const QString m_name;
     const int m_total;
     std::atomic_bool m_cancel{false};
+    std::atomic_int m_rows{0};
     mutable std::mutex m_end;
     bool m_written = false; // guarded by m_end
 };

@@ -14,7 +14,8 @@ namespace vdEngine {
 //
 // Threads: create, start, cancel, read and delete on the GUI thread; delete only after the run has
 // ended. While it runs, the disk item belongs to the run: the GUI thread must not change it, its
-// name or its lists. The signals reach the GUI thread queued.
+// name or its lists. The signals carry nothing: Qt's event hand-over is invisible to
+// ThreadSanitizer, so the receiver reads rowsWritten() and isWritten() instead.
 class IDiskWriter : public QThread
 {
     Q_OBJECT
@@ -29,13 +30,14 @@ public:
     virtual bool isWritten() const = 0;
     // The rows the run writes: folders, files and details.
     virtual int totalRows() const = 0;
+    // Any thread: the rows written so far, counted every few thousand rows.
+    virtual int rowsWritten() const = 0;
 
 signals:
-    // Every few thousand rows: the rows written so far, out of totalRows().
-    void sigProgressFromWrite(int written, int total);
-    // The run has ended: true when the staged file is complete, false when it failed or was
-    // cancelled.
-    void sigFinishFromWrite(bool written);
+    // Every few thousand rows written (rowsWritten() has moved).
+    void sigProgressFromWrite();
+    // The run has ended; isWritten() tells how.
+    void sigFinishFromWrite();
 };
 
 } // namespace vdEngine

@@ -6,10 +6,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+#include <mutex>
 
 using namespace vdEngine;
 using namespace fixtures;
@@ -51,15 +51,35 @@ IDiskItem* scannedDisk(IEngine& e, const QString& name, const QList<Node>& root)
     return disk;
 }
 
-// Runs the writer to its end; the value its end signal carried.
-bool runToEnd(IDiskWriter* writer)
+// Runs the writer to its end; whether it wrote. `progress` (optional) receives rowsWritten() at
+// every report, recorded on the writer's thread as it reports.
+bool runToEnd(IDiskWriter* writer, QList<int>* progress = nullptr)
 {
-    QSignalSpy finished(writer, &IDiskWriter::sigFinishFromWrite);
+    QObject context;
+    std::mutex lock;
+    QList<int> reports;
+    int ends = 0;
+    QObject::connect(
+        writer, &IDiskWriter::sigProgressFromWrite, &context,
+        [&] {
+            std::lock_guard<std::mutex> locker(lock);
+            reports << writer->rowsWritten();
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        writer, &IDiskWriter::sigFinishFromWrite, &context,
+        [&] {
+            std::lock_guard<std::mutex> locker(lock);
+            ++ends;
+        },
+        Qt::DirectConnection);
     writer->start();
-    if (!finished.wait(60000))
+    if (!writer->wait(60000))
         return false;
-    writer->wait();
-    return finished.first().first().toBool();
+    std::lock_guard<std::mutex> locker(lock);
+    if (progress)
+        *progress = reports;
+    return ends == 1 && writer->isWritten();
 }
 
 QStringList filesIn(const Catalogue& c)
@@ -78,19 +98,16 @@ void TestDiskWriter::writesAheadAndAddDiskTakesIt()
     QVERIFY(writer);
     // 10 folders, 10,000 files, 20 details.
     QCOMPARE(writer->totalRows(), 10030);
-    QSignalSpy progress(writer.get(), &IDiskWriter::sigProgressFromWrite);
-    QVERIFY(runToEnd(writer.get()));
+    QList<int> progress;
+    QVERIFY(runToEnd(writer.get(), &progress));
     QVERIFY(writer->isWritten());
-    QCoreApplication::processEvents();
     // Every few thousand rows, rising, ending at the total.
     QVERIFY(progress.size() >= 3);
-    int last = 0;
-    for (const QList<QVariant>& report : std::as_const(progress)) {
-        QVERIFY(report.at(0).toInt() > last);
-        QCOMPARE(report.at(1).toInt(), 10030);
-        last = report.at(0).toInt();
-    }
-    QCOMPARE(last, 10030);
+    for (qsizetype i = 1; i < progress.size(); ++i)
+        QVERIFY(progress.at(i) > progress.at(i - 1));
+    QVERIFY(progress.first() > 0);
+    QCOMPARE(progress.last(), 10030);
+    QCOMPARE(writer->rowsWritten(), 10030);
     // Staged, not yet a content file: no row names it.
     QCOMPARE(filesIn(c), QStringList({"Big.db.saving", "Verdalo.db_"}));
 

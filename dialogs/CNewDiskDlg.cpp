@@ -5,6 +5,7 @@
 #include "dialogs/NameChecks.h"
 #include "dialogs/PickFolder.h"
 #include "engine/IDiskSaver.h"
+#include "engine/IDiskWriter.h"
 #include "engine/IEngine.h"
 #include "platform/MountTable.h"
 #include "platform/OpticalDrive.h"
@@ -21,6 +22,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 QStringList CNewDiskDlg::opticalMountPoints()
 {
     QStringList points;
@@ -33,8 +36,9 @@ QStringList CNewDiskDlg::opticalMountPoints()
     return points;
 }
 
-CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidget* parent, StoreDisk store)
-    : QDialog(parent), m_disk(disk), m_store(std::move(store))
+CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidget* parent, StoreDisk store,
+                         vdPlatform::IFileSystem* fileSystem)
+    : QDialog(parent), m_disk(disk), m_store(std::move(store)), m_fileSystem(fileSystem)
 {
     dialogLook::prepare(this);
     setWindowTitle(tr("New Disk", "Новый Диск"));
@@ -116,12 +120,18 @@ CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidg
 
 CNewDiskDlg::~CNewDiskDlg()
 {
+    releaseWriter();
     releaseScanner();
 }
 
 bool CNewDiskDlg::isScanning() const
 {
     return m_scanner && m_scanner->isRunning();
+}
+
+bool CNewDiskDlg::isSaving() const
+{
+    return m_writer != nullptr;
 }
 
 void CNewDiskDlg::setControls(bool scan, bool scanCancel, bool save, bool pickAndArea)
@@ -173,7 +183,7 @@ void CNewDiskDlg::on_scanPerform()
     m_scannedPath.clear();
     m_scanPath = path;
     m_saver.reset(engine->createDiskSaver());
-    m_scanner = std::make_unique<CFolderScaner>(m_saver.get(), path);
+    m_scanner = std::make_unique<CFolderScaner>(m_saver.get(), path, m_fileSystem);
     connect(m_scanner.get(), &CFolderScaner::sigFinishFromScan, this, &CNewDiskDlg::on_finishFromScan,
             Qt::QueuedConnection);
     connect(m_scanner.get(), &CFolderScaner::sigStopFromScan, this, &CNewDiskDlg::on_stopFromScan,
@@ -196,8 +206,12 @@ void CNewDiskDlg::on_scanCancel()
 {
     m_scanCancel->setEnabled(false);
     m_status->showMessage(tr("Canceling", "Завершаение"));
-    if (m_scanner)
+    if (m_writer) {
+        m_saveCanceled = true;
+        m_writer->cancel();
+    } else if (m_scanner) {
         m_scanner->cancel();
+    }
 }
 
 void CNewDiskDlg::on_stopFromScan()
@@ -256,12 +270,88 @@ void CNewDiskDlg::acceptDialog()
         m_pick->setEnabled(false);
         m_area->setEnabled(false);
     }
-    if (m_store && !m_store(m_disk)) {
+    if (m_store) {
+        startSave();
+        return;
+    }
+    accept();
+}
+
+void CNewDiskDlg::startSave()
+{
+    m_writer.reset(engine->createDiskWriter(m_disk));
+    if (!m_writer) {
+        on_finishFromWrite();
+        return;
+    }
+    connect(m_writer.get(), &vdEngine::IDiskWriter::sigProgressFromWrite, this,
+            &CNewDiskDlg::on_progressFromWrite, Qt::QueuedConnection);
+    connect(m_writer.get(), &vdEngine::IDiskWriter::sigFinishFromWrite, this,
+            &CNewDiskDlg::on_finishFromWrite, Qt::QueuedConnection);
+    m_saveCanceled = false;
+    // The disk belongs to the writer until it ends: nothing may change its name or note meanwhile.
+    setControls(false, true, false, false);
+    m_name->setEnabled(false);
+    m_comment->setEnabled(false);
+    m_cancel->setEnabled(false);
+    m_progress->setRange(0, std::max(1, m_writer->totalRows()));
+    m_progress->setValue(0);
+    m_status->showMessage(tr("Saving the disk", "Сохранение диска"));
+    m_writer->start();
+}
+
+void CNewDiskDlg::on_progressFromWrite()
+{
+    if (m_writer && sender() == m_writer.get())
+        m_progress->setValue(std::min(m_writer->rowsWritten(), m_progress->maximum()));
+}
+
+void CNewDiskDlg::on_finishFromWrite()
+{
+    if (m_writer && sender() != m_writer.get())
+        return;
+    if (m_writer)
+        m_writer->wait();
+    // Read after the wait, through the writer: the run's end is what makes the disk ours again.
+    const bool written = m_writer && m_writer->isWritten();
+    if (m_saveCanceled) {
+        releaseWriter();
+        restoreAfterSave();
+        m_status->showMessage(tr("Saving has been canceled", "Сохранение отменено"));
+        return;
+    }
+    const bool stored = written && m_store(m_disk);
+    // A file the catalogue did not take goes with the writer.
+    releaseWriter();
+    if (!stored) {
+        restoreAfterSave();
+        m_status->clearMessage();
         dialogLook::showWriteFailure(this, tr("The disk could not be written to the catalogue.",
                                               "Не удалось записать диск в каталог."));
         return;
     }
+    m_progress->setValue(m_progress->maximum());
     accept();
+}
+
+void CNewDiskDlg::restoreAfterSave()
+{
+    setControls(false, false, true, false);
+    m_name->setEnabled(true);
+    m_comment->setEnabled(true);
+    m_cancel->setEnabled(true);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+}
+
+void CNewDiskDlg::releaseWriter()
+{
+    if (!m_writer)
+        return;
+    m_writer->disconnect(this);
+    m_writer->cancel();
+    m_writer->wait();
+    m_writer.reset();
 }
 
 void CNewDiskDlg::cancelDialog()
@@ -271,6 +361,7 @@ void CNewDiskDlg::cancelDialog()
 
 void CNewDiskDlg::done(int result)
 {
+    releaseWriter();
     releaseScanner();
     QDialog::done(result);
 }

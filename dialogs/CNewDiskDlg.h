@@ -16,16 +16,23 @@ class QPushButton;
 class QStatusBar;
 class QTextEdit;
 
+namespace vdPlatform {
+class IFileSystem;
+}
 namespace vdEngine {
 class IDiskItem;
 class IDiskSaver;
+class IDiskWriter;
 } // namespace vdEngine
 
 // Adds one disk: the user picks a mounted disc or any folder, scans it with a progress bar and a
 // cancel button, names it and saves. Save fills the new disk item that the caller created with the
 // engine's createDisk and moves the scanned tree into it.
 //
-// Closing the dialog in any way while a scan runs cancels the scan and waits for it.
+// With a `store`, Save writes the disk's content file on a worker thread first, with the progress
+// bar counting rows and every control but the scan row's Cancel (which stops the save) disabled;
+// the store then only adds the catalogue row. Closing the dialog in any way while a scan or a save
+// runs cancels it and waits for it; a save given up leaves no content file.
 class CNewDiskDlg : public QDialog
 {
     Q_OBJECT
@@ -33,9 +40,10 @@ class CNewDiskDlg : public QDialog
 public:
     // `header`: the target group's name, or "My Disks". `store` (optional) stores the disk at
     // Save; when it reports failure the dialog says so and stays open with the scan. Without it
-    // the caller stores the disk after Accepted.
+    // the caller stores the disk after Accepted. `fileSystem` (optional, not owned) is what the
+    // scan reads; the running system's without it.
     CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidget* parent = nullptr,
-                StoreDisk store = StoreDisk());
+                StoreDisk store = StoreDisk(), vdPlatform::IFileSystem* fileSystem = nullptr);
     ~CNewDiskDlg() override;
 
     // The mount points of the mounted optical discs, in drive order: the scan areas offered first.
@@ -58,6 +66,7 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* pickButton() const { return m_pick; }
     bool isScanning() const;
+    bool isSaving() const;
 
 private slots:
     void on_browseFolder();
@@ -68,16 +77,28 @@ private slots:
     void on_finishFromScan();
     void on_stopFromScan();
     void on_progressFromScan(int percent, QString caption);
+    void on_progressFromWrite();
+    void on_finishFromWrite();
 
 private:
     // Cancels a running scan, waits for it and drops the scanner and its saver.
     void releaseScanner();
     void setControls(bool scan, bool scanCancel, bool save, bool pickAndArea);
+    // Starts writing the disk's content file; the store follows when it has been written.
+    void startSave();
+    // Cancels a running save, waits for it and drops the writer (with a file it wrote that the
+    // catalogue did not take).
+    void releaseWriter();
+    // The controls as they are between saves of a scan already applied to the disk.
+    void restoreAfterSave();
 
     vdEngine::IDiskItem* m_disk;
     std::unique_ptr<CFolderScaner> m_scanner;
     std::unique_ptr<vdEngine::IDiskSaver> m_saver;
+    std::unique_ptr<vdEngine::IDiskWriter> m_writer;
+    bool m_saveCanceled = false;
     StoreDisk m_store;
+    vdPlatform::IFileSystem* m_fileSystem;
     QString m_scanPath;
     QString m_scannedPath;
     bool m_applied = false;

@@ -6,6 +6,7 @@
 #include "dialogs/DialogLook.h"
 #include "dialogs/NameChecks.h"
 #include "engine/IDiskSaver.h"
+#include "engine/IDiskWriter.h"
 #include "engine/IEngine.h"
 #include "platform/OpticalDrive.h"
 #include "platform/UDisksMounter.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 CNewDiskSetDlg::CNewDiskSetDlg(QObject* receiver, OpticalDriveList* drives, QTreeWidgetItem* groupRow,
                                vdEngine::IGroupItem* group, const DiskSetDevices& devices, QWidget* parent)
@@ -135,7 +138,7 @@ bool CNewDiskSetDlg::hasPendingDisc() const
 
 bool CNewDiskSetDlg::isBusy() const
 {
-    if (m_control || (m_scanner && m_scanner->isRunning()))
+    if (m_control || m_writer || (m_scanner && m_scanner->isRunning()))
         return true;
     for (const CDeviceControl* control : m_retired)
         if (control->isRunning())
@@ -203,8 +206,15 @@ void CNewDiskSetDlg::releaseScanner()
 
 void CNewDiskSetDlg::acceptDialog()
 {
-    if (hasPendingDisc() && !save())
+    if (hasPendingDisc()) {
+        startSave(AfterSave::Run);
         return;
+    }
+    runNextDisc();
+}
+
+void CNewDiskSetDlg::runNextDisc()
+{
     setButtons(false, true, false);
     m_current = m_drives->currentIndex();
     switch (m_driveList->at(m_current)->state) {
@@ -330,6 +340,11 @@ void CNewDiskSetDlg::on_scanCancel()
 void CNewDiskSetDlg::on_scanCancelButton()
 {
     m_stop->setEnabled(false);
+    if (m_writer) {
+        m_saveCanceled = true;
+        m_writer->cancel();
+        return;
+    }
     m_progress->setValue(0);
     m_waiting = false;
     if (m_control) {
@@ -346,24 +361,24 @@ void CNewDiskSetDlg::on_scanCancelButton()
     }
 }
 
-bool CNewDiskSetDlg::save()
+void CNewDiskSetDlg::startSave(AfterSave next)
 {
     QString name = m_name->text();
     if (name.isEmpty())
         name = m_defaultName->text();
     if (name.isEmpty()) {
         warnEmptyDiskName(m_name, m_status);
-        return false;
+        return;
     }
     if (!isValidDiskName(name)) {
         warnInvalidDiskName(m_name, m_status, name);
-        return false;
+        return;
     }
     name = numberedFreeName(name);
     // The number can make the content file name too long.
     if (!isValidDiskName(name)) {
         warnInvalidDiskName(m_name, m_status, name);
-        return false;
+        return;
     }
     if (!m_disk) {
         m_disk = engine->createDisk();
@@ -371,13 +386,65 @@ bool CNewDiskSetDlg::save()
         engine->applyScan(m_disk, &saver);
     }
     m_disk->setName(name);
-    CAddDiskEvent event(m_disk, m_group, m_groupRow);
-    QCoreApplication::sendEvent(m_receiver, &event);
-    if (!event.stored) {
+    m_afterSave = next;
+    m_saveCanceled = false;
+    m_writer.reset(engine->createDiskWriter(m_disk));
+    if (!m_writer) {
+        on_finishFromWrite();
+        return;
+    }
+    connect(m_writer.get(), &vdEngine::IDiskWriter::sigProgressFromWrite, this,
+            &CNewDiskSetDlg::on_progressFromWrite, Qt::QueuedConnection);
+    connect(m_writer.get(), &vdEngine::IDiskWriter::sigFinishFromWrite, this,
+            &CNewDiskSetDlg::on_finishFromWrite, Qt::QueuedConnection);
+    // Stop gives the save up; nothing else may change while the disc is written.
+    setButtons(false, true, false);
+    m_name->setEnabled(false);
+    m_drives->setEnabled(false);
+    m_progress->setRange(0, std::max(1, m_writer->totalRows()));
+    m_progress->setValue(0);
+    m_status->showMessage(tr("Save the Disk ", "Записываем Диск ") + name);
+    m_writer->start();
+}
+
+void CNewDiskSetDlg::on_progressFromWrite()
+{
+    if (m_writer && sender() == m_writer.get())
+        m_progress->setValue(std::min(m_writer->rowsWritten(), m_progress->maximum()));
+}
+
+void CNewDiskSetDlg::on_finishFromWrite()
+{
+    if (m_writer && sender() != m_writer.get())
+        return;
+    if (m_writer)
+        m_writer->wait();
+    // Read after the wait, through the writer: the run's end is what makes the disk ours again.
+    const bool written = m_writer && m_writer->isWritten();
+    bool stored = false;
+    if (written && !m_saveCanceled) {
+        CAddDiskEvent event(m_disk, m_group, m_groupRow);
+        QCoreApplication::sendEvent(m_receiver, &event);
+        stored = event.stored;
+    }
+    // A file the catalogue did not take goes with the writer.
+    releaseWriter();
+    m_name->setEnabled(true);
+    m_drives->setEnabled(true);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    setButtons(true, false, true);
+    if (m_saveCanceled) {
+        m_status->showMessage(tr("Saving has been canceled", "Сохранение отменено"));
+        return;
+    }
+    if (!stored) {
+        m_status->clearMessage();
         dialogLook::showWriteFailure(this, tr("The disk could not be written to the catalogue.",
                                               "Не удалось записать диск в каталог."));
-        return false;
+        return;
     }
+    const QString name = m_disk->name();
     m_disk = nullptr;
     m_defaultName->clear();
     m_name->clear();
@@ -389,14 +456,33 @@ bool CNewDiskSetDlg::save()
     if (m_current < m_scanned.size())
         m_scanned[m_current] = 0;
     releaseScanner();
-    return true;
+    if (m_afterSave == AfterSave::Run)
+        runNextDisc();
+    else
+        finishDialog();
+}
+
+void CNewDiskSetDlg::releaseWriter()
+{
+    if (!m_writer)
+        return;
+    m_writer->disconnect(this);
+    m_writer->cancel();
+    m_writer->wait();
+    m_writer.reset();
 }
 
 void CNewDiskSetDlg::cancelDialog()
 {
-    if (hasPendingDisc() && (m_disk || (m_current < m_scanned.size() && m_scanned.at(m_current) == 1)) &&
-        !save())
+    if (hasPendingDisc() && (m_disk || (m_current < m_scanned.size() && m_scanned.at(m_current) == 1))) {
+        startSave(AfterSave::Finish);
         return;
+    }
+    finishDialog();
+}
+
+void CNewDiskSetDlg::finishDialog()
+{
     releaseScanner();
     releaseControl();
     accept();
@@ -405,6 +491,7 @@ void CNewDiskSetDlg::cancelDialog()
 void CNewDiskSetDlg::stopEverything()
 {
     m_waiting = false;
+    releaseWriter();
     releaseScanner();
     if (m_control) {
         m_control->disconnect(this);

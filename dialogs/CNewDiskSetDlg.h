@@ -20,6 +20,7 @@ class QTreeWidgetItem;
 namespace vdEngine {
 class IDiskItem;
 class IDiskSaver;
+class IDiskWriter;
 class IGroupItem;
 } // namespace vdEngine
 namespace vdPlatform {
@@ -43,7 +44,10 @@ struct DiskSetDevices
 // counted only once the main window reports it stored; a disc that could not be stored, or whose
 // name cannot become a content file name, stays pending with a message.
 //
-// Closing the window while a drive operation or a scan runs cancels and waits for them.
+// Storing a disc writes its content file on a worker thread first, with the progress bar counting
+// rows and Stop (the only control left enabled) giving the save up; the main window then only adds
+// the catalogue row. Closing the window while a drive operation, a scan or a save runs cancels and
+// waits for them; a save given up leaves no content file and the disc pending.
 class CNewDiskSetDlg : public QDialog
 {
     Q_OBJECT
@@ -65,6 +69,7 @@ public:
 
     // A completed scan (or a scanned disc the catalogue refused) is waiting to be stored.
     bool hasPendingDisc() const;
+    bool isSaving() const { return m_writer != nullptr; }
     bool isBusy() const;
     QComboBox* driveBox() const { return m_drives; }
     QProgressBar* progressBar() const { return m_progress; }
@@ -88,6 +93,8 @@ private slots:
     void on_scanStep(int percent, QString caption);
     void on_scanCancelButton();
     void on_scanCancel();
+    void on_progressFromWrite();
+    void on_finishFromWrite();
     void cancelDialog();
     void dropRetiredControls();
 
@@ -99,9 +106,22 @@ private:
     void releaseScanner();
     void read();
     void scan(const QString& path);
-    // Stores the pending disc; false (the disc stays pending) when its name is refused or the
-    // catalogue could not take it.
-    bool save();
+    // What follows a disc stored by Run or by Finish.
+    enum class AfterSave
+    {
+        Run,
+        Finish
+    };
+    // Starts storing the pending disc: its content file is written first, the main window gets
+    // it when that is done, and `next` follows once it was stored. A refused name leaves the
+    // disc pending with a warning.
+    void startSave(AfterSave next);
+    // Run's step towards the next disc: loads the tray or checks the current drive.
+    void runNextDisc();
+    void finishDialog();
+    // Cancels a running save, waits for it and drops the writer (with a file it wrote that the
+    // catalogue did not take).
+    void releaseWriter();
     void stopEverything();
 
     int m_added = 0;
@@ -115,6 +135,9 @@ private:
     QList<CDeviceControl*> m_retired;
     std::unique_ptr<CFolderScaner> m_scanner;
     std::unique_ptr<vdEngine::IDiskSaver> m_saver;
+    std::unique_ptr<vdEngine::IDiskWriter> m_writer;
+    AfterSave m_afterSave = AfterSave::Run;
+    bool m_saveCanceled = false;
     // A disc whose scan went into a disk item that the catalogue has not taken yet.
     vdEngine::IDiskItem* m_disk = nullptr;
     QObject* m_receiver;

@@ -88,6 +88,10 @@ public:
     bool contentChecked = false;
     // Empty until checked and for a scan just applied: every id may be shown.
     ShownRows shown;
+    // The name under which a disk writer has staged the content of this new disk; empty when
+    // nothing is staged. Set by the writer's run (which owns the disk while it goes), then read
+    // and cleared by the GUI thread (addDisk, or the writer's deletion).
+    QString stagedName;
     // Deleted from the catalogue; the item stays allocated while a run that may reach it holds it
     // (see Engine), and its workers read this mark to skip it.
     bool removed = false;

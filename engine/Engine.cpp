@@ -5,6 +5,7 @@
 
 #include "engine/Comparer.h"
 #include "engine/DiskListIterator.h"
+#include "engine/DiskWriter.h"
 #include "engine/EngineLog.h"
 #include "engine/GroupListIterator.h"
 #include "engine/Searcher.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 namespace vdEngine {
 
@@ -503,9 +505,19 @@ int Engine::insertDiskItem(GroupItem* group, DiskItem* disk)
         return -1; // only a new disk can be added
     ensureLists(group);
     // The disk is not in any list yet, so no worker can reach its lists: no lock needed.
-    std::unique_ptr<vdBase::DiskContentWriter> content = m_base.createContentWriter();
-    if (!fillContent(disk, content.get()) ||
-        m_base.addDisk(&disk->data(), recordOf(group), content.get()) < 0) {
+    const QString staged = std::exchange(disk->stagedName, QString());
+    int id = -1;
+    if (!staged.isEmpty() && staged == disk->name()) {
+        id = m_base.addStagedDisk(&disk->data(), recordOf(group));
+    } else {
+        // Content staged under an older name is of no use: the content is written here.
+        if (!staged.isEmpty())
+            m_base.dropStagedContent(staged);
+        std::unique_ptr<vdBase::DiskContentWriter> content = m_base.createContentWriter();
+        if (fillContent(disk, content.get()))
+            id = m_base.addDisk(&disk->data(), recordOf(group), content.get());
+    }
+    if (id < 0) {
         qCWarning(lcEngine) << "the catalogue refused the new disk" << disk->name();
         return -1;
     }
@@ -521,29 +533,72 @@ int Engine::insertDiskItem(GroupItem* group, DiskItem* disk)
     return sortedInsert(diskListOf(group), takeFrom(m_unsavedDisks, disk));
 }
 
-bool Engine::fillContent(const DiskItem* disk, vdBase::DiskContentWriter* writer)
+IDiskWriter* Engine::createDiskWriter(IDiskItem* disk)
 {
+    if (!disk || indexIn(m_unsavedDisks, diskOf(disk)) < 0 || disk->name().isEmpty())
+        return nullptr;
+    return new DiskWriter(this, diskOf(disk));
+}
+
+bool Engine::writeStagedContent(DiskItem* disk, const QString& name, const std::function<void(int)>& progress,
+                                const std::atomic_bool* cancel)
+{
+    std::unique_ptr<vdBase::DiskContentWriter> content = m_base.createContentWriter();
+    if (!fillContent(disk, content.get(), progress, cancel) ||
+        !m_base.stageContent(content.get(), name, cancel))
+        return false;
+    disk->stagedName = name;
+    return true;
+}
+
+void Engine::dropStagedContent(IDiskItem* disk, const QString& name)
+{
+    if (!isLive(disk) || indexIn(m_unsavedDisks, diskOf(disk)) < 0)
+        return; // added (the file is in place) or gone
+    DiskItem* item = diskOf(disk);
+    if (item->stagedName != name)
+        return;
+    m_base.dropStagedContent(name);
+    item->stagedName.clear();
+}
+
+bool Engine::fillContent(const DiskItem* disk, vdBase::DiskContentWriter* writer,
+                         const std::function<void(int)>& progress, const std::atomic_bool* cancel)
+{
+    int rows = 0;
+    // Counts one row; false when the write is to stop.
+    auto counted = [&rows, &progress, cancel] {
+        if (++rows % rowsPerCheck != 0)
+            return true;
+        if (cancel && *cancel)
+            return false;
+        if (progress)
+            progress(rows);
+        return true;
+    };
     bool ok = true;
     for (size_t i = 0; ok && i < disk->folders.size(); ++i) {
         const FolderItem* folder = disk->folders[i].get();
-        ok = folder && (i == 0 ? writer->beginFolders(folder) : writer->nextFolder(folder));
+        ok = folder && (i == 0 ? writer->beginFolders(folder) : writer->nextFolder(folder)) && counted();
     }
     writer->finish();
     for (size_t i = 0; ok && i < disk->files.size(); ++i) {
         const FileItem* file = disk->files[i].get();
-        ok = file && (i == 0 ? writer->beginFiles(file) : writer->nextFile(file));
+        ok = file && (i == 0 ? writer->beginFiles(file) : writer->nextFile(file)) && counted();
     }
     writer->finish();
     bool first = true;
     for (size_t i = 0; ok && i < disk->files.size(); ++i) {
         for (const vdBase::vdDetailData& detail : std::as_const(disk->files[i]->details)) {
-            ok = first ? writer->beginDetails(&detail) : writer->nextDetail(&detail);
+            ok = (first ? writer->beginDetails(&detail) : writer->nextDetail(&detail)) && counted();
             first = false;
             if (!ok)
                 break;
         }
     }
     writer->finish();
+    if (ok && progress)
+        progress(rows);
     // A tree with holes (a disk not fully read) must not become a content file.
     return ok;
 }

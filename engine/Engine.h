@@ -6,6 +6,7 @@
 #include "engine/SearchIndex.h"
 #include "storage/Base.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -100,6 +101,7 @@ public:
     void loadPathToFolder(IDiskItem* disk, int id) override;
     IDiskSaver* createDiskSaver() override;
     void applyScan(IDiskItem* disk, IDiskSaver** saver) override;
+    IDiskWriter* createDiskWriter(IDiskItem* disk) override;
     void clearFolders(IDiskItem* disk) override;
     int fileParent(IDiskItem* disk, int id) override;
     int rootFilesCount(IDiskItem* disk) override;
@@ -154,6 +156,19 @@ public:
     bool isShownRow(DiskItem* disk, const vdBase::vdFileData& row);
     // Any thread: the disk has not been removed.
     bool isDiskAlive(DiskItem* disk);
+    // For the disk writer -----------------------------------------------------------------------
+
+    // Rows between two checks of a content write for cancel and progress.
+    static constexpr int rowsPerCheck = 4096;
+    // Writer thread, while it owns the new disk: writes the disk's content to the staged file of
+    // `name` and marks the disk staged under that name. `progress` gets the rows written at every
+    // check; a set `cancel` ends the write with nothing staged.
+    bool writeStagedContent(DiskItem* disk, const QString& name, const std::function<void(int)>& progress,
+                            const std::atomic_bool* cancel);
+    // GUI thread: removes the staged file of `name` that a new disk did not take. Reads nothing
+    // of a disk that is no longer live.
+    void dropStagedContent(IDiskItem* disk, const QString& name);
+
     // GUI thread, when a run takes its walk: keeps everything retired from now on allocated until
     // the returned ticket is released (from any thread).
     quint64 holdRetired();
@@ -220,8 +235,11 @@ private:
     bool isLive(const IDiskItem* disk) const { return disk && m_liveDisks.count(disk) > 0; }
 
     int insertDiskItem(GroupItem* group, DiskItem* disk);
-    // Hands the disk's folders, files and details to the writer; false for a tree with holes.
-    static bool fillContent(const DiskItem* disk, vdBase::DiskContentWriter* writer);
+    // Hands the disk's folders, files and details to the writer; false for a tree with holes or
+    // when `cancel` was set. `progress` gets the rows written every rowsPerCheck rows.
+    static bool fillContent(const DiskItem* disk, vdBase::DiskContentWriter* writer,
+                            const std::function<void(int)>& progress = {},
+                            const std::atomic_bool* cancel = nullptr);
 
     // Content of a disk; these expect m_lock to be held.
     void makeLists(DiskItem* disk);

@@ -407,7 +407,7 @@ int Engine::loadDetails(IDiskItem* disk, int fileId)
         return 0;
     if (file->detailCount > 0 && file->details.isEmpty()) {
         const vdDiskData record = contentRecord(item);
-        m_base.loadDetails(&record, fileId, &file->details);
+        m_base.loadDetails(&record, fileId, file->details.list());
     }
     return file->detailCount;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DetailList.h"
 #include "engine/IFileItem.h"
 #include "storage/Records.h"
 
@@ -35,7 +36,7 @@ public:
 
     void setParentId(int id) override { vdFileData::parentId = id; }
 
-    QList<vdBase::vdDetailData> details;
+    DetailList details;
 };
 
 } // namespace vdEngine

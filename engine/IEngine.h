@@ -4,6 +4,7 @@
 #include "engine/IComparer.h"
 #include "engine/IDiskItem.h"
 #include "engine/IDiskSaver.h"
+#include "engine/IDiskWriter.h"
 #include "engine/IFileItem.h"
 #include "engine/IFolderItem.h"
 #include "engine/IGroupItem.h"
@@ -64,6 +65,8 @@ public:
     virtual IDiskItem* createDisk() = 0;
     // Stores a scanned disk (row and content file) under the group (the root when null); its
     // position, or -1 when the row or the content file could not be written (nothing is kept).
+    // A content file that a disk writer has written for the disk under its present name is taken
+    // as it is; otherwise the content is written here.
     virtual int addDisk(IGroupItem* group, IDiskItem* disk) = 0;
     virtual int addRootDisk(IDiskItem* disk) = 0;
     // Deletes the disk's row and content file; the item goes away (see isDiskRemoved).
@@ -102,6 +105,9 @@ public:
     // Moves a completed scan into the disk, sums the sizes of folders and disk, deletes the saver
     // and clears the caller's pointer.
     virtual void applyScan(IDiskItem* disk, IDiskSaver** saver) = 0;
+    // A writer of the content file of a new disk (scan applied, name set, not added yet), not
+    // started; null for any other disk. The caller deletes it (see IDiskWriter).
+    virtual IDiskWriter* createDiskWriter(IDiskItem* disk) = 0;
     // Forgets the disk's folders and sets its root folder count to 0.
     virtual void clearFolders(IDiskItem* disk) = 0;
     virtual int fileParent(IDiskItem* disk, int id) = 0;

@@ -443,6 +443,16 @@
       <comment>Не удалось записать диск в каталог.</comment>
       <translation>Не удалось записать диск в каталог.</translation>
     </message>
+    <message>
+      <source>Saving the disk</source>
+      <comment>Сохранение диска</comment>
+      <translation>Сохранение диска</translation>
+    </message>
+    <message>
+      <source>Saving has been canceled</source>
+      <comment>Сохранение отменено</comment>
+      <translation>Сохранение отменено</translation>
+    </message>
   </context>
   <context>
     <name>CNewDiskSetDlg</name>
@@ -565,6 +575,11 @@
       <source>Save the Disk </source>
       <comment>Записываем Диск </comment>
       <translation>Записываем Диск </translation>
+    </message>
+    <message>
+      <source>Saving has been canceled</source>
+      <comment>Сохранение отменено</comment>
+      <translation>Сохранение отменено</translation>
     </message>
   </context>
   <context>

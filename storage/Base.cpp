@@ -140,6 +140,20 @@ void Base::settleInterruptedChanges()
     auto rowNamed = [this](const QString& name) { return diskNameExists(name); };
     ContentFileIntent::settle(m_basePath, rowNamed);
     PendingFileRemoval::settle(m_basePath, rowNamed);
+    removeAbandonedStagedFiles();
+}
+
+void Base::removeAbandonedStagedFiles()
+{
+    // A save killed while it wrote ahead leaves "<name>.db.saving". Another copy of the program may
+    // be writing one right now, and its writes keep the file fresh: only an old one is abandoned.
+    const QDateTime abandoned = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QFileInfoList staged =
+        QDir(m_basePath).entryInfoList({QStringLiteral("*.db.saving")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& file : staged) {
+        if (file.lastModified().toUTC() < abandoned)
+            QFile::remove(file.absoluteFilePath());
+    }
 }
 
 static bool sameEntry(const QString& a, const QString& b)
@@ -497,6 +511,24 @@ int Base::deleteGroup(const vdGroupData* group, const vdGroupData* parent)
 
 int Base::addDisk(vdDiskData* disk, const vdGroupData* group, DiskContentWriter* content)
 {
+    return addDiskRow(disk, group, [this, content, disk] { return saveContent(content, disk); });
+}
+
+int Base::addStagedDisk(vdDiskData* disk, const vdGroupData* group)
+{
+    const QString staged = stagedContentPath(disk->name);
+    const QString path = contentPath(disk);
+    const int id = addDiskRow(disk, group, [&staged, &path] {
+        // QFile::rename never replaces a file: another disk's content stays untouched.
+        return !staged.isEmpty() && QFile::rename(staged, path);
+    });
+    if (id < 0)
+        dropStagedContent(disk->name);
+    return id;
+}
+
+int Base::addDiskRow(vdDiskData* disk, const vdGroupData* group, const std::function<bool()>& placeContent)
+{
     const QString path = contentPath(disk);
     // A name that cannot be a file, one that another disk has, or one whose file exists already
     // (a leftover no row names, or another disk's file on a volume that ignores case).
@@ -518,8 +550,7 @@ int Base::addDisk(vdDiskData* disk, const vdGroupData* group, DiskContentWriter*
     if (!transaction.isOpen())
         return -1;
     disk->parentId = group ? group->id : -1;
-    if (insertDisk(disk) < 0 || !saveCountShift(nullptr, group, &vdGroupData::disksCount) ||
-        !saveContent(content, disk))
+    if (insertDisk(disk) < 0 || !saveCountShift(nullptr, group, &vdGroupData::disksCount) || !placeContent())
         return undo();
     if (!transaction.commit()) {
         QFile::remove(path);

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,7 +33,8 @@ using DetailVisitor = std::function<bool(const vdDetailData*)>;
 // Threads: everything runs on the GUI thread except the search connection (openSearchContent,
 // closeSearchContent and the three search runners: the search thread only) and the compare
 // connection (openCompareContent, closeCompareContent, runFileCompare: the compare thread only).
-// contentPath() and loadAll() (which opens a connection of its own) are safe from any thread.
+// contentPath(), stagedContentPath(), createContentWriter(), stageContent() and loadAll() (which
+// opens a connection of its own) are safe from any thread: they touch no connection of this object.
 //
 // Writes report success; readers stay quiet and leave their output untouched on failure.
 //
@@ -116,6 +118,10 @@ public:
     // sets its parentId and its new id and returns the id, or -1 with the record as it was and no
     // file left behind. Refuses a name that cannot be a file name or that another disk has.
     int addDisk(vdDiskData* disk, const vdGroupData* group, DiskContentWriter* content);
+    // Like addDisk, with the content file written ahead by stageContent under the disk's name: the
+    // staged file takes its place beside the row in the same transaction. On failure neither the
+    // row nor any file (the staged one included) is left.
+    int addStagedDisk(vdDiskData* disk, const vdGroupData* group);
     // Moves the disk's row from `from` to `to`; sets its parentId on success.
     bool moveDisk(vdDiskData* disk, const vdGroupData* from, const vdGroupData* to);
     // Renames the content file from `fileName` to the record's name and saves the row; on failure
@@ -151,6 +157,16 @@ public:
     // Content files.
     std::unique_ptr<DiskContentWriter> createContentWriter() const;
     bool saveContent(DiskContentWriter* writer, const vdDiskData* disk) const;
+    // A content file written before its row exists (on a worker, so that a large disk does not
+    // hold up the window) waits under this name: contentPath + ".saving", which no disk's content
+    // file can have. Empty where contentPath is.
+    QString stagedContentPath(const QString& diskName) const;
+    // Writes the writer's tables to the staged file of `diskName`, replacing a stale one. False
+    // (and no staged file) when anything failed or `cancel` was set before the copy ended.
+    bool stageContent(DiskContentWriter* writer, const QString& diskName,
+                      const std::atomic_bool* cancel = nullptr) const;
+    // Removes the staged file of `diskName`, if there is one.
+    void dropStagedContent(const QString& diskName) const;
     void loadAll(const vdDiskData* disk, QList<vdFolderData*>* folders, QList<vdFileData*>* files) const;
     void loadChildren(const vdDiskData* disk, int parentId, QList<vdFolderData*>* folders,
                       QList<vdFileData*>* files) const;
@@ -184,11 +200,14 @@ private:
     void inspect();
     bool hasColumns(const proBase::CTable& table);
     void settleInterruptedChanges();
+    void removeAbandonedStagedFiles();
     void findUnclaimedContentFiles();
     // "[name]" for a column the file has, NULL for one it lacks, so a read-only catalogue missing a
     // column still shows its rows.
     QString column(const proBase::CTable& table, const char* name) const;
 
+    // addDisk's transaction; `placeContent` puts the content file in place inside it.
+    int addDiskRow(vdDiskData* disk, const vdGroupData* group, const std::function<bool()>& placeContent);
     proBase::Connection openContent(const vdDiskData* disk, int flags) const;
     // Writes the parents' changed counts when an item leaves `source` for `target` (added: source
     // null; deleted: target null). `count` is groupsCount or disksCount.

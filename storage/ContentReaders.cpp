@@ -5,6 +5,8 @@
 #include "storage/FileRows.h"
 #include "storage/FolderRows.h"
 
+#include <QFile>
+
 #include <optional>
 
 namespace vdBase {
@@ -104,6 +106,30 @@ bool Base::saveContent(DiskContentWriter* writer, const vdDiskData* disk) const
     if (isReadOnly())
         return false;
     return writer->saveTo(contentPath(disk));
+}
+
+QString Base::stagedContentPath(const QString& diskName) const
+{
+    const QString path = contentPath(diskName);
+    return path.isEmpty() ? path : path + QStringLiteral(".saving");
+}
+
+bool Base::stageContent(DiskContentWriter* writer, const QString& diskName,
+                        const std::atomic_bool* cancel) const
+{
+    const QString path = stagedContentPath(diskName);
+    if (path.isEmpty())
+        return false;
+    // A file left by an earlier run that ended early must not lend its pages to this one.
+    QFile::remove(path);
+    return writer->saveTo(path, cancel);
+}
+
+void Base::dropStagedContent(const QString& diskName) const
+{
+    const QString path = stagedContentPath(diskName);
+    if (!path.isEmpty())
+        QFile::remove(path);
 }
 
 void Base::loadAll(const vdDiskData* disk, QList<vdFolderData*>* folders, QList<vdFileData*>* files) const

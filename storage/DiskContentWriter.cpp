@@ -89,7 +89,7 @@ void DiskContentWriter::finish()
     m_statement.reset();
 }
 
-bool DiskContentWriter::saveTo(const QString& path)
+bool DiskContentWriter::saveTo(const QString& path, const std::atomic_bool* cancel)
 {
     finish();
     if (m_failed || !m_memory || path.isEmpty())
@@ -101,7 +101,11 @@ bool DiskContentWriter::saveTo(const QString& path)
         if (file) {
             sqlite3_backup* backup = sqlite3_backup_init(file.get(), "main", m_memory.get(), "main");
             if (backup) {
-                const int stepped = sqlite3_backup_step(backup, -1);
+                // In slices, so that a cancel is seen while a large disk is copied.
+                const int pagesPerStep = cancel ? 4096 : -1;
+                int stepped = SQLITE_OK;
+                while (stepped == SQLITE_OK && !(cancel && *cancel))
+                    stepped = sqlite3_backup_step(backup, pagesPerStep);
                 const int finished = sqlite3_backup_finish(backup);
                 ok = stepped == SQLITE_DONE && finished == SQLITE_OK;
             }

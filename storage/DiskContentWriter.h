@@ -3,12 +3,16 @@
 #include "storage/Records.h"
 #include "storage/SqliteHandle.h"
 
+#include <atomic>
+
 namespace vdBase {
 
 // Builds one disk's folder, file and detail tables in an in-memory database and copies them to the
 // disk's content file in one backup step. Rows go in id order: begin...() for the first row of a
 // table, next...() for the rest, finish() after the last. Any failed step marks the writer failed;
 // saveTo() then refuses to write, so a half-built tree never reaches the disk.
+//
+// Threads: one thread at a time; the writer has its own connection.
 class DiskContentWriter
 {
 public:
@@ -25,9 +29,9 @@ public:
     bool nextDetail(const vdDetailData* detail);
     void finish();
 
-    // Replaces the file at `path` with the in-memory tables. False when anything went wrong; a
-    // file this call created is removed again then.
-    bool saveTo(const QString& path);
+    // Replaces the file at `path` with the in-memory tables. False when anything went wrong or
+    // `cancel` was set before the copy ended; a file this call created is removed again then.
+    bool saveTo(const QString& path, const std::atomic_bool* cancel = nullptr);
 
     bool failed() const { return m_failed; }
 

@@ -1,5 +1,6 @@
 // Adds one folder tree as a disk the way the new disk dialog does (scan into the engine's saver,
-// then Save: applyScan and addDisk, which writes the catalogue row and the content file) and
+// then Save: applyScan, the disk writer's run that writes the content file on its thread, and
+// addDisk, which adds the catalogue row and puts the file in place) and
 // prints the scan, the save and both together beside `find TREE -printf '%s %T@ %p\n'` and
 // `ncdu -0 -o FILE TREE` on the same tree, all with a warm cache, plus the heap the scanned tree
 // holds until it is saved, per entry. run_folderscan.sh installs ncdu and runs it.
@@ -15,6 +16,7 @@
 #include "engine/Engine.h"
 #include "engine/IDiskItem.h"
 #include "engine/IDiskSaver.h"
+#include "engine/IDiskWriter.h"
 #include "storage/Base.h"
 #include "storage/DateText.h"
 
@@ -30,6 +32,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <malloc.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,7 +129,10 @@ Round addDisk(const QString& catalogue, const QString& tree)
     timer.restart();
     disk->setName(QStringLiteral("bench disk"));
     engine.applyScan(disk, &saver);
-    round.saved = engine.addRootDisk(disk) >= 0;
+    std::unique_ptr<vdEngine::IDiskWriter> writer(engine.createDiskWriter(disk));
+    writer->start();
+    writer->wait();
+    round.saved = writer->isWritten() && engine.addRootDisk(disk) >= 0;
     round.save = timer.nsecsElapsed() / 1e9;
     return round;
 }
@@ -209,7 +215,7 @@ int main(int argc, char** argv)
     printRow("find -printf '%s %T@ %p\\n'", bestFind, bestFind, entries);
     printRow("ncdu -0 -o", bestNcdu, bestFind, entries);
     printRow("scan (CFolderScaner)", best.scan, bestFind, entries);
-    printRow("save (applyScan + addDisk)", best.save, bestFind, entries);
+    printRow("save (applyScan, writer, addDisk)", best.save, bestFind, entries);
     printRow("scan + save", bestTotal, bestFind, entries);
     std::printf("heap held by the scanned tree until Save: %.0f bytes per entry (target: at most 200)\n",
                 double(best.heldBytes) / double(std::max<qint64>(entries, 1)));

@@ -153,4 +153,11 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 20000)
     return true;
 }
 
+// Clicks a button that may start a save on a worker and waits until the dialog's save has ended.
+template <class Dialog> bool clickAndWaitForSave(Dialog& dialog, QAbstractButton* button)
+{
+    button->click();
+    return waitFor([&] { return !dialog.isSaving(); });
+}
+
 } // namespace dialogtest

@@ -4,6 +4,7 @@
 #include "dialogs/CNewDiskSetDlg.h"
 #include "platform/LinuxFileSystem.h"
 #include "tests/dialogs/DialogFixtures.h"
+#include "tests/dialogs/GeneratedFileSystem.h"
 #include "tests/platform/SimulatedDrive.h"
 
 #include <QComboBox>
@@ -31,6 +32,8 @@ private slots:
     void refusedNameKeepsDiscPending();
     void failedStoreKeepsDiscPending();
     void unlabelledDiscDoesNotInheritName();
+    void givingUpSaveKeepsDiscPending_data();
+    void givingUpSaveKeepsDiscPending();
 };
 
 namespace {
@@ -208,7 +211,7 @@ void TestDiskSetDlg::threeDiscs()
     const QStringList discs = {one, two, three};
     const QStringList names = {"", "B", "C"};
     for (int i = 0; i < 3; ++i) {
-        dlg.runButton()->click(); // stores the disc before, then loads the tray
+        QVERIFY(clickAndWaitForSave(dlg, dlg.runButton())); // stores the disc before, then loads the tray
         QCOMPARE(message(dlg), QString("Try to read the disk sr0:"));
         QVERIFY(!dlg.runButton()->isEnabled());
         QVERIFY(dlg.stopButton()->isEnabled());
@@ -228,7 +231,7 @@ void TestDiskSetDlg::threeDiscs()
             QCOMPARE(dlg.doneField()->text(), QString("LABEL_A"));
         }
     }
-    dlg.finishButton()->click();
+    QVERIFY(clickAndWaitForSave(dlg, dlg.finishButton()));
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(dlg.disksAdded(), 3);
     QCOMPARE(dlg.doneField()->text(), QString("C,  B,  LABEL_A"));
@@ -401,7 +404,7 @@ void TestDiskSetDlg::refusedNameKeepsDiscPending()
     QCOMPARE(QDir(basePath).entryList({"*.db"}, QDir::Files).size(), 1);
     // A good name then stores the very scan.
     dlg.nameField()->setText("Good");
-    dlg.finishButton()->click();
+    QVERIFY(clickAndWaitForSave(dlg, dlg.finishButton()));
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(rig.receiver.stored, QStringList({"Good"}));
     std::unique_ptr<vdEngine::Iterator<vdEngine::IDiskItem>> disks(engine->rootDiskIterator());
@@ -426,7 +429,7 @@ void TestDiskSetDlg::failedStoreKeepsDiscPending()
     dlg.nameField()->setText("Kept");
     QString boxText;
     acceptNextMessageBox(&boxText, &dlg);
-    dlg.runButton()->click();
+    QVERIFY(clickAndWaitForSave(dlg, dlg.runButton()));
     QCOMPARE(boxText, QString("The disk could not be written to the catalogue."));
     QVERIFY(dlg.hasPendingDisc());
     QCOMPARE(dlg.disksAdded(), 0);
@@ -436,7 +439,7 @@ void TestDiskSetDlg::failedStoreKeepsDiscPending()
     QVERIFY(dlg.runButton()->isEnabled());
     QVERIFY(dlg.finishButton()->isEnabled());
     rig.receiver.refuse = false;
-    dlg.finishButton()->click();
+    QVERIFY(clickAndWaitForSave(dlg, dlg.finishButton()));
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(dlg.disksAdded(), 1);
     QCOMPARE(dlg.totalField()->text(), QString("1"));
@@ -456,7 +459,7 @@ void TestDiskSetDlg::unlabelledDiscDoesNotInheritName()
     QVERIFY(rig.waitForPending(dlg));
     QCOMPARE(dlg.defaultNameField()->text(), QString("FIRST"));
     rig.discEjected(dlg);
-    dlg.runButton()->click(); // stores FIRST
+    QVERIFY(clickAndWaitForSave(dlg, dlg.runButton())); // stores FIRST
     QCOMPARE(dlg.defaultNameField()->text(), QString());
     rig.insertDisc(dlg, rig.makeDisc("second", 1));
     QVERIFY(rig.waitForPending(dlg));
@@ -466,8 +469,61 @@ void TestDiskSetDlg::unlabelledDiscDoesNotInheritName()
     QVERIFY(dlg.isVisible());
     QCOMPARE(rig.receiver.stored, QStringList({"FIRST"}));
     dlg.nameField()->setText("SECOND");
-    dlg.finishButton()->click();
+    QVERIFY(clickAndWaitForSave(dlg, dlg.finishButton()));
     QCOMPARE(rig.receiver.stored, QStringList({"FIRST", "SECOND"}));
+}
+
+void TestDiskSetDlg::givingUpSaveKeepsDiscPending_data()
+{
+    QTest::addColumn<bool>("closeWindow");
+    QTest::newRow("Stop") << false;
+    QTest::newRow("window close") << true;
+}
+
+void TestDiskSetDlg::givingUpSaveKeepsDiscPending()
+{
+    QFETCH(bool, closeWindow);
+    Catalogue c;
+    Rig rig;
+    GeneratedFileSystem disc(100, 999, vdPlatform::IFileSystem::DriveCdRom);
+    rig.devices.fileSystem = &disc;
+    rig.state.state = 2;
+    rig.drive.trayOpen = false;
+    rig.drive.hasDisc = true;
+    rig.drive.disc = GeneratedFileSystem::root();
+    CNewDiskSetDlg dlg(&rig.receiver, &rig.drives, nullptr, nullptr, rig.devices);
+    dlg.show();
+    dlg.runButton()->click();
+    QVERIFY(rig.waitForPending(dlg));
+    dlg.finishButton()->click();
+    QVERIFY(dlg.isSaving());
+    QCOMPARE(message(dlg), QString("Save the Disk GENERATED"));
+    QCOMPARE(dlg.progressBar()->maximum(), disc.entries());
+    QVERIFY(!dlg.runButton()->isEnabled());
+    QVERIFY(!dlg.finishButton()->isEnabled());
+    QVERIFY(!dlg.nameField()->isEnabled());
+    QVERIFY(dlg.stopButton()->isEnabled());
+    if (closeWindow)
+        dlg.close();
+    else
+        dlg.stopButton()->click();
+    QVERIFY(waitFor([&] { return !dlg.isSaving(); }));
+    QCOMPARE(QDir(basePath).entryList(QDir::Files), QStringList({"Verdalo.db_"}));
+    QCOMPARE(dlg.disksAdded(), 0);
+    QVERIFY(rig.receiver.stored.isEmpty());
+    if (closeWindow) {
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(!dlg.isBusy());
+        return;
+    }
+    QCOMPARE(message(dlg), QString("Saving has been canceled"));
+    QVERIFY(dlg.hasPendingDisc());
+    QVERIFY(dlg.finishButton()->isEnabled());
+    QVERIFY(dlg.nameField()->isEnabled());
+    QVERIFY(clickAndWaitForSave(dlg, dlg.finishButton()));
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(rig.receiver.stored, QStringList({"GENERATED"}));
+    QCOMPARE(QDir(basePath).entryList(QDir::Files), QStringList({"GENERATED.db", "Verdalo.db_"}));
 }
 
 QTEST_MAIN(TestDiskSetDlg)

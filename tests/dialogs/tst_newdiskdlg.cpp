@@ -1,7 +1,9 @@
 // The new disk dialog over real folders: its states, the Save checks in order, the stored source
-// path, and closing or cancelling while a scan runs.
+// path, closing or cancelling while a scan runs, and a large disk saved on a worker while the
+// window goes on.
 #include "dialogs/CNewDiskDlg.h"
 #include "tests/dialogs/DialogFixtures.h"
+#include "tests/dialogs/GeneratedFileSystem.h"
 
 #include <QComboBox>
 #include <QProgressBar>
@@ -24,6 +26,9 @@ private slots:
     void closingMidScanStopsIt_data();
     void closingMidScanStopsIt();
     void failedStoreKeepsDialogOpen();
+    void largeSaveKeepsWindowResponsive();
+    void givingUpSaveLeavesNothing_data();
+    void givingUpSaveLeavesNothing();
 };
 
 namespace {
@@ -256,16 +261,129 @@ void TestNewDiskDlg::failedStoreKeepsDialogOpen()
     QVERIFY(scanAndWait(dlg, source.path() + "/S"));
     QString boxText;
     acceptNextMessageBox(&boxText, &dlg);
-    dlg.saveButton()->click();
+    QVERIFY(clickAndWaitForSave(dlg, dlg.saveButton()));
     QCOMPARE(boxText, QString("The disk could not be written to the catalogue."));
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.nameField()->text(), QString("S"));
     refuse = false;
-    dlg.saveButton()->click();
+    QVERIFY(clickAndWaitForSave(dlg, dlg.saveButton()));
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(calls, 2);
     QCOMPARE(disk->filesCount(), 2);
     QVERIFY(QFileInfo::exists(c.contentPath("S")));
+}
+
+namespace {
+
+// The files of the Base folder: the catalogue, the content files and anything staged.
+QStringList baseFiles()
+{
+    return QDir(basePath).entryList(QDir::Files, QDir::Name);
+}
+
+StoreDisk storeAtRoot()
+{
+    return [](IDiskItem* d) { return engine->addDisk(nullptr, d) >= 0; };
+}
+
+} // namespace
+
+void TestNewDiskDlg::largeSaveKeepsWindowResponsive()
+{
+    Catalogue c;
+    GeneratedFileSystem tree(200, 999);
+    QCOMPARE(tree.entries(), 200000);
+    IDiskItem* disk = engine->createDisk();
+    CNewDiskDlg dlg("Group", disk, nullptr, storeAtRoot(), &tree);
+    dlg.show();
+    QVERIFY(scanAndWait(dlg, GeneratedFileSystem::root()));
+    dlg.nameField()->setText("Large");
+
+    // What the event loop sees while the save runs: its timer's turns and the bar's values.
+    int turnsWhileSaving = 0;
+    QSet<int> barValues;
+    QTimer timer;
+    timer.setInterval(2);
+    connect(&timer, &QTimer::timeout, [&] {
+        if (!dlg.isSaving())
+            return;
+        ++turnsWhileSaving;
+        barValues.insert(dlg.progressBar()->value());
+    });
+    timer.start();
+    dlg.saveButton()->click();
+    QVERIFY(dlg.isSaving());
+    QCOMPARE(dlg.progressBar()->maximum(), 200000);
+    QCOMPARE(dlg.statusBar()->currentMessage(), QString("Saving the disk"));
+    for (QWidget* control :
+         {static_cast<QWidget*>(dlg.saveButton()), static_cast<QWidget*>(dlg.cancelButton()),
+          static_cast<QWidget*>(dlg.scanButton()), static_cast<QWidget*>(dlg.pickButton()),
+          static_cast<QWidget*>(dlg.nameField()), static_cast<QWidget*>(dlg.commentField())})
+        QVERIFY(!control->isEnabled());
+    QVERIFY(dlg.scanCancelButton()->isEnabled());
+    QVERIFY(waitFor([&] { return !dlg.isSaving(); }, 120000));
+    timer.stop();
+
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY2(turnsWhileSaving >= 10, qPrintable(QString::number(turnsWhileSaving)));
+    int between = 0;
+    for (const int value : std::as_const(barValues))
+        between += value > 0 && value < 200000;
+    QVERIFY2(between >= 3, qPrintable(QString::number(between)));
+    // Row and file, and nothing staged left behind; the catalogue reads it back after a restart.
+    QCOMPARE(baseFiles(), QStringList({"Large.db", "Verdalo.db_"}));
+    c.reopen();
+    QCOMPARE(fixtures::namesOf(engine->rootDiskIterator()), QStringList({"Large"}));
+    std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(engine->rootDiskIterator());
+    disks->first();
+    QCOMPARE(disks->current()->foldersCount(), 200);
+    QCOMPARE(disks->current()->filesCount(), 199800);
+    QCOMPARE(engine->fileAt(disks->current(), 199799)->name(), QString("file_000998.dat"));
+}
+
+void TestNewDiskDlg::givingUpSaveLeavesNothing_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("scan row's Cancel") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("window close") << 2;
+}
+
+void TestNewDiskDlg::givingUpSaveLeavesNothing()
+{
+    QFETCH(int, how);
+    Catalogue c;
+    GeneratedFileSystem tree(100, 999);
+    IDiskItem* disk = engine->createDisk();
+    CNewDiskDlg dlg("Group", disk, nullptr, storeAtRoot(), &tree);
+    dlg.show();
+    QVERIFY(scanAndWait(dlg, GeneratedFileSystem::root()));
+    dlg.saveButton()->click();
+    QVERIFY(dlg.isSaving());
+    if (how == 0)
+        dlg.scanCancelButton()->click();
+    else if (how == 1)
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    else
+        dlg.close();
+    QVERIFY(waitFor([&] { return !dlg.isSaving(); }));
+    QCOMPARE(baseFiles(), QStringList({"Verdalo.db_"}));
+    QCOMPARE(engine->diskCount(), 0);
+    if (how != 0) {
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        return;
+    }
+    // Cancelled, the dialog keeps its scan; the next Save stores it.
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.statusBar()->currentMessage(), QString("Saving has been canceled"));
+    QVERIFY(dlg.saveButton()->isEnabled());
+    QVERIFY(dlg.nameField()->isEnabled());
+    QVERIFY(!dlg.scanButton()->isEnabled());
+    QCOMPARE(dlg.progressBar()->value(), 0);
+    QVERIFY(clickAndWaitForSave(dlg, dlg.saveButton()));
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(baseFiles(), QStringList({"GENERATED.db", "Verdalo.db_"}));
+    QCOMPARE(disk->filesCount(), 99900);
 }
 
 QTEST_MAIN(TestNewDiskDlg)

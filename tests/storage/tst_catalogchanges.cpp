@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QTest>
 
+#include <array>
+
 using namespace vdBase;
 using namespace proBase;
 
@@ -149,25 +151,30 @@ void TestCatalogChanges::addDiskRefusals_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("name with a separator") << "a/b"
-                                           << "";
-    QTest::newRow("name another disk has") << "top"
-                                           << "";
-    QTest::newRow("content writer failed") << "fresh"
-                                           << "writer";
-    QTest::newRow("group count refused") << "fresh"
-                                         << "count";
-    QTest::newRow("catalogue read-only") << "fresh"
-                                         << "readonly";
-    // Content files are never overwritten nor adopted, whatever the rows say.
-    QTest::newRow("file that no row names") << "stray"
-                                            << "stray";
+    // Written ahead: the content goes to a staged file first (addStagedDisk), as a save on a
+    // worker does; a refusal must take the staged file away too.
+    QTest::addColumn<bool>("staged");
+    const QList<std::array<const char*, 3>> cases = {
+        {"name with a separator", "a/b", ""},
+        {"name another disk has", "top", ""},
+        {"content writer failed", "fresh", "writer"},
+        {"group count refused", "fresh", "count"},
+        {"catalogue read-only", "fresh", "readonly"},
+        // Content files are never overwritten nor adopted, whatever the rows say.
+        {"file that no row names", "stray", "stray"},
+    };
+    for (const bool staged : {false, true}) {
+        for (const auto& [row, name, refusal] : cases)
+            QTest::newRow(staged ? qPrintable(QString(row) + " (written ahead)") : row)
+                << QString(name) << QString(refusal) << staged;
+    }
 }
 
 void TestCatalogChanges::addDiskRefusals()
 {
     QFETCH(QString, name);
     QFETCH(QString, refusal);
+    QFETCH(bool, staged);
     GroupTree c;
     QVERIFY(c.ok);
     std::unique_ptr<DiskContentWriter> content = sampleContent(*c.base);
@@ -178,14 +185,24 @@ void TestCatalogChanges::addDiskRefusals()
                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
     else if (refusal == "readonly")
         QVERIFY(execute(c.base->connection(), "PRAGMA query_only = ON;"));
-    else if (refusal == "stray")
-        QVERIFY(QFile(c.basePath + "stray.db").open(QIODevice::WriteOnly));
+    if (refusal == "stray") {
+        QFile stray(c.base->contentPath(name));
+        QVERIFY(stray.open(QIODevice::WriteOnly));
+        stray.write("not ours");
+    }
     const QStringList rows = catalogueRows(c.base->connection());
     const QMap<QString, QByteArray> files = filesIn(c.basePath);
 
     vdDiskData d = makeDisk(name, 77);
     d.id = 55;
-    QCOMPARE(c.base->addDisk(&d, &c.mid, content.get()), -1);
+    if (staged) {
+        const bool stageable = refusal != "writer" && !name.contains('/');
+        QCOMPARE(c.base->stageContent(content.get(), name), stageable);
+        QCOMPARE(QFileInfo::exists(c.base->stagedContentPath(name)), stageable);
+        QCOMPARE(c.base->addStagedDisk(&d, &c.mid), -1);
+    } else {
+        QCOMPARE(c.base->addDisk(&d, &c.mid, content.get()), -1);
+    }
     QCOMPARE(d.id, 55);
     QCOMPARE(d.parentId, 77);
     QCOMPARE(catalogueRows(c.base->connection()), rows);

@@ -836,6 +836,190 @@
     </message>
   </context>
   <context>
+    <name>CommandLine</name>
+    <message>
+      <source>Try 'verdalo --help'.</source>
+      <comment>Подробнее: verdalo --help</comment>
+      <translation>Подробнее: verdalo --help</translation>
+    </message>
+    <message>
+      <source>Verdalo disk catalogue, without a window.
+
+Commands:
+  search TEXT     disks, folders and files whose name, note or details contain TEXT,
+                  one per line: disk, path, kind, size, remark (tab-separated)
+  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group)
+  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
+  export DISK     the folders and files of DISK as CSV (--output)</source>
+      <comment>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию)
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)</comment>
+      <translation>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию)
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)</translation>
+    </message>
+    <message>
+      <source>Use the data folder DIR instead of the one path.ini names.</source>
+      <comment>Использовать папку данных DIR вместо указанной в path.ini.</comment>
+      <translation>Использовать папку данных DIR вместо указанной в path.ini.</translation>
+    </message>
+    <message>
+      <source>search: tell upper and lower case apart.</source>
+      <comment>search: различать прописные и строчные буквы.</comment>
+      <translation>search: различать прописные и строчные буквы.</translation>
+    </message>
+    <message>
+      <source>search: leave files out.</source>
+      <comment>search: не искать файлы.</comment>
+      <translation>search: не искать файлы.</translation>
+    </message>
+    <message>
+      <source>search: leave folders out.</source>
+      <comment>search: не искать папки.</comment>
+      <translation>search: не искать папки.</translation>
+    </message>
+    <message>
+      <source>search: leave disks out.</source>
+      <comment>search: не искать диски.</comment>
+      <translation>search: не искать диски.</translation>
+    </message>
+    <message>
+      <source>search: one JSON object per line.</source>
+      <comment>search: по объекту JSON в строке.</comment>
+      <translation>search: по объекту JSON в строке.</translation>
+    </message>
+    <message>
+      <source>add: the new disk's name (required).</source>
+      <comment>add: имя нового диска (обязательно).</comment>
+      <translation>add: имя нового диска (обязательно).</translation>
+    </message>
+    <message>
+      <source>add: the group to add the disk to, as Group/Sub-group (default: My Disks).</source>
+      <comment>add: группа для нового диска в виде Группа/Подгруппа (по умолчанию: Мои Диски).</comment>
+      <translation>add: группа для нового диска в виде Группа/Подгруппа (по умолчанию: Мои Диски).</translation>
+    </message>
+    <message>
+      <source>export: write the CSV to FILE instead of standard output.</source>
+      <comment>export: записать CSV в файл FILE вместо стандартного вывода.</comment>
+      <translation>export: записать CSV в файл FILE вместо стандартного вывода.</translation>
+    </message>
+    <message>
+      <source>search, add, list or export.</source>
+      <comment>search, add, list или export.</comment>
+      <translation>search, add, list или export.</translation>
+    </message>
+    <message>
+      <source>no command given</source>
+      <comment>не указана команда</comment>
+      <translation>не указана команда</translation>
+    </message>
+    <message>
+      <source>unknown command %1</source>
+      <comment>неизвестная команда %1</comment>
+      <translation>неизвестная команда %1</translation>
+    </message>
+    <message>
+      <source>--%1 does not go with %2</source>
+      <comment>--%1 не применяется с командой %2</comment>
+      <translation>--%1 не применяется с командой %2</translation>
+    </message>
+    <message>
+      <source>wrong arguments for %1</source>
+      <comment>неверные аргументы команды %1</comment>
+      <translation>неверные аргументы команды %1</translation>
+    </message>
+    <message>
+      <source>add needs --name</source>
+      <comment>команде add нужен параметр --name</comment>
+      <translation>команде add нужен параметр --name</translation>
+    </message>
+    <message>
+      <source>No Base found in %1</source>
+      <comment>В %1 не найдена папка Base</comment>
+      <translation>В %1 не найдена папка Base</translation>
+    </message>
+    <message>
+      <source>no data folder is set up: start the window once, or name one with --data</source>
+      <comment>папка данных не задана: запустите программу с окном один раз или укажите папку через --data</comment>
+      <translation>папка данных не задана: запустите программу с окном один раз или укажите папку через --data</translation>
+    </message>
+    <message>
+      <source>the catalogue %1 is locked by another program; try again later</source>
+      <comment>каталог %1 заблокирован другой программой; повторите попытку позже</comment>
+      <translation>каталог %1 заблокирован другой программой; повторите попытку позже</translation>
+    </message>
+    <message>
+      <source>the catalogue %1 cannot be opened</source>
+      <comment>не удаётся открыть каталог %1</comment>
+      <translation>не удаётся открыть каталог %1</translation>
+    </message>
+    <message>
+      <source>the search text must not be empty</source>
+      <comment>текст поиска не должен быть пустым</comment>
+      <translation>текст поиска не должен быть пустым</translation>
+    </message>
+    <message>
+      <source>no folder %1</source>
+      <comment>папка %1 не найдена</comment>
+      <translation>папка %1 не найдена</translation>
+    </message>
+    <message>
+      <source>the disk name must not be empty</source>
+      <comment>имя диска не должно быть пустым</comment>
+      <translation>имя диска не должно быть пустым</translation>
+    </message>
+    <message>
+      <source>the disk name %1 is incorrect: the symbols &lt; &gt; : " / \ | ? *, control characters and special device names are denied, and it must not be too long</source>
+      <comment>имя диска %1 некорректное: символы &lt; &gt; : " /  | ? *, управляющие символы и специальные имена устройств запрещены, и оно не должно быть слишком длинным</comment>
+      <translation>имя диска %1 некорректное: символы &lt; &gt; : " /  | ? *, управляющие символы и специальные имена устройств запрещены, и оно не должно быть слишком длинным</translation>
+    </message>
+    <message>
+      <source>a disk named %1 already exists</source>
+      <comment>диск с именем %1 уже существует</comment>
+      <translation>диск с именем %1 уже существует</translation>
+    </message>
+    <message>
+      <source>no group %1</source>
+      <comment>группа %1 не найдена</comment>
+      <translation>группа %1 не найдена</translation>
+    </message>
+    <message>
+      <source>the folder %1 is empty: there is nothing to add</source>
+      <comment>папка %1 пуста: добавлять нечего</comment>
+      <translation>папка %1 пуста: добавлять нечего</translation>
+    </message>
+    <message>
+      <source>The disk could not be written to the catalogue.</source>
+      <comment>Не удалось записать диск в каталог.</comment>
+      <translation>Не удалось записать диск в каталог.</translation>
+    </message>
+    <message>
+      <source>no disk %1</source>
+      <comment>диск %1 не найден</comment>
+      <translation>диск %1 не найден</translation>
+    </message>
+    <message>
+      <source>the disk %1 cannot be read</source>
+      <comment>не удаётся прочитать диск %1</comment>
+      <translation>не удаётся прочитать диск %1</translation>
+    </message>
+    <message>
+      <source>cannot write %1</source>
+      <comment>не удаётся записать %1</comment>
+      <translation>не удаётся записать %1</translation>
+    </message>
+  </context>
+  <context>
     <name>ContentWarning</name>
     <message>
       <source>empty file</source>
@@ -1084,6 +1268,66 @@
       <source>%1 files in %2 belong to no disk and are left as they are: %3</source>
       <comment>%1 файлов в %2 не относятся ни к одному диску и оставлены как есть: %3</comment>
       <translation>%1 файлов в %2 не относятся ни к одному диску и оставлены как есть: %3</translation>
+    </message>
+    <message>
+      <source>Export to CSV</source>
+      <comment>Экспорт в CSV</comment>
+      <translation>Экспорт в CSV</translation>
+    </message>
+    <message>
+      <source>Folder...</source>
+      <comment>Папка...</comment>
+      <translation>Папка...</translation>
+    </message>
+    <message>
+      <source>Folder with Sub-folders...</source>
+      <comment>Папка с подпапками...</comment>
+      <translation>Папка с подпапками...</translation>
+    </message>
+    <message>
+      <source>Whole Disk...</source>
+      <comment>Весь диск...</comment>
+      <translation>Весь диск...</translation>
+    </message>
+    <message>
+      <source>Search Results...</source>
+      <comment>Результаты поиска...</comment>
+      <translation>Результаты поиска...</translation>
+    </message>
+    <message>
+      <source>Search results</source>
+      <comment>Результаты поиска</comment>
+      <translation>Результаты поиска</translation>
+    </message>
+    <message>
+      <source>CSV files (*.csv);;All files (*)</source>
+      <comment>Файлы CSV (*.csv);;Все файлы (*)</comment>
+      <translation>Файлы CSV (*.csv);;Все файлы (*)</translation>
+    </message>
+    <message>
+      <source>Exporting to %1</source>
+      <comment>Экспорт в %1</comment>
+      <translation>Экспорт в %1</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
+    </message>
+    <message>
+      <source>Exported to %1</source>
+      <comment>Экспортировано в %1</comment>
+      <translation>Экспортировано в %1</translation>
+    </message>
+    <message>
+      <source>Export canceled</source>
+      <comment>Экспорт отменён</comment>
+      <translation>Экспорт отменён</translation>
+    </message>
+    <message>
+      <source>The list could not be written to %1.</source>
+      <comment>Не удалось записать список в %1.</comment>
+      <translation>Не удалось записать список в %1.</translation>
     </message>
   </context>
   <context>

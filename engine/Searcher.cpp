@@ -246,17 +246,10 @@ bool Searcher::searchCandidates(const Engine::WalkStep& step, const Prepared& pr
     // alive for their record to match.
     const bool open = !found.empty();
     int filesCount = 0;
-    if (open) {
-        const Engine::ContentOpen opened = m_engine->openSearchContent(disk, &filesCount);
-        if (opened == Engine::ContentOpen::Removed)
-            return true; // deleted since the walk was taken
-        if (opened == Engine::ContentOpen::Unusable)
-            return skipDisk(step);
-    } else if (!m_engine->isDiskAlive(disk)) {
-        return true;
-    }
-    vdBase::Base& base = m_engine->base();
     bool goOn = true;
+    if (open ? !openDisk(step, &filesCount, &goOn) : !m_engine->isDiskAlive(disk))
+        return goOn;
+    vdBase::Base& base = m_engine->base();
     m_foundOnDisk.clear();
 
     if (!m_options.noDisks) {
@@ -312,13 +305,10 @@ bool Searcher::searchDisk(const Engine::WalkStep& step)
 {
     DiskItem* disk = step.disk;
     int filesCount = 0;
-    const Engine::ContentOpen opened = m_engine->openSearchContent(disk, &filesCount);
-    if (opened == Engine::ContentOpen::Removed)
-        return true; // deleted since the walk was taken
-    if (opened == Engine::ContentOpen::Unusable)
-        return skipDisk(step);
-    vdBase::Base& base = m_engine->base();
     bool goOn = true;
+    if (!openDisk(step, &filesCount, &goOn))
+        return goOn;
+    vdBase::Base& base = m_engine->base();
     m_foundOnDisk.clear();
 
     if (!m_options.noDisks) {
@@ -341,6 +331,16 @@ bool Searcher::searchDisk(const Engine::WalkStep& step)
     }
     base.closeSearchContent();
     return goOn;
+}
+
+bool Searcher::openDisk(const Engine::WalkStep& step, int* filesCount, bool* goOn)
+{
+    const Engine::ContentOpen opened = m_engine->openSearchContent(step.disk, filesCount);
+    if (opened == Engine::ContentOpen::Opened)
+        return true;
+    // Deleted since the walk was taken: nothing to do; missing or damaged: skipped and counted.
+    *goOn = opened == Engine::ContentOpen::Removed || skipDisk(step);
+    return false;
 }
 
 bool Searcher::skipDisk(const Engine::WalkStep& step)

@@ -98,6 +98,9 @@ private:
     // False when the walk must end (cancelled).
     bool searchDisk(const Engine::WalkStep& step);
     bool searchCandidates(const Engine::WalkStep& step, const Prepared& prepared);
+    // Search thread: opens the disk's content file; false when the disk is done without it, with
+    // `goOn` telling whether the run goes on.
+    bool openDisk(const Engine::WalkStep& step, int* filesCount, bool* goOn);
     // Search thread: counts a disk whose content file cannot be searched and matches its record.
     bool skipDisk(const Engine::WalkStep& step);
     bool stopIfCancelled();

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <climits>
+
 CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent), m_mainWindow(mainWindow)
 {
     ItemRoles::registerMetaTypes();
@@ -106,8 +108,10 @@ void CDiskPage::listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IV
 
     const int folders = root ? engine->rootFoldersCount(disk) : engine->folderFoldersCount(disk, folderId);
     if (folders >= 1) {
-        const int first = engine->folderFirstFolder(disk, folderId);
-        for (int id = first; id < first + folders; ++id) {
+        // The range comes from the content file: 64-bit, so a damaged one cannot overflow.
+        const qint64 first = engine->folderFirstFolder(disk, folderId);
+        for (qint64 at = first; at < first + folders && at <= INT_MAX; ++at) {
+            const int id = int(at);
             // A missing folder (damaged content file) is skipped, never dereferenced.
             vdEngine::IFolderItem* folder = engine->folderAt(disk, id);
             // Nor is a row whose parent is another folder: it is never shown in the wrong place.
@@ -122,8 +126,9 @@ void CDiskPage::listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IV
     m_folderCount = int(rows.size());
     const int files = root ? engine->rootFilesCount(disk) : engine->folderFilesCount(disk, folderId);
     if (files > 0) {
-        const int first = engine->folderFirstFile(disk, folderId);
-        for (int id = first; id < first + files; ++id) {
+        const qint64 first = engine->folderFirstFile(disk, folderId);
+        for (qint64 at = first; at < first + files && at <= INT_MAX; ++at) {
+            const int id = int(at);
             vdEngine::IFileItem* file = engine->fileAt(disk, id);
             if (!file || engine->fileParent(disk, id) != folderId)
                 continue;

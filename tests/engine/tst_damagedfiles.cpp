@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <climits>
 #include <random>
 
 using namespace vdEngine;
@@ -58,7 +59,9 @@ QStringList browse(IEngine& engine, IDiskItem* disk)
         const int firstFolder = engine.folderFirstFolder(disk, level);
         const int folders =
             level == -1 ? engine.rootFoldersCount(disk) : engine.folderFoldersCount(disk, level);
-        for (int id = firstFolder, n = 0; n < folders && n < 1000; ++id, ++n) {
+        // 64-bit: a damaged first id may sit at the top of the int range.
+        for (qint64 at = firstFolder, n = 0; n < folders && n < 1000 && at <= INT_MAX; ++at, ++n) {
+            const int id = int(at);
             // As the disk page: a row that is not there or belongs to another folder is skipped.
             IFolderItem* folder = engine.folderAt(disk, id);
             if (!folder || engine.folderParent(disk, id) != level)

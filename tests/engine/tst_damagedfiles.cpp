@@ -75,7 +75,8 @@ QStringList browse(IEngine& engine, IDiskItem* disk)
         }
         const int firstFile = engine.folderFirstFile(disk, level);
         const int files = level == -1 ? engine.rootFilesCount(disk) : engine.folderFilesCount(disk, level);
-        for (int id = firstFile, n = 0; n < files && n < 1000; ++id, ++n) {
+        for (qint64 at = firstFile, n = 0; n < files && n < 1000 && at <= INT_MAX; ++at, ++n) {
+            const int id = int(at);
             IFileItem* file = engine.fileAt(disk, id);
             if (!file || engine.fileParent(disk, id) != level)
                 continue;

@@ -294,8 +294,7 @@ void CNewDiskDlg::startSave()
     m_name->setEnabled(false);
     m_comment->setEnabled(false);
     m_cancel->setEnabled(false);
-    m_progress->setRange(0, std::max(1, m_writer->totalRows()));
-    m_progress->setValue(0);
+    dialogLook::startWriterProgress(m_progress, *m_writer);
     m_status->showMessage(tr("Saving the disk", "Сохранение диска"));
     m_writer->start();
 }
@@ -303,7 +302,7 @@ void CNewDiskDlg::startSave()
 void CNewDiskDlg::on_progressFromWrite()
 {
     if (m_writer && sender() == m_writer.get())
-        m_progress->setValue(std::min(m_writer->rowsWritten(), m_progress->maximum()));
+        dialogLook::showWriterProgress(m_progress, *m_writer);
 }
 
 void CNewDiskDlg::on_finishFromWrite()

@@ -401,8 +401,7 @@ void CNewDiskSetDlg::startSave(AfterSave next)
     setButtons(false, true, false);
     m_name->setEnabled(false);
     m_drives->setEnabled(false);
-    m_progress->setRange(0, std::max(1, m_writer->totalRows()));
-    m_progress->setValue(0);
+    dialogLook::startWriterProgress(m_progress, *m_writer);
     m_status->showMessage(tr("Save the Disk ", "Записываем Диск ") + name);
     m_writer->start();
 }
@@ -410,7 +409,7 @@ void CNewDiskSetDlg::startSave(AfterSave next)
 void CNewDiskSetDlg::on_progressFromWrite()
 {
     if (m_writer && sender() == m_writer.get())
-        m_progress->setValue(std::min(m_writer->rowsWritten(), m_progress->maximum()));
+        dialogLook::showWriterProgress(m_progress, *m_writer);
 }
 
 void CNewDiskSetDlg::on_finishFromWrite()

@@ -1,5 +1,6 @@
 #include "dialogs/DialogLook.h"
 
+#include "engine/IDiskWriter.h"
 #include "shell/IconSet.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextDocument>
@@ -107,6 +109,17 @@ QStatusBar* addGridAndStatusBar(QDialog* dialog, QGridLayout* grid)
     outer->addLayout(grid);
     outer->addWidget(status);
     return status;
+}
+
+void startWriterProgress(QProgressBar* bar, const vdEngine::IDiskWriter& writer)
+{
+    bar->setRange(0, std::max(1, writer.totalRows()));
+    bar->setValue(0);
+}
+
+void showWriterProgress(QProgressBar* bar, const vdEngine::IDiskWriter& writer)
+{
+    bar->setValue(std::min(writer.rowsWritten(), bar->maximum()));
 }
 
 } // namespace dialogLook

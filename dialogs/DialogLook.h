@@ -7,12 +7,17 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QGridLayout;
+class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTextEdit;
 class QWidget;
 
 // The pieces every dialog builds the same way. GUI thread only.
+namespace vdEngine {
+class IDiskWriter;
+}
+
 namespace dialogLook {
 
 // A sunken horizontal separator line.
@@ -32,6 +37,9 @@ QString plainTextOf(const QTextEdit* edit);
 QLabel* makePicture(const QString& resource, int size, QWidget* parent);
 // Lays the dialog out as its grid above a status bar without size grip, edge to edge; the status bar.
 QStatusBar* addGridAndStatusBar(QDialog* dialog, QGridLayout* grid);
+// The save's bar: from 0 to the writer's rows, then following the rows written.
+void startWriterProgress(QProgressBar* bar, const vdEngine::IDiskWriter& writer);
+void showWriterProgress(QProgressBar* bar, const vdEngine::IDiskWriter& writer);
 // Makes the dialog a modal tool window.
 void prepare(QDialog* dialog);
 // Raises and activates the dialog and gives it the focus: the last step of every construction.

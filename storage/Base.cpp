@@ -25,6 +25,7 @@ Base::Base(const QString& basePath) : m_basePath(basePath)
     // A 0-byte file (created by hand, or cut short before its first write) holds no tables:
     // SQLite treats it as a new, empty database, and so do we.
     const bool existed = QFileInfo(path).size() > 0;
+    proBase::prepareLibrary();
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (existed ? 0 : SQLITE_OPEN_CREATE);
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);

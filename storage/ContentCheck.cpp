@@ -155,6 +155,7 @@ ContentCheck checkContentFile(const QString& path, bool thorough)
         return out;
     }
     // Read-only and without creating: a look must never change the file.
+    prepareLibrary();
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
     const Connection db(raw);

@@ -30,30 +30,38 @@ bool number(const char* text, int digits, int* value)
 
 } // namespace
 
+bool isoDateChars(const QDateTime& date, char* out)
+{
+    if (date.isNull() || date.timeSpec() != Qt::LocalTime || !date.isValid())
+        return false;
+    // One calendar conversion for the three date parts, not one per part.
+    int year = 0, month = 0, day = 0;
+    date.date().getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999)
+        return false;
+    const int seconds = date.time().msecsSinceStartOfDay() / 1000;
+    put(out, year, 4);
+    *out++ = '-';
+    put(out, month, 2);
+    *out++ = '-';
+    put(out, day, 2);
+    *out++ = 'T';
+    put(out, seconds / 3600, 2);
+    *out++ = ':';
+    put(out, seconds / 60 % 60, 2);
+    *out++ = ':';
+    put(out, seconds % 60, 2);
+    return true;
+}
+
 QString isoDateText(const QDateTime& date)
 {
     if (date.isNull())
         return QString();
-    if (date.timeSpec() != Qt::LocalTime || !date.isValid())
-        return date.toString(Qt::ISODate);
-    const QDate d = date.date();
-    const QTime t = date.time();
-    if (d.year() < 1000 || d.year() > 9999)
-        return date.toString(Qt::ISODate);
-    char buffer[19];
-    char* out = buffer;
-    put(out, d.year(), 4);
-    *out++ = '-';
-    put(out, d.month(), 2);
-    *out++ = '-';
-    put(out, d.day(), 2);
-    *out++ = 'T';
-    put(out, t.hour(), 2);
-    *out++ = ':';
-    put(out, t.minute(), 2);
-    *out++ = ':';
-    put(out, t.second(), 2);
-    return QString::fromLatin1(buffer, 19);
+    char buffer[isoDateLength];
+    if (isoDateChars(date, buffer))
+        return QString::fromLatin1(buffer, isoDateLength);
+    return date.toString(Qt::ISODate);
 }
 
 QDateTime dateFromIsoText(const char* text, int length)

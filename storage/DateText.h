@@ -8,6 +8,11 @@
 // common shape is formatted and parsed by hand; anything else goes through Qt.
 namespace proBase {
 
+// Length of the common shape, "2020-09-13T12:26:40".
+constexpr int isoDateLength = 19;
+// Writes the common shape of a local date to `out` (isoDateLength chars, no terminator); false,
+// writing nothing useful, for any other date (null, invalid, not local, a year outside 1000-9999).
+bool isoDateChars(const QDateTime& date, char* out);
 // Qt's toString(Qt::ISODate), or empty text for a null date.
 QString isoDateText(const QDateTime& date);
 // QDateTime::fromString(text, Qt::ISODate) of UTF-8 text; null for empty or malformed text.

@@ -14,10 +14,14 @@ using namespace proBase;
 
 DiskContentWriter::DiskContentWriter()
 {
-    m_memory = openConnection(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // One thread at a time uses the writer's connections, so SQLite's own locking is skipped.
+    m_memory = openConnection(QStringLiteral(":memory:"),
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
     m_failed = !(m_memory && execute(m_memory.get(), QString::fromLatin1(FolderRows::createSql)) &&
                  execute(m_memory.get(), QString::fromLatin1(FileRows::createSql)) &&
-                 execute(m_memory.get(), QString::fromLatin1(DetailRows::createSql)));
+                 execute(m_memory.get(), QString::fromLatin1(DetailRows::createSql)) &&
+                 // One transaction for all rows: without it every insert begins and commits its own.
+                 execute(m_memory.get(), QStringLiteral("BEGIN")));
 }
 
 DiskContentWriter::~DiskContentWriter()
@@ -94,10 +98,14 @@ bool DiskContentWriter::saveTo(const QString& path, const std::atomic_bool* canc
     finish();
     if (m_failed || !m_memory || path.isEmpty())
         return false;
+    // The copy reads committed pages only.
+    if (!sqlite3_get_autocommit(m_memory.get()) && !execute(m_memory.get(), QStringLiteral("COMMIT")))
+        return fail();
     const bool existed = QFileInfo::exists(path);
     bool ok = false;
     {
-        Connection file = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        Connection file =
+            openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
         if (file) {
             sqlite3_backup* backup = sqlite3_backup_init(file.get(), "main", m_memory.get(), "main");
             if (backup) {

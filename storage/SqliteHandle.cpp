@@ -3,10 +3,24 @@
 #include "storage/DateText.h"
 #include "storage/StorageLog.h"
 
+#include <mutex>
+
 namespace proBase {
+
+void prepareLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Nothing here asks SQLite how much memory it holds, and keeping that count takes a
+        // process-wide lock around every allocation: a save of a million rows paid it millions of
+        // times. Refused (harmlessly) when the library was started before.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    });
+}
 
 Connection openConnection(const QString& path, int flags)
 {
+    prepareLibrary();
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
     Connection db(raw); // a failed open still hands back a handle that must be closed
@@ -58,12 +72,32 @@ void logFailedStep(sqlite3_stmt* st, int rc)
 
 void bindText(sqlite3_stmt* st, int index, const QString& text)
 {
+    // Most names are short ASCII: copied straight to SQLite from the stack, without a UTF-8
+    // conversion into a buffer of its own (a save binds millions of them).
+    char ascii[256];
+    const qsizetype length = text.size();
+    if (length < qsizetype(sizeof ascii)) {
+        const QChar* units = text.constData();
+        qsizetype i = 0;
+        for (; i < length && units[i].unicode() < 0x80; ++i)
+            ascii[i] = char(units[i].unicode());
+        if (i == length) {
+            ascii[length] = '\0';
+            sqlite3_bind_text(st, index, ascii, int(length), SQLITE_TRANSIENT);
+            return;
+        }
+    }
     const QByteArray utf8 = text.toUtf8();
     sqlite3_bind_text(st, index, utf8.constData(), -1, SQLITE_TRANSIENT);
 }
 
 void bindDate(sqlite3_stmt* st, int index, const QDateTime& date)
 {
+    char text[isoDateLength];
+    if (isoDateChars(date, text)) {
+        sqlite3_bind_text(st, index, text, isoDateLength, SQLITE_TRANSIENT);
+        return;
+    }
     // A null date is stored as empty text, not as NULL.
     bindText(st, index, isoDateText(date));
 }

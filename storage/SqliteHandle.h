@@ -23,6 +23,8 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 // How long a statement waits for a lock another connection holds before it fails as busy.
 constexpr int busyTimeoutMs = 2000;
 
+// Sets the library up before its first connection; every opening calls it, only the first acts.
+void prepareLibrary();
 // Opens `path` with the given SQLITE_OPEN_* flags and busyTimeoutMs; null when it cannot be opened.
 Connection openConnection(const QString& path, int flags);
 // Prepares the whole text; null on a syntax or schema error.

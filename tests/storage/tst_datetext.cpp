@@ -24,7 +24,12 @@ void TestDateText::formatsLikeQt_data()
     QTest::newRow("local") << QDateTime(QDate(2020, 9, 13), QTime(12, 26, 40));
     QTest::newRow("local, milliseconds dropped") << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999));
     QTest::newRow("from epoch seconds") << QDateTime::fromSecsSinceEpoch(1700000000);
+    QTest::newRow("first second of a day") << QDateTime(QDate(2001, 1, 1), QTime(0, 0, 0));
+    QTest::newRow("last second of a day") << QDateTime(QDate(2001, 12, 31), QTime(23, 59, 59));
+    QTest::newRow("year 1000") << QDateTime(QDate(1000, 1, 1), QTime(1, 2, 3));
+    QTest::newRow("year 9999") << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59));
     QTest::newRow("year below 1000") << QDateTime(QDate(999, 1, 2), QTime(3, 4, 5));
+    QTest::newRow("year above 9999") << QDateTime(QDate(10000, 1, 1), QTime(0, 0));
     QTest::newRow("utc") << QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
     QTest::newRow("offset") << QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::OffsetFromUTC, 3 * 3600);
 }

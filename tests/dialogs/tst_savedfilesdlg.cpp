@@ -197,7 +197,7 @@ void TestSavedFilesDlg::sameNameFoldersReplaceEachOther()
     makeFolder(dir.path() + "/B/Photos");
     makeFolder(dir.path() + "/Other");
     CSavedFilesCreateDlg dlg(engine->comparer());
-    for (const QString& sub : {"/A/Photos", "/Other", "/B/Photos"}) {
+    for (const char* sub : {"/A/Photos", "/Other", "/B/Photos"}) {
         dlg.chooseFolder(dir.path() + sub);
         QVERIFY(waitForState(dlg, CSavedFilesCreateDlg::ReadyToCompare));
     }

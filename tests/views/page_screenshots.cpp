@@ -135,7 +135,7 @@ int main(int argc, char** argv)
         QSignalSpy done(comparer, &vdEngine::IComparer::sig_finish);
         comparer->start();
         // Reported from the comparer's thread, possibly before a wait() would begin listening.
-        QTest::qWaitFor([&] { return done.count() > 0; }, 20000);
+        ok &= QTest::qWaitFor([&] { return done.count() > 0; }, 20000);
         comparer->wait();
         RecordingMainWindow main;
         auto* page = new CSavedFilesPage(&main);

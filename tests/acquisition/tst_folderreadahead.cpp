@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -47,15 +48,31 @@ public:
         ++reading;
         ++reads;
         {
-            std::lock_guard<std::mutex> locker(m_lock);
+            std::unique_lock<std::mutex> locker(m_lock);
             m_threads.insert(std::this_thread::get_id());
+            // The held-back thread reads no folder but the root before another thread has read
+            // one, however the threads happen to be scheduled.
+            if (std::this_thread::get_id() == m_heldBack && !folder.endsWith("/g/"))
+                m_readByOthers.wait_for(locker, std::chrono::seconds(20),
+                                        [this] { return m_othersRead > 0; });
         }
         if (readMicroseconds > 0)
             std::this_thread::sleep_for(std::chrono::microseconds(readMicroseconds));
         const bool readable = real ? vdPlatform::LinuxFileSystem::instance()->readFolder(folder, entries)
                                    : generated(folder, entries);
+        {
+            std::lock_guard<std::mutex> locker(m_lock);
+            if (std::this_thread::get_id() != m_heldBack)
+                ++m_othersRead;
+        }
+        m_readByOthers.notify_all();
         --reading;
         return readable;
+    }
+    void holdBack(std::thread::id thread)
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        m_heldBack = thread;
     }
     int driveType(const QString&) override { return type; }
     bool readVolume(const QString&, vdPlatform::VolumeInfo* info) override
@@ -112,7 +129,10 @@ private:
     }
 
     std::mutex m_lock;
+    std::condition_variable m_readByOthers;
     std::set<std::thread::id> m_threads;
+    std::thread::id m_heldBack;
+    int m_othersRead = 0;
 };
 
 bool makeFile(const QString& path, qint64 size, qint64 modified)
@@ -355,15 +375,19 @@ void tst_FolderReadAhead::readersByVolume()
     fs.fanout = 6;
     fs.depth = 2;
     fs.files = 1;
-    // Slow enough listings that a helper, where there is one, surely claims some.
-    fs.readMicroseconds = 2000;
     RecordingSaver saver;
     CFolderScaner scanner(&saver, QStringLiteral("/g"), &fs);
     QCOMPARE(scanner.readerCount(), expected);
     std::thread::id scanThread;
     connect(
         &scanner, &CFolderScaner::sigProgressFromScan, &scanner,
-        [&scanThread](int, const QString&) { scanThread = std::this_thread::get_id(); },
+        [&](int, const QString&) {
+            scanThread = std::this_thread::get_id();
+            // With helpers, the scan's thread waits for one of them to read a folder, so that a
+            // helper that reads nothing cannot pass for one scheduled late.
+            if (expected > 1)
+                fs.holdBack(scanThread);
+        },
         Qt::DirectConnection);
     QSignalSpy finished(&scanner, &CFolderScaner::sigFinishFromScan);
     scanner.start();
@@ -375,7 +399,10 @@ void tst_FolderReadAhead::readersByVolume()
         // The scan's own thread reads every folder.
         QCOMPARE(threads, std::set<std::thread::id>{scanThread});
     } else {
-        QVERIFY(threads.size() > 1);
+        // A helper read folders; the scan's thread may or may not have read any itself.
+        std::set<std::thread::id> helpers = threads;
+        helpers.erase(scanThread);
+        QVERIFY(!helpers.empty());
         QVERIFY(int(threads.size()) <= expected);
     }
 }

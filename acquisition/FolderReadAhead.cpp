@@ -50,23 +50,26 @@ bool FolderReadAhead::next(QByteArray* path)
 bool FolderReadAhead::take(QList<vdPlatform::FolderEntry>* entries)
 {
     std::unique_lock<std::mutex> locker(m_lock);
-    Folder* folder = &m_folders.front();
-    if (folder->state == State::Known) {
-        // No helper got to it (or there is none): read it here rather than wait.
-        folder->state = State::Reading;
-        ++m_nextClaim;
-        const QByteArray path = folder->path;
-        const qsizetype index = m_first;
-        locker.unlock();
-        read(index, path);
-        locker.lock();
-        // Joining subfolders may have grown the deque; its front element stays where it was.
-        folder = &m_folders.front();
-    } else {
-        m_read.wait(locker, [folder] { return folder->state == State::Read; });
+    // Rather than wait for the folder it needs, the taker reads the next unclaimed one, which is
+    // that folder itself when no helper got to it: so it never idles while there is reading to do,
+    // and reads alone when there is no helper.
+    while (m_folders.front().state != State::Read) {
+        const bool front = m_nextClaim == m_first;
+        if (front || (!m_cancel && mayClaim())) {
+            const qsizetype index = m_nextClaim++;
+            Folder& folder = at(index);
+            folder.state = State::Reading;
+            const QByteArray path = folder.path;
+            locker.unlock();
+            read(index, path);
+            locker.lock();
+        } else {
+            m_read.wait(locker);
+        }
     }
-    const bool readable = folder->readable;
-    *entries = std::move(folder->entries);
+    Folder& folder = m_folders.front();
+    const bool readable = folder.readable;
+    *entries = std::move(folder.entries);
     m_entriesAhead -= entries->size();
     m_folders.pop_front();
     ++m_first;

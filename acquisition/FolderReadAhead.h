@@ -19,9 +19,10 @@ class IFileSystem;
 // The folders of a breadth-first walk of one tree, handed to one taker strictly in walk order,
 // while helper threads read the listings of the folders after it. A folder's subfolders join the
 // walk only once every folder before it has been read, so the walk is the same whoever reads which
-// folder, and the same as with no helper at all: the taker reads a folder itself when no helper
-// has claimed it yet. Helpers stay within a window of folders and entries ahead of the taker, so
-// what is read but not yet taken stays small however large the tree.
+// folder, and the same as with no helper at all. The taker reads too: the folder it needs when no
+// helper has claimed it, else, while a helper reads that one, the next unclaimed folder. Reading
+// stays within a window of folders and entries ahead of the taker, so what is read but not yet
+// taken stays small however large the tree.
 //
 // Threads: construct, next(), take(), stop() and destroy on one thread, the taker's. The helper
 // threads belong to the object: they call only the file system's readFolder(), and stop() (or the
@@ -46,7 +47,8 @@ public:
     // The path of the next folder of the walk; false when the walk is over.
     bool next(QByteArray* path);
     // The listing of the folder next() named, which moves the walk on: false, with no entries,
-    // when the folder cannot be opened. Only after next() returned true.
+    // when the folder cannot be opened. Only after next() returned true. Once `cancel` is set it
+    // reads no folder but that one.
     bool take(QList<vdPlatform::FolderEntry>* entries);
     // Ends the helpers: each finishes the folder it is reading, then returns. Waits for them.
     void stop();

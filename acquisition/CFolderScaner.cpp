@@ -1,6 +1,7 @@
 #include "acquisition/CFolderScaner.h"
 
 #include "acquisition/DetailExtensions.h"
+#include "acquisition/FolderReadAhead.h"
 #include "acquisition/LocalDateCache.h"
 #include "acquisition/NameCache.h"
 #include "acquisition/ScanLog.h"
@@ -13,7 +14,7 @@
 #include <QDir>
 #include <QFile>
 
-#include <deque>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -38,6 +39,9 @@ CFolderScaner::CFolderScaner(vdEngine::IDiskSaver* saver, const QString& path,
         m_defaultName = QDir(path).dirName();
     const int type = m_fileSystem->driveType(path);
     m_saver->setDriveType(type);
+    // A folder below a volume's root is read the way that volume is.
+    m_readers =
+        readersFor(type == vdPlatform::IFileSystem::DriveNoRootDir ? m_fileSystem->volumeType(path) : type);
     if (type < vdPlatform::IFileSystem::DriveRemovable || type > vdPlatform::IFileSystem::DriveRamDisk)
         return;
     vdPlatform::VolumeInfo volume;
@@ -90,14 +94,40 @@ QString CFolderScaner::versionKeyLabel(int index)
     }
 }
 
+int CFolderScaner::readersFor(int volumeType)
+{
+    switch (volumeType) {
+    case vdPlatform::IFileSystem::DriveRemovable:
+    case vdPlatform::IFileSystem::DriveFixed:
+    case vdPlatform::IFileSystem::DriveRemote:
+    case vdPlatform::IFileSystem::DriveRamDisk:
+        // Listing is mostly waiting on system calls, so a reader per core pays; past a few, the
+        // scanner's own work on the entries is what limits the scan.
+        return std::clamp(QThread::idealThreadCount(), 1, maxReaders);
+    default:
+        // An optical drive seeks between folders read at once; an unknown one may be optical.
+        return 1;
+    }
+}
+
+void CFolderScaner::setReaderCount(int count)
+{
+    m_readers = std::clamp(count, 1, maxReaders);
+}
+
 void CFolderScaner::run()
 {
-    // Folder paths in the queue are native and end with "/". An empty root names no folder: it is
+    // Folder paths in the walk are native and end with "/". An empty root names no folder: it is
     // read as one that cannot be opened rather than as the system's root.
     QByteArray root = QFile::encodeName(QDir::fromNativeSeparators(m_rootPath));
     if (!root.isEmpty() && !root.endsWith('/'))
         root += '/';
-    std::deque<QByteArray> queue{root};
+    FolderReadAhead folders(m_fileSystem, root, m_readers - 1, m_cancel);
+    auto stop = [&] {
+        // No reader is left running once the owner hears of the stop.
+        folders.stop();
+        emit sigStopFromScan();
+    };
     int currentIndex = -1;
     quint64 foldersRead = 0;
     quint64 foldersKnown = 1;
@@ -113,24 +143,23 @@ void CFolderScaner::run()
         return entry.hasModified ? dates->date(entry.modified) : noDate;
     };
 
-    while (!queue.empty()) {
+    QByteArray folder;
+    while (folders.next(&folder)) {
         if (m_cancel) {
-            emit sigStopFromScan();
+            stop();
             return;
         }
         m_saver->setCurrentFolder(currentIndex);
         ++currentIndex;
-        const QByteArray folder = std::move(queue.front());
-        queue.pop_front();
         emit sigProgressFromScan(int(100 * foldersRead / foldersKnown), QFile::decodeName(folder));
         ++foldersRead;
 
         // A folder that cannot be opened simply has no entries.
-        if (!m_fileSystem->readFolder(folder, &entries))
+        if (!folders.take(&entries))
             qCInfo(lcScan) << "unreadable folder" << folder;
         for (const vdPlatform::FolderEntry& entry : entries) {
             if (m_cancel) {
-                emit sigStopFromScan();
+                stop();
                 return;
             }
             if (entry.isFolder) {
@@ -141,7 +170,7 @@ void CFolderScaner::run()
                 item->setName(names.shared(entry.name));
                 item->setDateCreation(created(entry));
                 item->setDateModify(modified(entry));
-                queue.push_back(folder + entry.nativeName + '/');
+                // The walk has this folder queued already; only the share of progress is kept here.
                 ++foldersKnown;
             } else {
                 ++m_filesFound;
@@ -154,6 +183,7 @@ void CFolderScaner::run()
             }
         }
     }
+    folders.stop();
     emit sigFinishFromScan();
 }
 

@@ -15,10 +15,14 @@ class IFileSystem;
 // Reads one folder tree (a disc's root or any folder) into a disk saver on its own thread,
 // breadth first, with the version details of executables and installer packages. The constructor
 // reads the drive type, label and serial of the path, so the owner can propose a disk name at
-// once.
+// once, and chooses how many threads read folder listings: on a disk, helper threads read the
+// folders ahead of the scan's own; on an optical drive, or where the kind of volume is not known,
+// the scan's thread alone reads. What reaches the saver, and in what order, is the same either way.
 //
-// Threads: construct, cancel() and delete on the GUI thread (delete only after the run has ended);
-// the run is the only user of the saver until one of the two end signals has been emitted.
+// Threads: construct, setReaderCount(), cancel() and delete on the GUI thread (delete only after
+// the run has ended); the run is the only user of the saver until one of the two end signals has
+// been emitted, and its helper threads have ended by then. The file system's readFolder() is
+// called from the helpers too.
 // foldersFound() and filesFound() are meaningful once the run has ended.
 class CFolderScaner : public QThread
 {
@@ -34,6 +38,13 @@ public:
     const QString& label() const { return m_label; }
     const QString& serial() const { return m_serial; }
     const QString& defaultName() const { return m_defaultName; }
+    // Threads reading folder listings, the scan's own included; set before start(), for
+    // measurements and tests. Clamped to 1 to maxReaders.
+    void setReaderCount(int count);
+    int readerCount() const { return m_readers; }
+    // The reading threads the constructor chooses for a volume of this kind (a drive type).
+    static int readersFor(int volumeType);
+    static constexpr int maxReaders = 4;
     int foldersFound() const { return m_foldersFound; }
     int filesFound() const { return m_filesFound; }
 
@@ -47,7 +58,7 @@ public:
 signals:
     void sigStopFromScan();
     void sigFinishFromScan();
-    // Once per folder, before its entries are read: the share of known folders read so far, and
+    // Once per folder, before its entries reach the saver: the share of known folders read so far, and
     // the folder's path with a trailing separator.
     void sigProgressFromScan(int percent, QString caption);
 
@@ -65,5 +76,6 @@ private:
     QString m_defaultName;
     int m_foldersFound = 0;
     int m_filesFound = 0;
+    int m_readers = 1;
     vdPlatform::IFileSystem* m_fileSystem;
 };

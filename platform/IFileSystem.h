@@ -13,8 +13,10 @@ namespace vdPlatform {
 // What the scanner and the folder lister read from the file system. LinuxFileSystem is the real
 // one; tests hand the workers a simulated one.
 //
-// Threads: an implementation is called from one worker at a time and from the GUI thread (drive
-// type and volume during a scanner's construction); it keeps no state between calls.
+// Threads: an implementation keeps no state between calls. readFolder() may be called from
+// several threads at once (a scanner reads folders ahead on helper threads); the other calls come
+// from one worker at a time and from the GUI thread (drive type and volume during a scanner's
+// construction).
 class IFileSystem
 {
 public:
@@ -39,6 +41,14 @@ public:
     // 1 for a path that is not the root of a mounted volume, else the volume's kind; 0 when
     // nothing can be told.
     virtual int driveType(const QString& path) = 0;
+    // The kind of the volume that holds `path` (2 to 6, as driveType() tells for a volume's root),
+    // whether or not `path` is that volume's root; 0 when nothing can be told. The default asks
+    // driveType(), which knows only roots.
+    virtual int volumeType(const QString& path)
+    {
+        const int type = driveType(path);
+        return type == DriveNoRootDir ? DriveUnknown : type;
+    }
     // Label and serial of the volume mounted at `path`; false with `info->error` set when they
     // cannot be read.
     virtual bool readVolume(const QString& path, VolumeInfo* info) = 0;

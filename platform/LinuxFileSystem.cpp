@@ -188,6 +188,18 @@ int LinuxFileSystem::driveType(const QString& path)
     return table.driveType(canonical, [](const QString& device) { return BlockDevice::isRemovable(device); });
 }
 
+int LinuxFileSystem::volumeType(const QString& path)
+{
+    const MountTable table = MountTable::read();
+    // Links are resolved first: a folder reached through a link lies on the link target's volume.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const MountTable::Mount* mount = canonical.isEmpty() ? nullptr : table.mountHolding(canonical);
+    if (!mount)
+        return DriveUnknown;
+    return MountTable::driveTypeOf(*mount,
+                                   [](const QString& device) { return BlockDevice::isRemovable(device); });
+}
+
 bool LinuxFileSystem::readVolume(const QString& path, VolumeInfo* info)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();

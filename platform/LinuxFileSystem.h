@@ -4,7 +4,8 @@
 
 namespace vdPlatform {
 
-// The file system of the running Linux system.
+// The file system of the running Linux system. readFolder() keeps its listing buffer on the
+// calling thread's stack, so any number of threads may read folders at once.
 class LinuxFileSystem : public IFileSystem
 {
 public:
@@ -13,6 +14,7 @@ public:
 
     bool readFolder(const QByteArray& folder, QList<FolderEntry>* entries) override;
     int driveType(const QString& path) override;
+    int volumeType(const QString& path) override;
     bool readVolume(const QString& path, VolumeInfo* info) override;
     bool readVersion(const QByteArray& file, VersionStrings* out) override;
 

@@ -93,6 +93,25 @@ const MountTable::Mount* MountTable::mountAt(const QString& path) const
     return nullptr;
 }
 
+const MountTable::Mount* MountTable::mountHolding(const QString& path) const
+{
+    if (path.isEmpty())
+        return nullptr;
+    const QString wanted = normalized(path);
+    const Mount* best = nullptr;
+    for (const Mount& mount : m_mounts) {
+        const QString& point = mount.mountPoint;
+        // "/media/cd" holds "/media/cd/x" but not "/media/cdrom".
+        const bool holds =
+            wanted == point || (wanted.startsWith(point) && (point.endsWith(QLatin1Char('/')) ||
+                                                             wanted.at(point.size()) == QLatin1Char('/')));
+        // Later lines are newer mounts: on an equal mount point the later one wins.
+        if (holds && (!best || point.size() >= best->mountPoint.size()))
+            best = &mount;
+    }
+    return best;
+}
+
 QString MountTable::mountPointOf(const QString& device) const
 {
     for (qsizetype i = m_mounts.size() - 1; i >= 0; --i) {

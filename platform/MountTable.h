@@ -34,6 +34,10 @@ public:
     // The file system mounted at exactly this path (the last one when several are stacked), or
     // null. Trailing separators and "." components do not matter; symbolic links are not resolved.
     const Mount* mountAt(const QString& path) const;
+    // The file system that holds `path`: the mount with the longest mount point that is `path` or
+    // one of its parent folders (the newest of stacked ones), or null. Symbolic links are not
+    // resolved.
+    const Mount* mountHolding(const QString& path) const;
     // The mount point of the newest mount of this device node; empty when it is not mounted.
     QString mountPointOf(const QString& device) const;
 

@@ -5,12 +5,14 @@
 // `ncdu -0 -o FILE TREE` on the same tree, all with a warm cache, plus the heap the scanned tree
 // holds until it is saved, per entry. run_folderscan.sh installs ncdu and runs it.
 //
-//   bench_folderscan [--distinct-times] [--rounds N] [TREE]
+//   bench_folderscan [--distinct-times] [--rounds N] [--readers N] [TREE]
 //
 // Without TREE it builds a tree of 250,550 entries (550 folders, 250,000 files) in a temporary
 // folder and removes it afterwards. Files made within the same second share their times, as the
 // files of a copied or burnt tree do; --distinct-times gives every built file a modification time
-// of its own, the worst case for turning times into local dates.
+// of its own, the worst case for turning times into local dates. --readers sets the threads that
+// read folder listings (the scanner's own included) instead of the scanner's choice for the tree's
+// volume.
 
 #include "acquisition/CFolderScaner.h"
 #include "engine/Engine.h"
@@ -102,11 +104,12 @@ struct Round
     qint64 entries = 0;
     qint64 heldBytes = 0; // heap the scanned tree holds until it is saved
     bool saved = false;
+    int readers = 1;
 };
 
 // One disk added to a new catalogue: scan, then Save. The catalogue goes away with the round, so
 // that no round pays for the memory of the one before.
-Round addDisk(const QString& catalogue, const QString& tree)
+Round addDisk(const QString& catalogue, const QString& tree, int readers)
 {
     Round round;
     QDir(catalogue).removeRecursively();
@@ -120,6 +123,9 @@ Round addDisk(const QString& catalogue, const QString& tree)
     QElapsedTimer timer;
     timer.start();
     CFolderScaner scanner(saver, tree);
+    if (readers > 0)
+        scanner.setReaderCount(readers);
+    round.readers = scanner.readerCount();
     scanner.start();
     scanner.wait();
     round.scan = timer.nsecsElapsed() / 1e9;
@@ -162,6 +168,12 @@ int main(int argc, char** argv)
         rounds = std::max(1, args.at(roundsAt + 1).toInt());
         args.remove(roundsAt, 2);
     }
+    int readers = 0; // the scanner's choice
+    const qsizetype readersAt = args.indexOf(QStringLiteral("--readers"));
+    if (readersAt >= 0 && readersAt + 1 < args.size()) {
+        readers = std::max(1, args.at(readersAt + 1).toInt());
+        args.remove(readersAt, 2);
+    }
     QString tree;
     if (!args.isEmpty()) {
         tree = QDir(args.first()).absolutePath();
@@ -185,7 +197,7 @@ int main(int argc, char** argv)
     // Warm the cache with every reader, then take the best of alternating rounds.
     timeTool(QStringLiteral("find"), findArguments);
     timeTool(QStringLiteral("ncdu"), ncduArguments);
-    Round best = addDisk(catalogue, tree);
+    Round best = addDisk(catalogue, tree, readers);
     if (!best.saved) {
         std::fprintf(stderr, "the engine refused the disk\n");
         return 1;
@@ -197,7 +209,7 @@ int main(int argc, char** argv)
         bestFind = std::min(bestFind, timeTool(QStringLiteral("find"), findArguments));
         const double ncdu = timeTool(QStringLiteral("ncdu"), ncduArguments);
         bestNcdu = ncdu < 0 ? -1 : std::min(bestNcdu, ncdu);
-        const Round next = addDisk(catalogue, tree);
+        const Round next = addDisk(catalogue, tree, readers);
         if (!next.saved) {
             std::fprintf(stderr, "the engine refused the disk\n");
             return 1;
@@ -211,6 +223,9 @@ int main(int argc, char** argv)
     const qint64 entries = best.entries;
     std::printf("tree: %s, %lld entries below the root, best of %d warm rounds\n", qPrintable(tree),
                 static_cast<long long>(entries), rounds);
+    std::printf("folder listings read by %d thread%s (the scanner's own included), %d core%s\n", best.readers,
+                best.readers == 1 ? "" : "s", QThread::idealThreadCount(),
+                QThread::idealThreadCount() == 1 ? "" : "s");
     std::printf("%-34s %10s %11s %9s\n", "", "time", "entries/s", "/ find");
     printRow("find -printf '%s %T@ %p\\n'", bestFind, bestFind, entries);
     printRow("ncdu -0 -o", bestNcdu, bestFind, entries);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the reference tools of bench_folderscan (find, ncdu) and runs it on the tree given, or
 # on its own generated tree without one.
-# Usage: bench/acquisition/run_folderscan.sh BUILD_DIR [--distinct-times] [--rounds N] [TREE]
+# Usage: bench/acquisition/run_folderscan.sh BUILD_DIR [--distinct-times] [--rounds N] [--readers N] [TREE]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:?build folder}"

@@ -313,7 +313,10 @@ void tst_FolderScaner::folderThatCannotBeOpened()
 
     RecordingSaver saver;
     CFolderScaner scanner(&saver, dir.path());
-    // B vanishes after it was listed in the root and before it is read.
+    // B vanishes after it was listed in the root and before it is read. The progress signal can
+    // only promise "before it is read" when the scan's own thread reads alone: a helper may have
+    // read B ahead (the unreadable folder with helpers: unreadableFolderWithHelpers).
+    scanner.setReaderCount(1);
     connect(
         &scanner, &CFolderScaner::sigProgressFromScan, &scanner,
         [&dir](int, const QString& caption) {

@@ -1,5 +1,6 @@
 #include "platform/LinuxFileSystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,7 +9,9 @@
 #include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using vdPlatform::FolderEntry;
 using vdPlatform::LinuxFileSystem;
@@ -62,6 +65,9 @@ private slots:
     void nonUtf8NamesReopen();
     void missingFolderHasNoEntries();
     void pathsBeyondTheKernelLimit();
+    void severalThreadsAtOnce();
+    void volumeOfAFolder_data();
+    void volumeOfAFolder();
 };
 
 void tst_FolderReader::sortedCaseInsensitivelyWithTiesByCodeUnit()
@@ -311,6 +317,94 @@ void tst_FolderReader::pathsBeyondTheKernelLimit()
         ::close(parent);
         path = path.left(cut);
     }
+}
+
+void tst_FolderReader::severalThreadsAtOnce()
+{
+    // Folders whose listings fill the read buffer more than once, read by several threads at
+    // once: each must get its own folder's entries, whole.
+    QTemporaryDir dir;
+    QList<QByteArray> folders;
+    for (int f = 0; f < 6; ++f) {
+        const QString folder = dir.filePath(QStringLiteral("folder%1").arg(f));
+        QVERIFY(QDir().mkpath(folder));
+        for (int i = 0; i < 400; ++i) {
+            const QString name = QStringLiteral("%1-%2-").arg(f).arg(i) + QString(120, QLatin1Char('a' + f));
+            QVERIFY(makeFile(folder + QLatin1Char('/') + name, QByteArray(i % 7, 'x')));
+        }
+        folders.append(QFile::encodeName(folder) + '/');
+    }
+    QList<QStringList> alone;
+    QList<FolderEntry> entries;
+    for (const QByteArray& folder : folders) {
+        QVERIFY(LinuxFileSystem::instance()->readFolder(folder, &entries));
+        QCOMPARE(entries.size(), 400);
+        alone.append(namesOf(entries));
+    }
+
+    const int threadCount = 4;
+    std::vector<int> mismatches(threadCount, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([&, t] {
+            QList<FolderEntry> mine;
+            for (int round = 0; round < 10; ++round) {
+                for (qsizetype f = 0; f < folders.size(); ++f) {
+                    const qsizetype which = (f + t) % folders.size();
+                    if (!LinuxFileSystem::instance()->readFolder(folders[which], &mine) ||
+                        namesOf(mine) != alone[which])
+                        ++mismatches[size_t(t)];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    QCOMPARE(mismatches, std::vector<int>(threadCount, 0));
+}
+
+void tst_FolderReader::volumeOfAFolder_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("volumeRoot"); // empty: nothing to tell
+    QTest::addColumn<bool>("throughLink");
+
+    QTest::newRow("the system root") << "/"
+                                     << "/" << false;
+    QTest::newRow("a folder below a root") << ""
+                                           << "" << false;
+    QTest::newRow("a link to the system root") << ""
+                                               << "/" << true;
+    QTest::newRow("a missing path") << "/no/such/folder/here"
+                                    << "" << false;
+    QTest::newRow("no path") << ""
+                             << "" << true;
+}
+
+void tst_FolderReader::volumeOfAFolder()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, volumeRoot);
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir;
+    LinuxFileSystem* fs = LinuxFileSystem::instance();
+    if (path.isEmpty() && !throughLink) {
+        // A fresh folder is never a mount root; it lies on the volume of its mount.
+        path = dir.filePath(QStringLiteral("sub"));
+        QVERIFY(QDir().mkpath(path));
+        QCOMPARE(fs->driveType(path), int(LinuxFileSystem::DriveNoRootDir));
+        QString mountPoint = QFileInfo(path).canonicalFilePath();
+        while (fs->driveType(mountPoint) == LinuxFileSystem::DriveNoRootDir)
+            mountPoint = QFileInfo(mountPoint).path();
+        volumeRoot = mountPoint;
+    } else if (throughLink && !volumeRoot.isEmpty()) {
+        path = dir.filePath(QStringLiteral("link"));
+        QCOMPARE(::symlink("/", QFile::encodeName(path).constData()), 0);
+    }
+    const int expected =
+        volumeRoot.isEmpty() ? int(LinuxFileSystem::DriveUnknown) : fs->driveType(volumeRoot);
+    QVERIFY(expected != LinuxFileSystem::DriveNoRootDir);
+    QCOMPARE(fs->volumeType(path), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_FolderReader)

@@ -27,6 +27,8 @@ private slots:
     void parsesAndDecodes();
     void mountAtIgnoresTrailingSeparators();
     void newestMountWins();
+    void mountHolding_data();
+    void mountHolding();
     void driveType_data();
     void driveType();
     void emptyTableTellsNothing();
@@ -68,6 +70,57 @@ void tst_MountTable::newestMountWins()
                                                "/dev/sdb1 /mnt ext4 rw 0 0\n"
                                                "/dev/sr0 /mnt iso9660 ro 0 0\n");
     QCOMPARE(table.mountAt(QStringLiteral("/mnt"))->device, QStringLiteral("/dev/sr0"));
+}
+
+void tst_MountTable::mountHolding_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("device"); // empty: no mount holds the path
+
+    const QByteArray system = systemTable;
+    QTest::newRow("the root itself") << system << "/"
+                                     << "/dev/vda1";
+    QTest::newRow("below the root only") << system << "/home/user/file"
+                                         << "/dev/vda1";
+    QTest::newRow("a mount root") << system << "/media/user/STICK"
+                                  << "/dev/sdb1";
+    QTest::newRow("a mount root with separator") << system << "/media/user/STICK/"
+                                                 << "/dev/sdb1";
+    QTest::newRow("deep below a mount") << system << "/media/user/MY DISC/a/b/c.txt"
+                                        << "/dev/sr0";
+    QTest::newRow("dot components") << system << "/media/user/./STICK/./x"
+                                    << "/dev/sdb1";
+    // A longer name that starts with a mount point's is not below it.
+    QTest::newRow("name extends a mount point") << system << "/media/user/STICKER/x"
+                                                << "/dev/vda1";
+    QTest::newRow("name shorter than a mount point") << system << "/media/user/STIC"
+                                                     << "/dev/vda1";
+    QTest::newRow("parent of a mount") << system << "/media/user"
+                                       << "/dev/vda1";
+    QTest::newRow("stacked mounts: newest")
+        << QByteArray("/dev/vda1 / ext4 rw 0 0\n/dev/sdb1 /mnt ext4 rw 0 0\n/dev/sr0 /mnt iso9660 ro 0 0\n")
+        << "/mnt/dir"
+        << "/dev/sr0";
+    QTest::newRow("inner mount listed before outer")
+        << QByteArray("/dev/sr0 /mnt/a/cd iso9660 ro 0 0\n/dev/sdb1 /mnt/a ext4 rw 0 0\n") << "/mnt/a/cd/x"
+        << "/dev/sr0";
+    QTest::newRow("no root mounted") << QByteArray("/dev/sdb1 /mnt ext4 rw 0 0\n") << "/home"
+                                     << "";
+    QTest::newRow("empty path") << system << ""
+                                << "";
+    QTest::newRow("empty table") << QByteArray() << "/"
+                                 << "";
+}
+
+void tst_MountTable::mountHolding()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QString, path);
+    QFETCH(QString, device);
+    const MountTable mounts = MountTable::parse(table);
+    const MountTable::Mount* mount = mounts.mountHolding(path);
+    QCOMPARE(mount ? mount->device : QString(), device);
 }
 
 void tst_MountTable::driveType_data()

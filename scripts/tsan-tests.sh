@@ -18,4 +18,6 @@ cmake --build "$build_dir" --target $targets -j2
 export TSAN_OPTIONS="suppressions=$source_dir/cmake/tsan.supp halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 cd "$build_dir"
-ctest -L 'engine|acquisition' --output-on-failure
+# The kill test starts and kills a child process dozens of times; clang 14's ThreadSanitizer aborts
+# in its own fork handling there. What it tests is files after a kill, not threads.
+ctest -L 'engine|acquisition' -E '^tst_killsafety$' --output-on-failure

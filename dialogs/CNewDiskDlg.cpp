@@ -294,6 +294,8 @@ void CNewDiskDlg::startSave()
     m_name->setEnabled(false);
     m_comment->setEnabled(false);
     m_cancel->setEnabled(false);
+    // The keyboard stays on the one control left that does something: the save's Cancel.
+    m_scanCancel->setFocus();
     dialogLook::startWriterProgress(m_progress, *m_writer);
     m_status->showMessage(tr("Saving the disk", "Сохранение диска"));
     m_writer->start();
@@ -339,6 +341,7 @@ void CNewDiskDlg::restoreAfterSave()
     m_name->setEnabled(true);
     m_comment->setEnabled(true);
     m_cancel->setEnabled(true);
+    m_name->setFocus();
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
 }

@@ -401,6 +401,8 @@ void CNewDiskSetDlg::startSave(AfterSave next)
     setButtons(false, true, false);
     m_name->setEnabled(false);
     m_drives->setEnabled(false);
+    // The keyboard stays on the one control left that does something.
+    m_stop->setFocus();
     dialogLook::startWriterProgress(m_progress, *m_writer);
     m_status->showMessage(tr("Save the Disk ", "Записываем Диск ") + name);
     m_writer->start();

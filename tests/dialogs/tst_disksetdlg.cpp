@@ -503,6 +503,7 @@ void TestDiskSetDlg::givingUpSaveKeepsDiscPending()
     QVERIFY(!dlg.finishButton()->isEnabled());
     QVERIFY(!dlg.nameField()->isEnabled());
     QVERIFY(dlg.stopButton()->isEnabled());
+    QCOMPARE(dlg.focusWidget(), dlg.stopButton());
     if (closeWindow)
         dlg.close();
     else

@@ -321,6 +321,8 @@ void TestNewDiskDlg::largeSaveKeepsWindowResponsive()
           static_cast<QWidget*>(dlg.nameField()), static_cast<QWidget*>(dlg.commentField())})
         QVERIFY(!control->isEnabled());
     QVERIFY(dlg.scanCancelButton()->isEnabled());
+    // Not left on a disabled control or the read-only group field.
+    QCOMPARE(dlg.focusWidget(), dlg.scanCancelButton());
     QVERIFY(waitFor([&] { return !dlg.isSaving(); }, 120000));
     timer.stop();
 
@@ -378,6 +380,7 @@ void TestNewDiskDlg::givingUpSaveLeavesNothing()
     QCOMPARE(dlg.statusBar()->currentMessage(), QString("Saving has been canceled"));
     QVERIFY(dlg.saveButton()->isEnabled());
     QVERIFY(dlg.nameField()->isEnabled());
+    QCOMPARE(dlg.focusWidget(), dlg.nameField());
     QVERIFY(!dlg.scanButton()->isEnabled());
     QCOMPARE(dlg.progressBar()->value(), 0);
     QVERIFY(clickAndWaitForSave(dlg, dlg.saveButton()));

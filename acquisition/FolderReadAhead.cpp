@@ -56,13 +56,7 @@ bool FolderReadAhead::take(QList<vdPlatform::FolderEntry>* entries)
     while (m_folders.front().state != State::Read) {
         const bool front = m_nextClaim == m_first;
         if (front || (!m_cancel && mayClaim())) {
-            const qsizetype index = m_nextClaim++;
-            Folder& folder = at(index);
-            folder.state = State::Reading;
-            const QByteArray path = folder.path;
-            locker.unlock();
-            read(index, path);
-            locker.lock();
+            claimAndRead(locker);
         } else {
             m_read.wait(locker);
         }
@@ -91,14 +85,19 @@ void FolderReadAhead::help()
         m_claimable.wait(locker, [this] { return m_stopping || m_cancel || mayClaim(); });
         if (m_stopping || m_cancel)
             return;
-        const qsizetype index = m_nextClaim++;
-        Folder& folder = at(index);
-        folder.state = State::Reading;
-        const QByteArray path = folder.path;
-        locker.unlock();
-        read(index, path);
-        locker.lock();
+        claimAndRead(locker);
     }
+}
+
+void FolderReadAhead::claimAndRead(std::unique_lock<std::mutex>& locker)
+{
+    const qsizetype index = m_nextClaim++;
+    Folder& folder = at(index);
+    folder.state = State::Reading;
+    const QByteArray path = folder.path;
+    locker.unlock();
+    read(index, path);
+    locker.lock();
 }
 
 void FolderReadAhead::read(qsizetype index, const QByteArray& path)

@@ -70,6 +70,8 @@ private:
     };
 
     void help();
+    // Claims the next unclaimed folder and reads it with `locker` released; locked again on return.
+    void claimAndRead(std::unique_lock<std::mutex>& locker);
     // Reads the folder at walk position `index`, claimed by the caller; called unlocked.
     void read(qsizetype index, const QByteArray& path);
     Folder& at(qsizetype index) { return m_folders[size_t(index - m_first)]; }

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <mutex>
+
 class tst_DeviceControl : public QObject
 {
     Q_OBJECT
@@ -23,12 +25,20 @@ namespace {
 // Runs the control to its end and returns the values of sigCheck.
 QList<int> runControl(CDeviceControl& control)
 {
+    // The results cross from the control's thread under a lock of their own: QThread::wait() hands
+    // over through Qt's own locks, which ThreadSanitizer cannot see in an uninstrumented Qt.
+    std::mutex lock;
     QList<int> results;
     QObject::connect(
-        &control, &CDeviceControl::sigCheck, &control, [&results](int res) { results.append(res); },
+        &control, &CDeviceControl::sigCheck, &control,
+        [&lock, &results](int res) {
+            std::lock_guard<std::mutex> locker(lock);
+            results.append(res);
+        },
         Qt::DirectConnection);
     control.start();
     control.wait(30000);
+    std::lock_guard<std::mutex> locker(lock);
     return results;
 }
 

@@ -158,13 +158,7 @@ void CNewDiskDlg::on_browseFolder()
 
 void CNewDiskDlg::releaseScanner()
 {
-    if (m_scanner) {
-        // Nothing it still reports may reach the dialog once it is being released.
-        m_scanner->disconnect(this);
-        m_scanner->cancel();
-        m_scanner->wait();
-        m_scanner.reset();
-    }
+    dialogLook::releaseWorker(m_scanner, this);
     m_saver.reset();
 }
 
@@ -348,12 +342,7 @@ void CNewDiskDlg::restoreAfterSave()
 
 void CNewDiskDlg::releaseWriter()
 {
-    if (!m_writer)
-        return;
-    m_writer->disconnect(this);
-    m_writer->cancel();
-    m_writer->wait();
-    m_writer.reset();
+    dialogLook::releaseWorker(m_writer, this);
 }
 
 void CNewDiskDlg::cancelDialog()

@@ -195,12 +195,7 @@ void CNewDiskSetDlg::dropRetiredControls()
 
 void CNewDiskSetDlg::releaseScanner()
 {
-    if (m_scanner) {
-        m_scanner->disconnect(this);
-        m_scanner->cancel();
-        m_scanner->wait();
-        m_scanner.reset();
-    }
+    dialogLook::releaseWorker(m_scanner, this);
     m_saver.reset();
 }
 
@@ -465,12 +460,7 @@ void CNewDiskSetDlg::on_finishFromWrite()
 
 void CNewDiskSetDlg::releaseWriter()
 {
-    if (!m_writer)
-        return;
-    m_writer->disconnect(this);
-    m_writer->cancel();
-    m_writer->wait();
-    m_writer.reset();
+    dialogLook::releaseWorker(m_writer, this);
 }
 
 void CNewDiskSetDlg::cancelDialog()

@@ -273,10 +273,7 @@ void CSavedFilesCreateDlg::abandonListing()
 {
     if (!m_lister)
         return;
-    m_lister->disconnect(this);
-    m_lister->cancel();
-    m_lister->wait();
-    m_lister.reset();
+    dialogLook::releaseWorker(m_lister, this);
     m_comparer->setState(vdEngine::IComparer::Empty);
     m_comparer->setFolder(QString());
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+
+#include <memory>
 
 class QDialog;
 class QFrame;
@@ -40,6 +43,17 @@ QStatusBar* addGridAndStatusBar(QDialog* dialog, QGridLayout* grid);
 // The save's bar: from 0 to the writer's rows, then following the rows written.
 void startWriterProgress(QProgressBar* bar, const vdEngine::IDiskWriter& writer);
 void showWriterProgress(QProgressBar* bar, const vdEngine::IDiskWriter& writer);
+// Gives up a worker thread (scanner, lister, writer): nothing it still reports reaches `receiver`,
+// its run is told to stop and waited for, then it is deleted. Nothing happens without a worker.
+template <class Worker> void releaseWorker(std::unique_ptr<Worker>& worker, QObject* receiver)
+{
+    if (!worker)
+        return;
+    worker->disconnect(receiver);
+    worker->cancel();
+    worker->wait();
+    worker.reset();
+}
 // Makes the dialog a modal tool window.
 void prepare(QDialog* dialog);
 // Raises and activates the dialog and gives it the focus: the last step of every construction.

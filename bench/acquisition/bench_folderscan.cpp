@@ -162,18 +162,17 @@ int main(int argc, char** argv)
     QTemporaryDir temporary;
     QStringList args = app.arguments().mid(1);
     const bool distinctTimes = args.removeAll(QStringLiteral("--distinct-times")) > 0;
-    int rounds = 3;
-    const qsizetype roundsAt = args.indexOf(QStringLiteral("--rounds"));
-    if (roundsAt >= 0 && roundsAt + 1 < args.size()) {
-        rounds = std::max(1, args.at(roundsAt + 1).toInt());
-        args.remove(roundsAt, 2);
-    }
-    int readers = 0; // the scanner's choice
-    const qsizetype readersAt = args.indexOf(QStringLiteral("--readers"));
-    if (readersAt >= 0 && readersAt + 1 < args.size()) {
-        readers = std::max(1, args.at(readersAt + 1).toInt());
-        args.remove(readersAt, 2);
-    }
+    // "--name N" taken out of the arguments: N, at least 1, or `fallback` without the option.
+    auto takeCount = [&args](const QString& name, int fallback) {
+        const qsizetype at = args.indexOf(name);
+        if (at < 0 || at + 1 >= args.size())
+            return fallback;
+        const int count = std::max(1, args.at(at + 1).toInt());
+        args.remove(at, 2);
+        return count;
+    };
+    const int rounds = takeCount(QStringLiteral("--rounds"), 3);
+    const int readers = takeCount(QStringLiteral("--readers"), 0); // 0: the scanner's choice
     QString tree;
     if (!args.isEmpty()) {
         tree = QDir(args.first()).absolutePath();

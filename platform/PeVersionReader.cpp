@@ -1,6 +1,7 @@
 #include "platform/PeVersionReader.h"
 
 #include "platform/ByteSource.h"
+#include "platform/NativeName.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -211,18 +212,25 @@ PeVersionInfo readVersion(const ByteSource& source)
 
 PeVersionInfo PeVersionReader::readFile(const QString& path)
 {
-    return readFile(QFile::encodeName(path));
+    return readFile(NativeName::toNative(path));
 }
 
 PeVersionInfo PeVersionReader::readFile(const QByteArray& nativePath)
 {
-    // Only regular files are opened: opening a device node can have effects of its own, and
-    // opening a FIFO for reading waits for a writer. The check is repeated on the open file in
-    // case the name was replaced in between; O_NONBLOCK keeps that open from waiting.
+    return readFileAt(AT_FDCWD, nativePath);
+}
+
+PeVersionInfo PeVersionReader::readFileAt(int folderFd, const QByteArray& name)
+{
+    // Only regular files are opened, never through a link: opening a device node can have effects
+    // of its own, opening a FIFO for reading waits for a writer, and a link may lead anywhere. The
+    // check is repeated on the open file in case the name was replaced in between; O_NONBLOCK keeps
+    // that open from waiting and O_NOFOLLOW from following.
     struct stat status;
-    if (::stat(nativePath.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::fstatat(folderFd, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
         return {};
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd =
+        ::openat(folderFd, name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return {};
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });

@@ -29,12 +29,14 @@ namespace vdPlatform {
 class PeVersionReader
 {
 public:
-    // Opens the file without blocking (a FIFO or device node named like an executable gives an
-    // empty result rather than a hang), reads with positioned reads and closes it again. The
-    // byte path is passed to the system as it is, for names on discs that are not valid in the
-    // locale's encoding.
+    // Opens only a regular file, never through a link and without blocking (a link, FIFO or
+    // device node named like an executable gives an empty result rather than a hang or a read
+    // outside the tree), reads with positioned reads and closes it again. The byte path is passed
+    // to the system as it is, for names on discs that are not valid UTF-8.
     static PeVersionInfo readFile(const QByteArray& nativePath);
     static PeVersionInfo readFile(const QString& path);
+    // The same for the file `name` in the open folder `folderFd` (AT_FDCWD: the working folder).
+    static PeVersionInfo readFileAt(int folderFd, const QByteArray& name);
     // Reads from an open random-access device; a sequential device gives an empty result.
     static PeVersionInfo readDevice(QIODevice& device);
     // Reads from a file image in memory.

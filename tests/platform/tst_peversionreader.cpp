@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 using vdPlatform::PeTranslation;
 using vdPlatform::PeVersionInfo;
@@ -171,6 +173,14 @@ void tst_PeVersionReader::fixture_data()
     row("US English chosen over the first language", "two-languages.exe", true, u"0409/04b0"_s,
         {u"0409/04b0 FileDescription=Tool"_s, u"0409/04b0 ProductName=Verdalo"_s,
          u"0409/04b0 FileVersion=1.0"_s});
+    // Several version resources stored out of language order: neutral, else US English, else the
+    // first stored (not the lowest language).
+    row("neutral chosen over US English", "languages-us-neutral.exe", true, u"0000/04b0"_s, {});
+    row("US English chosen over another stored first", "languages-other-us.exe", true, u"0409/04b0"_s,
+        {u"0409/04b0 FileDescription=US"_s, u"0409/04b0 ProductName=Verdalo"_s,
+         u"0409/04b0 FileVersion=1.0"_s});
+    row("of two others, the first stored", "languages-other-other.exe", true, u"0419/04b0"_s, {});
+    row("neutral chosen over another stored first", "languages-other-neutral.exe", true, u"0000/04b0"_s, {});
     row("repeated table name: the first one counts", "duplicate-tables.exe", true, u"0409/04b0"_s,
         {u"0409/04b0 FileDescription=First"_s});
     row("unsorted type directory", "unsorted-directory.exe", true, both, us + ru);
@@ -296,11 +306,13 @@ void tst_PeVersionReader::unusualFiles_data()
     QTest::newRow("directory") << u"directory"_s << false;
     QTest::newRow("FIFO") << u"fifo"_s << false;
     QTest::newRow("link to a device") << u"device link"_s << false;
-    QTest::newRow("link to an executable") << u"file link"_s << true;
+    QTest::newRow("link to an executable") << u"file link"_s << false;
+    QTest::newRow("regular file") << u"file"_s << true;
 }
 
 // Things a scan meets under an executable's name. A FIFO must not block the scanner waiting for
-// a writer, nor a device be read; a link to a real executable is followed.
+// a writer, nor a device be read, nor a link be followed out of the scanned tree: only a regular
+// file itself is read, by path and in an open folder alike.
 void tst_PeVersionReader::unusualFiles()
 {
     QFETCH(QString, kind);
@@ -316,8 +328,15 @@ void tst_PeVersionReader::unusualFiles()
         QVERIFY(QFile::link(u"/dev/zero"_s, path));
     else if (kind == u"file link")
         QVERIFY(QFile::link(fixturePath(u"pe32-two-translations.exe"_s), path));
+    else if (kind == u"file")
+        QVERIFY(QFile::copy(fixturePath(u"pe32-two-translations.exe"_s), path));
 
     QCOMPARE(!PeVersionReader::readFile(path).isEmpty(), hasBlock);
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(folder >= 0);
+    const bool found = !PeVersionReader::readFileAt(folder, "tool.exe").isEmpty();
+    ::close(folder);
+    QCOMPARE(found, hasBlock);
 }
 
 void tst_PeVersionReader::sequentialDeviceGivesNothing()

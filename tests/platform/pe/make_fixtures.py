@@ -282,6 +282,21 @@ def main():
         (RT_VERSION, 1, 0x0407, version_block([("040704B0", three_keys("Werkzeug", "Verdalo", "1.0"))],
                                               [(0x0407, 0x04B0)])),
         (RT_VERSION, 1, 0x0409, version_block([("040904B0", three_keys("Tool", "Verdalo", "1.0"))], [US]))])[0])
+    # Several version resources, each stored out of language order, so that neither the lowest
+    # language nor the first stored one passes for the rule: neutral, else US English, else the
+    # first stored.
+    def by_language(lang, description):
+        table = "%04X04B0" % lang
+        return (RT_VERSION, 1, lang, version_block([(table, three_keys(description, "Verdalo", "1.0"))],
+                                                   [(lang, 0x04B0)]))
+    write("languages-us-neutral.exe", pe_with_resources(False, [
+        by_language(0x0409, "US"), by_language(0x0000, "Neutral")], sort=False)[0])
+    write("languages-other-us.exe", pe_with_resources(False, [
+        by_language(0x0419, "Russian"), by_language(0x0409, "US")], sort=False)[0])
+    write("languages-other-other.exe", pe_with_resources(False, [
+        by_language(0x0419, "Russian"), by_language(0x0407, "German")], sort=False)[0])
+    write("languages-other-neutral.exe", pe_with_resources(False, [
+        by_language(0x0419, "Russian"), by_language(0x0000, "Neutral")], sort=False)[0])
     # The same table twice (names differ in case): a lookup stops at the first one.
     write("duplicate-tables.exe", version_only(False, version_block(
         [("040904B0", [string("FileDescription", "First")]),

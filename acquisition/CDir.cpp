@@ -3,9 +3,9 @@
 #include "engine/IComparer.h"
 #include "platform/IFileSystem.h"
 #include "platform/LinuxFileSystem.h"
+#include "platform/NativeName.h"
 
 #include <QDir>
-#include <QFile>
 
 CDir::CDir(vdEngine::IComparer* comparer, vdPlatform::IFileSystem* fileSystem, QObject* parent)
     : QThread(parent), m_comparer(comparer),
@@ -16,7 +16,7 @@ CDir::CDir(vdEngine::IComparer* comparer, vdPlatform::IFileSystem* fileSystem, Q
 void CDir::run()
 {
     m_comparer->setState(vdEngine::IComparer::Empty);
-    QByteArray folder = QFile::encodeName(QDir::fromNativeSeparators(m_comparer->folder()));
+    QByteArray folder = vdPlatform::NativeName::toNative(QDir::fromNativeSeparators(m_comparer->folder()));
     if (!folder.isEmpty() && !folder.endsWith('/'))
         folder += '/';
     // A folder that cannot be opened lists nothing.

@@ -9,6 +9,7 @@
 #include "engine/IFolderItem.h"
 #include "platform/IFileSystem.h"
 #include "platform/LinuxFileSystem.h"
+#include "platform/NativeName.h"
 
 #include <QDebug>
 #include <QDir>
@@ -119,7 +120,7 @@ void CFolderScaner::run()
 {
     // Folder paths in the walk are native and end with "/". An empty root names no folder: it is
     // read as one that cannot be opened rather than as the system's root.
-    QByteArray root = QFile::encodeName(QDir::fromNativeSeparators(m_rootPath));
+    QByteArray root = vdPlatform::NativeName::toNative(QDir::fromNativeSeparators(m_rootPath));
     if (!root.isEmpty() && !root.endsWith('/'))
         root += '/';
     FolderReadAhead folders(m_fileSystem, root, m_readers - 1, m_cancel);
@@ -151,12 +152,20 @@ void CFolderScaner::run()
         }
         m_saver->setCurrentFolder(currentIndex);
         ++currentIndex;
-        emit sigProgressFromScan(int(100 * foldersRead / foldersKnown), QFile::decodeName(folder));
+        emit sigProgressFromScan(int(100 * foldersRead / foldersKnown),
+                                 vdPlatform::NativeName::fromNative(folder));
         ++foldersRead;
 
-        // A folder that cannot be opened simply has no entries.
-        if (!folders.take(&entries))
+        // A folder that cannot be opened has no entries; one whose entries cannot be examined
+        // keeps them with what its listing tells. Either is counted for the owner to report.
+        const bool listed = folders.take(&entries);
+        const bool examined =
+            std::all_of(entries.cbegin(), entries.cend(),
+                        [](const vdPlatform::FolderEntry& entry) { return entry.examined; });
+        if (!listed || !examined) {
             qCInfo(lcScan) << "unreadable folder" << folder;
+            ++m_unreadableFolders;
+        }
         for (const vdPlatform::FolderEntry& entry : entries) {
             if (m_cancel) {
                 stop();
@@ -179,7 +188,7 @@ void CFolderScaner::run()
                 item->setSize(entry.size);
                 item->setDateCreation(created(entry));
                 item->setDateModify(modified(entry));
-                readDetails(item->id(), folder, entry);
+                readDetails(item->id(), folders, folder, entry);
             }
         }
     }
@@ -187,12 +196,13 @@ void CFolderScaner::run()
     emit sigFinishFromScan();
 }
 
-int CFolderScaner::readDetails(int fileId, const QByteArray& folder, const vdPlatform::FolderEntry& entry)
+int CFolderScaner::readDetails(int fileId, FolderReadAhead& folders, const QByteArray& folder,
+                               const vdPlatform::FolderEntry& entry)
 {
     if (!hasDetailExtension(entry.name, entry.name.size()))
         return 0;
     vdPlatform::VersionStrings version;
-    if (!m_fileSystem->readVersion(folder + entry.nativeName, &version)) {
+    if (!folders.readVersion(entry.nativeName, &version)) {
         qCDebug(lcScan) << "no version details in" << folder + entry.nativeName;
         return 0;
     }

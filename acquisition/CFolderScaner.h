@@ -8,6 +8,7 @@
 
 #include <atomic>
 
+class FolderReadAhead;
 namespace vdPlatform {
 class IFileSystem;
 }
@@ -23,7 +24,7 @@ class IFileSystem;
 // the run has ended); the run is the only user of the saver until one of the two end signals has
 // been emitted, and its helper threads have ended by then. The file system's readFolder() is
 // called from the helpers too.
-// foldersFound() and filesFound() are meaningful once the run has ended.
+// foldersFound(), filesFound() and unreadableFolders() are meaningful once the run has ended.
 class CFolderScaner : public QThread
 {
     Q_OBJECT
@@ -47,6 +48,9 @@ public:
     static constexpr int maxReaders = 4;
     int foldersFound() const { return m_foldersFound; }
     int filesFound() const { return m_filesFound; }
+    // Folders that could not be opened or listed, or whose entries could not all be examined (they
+    // are stored with what could be read); the owner reports them.
+    int unreadableFolders() const { return m_unreadableFolders; }
 
     // The twelve string names of a version resource; a detail kind carries the index in its high
     // 32 bits.
@@ -66,7 +70,8 @@ protected:
     void run() override;
 
 private:
-    int readDetails(int fileId, const QByteArray& folder, const vdPlatform::FolderEntry& entry);
+    int readDetails(int fileId, FolderReadAhead& folders, const QByteArray& folder,
+                    const vdPlatform::FolderEntry& entry);
 
     vdEngine::IDiskSaver* m_saver;
     std::atomic_bool m_cancel{false};
@@ -76,6 +81,7 @@ private:
     QString m_defaultName;
     int m_foldersFound = 0;
     int m_filesFound = 0;
+    int m_unreadableFolders = 0;
     int m_readers = 1;
     vdPlatform::IFileSystem* m_fileSystem;
 };

@@ -1,7 +1,5 @@
 #include "acquisition/FolderReadAhead.h"
 
-#include "platform/IFileSystem.h"
-
 namespace {
 
 bool isDotEntry(const QByteArray& name)
@@ -12,10 +10,19 @@ bool isDotEntry(const QByteArray& name)
 } // namespace
 
 FolderReadAhead::FolderReadAhead(vdPlatform::IFileSystem* fileSystem, const QByteArray& root, int helpers,
-                                 const std::atomic_bool& cancel)
-    : m_fileSystem(fileSystem), m_cancel(cancel)
+                                 const std::atomic_bool& cancel, int maxOpenFolders)
+    : m_fileSystem(fileSystem), m_cancel(cancel), m_maxOpenFolders(maxOpenFolders)
 {
-    m_folders.emplace_back().path = root;
+    auto node = std::make_shared<Node>();
+    node->path = root;
+    // The root alone is opened by path; everything below it through the folder that listed it.
+    if (!root.isEmpty() && m_fileSystem->openFolder(root, &node->open)) {
+        node->isOpen = true;
+        node->holds = 1;
+        ++m_openFolders;
+    }
+    m_root = node;
+    m_folders.emplace_back().node = std::move(node);
     for (int h = 0; h < helpers; ++h)
         m_helpers.emplace_back([this] { help(); });
 }
@@ -23,6 +30,22 @@ FolderReadAhead::FolderReadAhead(vdPlatform::IFileSystem* fileSystem, const QByt
 FolderReadAhead::~FolderReadAhead()
 {
     stop();
+    // Whatever is still open (a cancelled walk) is closed with its node; nothing else uses them now.
+    // An open folder is held by the taker (so it is the taken one or still in the walk) or by a
+    // subfolder not yet opened (so it is that subfolder's parent).
+    auto closeWithParent = [this](const std::shared_ptr<Node>& node) {
+        for (Node* n : {node.get(), node ? node->parent.get() : nullptr}) {
+            if (n && n->isOpen)
+                close(*n);
+        }
+    };
+    closeWithParent(m_root);
+    closeWithParent(m_taken);
+    for (Folder& folder : m_folders) {
+        closeWithParent(folder.node);
+        for (const std::shared_ptr<Node>& subfolder : folder.subfolders)
+            closeWithParent(subfolder);
+    }
 }
 
 void FolderReadAhead::stop()
@@ -43,7 +66,7 @@ bool FolderReadAhead::next(QByteArray* path)
     // Every folder taken so far has had its subfolders joined, so an empty walk is a finished one.
     if (m_folders.empty())
         return false;
-    *path = m_folders.front().path;
+    *path = m_folders.front().node->path;
     return true;
 }
 
@@ -65,12 +88,28 @@ bool FolderReadAhead::take(QList<vdPlatform::FolderEntry>* entries)
     const bool readable = folder.readable;
     *entries = std::move(folder.entries);
     m_entriesAhead -= entries->size();
+    std::shared_ptr<Node> taken = std::move(folder.node);
     m_folders.pop_front();
     ++m_first;
     locker.unlock();
     // The window moved on.
     m_claimable.notify_all();
+    if (m_taken) {
+        std::lock_guard<std::mutex> nodeLocker(m_taken->lock);
+        release(*m_taken);
+        // Its subfolders may come much later in the walk: in a wide tree it waits for them closed.
+        settle(*m_taken);
+    }
+    m_taken = std::move(taken);
     return readable;
+}
+
+bool FolderReadAhead::readVersion(const QByteArray& name, vdPlatform::VersionStrings* out)
+{
+    if (!m_taken)
+        return false;
+    std::lock_guard<std::mutex> locker(m_taken->lock);
+    return ensureOpen(*m_taken) && m_fileSystem->readVersionIn(m_taken->open, name, out);
 }
 
 bool FolderReadAhead::mayClaim() const
@@ -94,21 +133,96 @@ void FolderReadAhead::claimAndRead(std::unique_lock<std::mutex>& locker)
     const qsizetype index = m_nextClaim++;
     Folder& folder = at(index);
     folder.state = State::Reading;
-    const QByteArray path = folder.path;
+    const std::shared_ptr<Node> node = folder.node;
     locker.unlock();
-    read(index, path);
+    read(index, node);
     locker.lock();
 }
 
-void FolderReadAhead::read(qsizetype index, const QByteArray& path)
+void FolderReadAhead::close(Node& node)
+{
+    m_fileSystem->closeFolder(&node.open);
+    node.isOpen = false;
+    --m_openFolders;
+}
+
+void FolderReadAhead::release(Node& node)
+{
+    if (node.holds > 0)
+        --node.holds;
+    if (node.holds == 0 && node.isOpen)
+        close(node);
+}
+
+void FolderReadAhead::settle(Node& node)
+{
+    if (node.isOpen && (node.holds == 0 || (node.parent && m_openFolders > m_maxOpenFolders)))
+        close(node);
+}
+
+bool FolderReadAhead::ensureOpen(Node& node)
+{
+    if (node.isOpen)
+        return true;
+    // Closed early, or never opened: only a folder below the root is opened again, through its
+    // parent, which is itself opened again if need be and closed after unless something holds it.
+    if (!node.parent)
+        return false;
+    Node& parent = *node.parent;
+    std::lock_guard<std::mutex> locker(parent.lock);
+    if (!ensureOpen(parent))
+        return false;
+    node.isOpen = m_fileSystem->openSubfolder(parent.open, node.name, &node.open);
+    if (node.isOpen)
+        ++m_openFolders;
+    settle(parent);
+    return node.isOpen;
+}
+
+bool FolderReadAhead::openThroughParent(Node& node)
+{
+    std::lock_guard<std::mutex> locker(node.lock);
+    if (!node.parent)
+        return node.isOpen; // the root, opened on construction
+    Node& parent = *node.parent;
+    std::lock_guard<std::mutex> parentLocker(parent.lock);
+    // The parent cannot be closed meanwhile: this subfolder holds it until here, and its lock is
+    // held while its descriptor is used.
+    if (ensureOpen(parent)) {
+        node.isOpen = m_fileSystem->openSubfolder(parent.open, node.name, &node.open);
+        if (node.isOpen)
+            ++m_openFolders;
+    }
+    release(parent);
+    settle(parent);
+    return node.isOpen;
+}
+
+void FolderReadAhead::read(qsizetype index, const std::shared_ptr<Node>& node)
 {
     QList<vdPlatform::FolderEntry> entries;
-    const bool readable = m_fileSystem->readFolder(path, &entries);
-    // The paths are made here, outside the lock, while the other threads go on.
-    std::vector<QByteArray> subfolders;
+    // Only this thread uses the node until it is marked read: the subfolders do not exist yet,
+    // and the taker waits for it.
+    const bool opened = openThroughParent(*node);
+    const bool readable = opened && m_fileSystem->readOpenFolder(node->open, &entries);
+    // The nodes are made here, outside the lock, while the other threads go on.
+    std::vector<std::shared_ptr<Node>> subfolders;
     for (const vdPlatform::FolderEntry& entry : entries) {
-        if (entry.isFolder && !isDotEntry(entry.nativeName))
-            subfolders.push_back(path + entry.nativeName + '/');
+        if (entry.isFolder && !isDotEntry(entry.nativeName)) {
+            auto subfolder = std::make_shared<Node>();
+            subfolder->parent = node;
+            subfolder->name = entry.nativeName;
+            subfolder->path = node->path + entry.nativeName + '/';
+            subfolders.push_back(std::move(subfolder));
+        }
+    }
+    {
+        std::lock_guard<std::mutex> nodeLocker(node->lock);
+        // The taker's hold, and one for each subfolder; the root, from which folders closed early
+        // are opened again, is held for the whole walk. In a tree so wide that too many folders
+        // are open, a folder is closed now and opened again when needed.
+        node->holds = (node->parent ? 1 : 2) + int(subfolders.size());
+        settle(*node);
     }
 
     bool joined = false;
@@ -124,8 +238,8 @@ void FolderReadAhead::read(qsizetype index, const QByteArray& path)
         // theirs, which may let the ones read earlier out of order join now too.
         while (m_joined < end() && at(m_joined).state == State::Read) {
             Folder& ready = at(m_joined);
-            for (QByteArray& subfolder : ready.subfolders)
-                m_folders.emplace_back().path = std::move(subfolder);
+            for (std::shared_ptr<Node>& subfolder : ready.subfolders)
+                m_folders.emplace_back().node = std::move(subfolder);
             ready.subfolders = {};
             ++m_joined;
             joined = true;

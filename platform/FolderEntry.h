@@ -12,13 +12,14 @@ namespace vdPlatform {
 struct FolderEntry
 {
     QByteArray nativeName; // the name as stored, to build paths that reopen exactly this entry
-    QString name;          // the name for display
+    QString name;          // the name for display and the catalogue (NativeName: lossless)
     qint64 size = 0;       // 0 for folders
     qint64 created = 0;
     qint64 modified = 0;
     bool isFolder = false;
     bool hasCreated = false;
     bool hasModified = false;
+    bool examined = true; // false: listed, but its kind, size and times could not be read
 
     // The times as local dates; null when absent.
     QDateTime dateCreation() const

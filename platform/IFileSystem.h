@@ -13,10 +13,16 @@ namespace vdPlatform {
 // What the scanner and the folder lister read from the file system. LinuxFileSystem is the real
 // one; tests hand the workers a simulated one.
 //
-// Threads: an implementation keeps no state between calls. readFolder() may be called from
-// several threads at once (a scanner reads folders ahead on helper threads); the other calls come
-// from one worker at a time and from the GUI thread (drive type and volume during a scanner's
-// construction).
+// A walk reaches every folder below its root through the folder that listed it, as an open
+// folder: the real file system holds a descriptor for it and opens the next one relative to it,
+// never through a link, so that a folder replaced by a link between its listing and its opening
+// does not lead out of the tree, and no path is resolved twice. The calls on open folders have
+// path-based defaults, for simulated file systems that go by path alone.
+//
+// Threads: an implementation keeps no state between calls. readFolder() and the calls on open
+// folders may be made from several threads at once (a scanner reads folders ahead on helper
+// threads), for different open folders or the same one; the other calls come from one worker at a
+// time and from the GUI thread (drive type and volume during a scanner's construction).
 class IFileSystem
 {
 public:
@@ -32,12 +38,49 @@ public:
         DriveRamDisk = 6,
     };
 
+    // A folder opened for a walk: `fd` is the real file system's descriptor (-1 for one that goes
+    // by path), `path` the native path with a trailing "/", for display and for path-based ones.
+    struct OpenFolder
+    {
+        int fd = -1;
+        QByteArray path;
+    };
+
     virtual ~IFileSystem() = default;
 
     // Every entry of a folder except "." and "..", sorted by name case-insensitively, ties by code
     // unit. Symbolic links are entries of their own, never followed. False, with no entries, when
     // the folder cannot be opened. `folder` is a native path; it may end with "/".
     virtual bool readFolder(const QByteArray& folder, QList<FolderEntry>* entries) = 0;
+    // Opens the root of a walk, `path` with a trailing "/" (links in it are followed, as the user
+    // named it); false when it cannot be opened as a folder.
+    virtual bool openFolder(const QByteArray& path, OpenFolder* out)
+    {
+        out->fd = -1;
+        out->path = path;
+        return !path.isEmpty();
+    }
+    // Opens the folder `name` that `parent` listed, never through a link: false when it cannot be
+    // opened or is no longer a folder. `out->path` is the parent's path, the name and "/".
+    virtual bool openSubfolder(const OpenFolder& parent, const QByteArray& name, OpenFolder* out)
+    {
+        out->fd = -1;
+        out->path = parent.path + name + '/';
+        return true;
+    }
+    // Reads an open folder as readFolder() reads a path.
+    virtual bool readOpenFolder(const OpenFolder& folder, QList<FolderEntry>* entries)
+    {
+        return readFolder(folder.path, entries);
+    }
+    // Gives back what openFolder() or openSubfolder() took; `folder` is then closed (fd -1).
+    virtual void closeFolder(OpenFolder* folder) { folder->fd = -1; }
+    // The version strings of the file `name` in an open folder, which must be a regular file there
+    // (never a link); false when it has none.
+    virtual bool readVersionIn(const OpenFolder& folder, const QByteArray& name, VersionStrings* out)
+    {
+        return readVersion(folder.path + name, out);
+    }
     // 1 for a path that is not the root of a mounted volume, else the volume's kind; 0 when
     // nothing can be told.
     virtual int driveType(const QString& path) = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/BlockDevice.h"
 #include "platform/MountTable.h"
+#include "platform/NativeName.h"
 #include "platform/PeVersionReader.h"
 #include "platform/PlatformLog.h"
 #include "platform/VolumeProber.h"
@@ -43,7 +44,7 @@ int openLongPath(const QByteArray& folder)
     }
     if (fd >= 0 && last < 0) {
         // The path was "/" or "." itself: reopen it readable.
-        const int next = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int next = ::openat(fd, ".", O_RDONLY | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
         ::close(fd);
         fd = next;
     }
@@ -55,9 +56,28 @@ QString decodeName(const char* name, qsizetype length)
 {
     for (qsizetype i = 0; i < length; ++i) {
         if (static_cast<unsigned char>(name[i]) >= 0x80)
-            return QFile::decodeName(QByteArray::fromRawData(name, length));
+            return NativeName::fromNative(QByteArrayView(name, length));
     }
     return QString::fromLatin1(name, length);
+}
+
+// The versions read from this file system, for the scanner's table.
+bool versionStrings(const PeVersionInfo& info, VersionStrings* out)
+{
+    if (info.isEmpty())
+        return false;
+    out->translations.clear();
+    out->values.clear();
+    for (const PeTranslation& translation : info.translations()) {
+        out->translations.append({translation.language, translation.codePage});
+        for (const QString& key : VersionStrings::standardKeys()) {
+            const std::optional<QString> value = info.stringValue(translation, key);
+            if (value)
+                out->values.insert(VersionStrings::tableKey(translation.language, translation.codePage, key),
+                                   *value);
+        }
+    }
+    return true;
 }
 
 // Upper case of one UTF-16 unit; ASCII, the common case, without a call into the Unicode tables.
@@ -87,14 +107,14 @@ LinuxFileSystem* LinuxFileSystem::instance()
     return &fileSystem;
 }
 
-int LinuxFileSystem::openFolder(const QByteArray& folder)
+int LinuxFileSystem::openPath(const QByteArray& folder)
 {
     if (folder.isEmpty()) {
         errno = ENOENT;
         return -1;
     }
     if (folder.size() < PATH_MAX) {
-        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = ::open(folder.constData(), O_RDONLY | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0 || errno != ENAMETOOLONG)
             return fd;
     }
@@ -130,17 +150,62 @@ void LinuxFileSystem::sortEntries(QList<FolderEntry>* entries)
 
 bool LinuxFileSystem::readFolder(const QByteArray& folder, QList<FolderEntry>* entries)
 {
-    entries->clear();
-    const int fd = openFolder(folder);
-    if (fd < 0) {
+    OpenFolder open;
+    if (!openFolder(folder, &open)) {
+        entries->clear();
         qCDebug(lcPlatform) << "cannot open folder" << folder << "-" << std::strerror(errno);
         return false;
     }
+    const bool readable = readOpenFolder(open, entries);
+    closeFolder(&open);
+    return readable;
+}
+
+bool LinuxFileSystem::openFolder(const QByteArray& path, OpenFolder* out)
+{
+    out->path = path;
+    out->fd = openPath(path);
+    return out->fd >= 0;
+}
+
+bool LinuxFileSystem::openSubfolder(const OpenFolder& parent, const QByteArray& name, OpenFolder* out)
+{
+    out->path = parent.path + name + '/';
+    out->fd = -1;
+    if (parent.fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    // A link put in the folder's place since the listing is refused here, not followed.
+    out->fd = ::openat(parent.fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+    if (out->fd < 0)
+        qCDebug(lcPlatform) << "cannot open folder" << out->path << "-" << std::strerror(errno);
+    return out->fd >= 0;
+}
+
+void LinuxFileSystem::closeFolder(OpenFolder* folder)
+{
+    if (folder->fd >= 0)
+        ::close(folder->fd);
+    folder->fd = -1;
+}
+
+bool LinuxFileSystem::readOpenFolder(const OpenFolder& folder, QList<FolderEntry>* entries)
+{
+    entries->clear();
+    const int fd = folder.fd;
+    if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0)
+        return false;
     // The listing is read straight into a buffer of this thread's stack: opendir would allocate
     // one per folder, and freeing it makes the allocator sweep its small free chunks every time.
     alignas(dirent64) char buffer[32768];
+    bool complete = true;
     for (;;) {
         const ssize_t length = ::getdents64(fd, buffer, sizeof buffer);
+        if (length < 0) {
+            qCDebug(lcPlatform) << "cannot list folder" << folder.path << "-" << std::strerror(errno);
+            complete = false;
+        }
         if (length <= 0)
             break;
         for (ssize_t offset = 0; offset < length;) {
@@ -160,20 +225,20 @@ bool LinuxFileSystem::readFolder(const QByteArray& folder, QList<FolderEntry>* e
             const qsizetype nameLength = qsizetype(std::strlen(name));
             entry.nativeName = QByteArray(name, nameLength);
             entry.name = decodeName(name, nameLength);
+            entry.examined = examined;
             if (examined) {
                 fillFromStat(sx, &entry);
             } else {
-                qCDebug(lcPlatform) << "cannot examine" << folder + entry.nativeName << "-"
+                qCDebug(lcPlatform) << "cannot examine" << folder.path + entry.nativeName << "-"
                                     << std::strerror(statError);
                 // Listed but not examinable (a folder without search permission): keep what the
-                // listing itself tells.
+                // listing itself tells, so a sub-folder stays a folder.
                 entry.isFolder = d->d_type == DT_DIR;
             }
         }
     }
-    ::close(fd);
     sortEntries(entries);
-    return true;
+    return complete;
 }
 
 int LinuxFileSystem::driveType(const QString& path)
@@ -219,21 +284,14 @@ bool LinuxFileSystem::readVolume(const QString& path, VolumeInfo* info)
 
 bool LinuxFileSystem::readVersion(const QByteArray& file, VersionStrings* out)
 {
-    const PeVersionInfo info = PeVersionReader::readFile(file);
-    if (info.isEmpty())
+    return versionStrings(PeVersionReader::readFile(file), out);
+}
+
+bool LinuxFileSystem::readVersionIn(const OpenFolder& folder, const QByteArray& name, VersionStrings* out)
+{
+    if (folder.fd < 0)
         return false;
-    out->translations.clear();
-    out->values.clear();
-    for (const PeTranslation& translation : info.translations()) {
-        out->translations.append({translation.language, translation.codePage});
-        for (const QString& key : VersionStrings::standardKeys()) {
-            const std::optional<QString> value = info.stringValue(translation, key);
-            if (value)
-                out->values.insert(VersionStrings::tableKey(translation.language, translation.codePage, key),
-                                   *value);
-        }
-    }
-    return true;
+    return versionStrings(PeVersionReader::readFileAt(folder.fd, name), out);
 }
 
 } // namespace vdPlatform

@@ -13,13 +13,19 @@ public:
     static LinuxFileSystem* instance();
 
     bool readFolder(const QByteArray& folder, QList<FolderEntry>* entries) override;
+    bool openFolder(const QByteArray& path, OpenFolder* out) override;
+    bool openSubfolder(const OpenFolder& parent, const QByteArray& name, OpenFolder* out) override;
+    // One thread at a time per open folder: the listing moves the descriptor's position.
+    bool readOpenFolder(const OpenFolder& folder, QList<FolderEntry>* entries) override;
+    void closeFolder(OpenFolder* folder) override;
+    bool readVersionIn(const OpenFolder& folder, const QByteArray& name, VersionStrings* out) override;
     int driveType(const QString& path) override;
     int volumeType(const QString& path) override;
     bool readVolume(const QString& path, VolumeInfo* info) override;
     bool readVersion(const QByteArray& file, VersionStrings* out) override;
 
     // Opens a folder for reading however long its path is; -1 on failure, with errno set.
-    static int openFolder(const QByteArray& folder);
+    static int openPath(const QByteArray& folder);
     // The order of names within a folder: compared unit by unit in upper case (so "_" sorts after
     // the letters, as on the file systems whose order users know), ties by code unit.
     static int compareNames(QStringView a, QStringView b);

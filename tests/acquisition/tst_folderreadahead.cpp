@@ -42,11 +42,15 @@ public:
     int readMicroseconds = 0; // how long each listing takes
     std::atomic_int reads{0};
     std::atomic_int reading{0}; // listings being read right now
+    const std::atomic_bool* cancel = nullptr;
+    std::atomic_int readsAfterCancel{0}; // listings begun once `cancel` was set
 
     bool readFolder(const QByteArray& folder, QList<FolderEntry>* entries) override
     {
         ++reading;
         ++reads;
+        if (cancel && *cancel)
+            ++readsAfterCancel;
         {
             std::unique_lock<std::mutex> locker(m_lock);
             m_threads.insert(std::this_thread::get_id());
@@ -269,6 +273,8 @@ private slots:
     void readerCountClamped_data();
     void readerCountClamped();
     void cancelWhileHelpersRead();
+    void noClaimsAfterCancel();
+    void fewFoldersOpenInAWideTree();
     void windowOfFolders();
     void windowOfEntries();
 };
@@ -470,6 +476,88 @@ void tst_FolderReadAhead::cancelWhileHelpersRead()
         readsAtEnd <= readsAtCancel + CFolderScaner::maxReaders,
         qPrintable(QStringLiteral("%1 reads at cancel, %2 at the end").arg(readsAtCancel).arg(readsAtEnd)));
     QVERIFY(readsAtCancel >= 299);
+}
+
+void tst_FolderReadAhead::noClaimsAfterCancel()
+{
+    // Helpers busy ahead of the taker when the walk is cancelled: none begins another listing,
+    // and the taker reads at most the folder it needs next.
+    ThreadedFileSystem fs;
+    fs.fanout = 40;
+    fs.depth = 2;
+    fs.readMicroseconds = 300;
+    std::atomic_bool cancel{false};
+    fs.cancel = &cancel;
+    const int helpers = 3;
+    FolderReadAhead folders(&fs, "/g/", helpers, cancel);
+    QByteArray path;
+    QList<FolderEntry> entries;
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(folders.next(&path));
+        QVERIFY(folders.take(&entries));
+    }
+    QTRY_VERIFY(fs.reads.load() > 20);
+    cancel = true;
+    QVERIFY(folders.next(&path));
+    QVERIFY(folders.take(&entries));
+    QTest::qWait(100);
+    folders.stop();
+    QCOMPARE(fs.reading.load(), 0);
+    // A helper may have claimed its folder just before the flag was set and begun reading it
+    // just after; anything more is a claim made after the cancel.
+    QVERIFY2(
+        fs.readsAfterCancel.load() <= 1 + helpers,
+        qPrintable(QStringLiteral("%1 listings begun after the cancel").arg(fs.readsAfterCancel.load())));
+    QVERIFY(fs.reads.load() < 1 + fs.generatedFolders());
+}
+
+void tst_FolderReadAhead::fewFoldersOpenInAWideTree()
+{
+    // A real tree wider than the bound of open folders: folders are closed once listed and opened
+    // again through their parents when needed, and the walk reads the same as with no bound.
+    QTemporaryDir dir;
+    QVERIFY(buildTree(dir.path()) > 0);
+    QDir root(dir.path());
+    for (int i = 0; i < 30; ++i) {
+        QVERIFY(root.mkpath(QStringLiteral("wide2/w%1/x/y").arg(i, 2, 10, QLatin1Char('0'))));
+        QVERIFY(QFile::copy(
+            QStringLiteral(PE_FIXTURES "/pe32-two-translations.exe"),
+            dir.filePath(QStringLiteral("wide2/w%1/x/tool.exe").arg(i, 2, 10, QLatin1Char('0')))));
+    }
+    const QByteArray rootPath = QFile::encodeName(dir.path()) + '/';
+    auto walk = [&](int helpers, int maxOpen, int* mostOpen) {
+        const std::atomic_bool cancel{false};
+        FolderReadAhead folders(vdPlatform::LinuxFileSystem::instance(), rootPath, helpers, cancel, maxOpen);
+        QStringList seen;
+        QByteArray path;
+        QList<FolderEntry> entries;
+        *mostOpen = 0;
+        while (folders.next(&path)) {
+            const bool readable = folders.take(&entries);
+            QString line =
+                QString::fromUtf8(path) + (readable ? QStringLiteral(":") : QStringLiteral(" unreadable:"));
+            for (const FolderEntry& entry : entries) {
+                line += u' ' + entry.name;
+                vdPlatform::VersionStrings version;
+                if (entry.name.endsWith(QLatin1String(".exe")) &&
+                    folders.readVersion(entry.nativeName, &version))
+                    line += QStringLiteral("(%1 translations)").arg(version.translations.size());
+            }
+            seen.append(line);
+            *mostOpen = std::max(*mostOpen, folders.openFolders());
+        }
+        return seen;
+    };
+    int mostOpen = 0;
+    const QStringList unbounded = walk(0, FolderReadAhead::defaultMaxOpenFolders, &mostOpen);
+    QVERIFY(mostOpen > 4);
+    QVERIFY(unbounded.filter(QStringLiteral("(2 translations)")).size() >= 30);
+    QVERIFY(unbounded.filter(QStringLiteral("unreadable")).isEmpty());
+    for (const int helpers : {0, 3}) {
+        QCOMPARE(walk(helpers, 2, &mostOpen), unbounded);
+        // The bound, the folder being read by each thread, and the parents they are opened from.
+        QVERIFY2(mostOpen <= 2 + 2 * (helpers + 1), qPrintable(QString::number(mostOpen)));
+    }
 }
 
 void tst_FolderReadAhead::windowOfFolders()

@@ -1,11 +1,15 @@
 #include "acquisition/CFolderScaner.h"
 #include "acquisition/DetailExtensions.h"
 #include "engine/DiskSaver.h"
+#include "platform/LinuxFileSystem.h"
+#include "platform/NativeName.h"
+#include "tests/Unprivileged.h"
 #include "tests/acquisition/RecordingSaver.h"
 #include "tests/acquisition/SimulatedFileSystem.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +19,7 @@
 #include <unistd.h>
 
 using vdPlatform::FolderEntry;
+using vdPlatform::NativeName;
 using vdPlatform::VersionStrings;
 
 namespace {
@@ -58,6 +63,73 @@ struct ScanRun
     }
 };
 
+// The real file system, with a step between a folder's listing and the opening of its subfolder
+// `swapped`: the subfolder is replaced by a link to `outside`, as another program could do.
+class SwappingFileSystem : public vdPlatform::LinuxFileSystem
+{
+public:
+    QByteArray swapped;
+    QByteArray outside;
+    int swaps = 0;
+
+    bool openSubfolder(const OpenFolder& parent, const QByteArray& name, OpenFolder* out) override
+    {
+        if (name == swapped) {
+            const QByteArray moved = name + ".moved";
+            if (::renameat(parent.fd, name.constData(), parent.fd, moved.constData()) == 0 &&
+                ::symlinkat(outside.constData(), parent.fd, name.constData()) == 0)
+                ++swaps;
+        }
+        return LinuxFileSystem::openSubfolder(parent, name, out);
+    }
+};
+
+// A chain of `depth` folders named "d" below `fd`, with the file "bottom.txt" in the last; made
+// and taken apart through descriptors, as its paths are longer than the kernel takes.
+bool makeChain(int fd, int depth)
+{
+    int current = ::dup(fd);
+    for (int i = 0; i < depth && current >= 0; ++i) {
+        const int next =
+            ::mkdirat(current, "d", 0755) == 0 ? ::openat(current, "d", O_RDONLY | O_DIRECTORY) : -1;
+        ::close(current);
+        current = next;
+    }
+    if (current < 0)
+        return false;
+    const int file = ::openat(current, "bottom.txt", O_CREAT | O_WRONLY, 0644);
+    const bool written = file >= 0 && ::write(file, "bottom", 6) == 6;
+    if (file >= 0)
+        ::close(file);
+    ::close(current);
+    return written;
+}
+
+bool removeChain(int fd, int depth)
+{
+    int current = ::dup(fd);
+    for (int i = 0; i < depth && current >= 0; ++i) {
+        const int next = ::openat(current, "d", O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        ::close(current);
+        current = next;
+    }
+    if (current < 0)
+        return false;
+    ::unlinkat(current, "bottom.txt", 0);
+    for (int i = 0; i < depth; ++i) {
+        const int up = ::openat(current, "..", O_RDONLY | O_DIRECTORY);
+        ::close(current);
+        if (up < 0 || ::unlinkat(up, "d", AT_REMOVEDIR) != 0) {
+            if (up >= 0)
+                ::close(up);
+            return false;
+        }
+        current = up;
+    }
+    ::close(current);
+    return true;
+}
+
 VersionStrings::Translation translation(quint16 language, quint16 codePage)
 {
     VersionStrings::Translation t;
@@ -91,6 +163,15 @@ private slots:
     void volume();
     void details();
     void detailsOfRealExecutables();
+    void linksNamedLikeExecutables();
+    void folderSwappedForLinkIsNotFollowed_data();
+    void folderSwappedForLinkIsNotFollowed();
+    void chainDeeperThanPathMax();
+    void namesThatAreNotUtf8StayApart();
+    void rootPathThatIsNotUtf8();
+    void onlyFilesOrOnlyFolders_data();
+    void onlyFilesOrOnlyFolders();
+    void unreadableFoldersCounted();
 };
 
 void tst_FolderScaner::initTestCase()
@@ -365,7 +446,7 @@ void tst_FolderScaner::nonUtf8FolderNames()
     CFolderScaner scanner(&saver, dir.path());
     ScanRun run;
     QVERIFY(run.run(scanner));
-    QCOMPARE(saver.folders.size(), size_t(1));
+    QCOMPARE(saver.folderNames(), QStringList({QStringLiteral("caf") + QChar(char16_t(0xF7E9))}));
     QCOMPARE(saver.fileNames(), QStringList({QStringLiteral("inside.txt")}));
     QCOMPARE(saver.files[0]->itemSize, 5);
     QCOMPARE(saver.files[0]->parent, 0);
@@ -404,10 +485,15 @@ void tst_FolderScaner::rootPaths()
     QCOMPARE(scanner.defaultName(), defaultName);
     ScanRun run;
     QVERIFY(run.run(scanner));
-    QCOMPARE(fs.foldersRead.first(), firstFolder);
     QCOMPARE(run.captions.first(), caption);
-    if (!firstFolder.isEmpty())
+    if (firstFolder.isEmpty()) {
+        // No path names no folder: nothing is read, not even the working folder.
+        QVERIFY(fs.foldersRead.isEmpty());
+        QCOMPARE(scanner.unreadableFolders(), 1);
+    } else {
+        QCOMPARE(fs.foldersRead.first(), firstFolder);
         QCOMPARE(fs.foldersRead.at(1), firstFolder + "sub/");
+    }
 }
 
 void tst_FolderScaner::volume_data()
@@ -577,6 +663,199 @@ void tst_FolderScaner::detailsOfRealExecutables()
         QCOMPARE(tool[i].kind, (keys[i] << 32) | (i < 3 ? 0x0409 : 0x0419));
         QCOMPARE(tool[i].text, texts[i]);
     }
+}
+
+void tst_FolderScaner::linksNamedLikeExecutables()
+{
+    // A link named like an executable may lead out of the tree, and a FIFO would block a reader
+    // waiting for a writer: neither gives details, and the scan goes on.
+    QTemporaryDir dir;
+    const QString fixtures = QStringLiteral(PE_FIXTURES "/");
+    QVERIFY(QFile::link(fixtures + QStringLiteral("pe32-two-translations.exe"),
+                        dir.filePath(QStringLiteral("x.exe"))));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("y.exe"))).constData(), 0600), 0);
+    QVERIFY(QFile::copy(fixtures + QStringLiteral("pe32-two-translations.exe"),
+                        dir.filePath(QStringLiteral("z.exe"))));
+
+    RecordingSaver saver;
+    CFolderScaner scanner(&saver, dir.path());
+    ScanRun run;
+    QVERIFY(run.run(scanner));
+    QCOMPARE(run.finished, 1);
+    QCOMPARE(saver.fileNames(),
+             QStringList({QStringLiteral("x.exe"), QStringLiteral("y.exe"), QStringLiteral("z.exe")}));
+    QVERIFY(saver.files[0]->details.isEmpty());
+    QVERIFY(saver.files[1]->details.isEmpty());
+    // The regular copy beside them has its six.
+    QCOMPARE(saver.files[2]->details.size(), 6);
+}
+
+void tst_FolderScaner::folderSwappedForLinkIsNotFollowed_data()
+{
+    QTest::addColumn<int>("readers");
+    QTest::newRow("scan's thread alone") << 1;
+    QTest::newRow("with helpers") << CFolderScaner::maxReaders;
+}
+
+void tst_FolderScaner::folderSwappedForLinkIsNotFollowed()
+{
+    QFETCH(int, readers);
+    QTemporaryDir dir;
+    QDir top(dir.path());
+    QVERIFY(top.mkpath(QStringLiteral("tree/A")));
+    QVERIFY(top.mkpath(QStringLiteral("tree/B")));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("tree/A/a.txt"))));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("tree/B/b.txt"))));
+    QVERIFY(top.mkpath(QStringLiteral("outside/secret-folder")));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("outside/secret.txt"))));
+
+    SwappingFileSystem fs;
+    fs.swapped = "B";
+    fs.outside = QFile::encodeName(dir.filePath(QStringLiteral("outside")));
+    RecordingSaver saver;
+    CFolderScaner scanner(&saver, dir.filePath(QStringLiteral("tree")), &fs);
+    scanner.setReaderCount(readers);
+    ScanRun run;
+    QVERIFY(run.run(scanner));
+    QCOMPARE(run.finished, 1);
+    QCOMPARE(fs.swaps, 1);
+    // B was a folder when listed; what took its place is not opened, so nothing from outside
+    // is stored and B counts as a folder that could not be read.
+    QCOMPARE(saver.folderNames(), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+    QCOMPARE(saver.fileNames(), QStringList({QStringLiteral("a.txt")}));
+    QCOMPARE(scanner.unreadableFolders(), 1);
+}
+
+void tst_FolderScaner::chainDeeperThanPathMax()
+{
+    // 6,000 folders deep: paths of 12,000 bytes, far past what the kernel resolves at once. Each
+    // folder is opened from its parent, so the scan's cost grows with the number of folders only.
+    const int depth = 6000;
+    QTemporaryDir dir;
+    const int fd = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    const auto closeRoot = qScopeGuard([fd] { ::close(fd); });
+    QVERIFY(makeChain(fd, depth));
+    const auto removeTree = qScopeGuard([fd] { removeChain(fd, depth); });
+
+    RecordingSaver saver;
+    CFolderScaner scanner(&saver, dir.path());
+    QSignalSpy finished(&scanner, &CFolderScaner::sigFinishFromScan);
+    scanner.start();
+    QVERIFY(scanner.wait(240000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(scanner.foldersFound(), depth);
+    QCOMPARE(scanner.filesFound(), 1);
+    QCOMPARE(scanner.unreadableFolders(), 0);
+    QCOMPARE(saver.files[0]->itemSize, 6);
+    QCOMPARE(saver.files[0]->parent, depth - 1);
+    QVERIFY(removeChain(fd, depth));
+}
+
+void tst_FolderScaner::namesThatAreNotUtf8StayApart()
+{
+    // "caf\xe9" and "caf\xe8" are both invalid UTF-8 and differ in that byte alone: two entries
+    // with two names, each giving its bytes back.
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path()) + '/';
+    QCOMPARE(::mkdir((base + "caf\xe9").constData(), 0755), 0);
+    const int file = ::open((base + "caf\xe8").constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(file >= 0);
+    ::close(file);
+
+    RecordingSaver saver;
+    CFolderScaner scanner(&saver, dir.path());
+    ScanRun run;
+    QVERIFY(run.run(scanner));
+    QCOMPARE(saver.folderNames(), QStringList({NativeName::fromNative("caf\xe9")}));
+    QCOMPARE(saver.fileNames(), QStringList({NativeName::fromNative("caf\xe8")}));
+    QVERIFY(saver.folderNames().first() != saver.fileNames().first());
+    QCOMPARE(NativeName::toNative(saver.folderNames().first()), QByteArray("caf\xe9"));
+    QCOMPARE(NativeName::toNative(saver.fileNames().first()), QByteArray("caf\xe8"));
+}
+
+void tst_FolderScaner::rootPathThatIsNotUtf8()
+{
+    QTemporaryDir dir;
+    const QByteArray odd = QFile::encodeName(dir.path()) + "/r\xff\x80t";
+    QCOMPARE(::mkdir(odd.constData(), 0755), 0);
+    QCOMPARE(::mkdir((odd + "/sub").constData(), 0755), 0);
+    const int file = ::open((odd + "/sub/inside.txt").constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(file >= 0);
+    ::close(file);
+
+    RecordingSaver saver;
+    CFolderScaner scanner(&saver, NativeName::fromNative(odd));
+    QCOMPARE(scanner.defaultName(), NativeName::fromNative("r\xff\x80t"));
+    ScanRun run;
+    QVERIFY(run.run(scanner));
+    QCOMPARE(run.finished, 1);
+    QCOMPARE(scanner.unreadableFolders(), 0);
+    QCOMPARE(saver.folderNames(), QStringList({QStringLiteral("sub")}));
+    QCOMPARE(saver.fileNames(), QStringList({QStringLiteral("inside.txt")}));
+    QCOMPARE(run.captions.first(), NativeName::fromNative(odd + '/'));
+}
+
+void tst_FolderScaner::onlyFilesOrOnlyFolders_data()
+{
+    QTest::addColumn<bool>("folders");
+    QTest::newRow("only files") << false;
+    QTest::newRow("only folders") << true;
+}
+
+void tst_FolderScaner::onlyFilesOrOnlyFolders()
+{
+    QFETCH(bool, folders);
+    QTemporaryDir dir;
+    for (const char* name : {"a", "b"}) {
+        if (folders)
+            QVERIFY(QDir(dir.path()).mkdir(QLatin1String(name)));
+        else
+            QVERIFY(makeFile(dir.filePath(QLatin1String(name)), "x"));
+    }
+    RecordingSaver saver;
+    CFolderScaner scanner(&saver, dir.path());
+    ScanRun run;
+    QVERIFY(run.run(scanner));
+    QCOMPARE(run.finished, 1);
+    QCOMPARE(scanner.foldersFound(), folders ? 2 : 0);
+    QCOMPARE(scanner.filesFound(), folders ? 0 : 2);
+    QCOMPARE(folders ? saver.folderNames() : saver.fileNames(),
+             QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+void tst_FolderScaner::unreadableFoldersCounted()
+{
+    VERDALO_NEEDS_UNPRIVILEGED();
+    // "closed" cannot be listed at all; "listed" can be listed but its entries cannot be examined
+    // (read without search permission), so its sub-folder stays a folder (as the listing tells)
+    // and cannot be opened either. Three folders are incomplete; the readable one is whole.
+    QTemporaryDir dir;
+    QDir top(dir.path());
+    QVERIFY(top.mkpath(QStringLiteral("closed")));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("closed/hidden.txt")), "x"));
+    QVERIFY(top.mkpath(QStringLiteral("listed/sub")));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("listed/file.txt")), "abc"));
+    QVERIFY(top.mkpath(QStringLiteral("open")));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("open/seen.txt")), "12"));
+    const QByteArray closed = QFile::encodeName(dir.filePath(QStringLiteral("closed")));
+    const QByteArray listed = QFile::encodeName(dir.filePath(QStringLiteral("listed")));
+    QCOMPARE(::chmod(closed.constData(), 0300), 0);
+    QCOMPARE(::chmod(listed.constData(), 0400), 0);
+    const auto restore = qScopeGuard([&] {
+        ::chmod(closed.constData(), 0700);
+        ::chmod(listed.constData(), 0700);
+    });
+
+    RecordingSaver saver;
+    CFolderScaner scanner(&saver, dir.path());
+    ScanRun run;
+    QVERIFY(run.run(scanner));
+    QCOMPARE(run.finished, 1);
+    QCOMPARE(saver.folderNames(), QStringList({QStringLiteral("closed"), QStringLiteral("listed"),
+                                               QStringLiteral("open"), QStringLiteral("sub")}));
+    QCOMPARE(saver.fileNames(), QStringList({QStringLiteral("file.txt"), QStringLiteral("seen.txt")}));
+    QCOMPARE(scanner.unreadableFolders(), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_FolderScaner)

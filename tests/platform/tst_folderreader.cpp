@@ -306,10 +306,10 @@ void tst_FolderReader::pathsBeyondTheKernelLimit()
     // QTemporaryDir cannot remove what the kernel cannot name: take the chain apart bottom up.
     while (path.size() > QFile::encodeName(dir.path()).size()) {
         const qsizetype cut = path.lastIndexOf('/');
-        const int parent = LinuxFileSystem::openFolder(path.left(cut));
+        const int parent = LinuxFileSystem::openPath(path.left(cut));
         QVERIFY(parent >= 0);
         if (path.endsWith(level) && ::unlinkat(parent, path.mid(cut + 1).constData(), AT_REMOVEDIR) != 0) {
-            const int self = LinuxFileSystem::openFolder(path);
+            const int self = LinuxFileSystem::openPath(path);
             ::unlinkat(self, "deep.txt", 0);
             ::close(self);
             QCOMPARE(::unlinkat(parent, path.mid(cut + 1).constData(), AT_REMOVEDIR), 0);

@@ -175,6 +175,7 @@ bool FolderReadAhead::ensureOpen(Node& node)
     node.isOpen = m_fileSystem->openSubfolder(parent.open, node.name, &node.open);
     if (node.isOpen)
         ++m_openFolders;
+    node.open.path = node.path;
     settle(parent);
     return node.isOpen;
 }
@@ -192,6 +193,7 @@ bool FolderReadAhead::openThroughParent(Node& node)
         node.isOpen = m_fileSystem->openSubfolder(parent.open, node.name, &node.open);
         if (node.isOpen)
             ++m_openFolders;
+        node.open.path = node.path; // one copy of the path for both
     }
     release(parent);
     settle(parent);

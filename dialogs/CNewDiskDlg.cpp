@@ -225,6 +225,12 @@ void CNewDiskDlg::on_finishFromScan()
         m_scanner->wait();
     m_scannedPath = m_scanPath;
     m_status->showMessage(tr("Scaning has been completed", "Сканирование завершено"));
+    // Folders the scan could not read are saved empty or incomplete: the user hears of it.
+    const int unreadable = m_scanner ? m_scanner->unreadableFolders() : 0;
+    if (unreadable > 0)
+        m_status->showMessage(tr("Scaning has been completed; folders that could not be read: %1",
+                                 "Сканирование завершено; не удалось прочитать папок: %1")
+                                  .arg(unreadable));
     setControls(true, false, true, true);
     m_progress->setValue(m_progress->maximum());
 }

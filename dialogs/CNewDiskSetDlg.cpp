@@ -309,6 +309,7 @@ void CNewDiskSetDlg::on_scanCompleted()
     if (!m_scanner || sender() != m_scanner.get())
         return;
     m_scanner->wait();
+    const int unreadable = m_scanner->unreadableFolders();
     m_progress->setValue(100);
     m_status->showMessage(tr("The disk ", "Сканрование диска") + driveName() +
                           tr(": scaning is complete", ": завершено"));
@@ -318,6 +319,11 @@ void CNewDiskSetDlg::on_scanCompleted()
     m_scanned[m_current] = 1;
     m_status->showMessage(tr("Fill the Disk name, change it on the tray and press \"Run\"",
                              "Напишите имя Диска, смените его в лотке и нажмите \"Выполнить\""));
+    // Folders the scan could not read are saved empty or incomplete: the user hears of it.
+    if (unreadable > 0)
+        m_status->showMessage(
+            tr("Folders that could not be read: %1. ", "Не удалось прочитать папок: %1. ").arg(unreadable) +
+            m_status->currentMessage());
 }
 
 void CNewDiskSetDlg::on_scanCancel()

@@ -453,6 +453,11 @@
       <comment>Сохранение отменено</comment>
       <translation>Сохранение отменено</translation>
     </message>
+    <message>
+      <source>Scaning has been completed; folders that could not be read: %1</source>
+      <comment>Сканирование завершено; не удалось прочитать папок: %1</comment>
+      <translation>Сканирование завершено; не удалось прочитать папок: %1</translation>
+    </message>
   </context>
   <context>
     <name>CNewDiskSetDlg</name>
@@ -580,6 +585,11 @@
       <source>Saving has been canceled</source>
       <comment>Сохранение отменено</comment>
       <translation>Сохранение отменено</translation>
+    </message>
+    <message>
+      <source>Folders that could not be read: %1. </source>
+      <comment>Не удалось прочитать папок: %1. </comment>
+      <translation>Не удалось прочитать папок: %1. </translation>
     </message>
   </context>
   <context>
@@ -1017,6 +1027,16 @@ Commands:
       <source>cannot write %1</source>
       <comment>не удаётся записать %1</comment>
       <translation>не удаётся записать %1</translation>
+    </message>
+    <message>
+      <source>the folder %1 cannot be read</source>
+      <comment>папку %1 не удалось прочитать</comment>
+      <translation>папку %1 не удалось прочитать</translation>
+    </message>
+    <message>
+      <source>%1 folders could not be read; the disk is saved without what they hold</source>
+      <comment>не удалось прочитать папок: %1; диск сохранён без их содержимого</comment>
+      <translation>не удалось прочитать папок: %1; диск сохранён без их содержимого</translation>
     </message>
   </context>
   <context>

@@ -6,6 +6,7 @@
 #include "engine/CsvExport.h"
 #include "engine/IDiskSaver.h"
 #include "engine/IEngine.h"
+#include "platform/NativeName.h"
 #include "shell/AppConfig.h"
 #include "shell/Startup.h"
 #include "storage/Base.h"
@@ -22,6 +23,7 @@
 #include <QSaveFile>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -424,7 +426,10 @@ int CommandLine::runAdd(const QCommandLineParser& parser, const QStringList& arg
 {
     const QString folder = QDir(args.at(1)).absolutePath();
     const QString diskName = parser.value(QStringLiteral("name"));
-    if (!QFileInfo(folder).isDir())
+    struct stat folderStatus;
+    // The path's bytes as given (main() decodes the arguments losslessly), not Qt's encoding.
+    if (::stat(vdPlatform::NativeName::toNative(folder).constData(), &folderStatus) != 0 ||
+        !S_ISDIR(folderStatus.st_mode))
         return refuse(tr("no folder %1", "папка %1 не найдена").arg(QDir::toNativeSeparators(folder)));
     // The checks of the new disk dialog, in its order.
     if (diskName.isEmpty())
@@ -472,6 +477,9 @@ int CommandLine::runAdd(const QCommandLineParser& parser, const QStringList& arg
     scanner.wait();
     if (showProgress && shownWidth > 0)
         m_err.write(QByteArray("\r") + QByteArray(shownWidth, ' ') + '\r');
+    if (scanner.foldersFound() == 0 && scanner.filesFound() == 0 && scanner.unreadableFolders() > 0)
+        return refuse(tr("the folder %1 cannot be read", "папку %1 не удалось прочитать")
+                          .arg(QDir::toNativeSeparators(folder)));
     if (scanner.foldersFound() == 0 && scanner.filesFound() == 0)
         return refuse(
             tr("the folder %1 is empty: there is nothing to add", "папка %1 пуста: добавлять нечего")
@@ -497,6 +505,14 @@ int CommandLine::runAdd(const QCommandLineParser& parser, const QStringList& arg
             tr("The disk could not be written to the catalogue.", "Не удалось записать диск в каталог."));
     }
     print(diskListLine(disk));
+    // The disk is saved, so the status stays success; what it lacks is said on standard error.
+    if (scanner.unreadableFolders() > 0) {
+        m_out.flush();
+        const QString notice = tr("%1 folders could not be read; the disk is saved without what they hold",
+                                  "не удалось прочитать папок: %1; диск сохранён без их содержимого")
+                                   .arg(scanner.unreadableFolders());
+        m_err.write((QStringLiteral("verdalo: ") + notice + QLatin1Char('\n')).toUtf8());
+    }
     return Success;
 }
 

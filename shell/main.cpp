@@ -1,3 +1,4 @@
+#include "platform/NativeName.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
@@ -13,7 +14,11 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("verdalo"));
         QCoreApplication::setApplicationVersion(QStringLiteral(VERDALO_VERSION));
-        return CommandLine().run(QCoreApplication::arguments(), QCoreApplication::applicationDirPath());
+        // The arguments' bytes, decoded losslessly: a path that is not valid UTF-8 still names its folder.
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(vdPlatform::NativeName::fromNative(argv[i]));
+        return CommandLine().run(arguments, QCoreApplication::applicationDirPath());
     }
     QApplication app(argc, argv);
     if (prepareStart(QCoreApplication::applicationDirPath()) != 0)

@@ -17,6 +17,8 @@ public:
     }
     static QString root() { return QStringLiteral("/generated"); }
     int entries() const { return m_folders * (1 + m_filesPerFolder); }
+    // Folders below the root, from the first, that read as ones that cannot be opened.
+    int unreadableFolders = 0;
 
     bool readFolder(const QByteArray& folder, QList<vdPlatform::FolderEntry>* entries) override
     {
@@ -25,6 +27,8 @@ public:
         if (!folder.startsWith(top))
             return false;
         const bool isRoot = folder == top;
+        if (!isRoot && folder.mid(top.size() + 7, 6).toInt() < unreadableFolders)
+            return false;
         const int count = isRoot ? m_folders : m_filesPerFolder;
         entries->reserve(count);
         for (int i = 0; i < count; ++i) {

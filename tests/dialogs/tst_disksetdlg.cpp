@@ -32,6 +32,7 @@ private slots:
     void refusedNameKeepsDiscPending();
     void failedStoreKeepsDiscPending();
     void unlabelledDiscDoesNotInheritName();
+    void unreadableFoldersReported();
     void givingUpSaveKeepsDiscPending_data();
     void givingUpSaveKeepsDiscPending();
 };
@@ -62,9 +63,14 @@ class DiscFileSystem : public vdPlatform::IFileSystem
 {
 public:
     QHash<QString, QString> labels;
+    QByteArray refusedFolder; // a folder path (with "/") that reads as one that cannot be opened
 
     bool readFolder(const QByteArray& folder, QList<vdPlatform::FolderEntry>* entries) override
     {
+        if (!refusedFolder.isEmpty() && folder == refusedFolder) {
+            entries->clear();
+            return false;
+        }
         return vdPlatform::LinuxFileSystem::instance()->readFolder(folder, entries);
     }
     int driveType(const QString&) override { return DriveCdRom; }
@@ -471,6 +477,24 @@ void TestDiskSetDlg::unlabelledDiscDoesNotInheritName()
     dlg.nameField()->setText("SECOND");
     QVERIFY(clickAndWaitForSave(dlg, dlg.finishButton()));
     QCOMPARE(rig.receiver.stored, QStringList({"FIRST", "SECOND"}));
+}
+
+void TestDiskSetDlg::unreadableFoldersReported()
+{
+    // A disc folder that cannot be read is stored empty; the status says how many there were.
+    Catalogue c;
+    Rig rig;
+    const QString disc = rig.makeDisc("damaged", 2);
+    QVERIFY(QDir().mkpath(disc + "/bad/inner"));
+    rig.fileSystem.refusedFolder = QFile::encodeName(disc) + "/bad/";
+    CNewDiskSetDlg dlg(&rig.receiver, &rig.drives, nullptr, nullptr, rig.devices);
+    dlg.show();
+    QVERIFY(clickAndWaitForSave(dlg, dlg.runButton()));
+    rig.insertDisc(dlg, disc);
+    QVERIFY(rig.waitForPending(dlg));
+    QCOMPARE(message(dlg),
+             QString("Folders that could not be read: 1. Fill the Disk name, change it on the tray "
+                     "and press \"Run\""));
 }
 
 void TestDiskSetDlg::givingUpSaveKeepsDiscPending_data()

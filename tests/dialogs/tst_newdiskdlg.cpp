@@ -27,6 +27,8 @@ private slots:
     void closingMidScanStopsIt();
     void failedStoreKeepsDialogOpen();
     void largeSaveKeepsWindowResponsive();
+    void unreadableFoldersReported_data();
+    void unreadableFoldersReported();
     void givingUpSaveLeavesNothing_data();
     void givingUpSaveLeavesNothing();
 };
@@ -341,6 +343,31 @@ void TestNewDiskDlg::largeSaveKeepsWindowResponsive()
     QCOMPARE(disks->current()->foldersCount(), 200);
     QCOMPARE(disks->current()->filesCount(), 199800);
     QCOMPARE(engine->fileAt(disks->current(), 199799)->name(), QString("file_000998.dat"));
+}
+
+void TestNewDiskDlg::unreadableFoldersReported_data()
+{
+    QTest::addColumn<int>("unreadable");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("none") << 0 << "Scaning has been completed";
+    QTest::newRow("one") << 1 << "Scaning has been completed; folders that could not be read: 1";
+    QTest::newRow("all") << 5 << "Scaning has been completed; folders that could not be read: 5";
+}
+
+void TestNewDiskDlg::unreadableFoldersReported()
+{
+    QFETCH(int, unreadable);
+    QFETCH(QString, message);
+    Catalogue c;
+    GeneratedFileSystem tree(5, 3);
+    tree.unreadableFolders = unreadable;
+    IDiskItem* disk = engine->createDisk();
+    CNewDiskDlg dlg("Group", disk, nullptr, storeAtRoot(), &tree);
+    dlg.show();
+    QVERIFY(scanAndWait(dlg, GeneratedFileSystem::root()));
+    QCOMPARE(dlg.statusBar()->currentMessage(), message);
+    // The folders are still there to save, empty.
+    QVERIFY(dlg.saveButton()->isEnabled());
 }
 
 void TestNewDiskDlg::givingUpSaveLeavesNothing_data()

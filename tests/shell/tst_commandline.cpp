@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/IEngine.h"
 #include "storage/Base.h"
+#include "tests/Unprivileged.h"
 #include "tests/shell/CsvReader.h"
 
 #include <QDir>
@@ -17,7 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +56,10 @@ private slots:
     void lockedCatalogue();
     void beside_a_window();
     void groups();
+    void addFolderOfOneKind_data();
+    void addFolderOfOneKind();
+    void addPathThatIsNotUtf8();
+    void addWithUnreadableFolders();
 
 private:
     Run run(const QStringList& args, bool withData = true);
@@ -461,6 +469,88 @@ void TestCommandLine::groups()
     QCOMPARE(run({"list", "Music/Rock"}).out, QByteArray("disk\tSingle\t1\t8\t1017\n"));
     QCOMPARE(run({"list", "Music/Jazz"}).exitCode, 1);
     QCOMPARE(run({"list", "music"}).exitCode, 1); // names are matched exactly
+}
+
+void TestCommandLine::addFolderOfOneKind_data()
+{
+    QTest::addColumn<bool>("folders");
+    QTest::newRow("only files") << false;
+    QTest::newRow("only folders") << true;
+}
+
+void TestCommandLine::addFolderOfOneKind()
+{
+    QFETCH(bool, folders);
+    const QString name = folders ? "OnlyFolders" : "OnlyFiles";
+    const QString source = m_root.path() + "/" + name;
+    QVERIFY(QDir().mkpath(source));
+    for (const char* entry : {"a", "b"}) {
+        if (folders)
+            QVERIFY(QDir().mkpath(source + "/" + entry));
+        else
+            writeFile(source + "/" + entry, "xy");
+    }
+    const Run added = run({"add", source, "--name", name});
+    QCOMPARE(added.exitCode, 0);
+    QVERIFY2(added.err.isEmpty(), added.err.constData());
+    const QByteArray line = "disk\t" + name.toUtf8() + (folders ? "\t2\t0\t0\n" : "\t0\t2\t4\n");
+    QCOMPARE(added.out, line);
+    QVERIFY(run({"list"}).out.contains(line));
+}
+
+void TestCommandLine::addPathThatIsNotUtf8()
+{
+    // The folder's name holds bytes that are not UTF-8; the shell hands them over as they are.
+    const QByteArray folder = QFile::encodeName(m_root.path()) + "/odd-\xff\xe9";
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    const int file = ::open((folder + "/inside.txt").constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(file >= 0);
+    QCOMPARE(::write(file, "abc", 3), 3);
+    ::close(file);
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", m_root.path() + "/config");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    process.setProcessEnvironment(env);
+    process.start("/bin/sh", {"-c", "exec \"$0\" add \"$(printf '%b' \"$1\")\" --name Odd --data \"$2\"",
+                              m_program, m_root.path() + "/odd-\\0377\\0351", m_data});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray("disk\tOdd\t0\t1\t3\n"));
+    // The disk keeps the folder's name losslessly.
+    const QByteArray csv = run({"export", "Odd"}).out;
+    QVERIFY2(csv.contains("inside.txt"), csv.constData());
+}
+
+void TestCommandLine::addWithUnreadableFolders()
+{
+    VERDALO_NEEDS_UNPRIVILEGED();
+    // Three folders cannot be read: the disk is saved with the rest, the status is success, and
+    // standard error says how many were left out.
+    const QString source = m_root.path() + "/partly";
+    QVERIFY(QDir().mkpath(source + "/closed/inner"));
+    QVERIFY(QDir().mkpath(source + "/listed/sub"));
+    writeFile(source + "/seen.txt", "12");
+    QVERIFY(QFile::setPermissions(source + "/closed", QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(source + "/listed", QFileDevice::ReadOwner));
+    const Run added = run({"add", source, "--name", "Partly"});
+    QVERIFY(QFile::setPermissions(source + "/closed",
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(source + "/listed",
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QCOMPARE(added.exitCode, 0);
+    QCOMPARE(added.out, QByteArray("disk\tPartly\t3\t1\t2\n"));
+    QCOMPARE(added.err,
+             QByteArray("verdalo: 3 folders could not be read; the disk is saved without what they hold\n"));
+    // A folder that cannot be read at all is no disk.
+    QVERIFY(QFile::setPermissions(source + "/closed", QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const Run refused = run({"add", source + "/closed", "--name", "Closed"});
+    QVERIFY(QFile::setPermissions(source + "/closed",
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains("cannot be read"), refused.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -92,6 +92,11 @@ bool FolderReadAhead::take(QList<vdPlatform::FolderEntry>* entries)
     m_folders.pop_front();
     ++m_first;
     locker.unlock();
+    {
+        // The taker had the path from next(); only the open folder keeps it from now on.
+        std::lock_guard<std::mutex> nodeLocker(taken->lock);
+        taken->path = QByteArray();
+    }
     // The window moved on.
     m_claimable.notify_all();
     if (m_taken) {
@@ -143,7 +148,16 @@ void FolderReadAhead::close(Node& node)
 {
     m_fileSystem->closeFolder(&node.open);
     node.isOpen = false;
+    // Paths grow with the depth: a deep chain would hold the square of its depth in bytes. A
+    // folder opened again gets its path again from its parent.
+    node.open.path = QByteArray();
     --m_openFolders;
+}
+
+void FolderReadAhead::shareNodePath(Node& node)
+{
+    if (!node.path.isEmpty())
+        node.open.path = node.path;
 }
 
 void FolderReadAhead::release(Node& node)
@@ -175,7 +189,7 @@ bool FolderReadAhead::ensureOpen(Node& node)
     node.isOpen = m_fileSystem->openSubfolder(parent.open, node.name, &node.open);
     if (node.isOpen)
         ++m_openFolders;
-    node.open.path = node.path;
+    shareNodePath(node);
     settle(parent);
     return node.isOpen;
 }
@@ -193,7 +207,7 @@ bool FolderReadAhead::openThroughParent(Node& node)
         node.isOpen = m_fileSystem->openSubfolder(parent.open, node.name, &node.open);
         if (node.isOpen)
             ++m_openFolders;
-        node.open.path = node.path; // one copy of the path for both
+        shareNodePath(node);
     }
     release(parent);
     settle(parent);

@@ -111,6 +111,8 @@ private:
     // opened again when needed; the root stays open).
     void settle(Node& node);
     void close(Node& node);
+    // With `node.lock` held: the open folder's path shares the node's buffer, while it has one.
+    void shareNodePath(Node& node);
     Folder& at(qsizetype index) { return m_folders[size_t(index - m_first)]; }
     qsizetype end() const { return m_first + qsizetype(m_folders.size()); }
     bool mayClaim() const;

@@ -1,6 +1,7 @@
 #include "acquisition/CDir.h"
 #include "engine/ComparerEntry.h"
 #include "engine/IComparer.h"
+#include "platform/NativeName.h"
 #include "tests/acquisition/SimulatedFileSystem.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +91,7 @@ private slots:
     void folderThatCannotBeOpened();
     void dropsThePreviousListing();
     void cancelStopsAtTheNextEntry();
+    void namesThatAreNotUtf8();
 };
 
 void tst_Dir::listsFilesOnly()
@@ -204,6 +207,27 @@ void tst_Dir::cancelStopsAtTheNextEntry()
     QCOMPARE(runLister(lister), 1);
     QCOMPARE(comparer.entryCount(), 0);
     QCOMPARE(comparer.states, QList<int>({0, 1}));
+}
+
+void tst_Dir::namesThatAreNotUtf8()
+{
+    // A folder whose own name is not UTF-8, holding two files whose names differ only in a byte
+    // that is not UTF-8 either: both listed, apart, with names that give their bytes back.
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/saved-\xff";
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    for (const char* name : {"/caf\xe8", "/caf\xe9"}) {
+        const int fd = ::open((folder + name).constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+    }
+    RecordingComparer comparer;
+    comparer.setFolder(vdPlatform::NativeName::fromNative(folder));
+    CDir lister(&comparer);
+    QCOMPARE(runLister(lister), 1);
+    QCOMPARE(comparer.names(), QStringList({vdPlatform::NativeName::fromNative("caf\xe8"),
+                                            vdPlatform::NativeName::fromNative("caf\xe9")}));
+    QCOMPARE(vdPlatform::NativeName::toNative(comparer.names().at(1)), QByteArray("caf\xe9"));
 }
 
 QTEST_GUILESS_MAIN(tst_Dir)

@@ -542,6 +542,12 @@ int Base::addDisk(vdDiskData* disk, const vdGroupData* group, DiskContentWriter*
     if (isReadOnly() || contentPath(disk).isEmpty() || diskNameExists(disk->name) ||
         isContentNameTaken(disk->name))
         return -1;
+    // Announced before the staged file is written: a kill meanwhile leaves nothing behind either.
+    ContentFileIntent intent(m_basePath);
+    if (!intent.announceAdd(disk->name)) {
+        m_lastWriteError = ContentFileIntent::notePrefix(m_basePath) + QStringLiteral(": ") + intent.error();
+        return -1;
+    }
     if (!stageContent(content, disk->name)) {
         if (!content->writeError().isEmpty())
             m_lastWriteError = contentPath(disk) + QStringLiteral(": ") + content->writeError();

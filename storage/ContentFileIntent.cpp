@@ -72,6 +72,9 @@ void settleNote(const QString& basePath, const QStringList& lines,
         if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !rowNamed(name)) {
             const QString content = contentFile(basePath, name);
             QFile::remove(content + QStringLiteral("-journal"));
+            // The copy written ahead, when the add was killed before it took its place.
+            QFile::remove(content + QStringLiteral(".saving-journal"));
+            QFile::remove(content + QStringLiteral(".saving"));
             if (QFile::remove(content))
                 qCInfo(lcStorage).noquote() << "removed" << content << "left by an interrupted add";
         }

@@ -418,6 +418,9 @@ void TestCatalogChanges::interruptedChangesSettled_data()
     QTest::newRow("add before its row landed")
         << "add\nghost\n"
         << QStringList() << QStringList{"ghost.db", "ghost.db-journal"};
+    QTest::newRow("add killed while writing ahead")
+        << "add\nghost\n"
+        << QStringList() << QStringList{"ghost.db.saving", "ghost.db.saving-journal"};
     QTest::newRow("add whose row landed") << "add\nlow\n" << QStringList() << QStringList();
     QTest::newRow("rename before its row landed") << "rename\nlow\nnew\n"
                                                   << QStringList{"low.db", "new.db"} << QStringList();

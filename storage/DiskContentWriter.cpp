@@ -107,6 +107,12 @@ bool DiskContentWriter::saveTo(const QString& path, const std::atomic_bool* canc
     {
         Connection file =
             openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+        if (file && !existed) {
+            // A new file that fails half way is removed whole, so it needs no journal: none is
+            // left behind, and the longest disk name's "<name>.db.saving" has no longer companion.
+            if (Statement st = prepare(file.get(), QStringLiteral("PRAGMA journal_mode = OFF;")))
+                sqlite3_step(st.get());
+        }
         if (file) {
             sqlite3_backup* backup = sqlite3_backup_init(file.get(), "main", m_memory.get(), "main");
             if (backup) {

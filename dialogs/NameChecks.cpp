@@ -5,6 +5,7 @@
 #include "shell/AppConfig.h"
 #include "shell/Startup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -58,6 +59,11 @@ QString fieldMustBeFilled()
 
 QString diskNameExistsTip(const QString& name)
 {
+    // No disk has the name, but a file of Base does: say which file stands in the way.
+    if (engine && engine->isDiskNameFree(name) && isContentFileTaken(name))
+        return QObject::tr("The file <b>%1</b> is in the way of this disk's content file",
+                           "Файл <b>%1</b> мешает файлу содержимого этого диска")
+            .arg(QDir::toNativeSeparators(contentPathOf(name)).toHtmlEscaped());
     return QObject::tr("Disk with the name <b> ", "Диск с именем <b>") + name.toHtmlEscaped() +
            QObject::tr("</b> already exists", " </b> уже существует");
 }

@@ -453,11 +453,6 @@
       <comment>Сохранение отменено</comment>
       <translation>Сохранение отменено</translation>
     </message>
-    <message>
-      <source>Scaning has been completed; folders that could not be read: %1</source>
-      <comment>Сканирование завершено; не удалось прочитать папок: %1</comment>
-      <translation>Сканирование завершено; не удалось прочитать папок: %1</translation>
-    </message>
   </context>
   <context>
     <name>CNewDiskSetDlg</name>
@@ -585,11 +580,6 @@
       <source>Saving has been canceled</source>
       <comment>Сохранение отменено</comment>
       <translation>Сохранение отменено</translation>
-    </message>
-    <message>
-      <source>Folders that could not be read: %1. </source>
-      <comment>Не удалось прочитать папок: %1. </comment>
-      <translation>Не удалось прочитать папок: %1. </translation>
     </message>
   </context>
   <context>
@@ -969,11 +959,6 @@ Commands:
       <translation>каталог %1 заблокирован другой программой; повторите попытку позже</translation>
     </message>
     <message>
-      <source>the catalogue %1 cannot be opened</source>
-      <comment>не удаётся открыть каталог %1</comment>
-      <translation>не удаётся открыть каталог %1</translation>
-    </message>
-    <message>
       <source>the search text must not be empty</source>
       <comment>текст поиска не должен быть пустым</comment>
       <translation>текст поиска не должен быть пустым</translation>
@@ -1029,14 +1014,59 @@ Commands:
       <translation>не удаётся записать %1</translation>
     </message>
     <message>
-      <source>the folder %1 cannot be read</source>
-      <comment>папку %1 не удалось прочитать</comment>
-      <translation>папку %1 не удалось прочитать</translation>
+      <source>its content file is missing</source>
+      <comment>его файл содержимого отсутствует</comment>
+      <translation>его файл содержимого отсутствует</translation>
     </message>
     <message>
-      <source>%1 folders could not be read; the disk is saved without what they hold</source>
-      <comment>не удалось прочитать папок: %1; диск сохранён без их содержимого</comment>
-      <translation>не удалось прочитать папок: %1; диск сохранён без их содержимого</translation>
+      <source>its content file is not a regular file</source>
+      <comment>его файл содержимого не обычный файл</comment>
+      <translation>его файл содержимого не обычный файл</translation>
+    </message>
+    <message>
+      <source>its content file cannot be opened: %1</source>
+      <comment>его файл содержимого не открывается: %1</comment>
+      <translation>его файл содержимого не открывается: %1</translation>
+    </message>
+    <message>
+      <source>its content file is empty</source>
+      <comment>его файл содержимого пуст</comment>
+      <translation>его файл содержимого пуст</translation>
+    </message>
+    <message>
+      <source>its content file is not a database</source>
+      <comment>его файл содержимого не база данных</comment>
+      <translation>его файл содержимого не база данных</translation>
+    </message>
+    <message>
+      <source>its content file is damaged: %1</source>
+      <comment>его файл содержимого повреждён: %1</comment>
+      <translation>его файл содержимого повреждён: %1</translation>
+    </message>
+    <message>
+      <source>its content file has no table %1</source>
+      <comment>в его файле содержимого нет таблицы %1</comment>
+      <translation>в его файле содержимого нет таблицы %1</translation>
+    </message>
+    <message>
+      <source>its content file has no column %1</source>
+      <comment>в его файле содержимого нет столбца %1</comment>
+      <translation>в его файле содержимого нет столбца %1</translation>
+    </message>
+    <message>
+      <source>the file %1 is in the way of the disk's content file</source>
+      <comment>файл %1 мешает файлу содержимого диска</comment>
+      <translation>файл %1 мешает файлу содержимого диска</translation>
+    </message>
+    <message>
+      <source>could not write %1</source>
+      <comment>не удалось записать %1</comment>
+      <translation>не удалось записать %1</translation>
+    </message>
+    <message>
+      <source>the disk %1 cannot be read: %2</source>
+      <comment>не удаётся прочитать диск %1: %2</comment>
+      <translation>не удаётся прочитать диск %1: %2</translation>
     </message>
   </context>
   <context>
@@ -1090,6 +1120,16 @@ Commands:
       <source>unreadable data</source>
       <comment>нечитаемые данные</comment>
       <translation>нечитаемые данные</translation>
+    </message>
+    <message>
+      <source>not a regular file</source>
+      <comment>не обычный файл</comment>
+      <translation>не обычный файл</translation>
+    </message>
+    <message>
+      <source>cannot be read: %1</source>
+      <comment>не читается: %1</comment>
+      <translation>не читается: %1</translation>
     </message>
   </context>
   <context>
@@ -1445,6 +1485,11 @@ Commands:
       <comment>Введите текст для поиска</comment>
       <translation>Введите текст для поиска</translation>
     </message>
+    <message>
+      <source>The file &lt;b&gt;%1&lt;/b&gt; is in the way of this disk's content file</source>
+      <comment>Файл &lt;b&gt;%1&lt;/b&gt; мешает файлу содержимого этого диска</comment>
+      <translation>Файл &lt;b&gt;%1&lt;/b&gt; мешает файлу содержимого этого диска</translation>
+    </message>
   </context>
   <context>
     <name>Startup</name>
@@ -1513,6 +1558,16 @@ Create the data folder %1?</source>
       <source>Read-only catalogue</source>
       <comment>Каталог только для чтения</comment>
       <translation>Каталог только для чтения</translation>
+    </message>
+    <message>
+      <source>The catalogue file %1 is not a regular file.</source>
+      <comment>Файл каталога %1 не является обычным файлом.</comment>
+      <translation>Файл каталога %1 не является обычным файлом.</translation>
+    </message>
+    <message>
+      <source>The catalogue file %1 is missing or empty: it holds no catalogue.</source>
+      <comment>Файл каталога %1 отсутствует или пуст: каталога в нём нет.</comment>
+      <translation>Файл каталога %1 отсутствует или пуст: каталога в нём нет.</translation>
     </message>
   </context>
 </TS>

@@ -10,6 +10,7 @@
 #include "shell/AppConfig.h"
 #include "shell/Startup.h"
 #include "storage/Base.h"
+#include "storage/ContentCheck.h"
 #include "storage/SqliteHandle.h"
 
 #include <QCommandLineParser>
@@ -300,10 +301,15 @@ int CommandLine::openCatalogue(const QString& dataOption, const QString& applica
         return refuse(tr("the catalogue %1 is locked by another program; try again later",
                          "каталог %1 заблокирован другой программой; повторите попытку позже")
                           .arg(QDir::toNativeSeparators(catalogFile)));
-    createCatalog();
-    if (!catalog->isOpen())
-        return refuse(tr("the catalogue %1 cannot be opened", "не удаётся открыть каталог %1")
-                          .arg(QDir::toNativeSeparators(catalogFile)));
+    // A command that only reads opens without creating, settling or writing anything.
+    createCatalog(!forWriting);
+    // What is wrong with the file, in the window's words; a write-protected file is no reason not
+    // to read it.
+    const bool usable = forWriting ? !catalog->isReadOnly()
+                                   : catalog->openState() == vdBase::Base::OpenState::Healthy ||
+                                         catalog->openState() == vdBase::Base::OpenState::WriteProtected;
+    if (!usable)
+        return refuse(catalogProblemCause(*catalog));
     return Success;
 }
 
@@ -312,7 +318,8 @@ bool CommandLine::isCatalogueLocked(bool forWriting) const
     const QString path = basePath + QLatin1String(vdBase::Base::catalogFileName);
     if (!QFileInfo(path).isFile())
         return false;
-    proBase::Connection db = proBase::openConnection(path, SQLITE_OPEN_READWRITE);
+    proBase::Connection db =
+        proBase::openConnection(path, forWriting ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
     if (!db)
         return false; // not a lock: opening the catalogue reports it
     // Taking the lock and giving it back at once; both wait for the busy timeout first.
@@ -321,6 +328,46 @@ bool CommandLine::isCatalogueLocked(bool forWriting) const
     const int rc = sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr);
     sqlite3_exec(db.get(), "ROLLBACK;", nullptr, nullptr, nullptr);
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+QString CommandLine::contentProblemText(const vdBase::ContentCheck& check)
+{
+    using vdBase::ContentProblem;
+    switch (check.problem) {
+    case ContentProblem::None:
+        break;
+    case ContentProblem::Missing:
+        return tr("its content file is missing", "его файл содержимого отсутствует");
+    case ContentProblem::NotRegularFile:
+        return tr("its content file is not a regular file", "его файл содержимого не обычный файл");
+    case ContentProblem::Unreadable:
+        return tr("its content file cannot be opened: %1", "его файл содержимого не открывается: %1")
+            .arg(check.detail);
+    case ContentProblem::Empty:
+        return tr("its content file is empty", "его файл содержимого пуст");
+    case ContentProblem::NotDatabase:
+        return tr("its content file is not a database", "его файл содержимого не база данных");
+    case ContentProblem::Damaged:
+        return tr("its content file is damaged: %1", "его файл содержимого повреждён: %1").arg(check.detail);
+    case ContentProblem::MissingTable:
+        return tr("its content file has no table %1", "в его файле содержимого нет таблицы %1")
+            .arg(check.detail);
+    case ContentProblem::MissingColumn:
+        return tr("its content file has no column %1", "в его файле содержимого нет столбца %1")
+            .arg(check.detail);
+    }
+    return QString();
+}
+
+QString CommandLine::nameTakenReason(const QString& diskName) const
+{
+    if (!engine->isDiskNameFree(diskName))
+        return tr("a disk named %1 already exists", "диск с именем %1 уже существует").arg(diskName);
+    if (isContentFileTaken(diskName))
+        return tr("the file %1 is in the way of the disk's content file",
+                  "файл %1 мешает файлу содержимого диска")
+            .arg(QDir::toNativeSeparators(catalog->contentPath(diskName)));
+    return QString();
 }
 
 vdEngine::IGroupItem* CommandLine::findGroup(const QString& path, bool* found)
@@ -440,8 +487,8 @@ int CommandLine::runAdd(const QCommandLineParser& parser, const QStringList& arg
                          "имя диска %1 некорректное: символы < > : \" / \\ | ? *, управляющие символы и "
                          "специальные имена устройств запрещены, и оно не должно быть слишком длинным")
                           .arg(diskName));
-    if (!isDiskNameAvailable(diskName))
-        return refuse(tr("a disk named %1 already exists", "диск с именем %1 уже существует").arg(diskName));
+    if (const QString taken = nameTakenReason(diskName); !taken.isEmpty())
+        return refuse(taken);
     bool groupFound = true;
     vdEngine::IGroupItem* target = nullptr;
     if (parser.isSet(QStringLiteral("group"))) {
@@ -498,9 +545,11 @@ int CommandLine::runAdd(const QCommandLineParser& parser, const QStringList& arg
                    "каталог %1 заблокирован другой программой; повторите попытку позже")
                     .arg(QDir::toNativeSeparators(basePath + QLatin1String(vdBase::Base::catalogFileName))));
         // Another program may have taken the name while the folder was scanned.
-        if (!isDiskNameAvailable(diskName))
-            return refuse(
-                tr("a disk named %1 already exists", "диск с именем %1 уже существует").arg(diskName));
+        if (const QString taken = nameTakenReason(diskName); !taken.isEmpty())
+            return refuse(taken);
+        if (!catalog->lastWriteError().isEmpty())
+            return refuse(tr("could not write %1", "не удалось записать %1")
+                              .arg(QDir::toNativeSeparators(catalog->lastWriteError())));
         return refuse(
             tr("The disk could not be written to the catalogue.", "Не удалось записать диск в каталог."));
     }
@@ -541,6 +590,11 @@ int CommandLine::runExport(const QCommandLineParser& parser, const QStringList& 
     vdEngine::IDiskItem* disk = findDisk(args.at(1));
     if (!disk)
         return refuse(tr("no disk %1", "диск %1 не найден").arg(args.at(1)));
+    // Looked at first: a file that cannot be read would export as a disk without content.
+    const vdBase::ContentCheck check = vdBase::checkContentFile(catalog->contentPath(disk->name()), false);
+    if (check.problem != vdBase::ContentProblem::None)
+        return refuse(tr("the disk %1 cannot be read: %2", "не удаётся прочитать диск %1: %2")
+                          .arg(disk->name(), contentProblemText(check)));
     const vdEngine::CsvDiskPart part = vdEngine::CsvExport::diskPart(disk, -1, true);
 
     const QString outputPath = parser.value(QStringLiteral("output"));

@@ -7,6 +7,9 @@
 #include <QTranslator>
 
 class QCommandLineParser;
+namespace vdBase {
+struct ContentCheck;
+}
 namespace vdEngine {
 class IDiskItem;
 class IGroupItem;
@@ -53,6 +56,11 @@ private:
     // Finds the data folder (--data, else path.ini), loads the chosen language and opens the
     // catalogue; Success or Refused (after saying why).
     int openCatalogue(const QString& dataOption, const QString& applicationFolder, bool forWriting);
+    // Why a new disk cannot take this name (another disk has it, or a file of Base is in the way of
+    // its content file); empty when it can.
+    QString nameTakenReason(const QString& diskName) const;
+    // What a look at a disk's content file found, in words.
+    static QString contentProblemText(const vdBase::ContentCheck& check);
     // The group a "/"-separated path names; *found false when there is none.
     vdEngine::IGroupItem* findGroup(const QString& path, bool* found);
     vdEngine::IDiskItem* findDisk(const QString& name);

@@ -18,19 +18,20 @@ vdEngine::IEngine* engine = nullptr;
 // ends it without tearing anything down.
 static vdEngine::Engine* ownedEngine = nullptr;
 
-int createCatalog()
+int createCatalog(bool readOnly)
 {
     // A second start in one process (the tests) replaces the pair; the engine goes first, it uses the
     // catalogue.
     delete ownedEngine;
     delete catalog;
-    catalog = new vdBase::Base(basePath);
+    catalog = new vdBase::Base(basePath,
+                               readOnly ? vdBase::Base::Access::ReadOnly : vdBase::Base::Access::ReadWrite);
     ownedEngine = new vdEngine::Engine(*catalog);
     engine = ownedEngine;
     return 0;
 }
 
-QString catalogProblemText(const vdBase::Base& base)
+QString catalogProblemCause(const vdBase::Base& base)
 {
     using State = vdBase::Base::OpenState;
     const QString file = QDir::toNativeSeparators(base.catalogPath());
@@ -75,7 +76,26 @@ QString catalogProblemText(const vdBase::Base& base)
                                         "Файл каталога %1 или его папка защищены от записи.")
                 .arg(file);
         break;
+    case State::NotRegularFile:
+        what = QCoreApplication::translate("Startup", "The catalogue file %1 is not a regular file.",
+                                           "Файл каталога %1 не является обычным файлом.")
+                   .arg(file);
+        break;
+    case State::Empty:
+        what = QCoreApplication::translate(
+                   "Startup", "The catalogue file %1 is missing or empty: it holds no catalogue.",
+                   "Файл каталога %1 отсутствует или пуст: каталога в нём нет.")
+                   .arg(file);
+        break;
     }
+    return what;
+}
+
+QString catalogProblemText(const vdBase::Base& base)
+{
+    const QString what = catalogProblemCause(base);
+    if (what.isEmpty())
+        return what;
     const QString outcome =
         base.isReadable()
             ? QCoreApplication::translate(

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 #include <sys/stat.h>
 
 namespace vdBase {
@@ -19,15 +20,30 @@ using namespace proBase;
 
 const char* const Base::catalogFileName = "Verdalo.db_";
 
-Base::Base(const QString& basePath) : m_basePath(basePath)
+Base::Base(const QString& basePath, Access access) : m_basePath(basePath), m_access(access)
 {
     const QString path = catalogPath();
+    const bool readOnly = access == Access::ReadOnly;
+    // A FIFO would block the open for good; a folder or a link is no catalogue of ours.
+    if (entryKind(path) == EntryKind::Other ||
+        entryKind(path + QStringLiteral("-journal")) == EntryKind::Other) {
+        m_openState = OpenState::NotRegularFile;
+        m_openProblem = QStringLiteral("not a regular file");
+        qCWarning(lcStorage).noquote() << "cannot open" << path << "-" << m_openProblem;
+        return;
+    }
     // A 0-byte file (created by hand, or cut short before its first write) holds no tables:
     // SQLite treats it as a new, empty database, and so do we.
     const bool existed = QFileInfo(path).size() > 0;
+    if (!existed && readOnly) {
+        m_openState = OpenState::Empty;
+        m_openProblem = QStringLiteral("no catalogue");
+        return;
+    }
     proBase::prepareLibrary();
     sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (existed ? 0 : SQLITE_OPEN_CREATE);
+    const int flags =
+        readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (existed ? 0 : SQLITE_OPEN_CREATE);
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);
     m_db.reset(raw);
     if (rc != SQLITE_OK) {
@@ -37,6 +53,7 @@ Base::Base(const QString& basePath) : m_basePath(basePath)
         m_db.reset();
         return;
     }
+    sqlite3_busy_timeout(m_db.get(), busyTimeoutMs);
     if (existed) {
         inspect();
     } else {
@@ -57,6 +74,8 @@ Base::Base(const QString& basePath) : m_basePath(basePath)
             m_db = openConnection(path, SQLITE_OPEN_READONLY);
         return;
     }
+    if (readOnly)
+        return;
     m_groups.loadMaxId(m_db.get());
     m_disks.loadMaxId(m_db.get());
     settleInterruptedChanges();
@@ -104,7 +123,7 @@ void Base::inspect()
             return;
         }
     }
-    if (!hasColumns(m_groups) || !hasColumns(m_disks))
+    if (!hasColumns(m_groups) || !hasColumns(m_disks) || m_access == Access::ReadOnly)
         return;
     if (sqlite3_db_readonly(db, "main") == 1 || !QFileInfo(m_basePath).isWritable()) {
         m_openState = OpenState::WriteProtected;
@@ -139,8 +158,9 @@ bool Base::hasColumns(const CTable& table)
 void Base::settleInterruptedChanges()
 {
     auto rowNamed = [this](const QString& name) { return diskNameExists(name); };
-    ContentFileIntent::settle(m_basePath, rowNamed);
-    PendingFileRemoval::settle(m_basePath, rowNamed);
+    // While another process changes the catalogue, the side files of a deletion may be its own.
+    if (ContentFileIntent::settle(m_basePath, rowNamed))
+        PendingFileRemoval::settle(m_basePath, rowNamed);
     removeAbandonedStagedFiles();
 }
 
@@ -227,14 +247,17 @@ template <class Table, class Record> static int insertWithNewId(sqlite3* db, Tab
     // deleted during this run are not handed out again.
     const int cachedMax = table.maxId();
     table.loadMaxId(db);
-    const int id = qMax(cachedMax, table.maxId()) + 1;
+    const int top = qMax(cachedMax, table.maxId());
+    // A row at the top of the int range (an edited catalogue) leaves no id above it: a free one
+    // below serves, or every later add would fail on the same id.
+    const int id = top < std::numeric_limits<int>::max() ? top + 1 : table.freeIdBelowTop(db);
     record->id = id;
-    if (!table.insertRow(db, record)) {
+    if (id <= 0 || !table.insertRow(db, record)) {
         record->id = oldId;
         table.setMaxId(cachedMax);
         return -1;
     }
-    table.setMaxId(id);
+    table.setMaxId(qMax(top, id));
     return id;
 }
 
@@ -473,8 +496,9 @@ int Base::deleteGroup(const vdGroupData* group, const vdGroupData* parent)
 {
     if (isReadOnly())
         return -1;
+    ContentFileIntent intent(m_basePath);
     CatalogTransaction transaction(m_db.get());
-    if (!transaction.isOpen())
+    if (!intent.announceDelete() || !transaction.isOpen())
         return -1;
     // Breadth first over the rows rather than what the caller holds: levels never read count too.
     // Each id once: rows of a damaged table may make a group its own descendant.
@@ -512,16 +536,38 @@ int Base::deleteGroup(const vdGroupData* group, const vdGroupData* parent)
 
 int Base::addDisk(vdDiskData* disk, const vdGroupData* group, DiskContentWriter* content)
 {
-    return addDiskRow(disk, group, [this, content, disk] { return saveContent(content, disk); });
+    // Written ahead under the staged name, outside the catalogue's write lock: a large disk must not
+    // keep another process's change waiting until it gives up.
+    m_lastWriteError.clear();
+    if (isReadOnly() || contentPath(disk).isEmpty() || diskNameExists(disk->name) ||
+        isContentNameTaken(disk->name))
+        return -1;
+    // Announced before the staged file is written: a kill meanwhile leaves nothing behind either.
+    ContentFileIntent intent(m_basePath);
+    if (!intent.announceAdd(disk->name)) {
+        m_lastWriteError = ContentFileIntent::notePrefix(m_basePath) + QStringLiteral(": ") + intent.error();
+        return -1;
+    }
+    if (!stageContent(content, disk->name)) {
+        if (!content->writeError().isEmpty())
+            m_lastWriteError = contentPath(disk) + QStringLiteral(": ") + content->writeError();
+        return -1;
+    }
+    return addStagedDisk(disk, group);
 }
 
 int Base::addStagedDisk(vdDiskData* disk, const vdGroupData* group)
 {
+    m_lastWriteError.clear();
     const QString staged = stagedContentPath(disk->name);
     const QString path = contentPath(disk);
-    const int id = addDiskRow(disk, group, [&staged, &path] {
+    const int id = addDiskRow(disk, group, [this, &staged, &path] {
         // QFile::rename never replaces a file: another disk's content stays untouched.
-        return !staged.isEmpty() && QFile::rename(staged, path);
+        QFile file(staged);
+        if (!staged.isEmpty() && file.rename(path))
+            return true;
+        m_lastWriteError = path + QStringLiteral(": ") + file.errorString();
+        return false;
     });
     if (id < 0)
         dropStagedContent(disk->name);
@@ -537,9 +583,15 @@ int Base::addDiskRow(vdDiskData* disk, const vdGroupData* group, const std::func
         return -1;
     // Until the row has landed, the new file is announced: a kill in between leaves a note that the
     // next opening uses to remove the file again.
+    const auto catalogueError = [this] {
+        m_lastWriteError =
+            catalogPath() + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(m_db.get()));
+    };
     ContentFileIntent intent(m_basePath);
-    if (!intent.announceAdd(disk->name))
+    if (!intent.announceAdd(disk->name)) {
+        m_lastWriteError = ContentFileIntent::notePrefix(m_basePath) + QStringLiteral(": ") + intent.error();
         return -1;
+    }
     const int oldId = disk->id;
     const int oldParentId = disk->parentId;
     auto undo = [disk, oldId, oldParentId] {
@@ -548,12 +600,19 @@ int Base::addDiskRow(vdDiskData* disk, const vdGroupData* group, const std::func
         return -1;
     };
     CatalogTransaction transaction(m_db.get());
-    if (!transaction.isOpen())
+    if (!transaction.isOpen()) {
+        catalogueError();
         return -1;
+    }
     disk->parentId = group ? group->id : -1;
-    if (insertDisk(disk) < 0 || !saveCountShift(nullptr, group, &vdGroupData::disksCount) || !placeContent())
+    if (insertDisk(disk) < 0 || !saveCountShift(nullptr, group, &vdGroupData::disksCount)) {
+        catalogueError();
+        return undo();
+    }
+    if (!placeContent())
         return undo();
     if (!transaction.commit()) {
+        catalogueError();
         QFile::remove(path);
         return undo();
     }
@@ -587,6 +646,9 @@ bool Base::renameDisk(const vdDiskData* disk, const QString& fileName)
 bool Base::deleteDisk(const vdDiskData* disk, const vdGroupData* group)
 {
     if (isReadOnly())
+        return false;
+    ContentFileIntent intent(m_basePath);
+    if (!intent.announceDelete())
         return false;
     CatalogTransaction transaction(m_db.get());
     if (!transaction.isOpen() || !m_disks.deleteById(m_db.get(), disk->id) ||

@@ -56,6 +56,16 @@ public:
         MissingTable,   // openProblem() is the table's name
         MissingColumn,  // openProblem() is "table.column"
         WriteProtected, // the file or its folder cannot be written
+        NotRegularFile, // a folder, a link, a FIFO or a device stands at the catalogue's path
+        Empty,          // opened for reading only, and there is no catalogue yet (no file, or 0 bytes)
+    };
+
+    // ReadOnly opens for commands that only read: nothing is created, settled or written, not even
+    // for a file that is new or empty.
+    enum class Access
+    {
+        ReadWrite,
+        ReadOnly,
     };
 
     // Walks a disk's folder tree on one open connection.
@@ -69,7 +79,7 @@ public:
 
     // `basePath` is the folder of the databases, ending with "/". Opens the catalogue there,
     // creating its tables when the file is new.
-    explicit Base(const QString& basePath);
+    explicit Base(const QString& basePath, Access access = Access::ReadWrite);
     ~Base();
     Base(const Base&) = delete;
     Base& operator=(const Base&) = delete;
@@ -82,8 +92,8 @@ public:
     OpenState openState() const { return m_openState; }
     // SQLite's message, or the missing table or column; empty when healthy.
     const QString& openProblem() const { return m_openProblem; }
-    // Every change is refused: the catalogue file is not healthy.
-    bool isReadOnly() const { return m_openState != OpenState::Healthy; }
+    // Every change is refused: opened for reading only, or the catalogue file is not healthy.
+    bool isReadOnly() const { return m_access == Access::ReadOnly || m_openState != OpenState::Healthy; }
     // Something of the catalogue can be read (it may still be read-only).
     bool isReadable() const { return m_db != nullptr; }
     // Files of the base folder named like content files ("*.db", any case) that no disk row names,
@@ -99,6 +109,10 @@ public:
     sqlite3* connection() const { return m_db.get(); }
     const CGroupTable& groupTable() const { return m_groups; }
     const CDiskTable& diskTable() const { return m_disks; }
+
+    // Why the last addDisk or addStagedDisk failed to write: "<file>: <reason>"; empty when it
+    // wrote, or refused before writing (a taken name, a read-only catalogue).
+    const QString& lastWriteError() const { return m_lastWriteError; }
 
     // Catalogue changes --------------------------------------------------------------------------
     // Each runs in one catalogue transaction together with the parents' counts and the content
@@ -218,11 +232,13 @@ private:
     bool updateRow(const vdDiskData* disk) { return updateDisk(disk); }
 
     QString m_basePath;
+    Access m_access = Access::ReadWrite;
     OpenState m_openState = OpenState::Healthy;
     QString m_openProblem;
     // "table.column" for each column the file lacks.
     QSet<QString> m_missingColumns;
     QStringList m_unclaimed;
+    QString m_lastWriteError;
     proBase::Connection m_db;
     CGroupTable m_groups;
     CDiskTable m_disks;

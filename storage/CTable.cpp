@@ -69,8 +69,23 @@ QString CTable::createIndexSql(int column) const
 
 QString CTable::selectMaxSql() const
 {
-    return QStringLiteral("SELECT MAX([") + m_columns[0].name + QStringLiteral("]) from [") + m_tableName +
-           QStringLiteral("];");
+    const QString key = QLatin1Char('[') + m_columns[0].name + QLatin1Char(']');
+    return QStringLiteral("SELECT MAX(%1) FROM [%2] WHERE typeof(%1) = 'integer' AND %1 <= 2147483647;")
+        .arg(key, m_tableName);
+}
+
+int CTable::freeIdBelowTop(sqlite3* db) const
+{
+    const QString key = QLatin1Char('[') + m_columns[0].name + QLatin1Char(']');
+    Statement st =
+        prepare(db, QStringLiteral(
+                        "SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM [%2] WHERE %1 = 1) THEN 1 ELSE "
+                        "(SELECT MIN(a.%1) + 1 FROM [%2] a WHERE typeof(a.%1) = 'integer' AND a.%1 BETWEEN 1 "
+                        "AND 2147483646 AND NOT EXISTS (SELECT 1 FROM [%2] b WHERE b.%1 = a.%1 + 1)) END;")
+                        .arg(key, m_tableName));
+    if (!st || sqlite3_step(st.get()) != SQLITE_ROW || sqlite3_column_type(st.get(), 0) != SQLITE_INTEGER)
+        return -1;
+    return sqlite3_column_int(st.get(), 0);
 }
 
 QString CTable::deleteSql(int column) const

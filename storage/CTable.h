@@ -42,8 +42,12 @@ public:
 
     virtual bool create(sqlite3* db);
     bool createIndex(sqlite3* db, int column) const;
-    // Stores the largest key (0 for an empty table) in maxId.
+    // Stores the largest key (0 for an empty table) in maxId. Only integer keys of the int range
+    // count: a text or an out-of-range key left by another program must not decide the next one.
     bool loadMaxId(sqlite3* db);
+    // The lowest positive key above which the next one is free, for a table whose largest key is the
+    // top of the int range; -1 when every key is taken or the table cannot be read.
+    int freeIdBelowTop(sqlite3* db) const;
     bool deleteWhere(sqlite3* db, int column, const QVariant& value) const;
 
     static constexpr int keyColumn = 0;

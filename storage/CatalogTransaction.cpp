@@ -6,7 +6,9 @@ namespace vdBase {
 
 CatalogTransaction::CatalogTransaction(sqlite3* db) : m_db(db)
 {
-    m_open = db && proBase::execute(db, QStringLiteral("BEGIN;"));
+    // Immediate: the write lock is taken (or waited for) at once. A deferred transaction that reads
+    // first and writes later fails at once when another process writes meanwhile, without waiting.
+    m_open = db && proBase::execute(db, QStringLiteral("BEGIN IMMEDIATE;"));
 }
 
 CatalogTransaction::~CatalogTransaction()

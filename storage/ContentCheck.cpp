@@ -2,9 +2,13 @@
 
 #include "storage/SqliteHandle.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <cerrno>
 #include <climits>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vdBase {
 
@@ -145,12 +149,28 @@ bool readLinks(sqlite3* db, const char* sql, bool folders, std::vector<ContentLi
 ContentCheck checkContentFile(const QString& path, bool thorough)
 {
     ContentCheck out;
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) {
+    const EntryKind kind = path.isEmpty() ? EntryKind::Absent : entryKind(path);
+    if (kind == EntryKind::Absent) {
         out.problem = ContentProblem::Missing;
         return out;
     }
-    if (info.isFile() && info.size() == 0) {
+    // Looked at before any open: a FIFO would block the open for good.
+    if (kind == EntryKind::Other || entryKind(path + QStringLiteral("-journal")) == EntryKind::Other) {
+        out.problem = ContentProblem::NotRegularFile;
+        out.detail = QStringLiteral("not a regular file");
+        return out;
+    }
+    // SQLite would only say it cannot open the file; the system says why.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        out.problem = ContentProblem::Unreadable;
+        out.detail = qt_error_string(errno);
+        return out;
+    }
+    ::close(fd);
+    const QFileInfo info(path);
+    if (info.size() == 0) {
         out.problem = ContentProblem::Empty;
         return out;
     }

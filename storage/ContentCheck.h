@@ -10,12 +10,14 @@ namespace vdBase {
 enum class ContentProblem
 {
     None,
-    Missing,       // no file at the content path
-    Empty,         // a file of 0 bytes
-    NotDatabase,   // not an SQLite file (random bytes, another format)
-    Damaged,       // SQLite reports the file malformed (cut short, overwritten)
-    MissingTable,  // `detail` names the table
-    MissingColumn, // `detail` names the table and column
+    Missing,        // no file at the content path
+    NotRegularFile, // a folder, a link, a FIFO or a device at the content path; never opened
+    Unreadable,     // a file that cannot be opened for reading; `detail` is the system's reason
+    Empty,          // a file of 0 bytes
+    NotDatabase,    // not an SQLite file (random bytes, another format)
+    Damaged,        // SQLite reports the file malformed (cut short, overwritten)
+    MissingTable,   // `detail` names the table
+    MissingColumn,  // `detail` names the table and column
 };
 
 // The fields of one folder or file row that decide where the disk page shows it. An id or a parent

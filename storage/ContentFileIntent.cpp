@@ -2,9 +2,17 @@
 
 #include "storage/StorageLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringList>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vdBase {
 
@@ -12,6 +20,9 @@ namespace {
 
 const char addWord[] = "add";
 const char renameWord[] = "rename";
+const char deleteWord[] = "delete";
+// Not ending in ".db": never mistaken for a content file.
+const char noteName[] = "Verdalo.db_.pending";
 
 QString contentFile(const QString& basePath, const QString& diskName)
 {
@@ -25,62 +36,33 @@ void moveIfFree(const QString& from, const QString& to)
         qCInfo(lcStorage).noquote() << "put back" << from << "as" << to << "after an interrupted change";
 }
 
-} // namespace
-
-ContentFileIntent::ContentFileIntent(const QString& basePath) : m_basePath(basePath) {}
-
-ContentFileIntent::~ContentFileIntent()
+// The descriptor still names the entry at `path`: no settle removed the note between its creation
+// and its lock.
+bool stillNamed(int fd, const QByteArray& path)
 {
-    if (m_written)
-        QFile::remove(notePath(m_basePath));
+    struct stat opened;
+    struct stat named;
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-QString ContentFileIntent::notePath(const QString& basePath)
+bool writeAll(int fd, const QByteArray& bytes)
 {
-    // Not ending in ".db": never mistaken for a content file.
-    return basePath + QStringLiteral("Verdalo.db_.pending");
-}
-
-bool ContentFileIntent::announceAdd(const QString& diskName)
-{
-    return write({QLatin1String(addWord), diskName});
-}
-
-bool ContentFileIntent::announceRename(const QString& fromName, const QString& toName)
-{
-    return write({QLatin1String(renameWord), fromName, toName});
-}
-
-bool ContentFileIntent::write(const QStringList& lines)
-{
-    // Written whole under a side name and renamed into place, so settle() never reads half a note.
-    const QString path = notePath(m_basePath);
-    const QString side = path + QStringLiteral(".new");
-    QFile::remove(side);
-    QFile file(side);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
-    const bool written = file.write(text) == text.size() && file.flush();
-    file.close();
-    QFile::remove(path);
-    if (!written || !QFile::rename(side, path)) {
-        QFile::remove(side);
-        return false;
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
     }
-    m_written = true;
     return true;
 }
 
-void ContentFileIntent::settle(const QString& basePath, const std::function<bool(const QString&)>& rowNamed)
+void settleNote(const QString& basePath, const QStringList& lines,
+                const std::function<bool(const QString&)>& rowNamed)
 {
-    const QString path = notePath(basePath);
-    QFile::remove(path + QStringLiteral(".new")); // the file was not touched yet
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    file.close();
     // A disk name holds no line end (the dialogs refuse control characters): three lines for an
     // add, four for a rename, the last one empty.
     if (lines.size() == 3 && lines.at(0) == QLatin1String(addWord)) {
@@ -90,6 +72,9 @@ void ContentFileIntent::settle(const QString& basePath, const std::function<bool
         if (!name.isEmpty() && !name.contains(QLatin1Char('/')) && !rowNamed(name)) {
             const QString content = contentFile(basePath, name);
             QFile::remove(content + QStringLiteral("-journal"));
+            // The copy written ahead, when the add was killed before it took its place.
+            QFile::remove(content + QStringLiteral(".saving-journal"));
+            QFile::remove(content + QStringLiteral(".saving"));
             if (QFile::remove(content))
                 qCInfo(lcStorage).noquote() << "removed" << content << "left by an interrupted add";
         }
@@ -105,7 +90,114 @@ void ContentFileIntent::settle(const QString& basePath, const std::function<bool
                 moveIfFree(contentFile(basePath, to), contentFile(basePath, from));
         }
     }
-    QFile::remove(path);
+}
+
+} // namespace
+
+ContentFileIntent::ContentFileIntent(const QString& basePath) : m_basePath(basePath) {}
+
+ContentFileIntent::~ContentFileIntent()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still locked: a settle never reads the note of a change that is over.
+    QFile::remove(m_path);
+    ::close(m_fd);
+}
+
+QString ContentFileIntent::notePrefix(const QString& basePath)
+{
+    return basePath + QLatin1String(noteName);
+}
+
+bool ContentFileIntent::announceAdd(const QString& diskName)
+{
+    return write({QLatin1String(addWord), diskName});
+}
+
+bool ContentFileIntent::announceRename(const QString& fromName, const QString& toName)
+{
+    return write({QLatin1String(renameWord), fromName, toName});
+}
+
+bool ContentFileIntent::announceDelete()
+{
+    return write({QLatin1String(deleteWord)});
+}
+
+bool ContentFileIntent::write(const QStringList& lines)
+{
+    if (m_fd >= 0)
+        return false; // one change per note
+    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+    // A few tries: a settle in another process may remove a new note before it is locked.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString path = notePrefix(m_basePath) + QLatin1Char('-') +
+                             QString::number(QRandomGenerator::global()->generate64(), 16);
+        const QByteArray encoded = QFile::encodeName(path);
+        const int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            m_error = qt_error_string(errno);
+            qCWarning(lcStorage).noquote() << "cannot write" << path << "-" << m_error;
+            return false;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, encoded)) {
+            ::close(fd);
+            continue;
+        }
+        // The lock is held before a byte is written, so settle() never reads half a note.
+        if (!writeAll(fd, text) || ::fsync(fd) != 0) {
+            m_error = qt_error_string(errno);
+            qCWarning(lcStorage).noquote() << "cannot write" << path << "-" << m_error;
+            ::unlink(encoded.constData());
+            ::close(fd);
+            return false;
+        }
+        m_path = path;
+        m_fd = fd;
+        return true;
+    }
+    m_error = QStringLiteral("no free note name");
+    return false;
+}
+
+bool ContentFileIntent::settle(const QString& basePath, const std::function<bool(const QString&)>& rowNamed)
+{
+    bool alone = true;
+    const QStringList notes = QDir(basePath).entryList({QLatin1String(noteName) + QLatin1Char('*')},
+                                                       QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& note : notes) {
+        const QString path = basePath + note;
+        const QByteArray encoded = QFile::encodeName(path);
+        // A note half written under a side name: the file was not touched yet.
+        if (note.endsWith(QLatin1String(".new"))) {
+            QFile::remove(path);
+            continue;
+        }
+        struct stat entry;
+        if (::lstat(encoded.constData(), &entry) != 0 || !S_ISREG(entry.st_mode))
+            continue; // nothing of ours
+        const int fd = ::open(encoded.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Held: the writer is still at work.
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, encoded)) {
+            alone = false;
+            ::close(fd);
+            continue;
+        }
+        QFile file;
+        QStringList lines;
+        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            lines = QString::fromUtf8(file.read(4096)).split(QLatin1Char('\n'));
+        file.close();
+        settleNote(basePath, lines, rowNamed);
+        QFile::remove(path);
+        ::close(fd);
+    }
+    return alone;
 }
 
 } // namespace vdBase

@@ -8,8 +8,13 @@ namespace vdBase {
 // A short note in the base folder naming the content file a catalogue change is about to create or
 // rename. It is written before the file is touched and removed once the change has landed or been
 // undone, so a process killed in between leaves it behind: the next opening (settle()) then puts the
-// file where the catalogue's committed rows say it belongs. Deletions need no note: their side
-// files (PendingFileRemoval) name the file themselves.
+// file where the catalogue's committed rows say it belongs. A deletion's side files
+// (PendingFileRemoval) name its files themselves; its note only keeps other openings off them.
+//
+// Every change writes a note of its own (a unique name) and holds an exclusive lock on it for the
+// note's whole life. The lock goes with the process, so settle() takes only the notes whose lock
+// it can take: those of writers that are gone. A change still running in another process (the
+// window beside a command, or two commands) keeps its note and its file.
 class ContentFileIntent
 {
 public:
@@ -22,17 +27,27 @@ public:
     // False when the note cannot be written; the caller then must not touch the file.
     bool announceAdd(const QString& diskName);
     bool announceRename(const QString& fromName, const QString& toName);
+    // A deletion names its files itself (side files); its note only tells that it is at work.
+    bool announceDelete();
+    // The note written, empty before.
+    const QString& path() const { return m_path; }
+    // Why the note could not be written, in the system's words.
+    const QString& error() const { return m_error; }
 
-    // At opening, before anything else touches the folder: settles a note a killed process left.
-    // `rowNamed` tells whether a committed disk row carries the name.
-    static void settle(const QString& basePath, const std::function<bool(const QString&)>& rowNamed);
-    static QString notePath(const QString& basePath);
+    // At opening, before anything else touches the folder: settles the notes that writers which
+    // are gone left. `rowNamed` tells whether a committed disk row carries the name. False when a
+    // writer is still at work: the side files of a change may then be its own.
+    static bool settle(const QString& basePath, const std::function<bool(const QString&)>& rowNamed);
+    // Every note's name starts with this.
+    static QString notePrefix(const QString& basePath);
 
 private:
     bool write(const QStringList& lines);
 
     QString m_basePath;
-    bool m_written = false;
+    QString m_path;
+    QString m_error;
+    int m_fd = -1;
 };
 
 } // namespace vdBase

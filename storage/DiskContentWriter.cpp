@@ -103,9 +103,16 @@ bool DiskContentWriter::saveTo(const QString& path, const std::atomic_bool* canc
         return fail();
     const bool existed = QFileInfo::exists(path);
     bool ok = false;
+    m_writeError.clear();
     {
         Connection file =
             openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+        if (file && !existed) {
+            // A new file that fails half way is removed whole, so it needs no journal: none is
+            // left behind, and the longest disk name's "<name>.db.saving" has no longer companion.
+            if (Statement st = prepare(file.get(), QStringLiteral("PRAGMA journal_mode = OFF;")))
+                sqlite3_step(st.get());
+        }
         if (file) {
             sqlite3_backup* backup = sqlite3_backup_init(file.get(), "main", m_memory.get(), "main");
             if (backup) {
@@ -117,13 +124,23 @@ bool DiskContentWriter::saveTo(const QString& path, const std::atomic_bool* canc
                 const int finished = sqlite3_backup_finish(backup);
                 ok = stepped == SQLITE_DONE && finished == SQLITE_OK;
             }
-            if (!ok)
-                qCWarning(lcStorage).noquote() << "cannot write" << path << "-" << sqlite3_errmsg(file.get());
+            if (!ok) {
+                // SQLite says "disk is full" for a full disk and a file size limit alike; the
+                // system's own error tells which.
+                const int systemError = sqlite3_system_errno(file.get());
+                m_writeError = systemError != 0 ? qt_error_string(systemError)
+                                                : QString::fromUtf8(sqlite3_errmsg(file.get()));
+                qCWarning(lcStorage).noquote() << "cannot write" << path << "-" << m_writeError;
+            }
+        } else {
+            m_writeError = QStringLiteral("cannot open the file");
         }
     }
     // Leave no empty or half-written file of our own making behind.
-    if (!ok && !existed && QFileInfo(path).isFile())
+    if (!ok && !existed && QFileInfo(path).isFile()) {
+        QFile::remove(path + QStringLiteral("-journal"));
         QFile::remove(path);
+    }
     return ok;
 }
 

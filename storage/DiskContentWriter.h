@@ -34,6 +34,9 @@ public:
     bool saveTo(const QString& path, const std::atomic_bool* cancel = nullptr);
 
     bool failed() const { return m_failed; }
+    // Why the last saveTo() could not write its file, in the system's words; empty when it wrote
+    // or never got to the file.
+    const QString& writeError() const { return m_writeError; }
 
 private:
     bool begin(const char* sql);
@@ -47,6 +50,7 @@ private:
     proBase::Connection m_memory;
     proBase::Statement m_statement;
     bool m_failed = false;
+    QString m_writeError;
 };
 
 } // namespace vdBase

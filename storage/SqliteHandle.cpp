@@ -3,7 +3,10 @@
 #include "storage/DateText.h"
 #include "storage/StorageLog.h"
 
+#include <QFile>
+
 #include <mutex>
+#include <sys/stat.h>
 
 namespace proBase {
 
@@ -18,8 +21,22 @@ void prepareLibrary()
     });
 }
 
+EntryKind entryKind(const QString& path)
+{
+    struct stat entry;
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+        return EntryKind::Absent;
+    return S_ISREG(entry.st_mode) ? EntryKind::Regular : EntryKind::Other;
+}
+
 Connection openConnection(const QString& path, int flags)
 {
+    if (path != QLatin1String(":memory:") &&
+        (entryKind(path) == EntryKind::Other ||
+         entryKind(path + QStringLiteral("-journal")) == EntryKind::Other)) {
+        qCWarning(lcStorage).noquote() << "cannot open" << path << "- not a regular file";
+        return nullptr;
+    }
     prepareLibrary();
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, nullptr);

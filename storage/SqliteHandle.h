@@ -26,7 +26,17 @@ constexpr int busyTimeoutMs = 2000;
 // Sets the library up before its first connection; every opening calls it, only the first acts.
 void prepareLibrary();
 // Opens `path` with the given SQLITE_OPEN_* flags and busyTimeoutMs; null when it cannot be opened.
+// An entry at `path` (or at its journal's path) that is not a regular file is refused before any
+// open: a FIFO would block the open for good, a folder or a link is no file of ours.
 Connection openConnection(const QString& path, int flags);
+// Whether `path` is a regular file, an entry of another kind, or nothing (lstat: a link is a link).
+enum class EntryKind
+{
+    Absent,
+    Regular,
+    Other,
+};
+EntryKind entryKind(const QString& path);
 // Prepares the whole text; null on a syntax or schema error.
 Statement prepare(sqlite3* db, const QString& sql);
 // Runs a statement that returns no rows; true when it completed.

@@ -24,6 +24,10 @@ QString damageText(const vdEngine::ContentHealth& health)
     switch (health.problem) {
     case ContentProblem::Empty:
         return ContentWarning::tr("empty file", "пустой файл");
+    case ContentProblem::NotRegularFile:
+        return ContentWarning::tr("not a regular file", "не обычный файл");
+    case ContentProblem::Unreadable:
+        return ContentWarning::tr("cannot be read: %1", "не читается: %1").arg(health.detail);
     case ContentProblem::NotDatabase:
         return ContentWarning::tr("not a database", "не база данных");
     case ContentProblem::MissingTable:

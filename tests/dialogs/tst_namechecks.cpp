@@ -2,6 +2,7 @@
 #include "dialogs/NameChecks.h"
 #include "tests/dialogs/DialogFixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -18,6 +19,7 @@ private slots:
     void contentFileNameLength();
     void longestNameCanBeStoredAndDeleted();
     void contentFileTaken();
+    void strayFileWarningNamesTheFile();
     void warnings_data();
     void warnings();
     void emptySearchTextTouchesNoMessagePlace();
@@ -135,6 +137,27 @@ void TestNameChecks::contentFileTaken()
     // Another disk's file never counts as the owner's.
     vdEngine::IDiskItem* other = c.addDisk("Other");
     QVERIFY(isContentFileTaken("Mine", other));
+}
+
+void TestNameChecks::strayFileWarningNamesTheFile()
+{
+    // The new disk dialog's warning for a name no disk has but a file of Base holds: which file.
+    dialogtest::Catalogue c;
+    QFile stray(c.contentPath("Stray"));
+    QVERIFY(stray.open(QIODevice::WriteOnly));
+    stray.close();
+    QVERIFY(c.addDisk("Mine"));
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* bar = new QStatusBar(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    warnDiskNameExists(field, bar, "Stray");
+    QCOMPARE(QToolTip::text(), "The file <b>" + QDir::toNativeSeparators(c.contentPath("Stray")) +
+                                   "</b> is in the way of this disk's content file");
+    // A disk of the name: said so, as ever.
+    warnDiskNameExists(field, bar, "Mine");
+    QVERIFY2(QToolTip::text().contains("already exists"), qPrintable(QToolTip::text()));
 }
 
 void TestNameChecks::warnings_data()

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <random>
 
@@ -135,6 +137,13 @@ void damageFile(const QString& path, const QString& how)
     QFile file(path);
     if (how == "remove") {
         QVERIFY(file.remove());
+        return;
+    }
+    // Entries that are no regular file: a FIFO would block whatever opened it.
+    if (how == "fifo" || how == "folder") {
+        QVERIFY(file.remove());
+        QVERIFY(how == "fifo" ? ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0
+                              : QDir().mkdir(path));
         return;
     }
     QVERIFY(file.open(QIODevice::ReadWrite));
@@ -335,6 +344,10 @@ void TestDamagedFiles::contentFileDamage_data()
                                << "" << int(P::Damaged) << "" << 0 << none << 0 << 0;
     QTest::newRow("cut inside the header") << "header"
                                            << "" << int(P::Damaged) << "" << 0 << none << 0 << 0;
+    QTest::newRow("a FIFO") << "fifo"
+                            << "" << int(P::NotRegularFile) << "not a regular file" << 0 << none << 0 << 0;
+    QTest::newRow("a folder") << "folder"
+                              << "" << int(P::NotRegularFile) << "not a regular file" << 0 << none << 0 << 0;
     QTest::newRow("random bytes") << "random"
                                   << "" << int(P::NotDatabase) << "" << 0 << none << 0 << 0;
     QTest::newRow("missing table") << ""

@@ -18,9 +18,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <csignal>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -60,9 +64,21 @@ private slots:
     void addFolderOfOneKind();
     void addPathThatIsNotUtf8();
     void addWithUnreadableFolders();
+    void addsBesideOtherCommands();
+    void catalogueProblemsAreNamed_data();
+    void catalogueProblemsAreNamed();
+    void strayFileIsNamed();
+    void unusableContentFile_data();
+    void unusableContentFile();
+    void fullDeviceLeavesNothing();
+    void permissionRefusals();
 
 private:
     Run run(const QStringList& args, bool withData = true);
+    // `args` on the data folder `data`; with a file size limit (bytes) when one is given.
+    Run runOn(const QString& data, const QStringList& args, qint64 fileSizeLimit = -1);
+    // A data folder of its own holding the disk "Backup" of the source folder.
+    QString newDataFolder(const QString& name);
     QString listing() { return QString::fromUtf8(run({"list"}).out); }
 
     QTemporaryDir m_root;
@@ -551,6 +567,314 @@ void TestCommandLine::addWithUnreadableFolders()
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QCOMPARE(refused.exitCode, 1);
     QVERIFY2(refused.err.contains("cannot be read"), refused.err.constData());
+Run TestCommandLine::runOn(const QString& data, const QStringList& args, qint64 fileSizeLimit)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", m_root.path() + "/config");
+    env.insert("XDG_DATA_HOME", m_root.path() + "/share");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(env);
+    if (fileSizeLimit >= 0) {
+        // A full device: writes past the limit fail with EFBIG instead of ending the process.
+        process.setChildProcessModifier([fileSizeLimit] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
+    process.start(m_program, QStringList(args) << "--data" << data);
+    Run r;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return r;
+    }
+    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = process.readAllStandardOutput();
+    r.err = process.readAllStandardError();
+    return r;
+}
+
+QString TestCommandLine::newDataFolder(const QString& name)
+{
+    const QString data = m_root.path() + "/" + name;
+    if (!QDir().mkpath(data + "/Base"))
+        return QString();
+    return runOn(data, {"add", m_source, "--name", "Backup"}).exitCode == 0 ? data : QString();
+}
+
+// The content files of a Base folder by disk name, and the disks `list` shows.
+static QStringList contentFileNames(const QString& base)
+{
+    QStringList names = QDir(base).entryList({"*.db"}, QDir::Files | QDir::Hidden | QDir::System);
+    for (QString& name : names)
+        name.chop(3);
+    names.sort();
+    return names;
+}
+
+static QStringList listedDisks(const QByteArray& listing)
+{
+    QStringList names;
+    for (const QByteArray& line : listing.split('\n')) {
+        if (line.startsWith("disk\t"))
+            names << QString::fromUtf8(line.split('\t').value(1));
+    }
+    names.sort();
+    return names;
+}
+
+void TestCommandLine::addsBesideOtherCommands()
+{
+    // Two scripts add disks at once while a third lists and searches: neither add refuses the other,
+    // no opening meanwhile takes a file of an add still at work, and every row has its file.
+    const QString data = newDataFolder("busy");
+    QVERIFY(!data.isEmpty());
+    constexpr int addsEach = 6;
+    std::atomic_int adding{2};
+    std::atomic_int failures{0};
+    QStringList errors[2];
+    auto adder = [&](int which) {
+        for (int i = 0; i < addsEach; ++i) {
+            const QString name = QStringLiteral("%1-%2").arg(which ? "B" : "A").arg(i);
+            const Run r = runOn(data, {"add", m_source, "--name", name});
+            if (r.exitCode != 0) {
+                ++failures;
+                errors[which] << name + ": " + QString::fromUtf8(r.err);
+            }
+        }
+        --adding;
+    };
+    std::atomic_int readerFailures{0};
+    int reads = 0;
+    std::thread first(adder, 0);
+    std::thread second(adder, 1);
+    while (adding > 0 || reads < 2) {
+        const Run listed = runOn(data, {"list"});
+        const Run searched = runOn(data, {"search", "Inner"});
+        if (listed.exitCode != 0 || searched.exitCode != 0)
+            ++readerFailures;
+        ++reads;
+    }
+    first.join();
+    second.join();
+    QVERIFY2(failures == 0, qPrintable((errors[0] + errors[1]).join("; ")));
+    QCOMPARE(readerFailures.load(), 0);
+    // A window opening now settles what is left; nothing may be.
+    {
+        vdBase::Base base(data + "/Base/");
+        QVERIFY(base.unclaimedContentFiles().isEmpty());
+    }
+    const QStringList rows = listedDisks(runOn(data, {"list"}).out);
+    QCOMPARE(rows.size(), 1 + 2 * addsEach);
+    QCOMPARE(contentFileNames(data + "/Base"), rows);
+    QVERIFY(QDir(data + "/Base").entryList({"*.pending*", "*.saving", "*-journal"}, QDir::Files).isEmpty());
+}
+
+void TestCommandLine::catalogueProblemsAreNamed_data()
+{
+    // What stands at the catalogue's path, and what the one line on standard error must say.
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("reason");
+    const QStringList commands[] = {
+        {"list"}, {"search", "a"}, {"export", "Backup"}, {"add", "SOURCE", "--name", "New"}};
+    const QList<QPair<QString, QString>> fixtures = {
+        {"not a database", "is not a database"},
+        {"zero bytes", "missing or empty"},
+        {"no name column", "has no column \"disk.name\""},
+        {"no disk table", "has no table \"disk\""},
+        {"fifo", "is not a regular file"},
+        {"folder", "is not a regular file"},
+    };
+    for (const auto& [fixture, reason] : fixtures) {
+        for (const QStringList& args : commands) {
+            // A new catalogue is made for an add on a 0-byte file, as the window makes one.
+            if (fixture == QLatin1String("zero bytes") && args.first() == QLatin1String("add"))
+                continue;
+            QTest::addRow("%s, %s", qPrintable(fixture), qPrintable(args.first()))
+                << fixture << args << reason;
+        }
+    }
+}
+
+void TestCommandLine::catalogueProblemsAreNamed()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+    const QString data = newDataFolder("problem");
+    QVERIFY(!data.isEmpty());
+    const QString catalogue = data + "/Base/Verdalo.db_";
+    if (fixture == QLatin1String("no name column") || fixture == QLatin1String("no disk table")) {
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(catalogue.toUtf8().constData(), &db), SQLITE_OK);
+        const char* sql = fixture == QLatin1String("no disk table")
+                              ? "DROP TABLE [disk];"
+                              : "ALTER TABLE [disk] DROP COLUMN [name];";
+        QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    } else {
+        QVERIFY(QFile::remove(catalogue));
+        if (fixture == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(catalogue.toUtf8().constData(), 0644), 0);
+        else if (fixture == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(catalogue));
+        else
+            writeFile(catalogue,
+                      fixture == QLatin1String("zero bytes") ? QByteArray() : QByteArray(4096, 'x'));
+    }
+    const QFileInfo before(catalogue);
+    const QByteArray bytesBefore = before.isFile() ? [&] {
+        QFile f(catalogue);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?");
+    }() : QByteArray();
+    const QStringList filesBefore = QDir(data + "/Base").entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    args.replaceInStrings("SOURCE", m_source);
+
+    const Run r = runOn(data, args);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.startsWith("verdalo: ") && r.err.contains(reason.toUtf8()) &&
+                 r.err.contains(QDir::toNativeSeparators(catalogue).toUtf8()),
+             r.err.constData());
+    QCOMPARE(r.err.count('\n'), 1);
+    // Read, never written: the file's bytes and the folder's entries as they were.
+    if (before.isFile()) {
+        QFile f(catalogue);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytesBefore);
+    }
+    QCOMPARE(QDir(data + "/Base").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), filesBefore);
+    QVERIFY(QDir(data).removeRecursively());
+}
+
+void TestCommandLine::strayFileIsNamed()
+{
+    // A file no disk row names holds the content file's place: the add says which file is in the way.
+    const QString data = newDataFolder("stray");
+    QVERIFY(!data.isEmpty());
+    const QString stray = data + "/Base/Stray.db";
+    writeFile(stray, "not mine");
+    const Run r = runOn(data, {"add", m_source, "--name", "Stray"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("is in the way") && r.err.contains(QDir::toNativeSeparators(stray).toUtf8()) &&
+                 !r.err.contains("already exists"),
+             r.err.constData());
+    // A disk of that name really existing is said so.
+    const Run taken = runOn(data, {"add", m_source, "--name", "Backup"});
+    QVERIFY2(taken.exitCode == 1 && taken.err.contains("a disk named Backup already exists"),
+             taken.err.constData());
+    QCOMPARE(listedDisks(runOn(data, {"list"}).out), QStringList{"Backup"});
+}
+
+void TestCommandLine::unusableContentFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("fifo") << "fifo"
+                          << "not a regular file";
+    QTest::newRow("folder") << "folder"
+                            << "not a regular file";
+    QTest::newRow("link") << "link"
+                          << "not a regular file";
+    QTest::newRow("missing") << "missing"
+                             << "missing";
+}
+
+void TestCommandLine::unusableContentFile()
+{
+    // Nothing blocks on a FIFO; the disk reads as damaged, with the reason.
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString data = newDataFolder("unusable");
+    QVERIFY(!data.isEmpty());
+    const QString content = data + "/Base/Backup.db";
+    QVERIFY(QFile::rename(content, data + "/Base/elsewhere"));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(content.toUtf8().constData(), 0644), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(content));
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(data + "/Base/elsewhere", content));
+    const Run exported = runOn(data, {"export", "Backup"});
+    QCOMPARE(exported.exitCode, 1);
+    QVERIFY2(exported.err.contains("the disk Backup cannot be read") &&
+                 exported.err.contains(reason.toUtf8()),
+             exported.err.constData());
+    const Run searched = runOn(data, {"search", "Inner"});
+    QCOMPARE(searched.exitCode, 0);
+    QVERIFY(searched.out.isEmpty());
+    QCOMPARE(listedDisks(runOn(data, {"list"}).out), QStringList{"Backup"});
+    QVERIFY(QDir(data).removeRecursively());
+}
+
+void TestCommandLine::fullDeviceLeavesNothing()
+{
+    // A source big enough that its content file outgrows a limit the catalogue stays under.
+    const QString source = m_root.path() + "/many";
+    QVERIFY(QDir().mkpath(source));
+    for (int i = 0; i < 400; ++i)
+        writeFile(source + QStringLiteral("/a rather long file name to fill pages %1.txt").arg(i), "x");
+    const QString data = newDataFolder("full");
+    QVERIFY(!data.isEmpty());
+    const QStringList before =
+        QDir(data + "/Base").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const qint64 catalogueSize = QFileInfo(data + "/Base/Verdalo.db_").size();
+    const Run r = runOn(data, {"add", source, "--name", "Many"}, catalogueSize + 16384);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith("verdalo: could not write ") && r.err.contains("Many.db: ") &&
+                 r.err.contains("File too large"),
+             r.err.constData());
+    QCOMPARE(r.err.count('\n'), 1);
+    QCOMPARE(QDir(data + "/Base").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    QCOMPARE(listedDisks(runOn(data, {"list"}).out), QStringList{"Backup"});
+    // Without the limit the same add goes through.
+    QCOMPARE(runOn(data, {"add", source, "--name", "Many"}).exitCode, 0);
+}
+
+void TestCommandLine::permissionRefusals()
+{
+    VERDALO_NEEDS_UNPRIVILEGED();
+    const QString data = newDataFolder("denied");
+    QVERIFY(!data.isEmpty());
+    const QString base = data + "/Base";
+    const QString catalogue = base + "/Verdalo.db_";
+    auto entries = [&base] {
+        return QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const QStringList before = entries();
+
+    // An unreadable content file: the export names the disk and the system's reason.
+    QVERIFY(QFile::setPermissions(base + "/Backup.db", QFileDevice::WriteOwner));
+    const Run exported = runOn(data, {"export", "Backup"});
+    QCOMPARE(exported.exitCode, 1);
+    QVERIFY2(exported.err.contains("the disk Backup cannot be read") &&
+                 exported.err.contains("Permission denied"),
+             exported.err.constData());
+    QVERIFY(QFile::setPermissions(base + "/Backup.db", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    // A write-protected catalogue: listed as ever, an add refused with the reason, nothing changed.
+    QVERIFY(QFile::setPermissions(catalogue, QFileDevice::ReadOwner));
+    QCOMPARE(listedDisks(runOn(data, {"list"}).out), QStringList{"Backup"});
+    Run added = runOn(data, {"add", m_source, "--name", "New"});
+    QCOMPARE(added.exitCode, 1);
+    QVERIFY2(added.err.contains("cannot be written"), added.err.constData());
+    QCOMPARE(entries(), before);
+    QVERIFY(QFile::setPermissions(catalogue, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    // A read-only Base folder: the same.
+    QVERIFY(QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QCOMPARE(listedDisks(runOn(data, {"list"}).out), QStringList{"Backup"});
+    added = runOn(data, {"add", m_source, "--name", "New"});
+    QCOMPARE(added.exitCode, 1);
+    QVERIFY2(added.err.contains("cannot be written"), added.err.constData());
+    QCOMPARE(entries(), before);
+    QVERIFY(QFile::setPermissions(base,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

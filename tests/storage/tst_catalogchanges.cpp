@@ -1,6 +1,9 @@
 // The catalogue changes Base runs in one transaction: adding, moving, renaming and deleting groups
 // and disks together with their parents' counts and the disks' content files.
 #include "StorageFixtures.h"
+#include "storage/ContentCheck.h"
+#include "storage/ContentFileIntent.h"
+#include "tests/Unprivileged.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -8,6 +11,10 @@
 #include <QTest>
 
 #include <array>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vdBase;
 using namespace proBase;
@@ -124,6 +131,14 @@ private slots:
     void failedDiskDeleteChangesNothing();
     void interruptedChangesSettled_data();
     void interruptedChangesSettled();
+    void runningChangeKeepsItsFiles_data();
+    void runningChangeKeepsItsFiles();
+    void addsGoOnAfterAnOddId_data();
+    void addsGoOnAfterAnOddId();
+    void stagedFileAgeDecides_data();
+    void stagedFileAgeDecides();
+    void permissionRefusals_data();
+    void permissionRefusals();
 };
 
 void TestCatalogChanges::addKeepsParentCounts()
@@ -403,6 +418,9 @@ void TestCatalogChanges::interruptedChangesSettled_data()
     QTest::newRow("add before its row landed")
         << "add\nghost\n"
         << QStringList() << QStringList{"ghost.db", "ghost.db-journal"};
+    QTest::newRow("add killed while writing ahead")
+        << "add\nghost\n"
+        << QStringList() << QStringList{"ghost.db.saving", "ghost.db.saving-journal"};
     QTest::newRow("add whose row landed") << "add\nlow\n" << QStringList() << QStringList();
     QTest::newRow("rename before its row landed") << "rename\nlow\nnew\n"
                                                   << QStringList{"low.db", "new.db"} << QStringList();
@@ -441,6 +459,201 @@ void TestCatalogChanges::interruptedChangesSettled()
     QCOMPARE(c.base->openState(), Base::OpenState::Healthy);
     QCOMPARE(filesIn(c.basePath), settled);
     QVERIFY(c.base->unclaimedContentFiles().isEmpty());
+}
+
+void TestCatalogChanges::runningChangeKeepsItsFiles_data()
+{
+    // A change still at work in another process: an opening meanwhile must leave its files alone,
+    // and settle them only once that process is gone.
+    QTest::addColumn<QString>("change");     // "add" or "rename"
+    QTest::addColumn<QStringList>("during"); // the files while the writer lives
+    QTest::addColumn<QStringList>("after");  // the files once it died without finishing
+    QTest::newRow("add") << "add" << QStringList{"busy.db", "low.db"} << QStringList{"low.db"};
+    QTest::newRow("rename") << "rename" << QStringList{"renamed.db"} << QStringList{"low.db"};
+}
+
+void TestCatalogChanges::runningChangeKeepsItsFiles()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, during);
+    QFETCH(QStringList, after);
+    GroupTree c;
+    QVERIFY(c.ok);
+    auto contentFiles = [&c] {
+        QStringList names = QDir(c.basePath).entryList({"busy.db", "low.db", "renamed.db"}, QDir::Files);
+        names.sort();
+        return names;
+    };
+    int ready[2];
+    int finish[2];
+    QVERIFY(::pipe(ready) == 0 && ::pipe(finish) == 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // The writer: announces its change, touches the file and waits with the change open.
+        ContentFileIntent intent(c.basePath);
+        bool ok = false;
+        if (change == QLatin1String("add")) {
+            QFile file(c.basePath + "busy.db");
+            ok = intent.announceAdd("busy") && file.open(QIODevice::WriteOnly) && file.write("new") == 3;
+        } else {
+            ok = intent.announceRename("low", "renamed") &&
+                 QFile::rename(c.basePath + "low.db", c.basePath + "renamed.db");
+        }
+        const char answer = ok ? 'y' : 'n';
+        char go = 0;
+        if (::write(ready[1], &answer, 1) != 1 || ::read(finish[0], &go, 1) != 1)
+            ::_exit(3);
+        ::_exit(0); // killed: the note stays behind
+    }
+    ::close(ready[1]);
+    ::close(finish[0]);
+    char answer = 0;
+    const bool started = ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+    // Another process opens the catalogue while the change runs.
+    const pid_t opener = started ? ::fork() : -1;
+    if (opener == 0) {
+        Base other(c.basePath);
+        ::_exit(other.openState() == Base::OpenState::Healthy ? 0 : 4);
+    }
+    int openerStatus = -1;
+    if (opener > 0)
+        ::waitpid(opener, &openerStatus, 0);
+    const QStringList whileRunning = contentFiles();
+    (void)::write(finish[1], "x", 1);
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    ::close(ready[0]);
+    ::close(finish[1]);
+    QVERIFY(started);
+    QVERIFY(WIFEXITED(openerStatus) && WEXITSTATUS(openerStatus) == 0);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QCOMPARE(whileRunning, during);
+    QCOMPARE(QDir(c.basePath).entryList({"Verdalo.db_.pending*"}, QDir::Files).size(), 1);
+
+    c.reopen();
+    QCOMPARE(contentFiles(), after);
+    QVERIFY(QDir(c.basePath).entryList({"Verdalo.db_.pending*"}, QDir::Files).isEmpty());
+}
+
+void TestCatalogChanges::addsGoOnAfterAnOddId_data()
+{
+    // A disk row another program left with an id no add would hand out.
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("firstNewId");
+    QTest::newRow("top of the int range") << "2147483647" << 1;
+    QTest::newRow("top of the int range, low ids taken") << "2147483647" << 6;
+    QTest::newRow("above the int range") << "2147483648" << 6;
+    QTest::newRow("text") << "'seven'" << 6;
+    QTest::newRow("just below the top") << "2147483646" << 2147483647;
+}
+
+void TestCatalogChanges::addsGoOnAfterAnOddId()
+{
+    QFETCH(QString, id);
+    QFETCH(int, firstNewId);
+    GroupTree c; // disks 1 to 5
+    QVERIFY(c.ok);
+    if (firstNewId == 1)
+        QVERIFY(execute(c.base->connection(), "DELETE FROM [disk] WHERE [id] = 1;"));
+    QVERIFY(
+        execute(c.base->connection(),
+                QString("INSERT INTO [disk] ([id], [parentId], [name]) VALUES (%1, -1, 'odd');").arg(id)));
+    c.reopen();
+    vdDiskData first = makeDisk("first");
+    vdDiskData second = makeDisk("second");
+    const int firstId = c.base->addDisk(&first, nullptr, sampleContent(*c.base).get());
+    const int secondId = c.base->addDisk(&second, nullptr, sampleContent(*c.base).get());
+    QCOMPARE(firstId, firstNewId);
+    QVERIFY(firstId > 0 && secondId > 0 && secondId != firstId);
+    QVERIFY(QFile::exists(c.basePath + "first.db") && QFile::exists(c.basePath + "second.db"));
+}
+
+void TestCatalogChanges::stagedFileAgeDecides_data()
+{
+    // Another copy of the program may be writing a staged file; only one left an hour is abandoned.
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("just inside the hour") << 3600 - 30 << true;
+    QTest::newRow("just past the hour") << 3600 + 30 << false;
+}
+
+void TestCatalogChanges::stagedFileAgeDecides()
+{
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, kept);
+    TempCatalog c;
+    const QString staged = c.basePath + "Big.db.saving";
+    {
+        QFile file(staged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("pages") == 5);
+    }
+    struct timespec times[2];
+    QVERIFY(::clock_gettime(CLOCK_REALTIME, &times[0]) == 0);
+    times[0].tv_sec -= ageSeconds;
+    times[1] = times[0];
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(staged).constData(), times, 0) == 0);
+    c.reopen();
+    QCOMPARE(QFile::exists(staged), kept);
+}
+
+void TestCatalogChanges::permissionRefusals_data()
+{
+    QTest::addColumn<QString>("denied"); // "catalogue" (write-protected), "folder" (read-only), "content"
+    QTest::newRow("write-protected catalogue") << "catalogue";
+    QTest::newRow("read-only base folder") << "folder";
+    QTest::newRow("unreadable content file") << "content";
+}
+
+void TestCatalogChanges::permissionRefusals()
+{
+    VERDALO_NEEDS_UNPRIVILEGED();
+    QFETCH(QString, denied);
+    GroupTree c;
+    QVERIFY(c.ok);
+    const QStringList rows = catalogueRows(c.base->connection());
+    c.base.reset();
+    const QString catalogue = c.basePath + QLatin1String(Base::catalogFileName);
+    const auto readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (denied == QLatin1String("catalogue"))
+        QVERIFY(QFile::setPermissions(catalogue, QFileDevice::ReadOwner));
+    else if (denied == QLatin1String("folder"))
+        QVERIFY(QFile::setPermissions(c.basePath, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    else
+        QVERIFY(QFile::setPermissions(c.basePath + "low.db", QFileDevice::WriteOwner));
+    const QMap<QString, QByteArray> files = filesIn(c.basePath);
+
+    c.reopen();
+    if (denied == QLatin1String("content")) {
+        QCOMPARE(c.base->openState(), Base::OpenState::Healthy);
+        const ContentCheck check = checkContentFile(c.basePath + "low.db", false);
+        QCOMPARE(check.problem, ContentProblem::Unreadable);
+        QCOMPARE(check.detail, QStringLiteral("Permission denied"));
+        QList<vdFolderData*> folders;
+        QList<vdFileData*> loaded;
+        const vdDiskData low = makeDisk("low");
+        c.base->loadAll(&low, &folders, &loaded);
+        QVERIFY(folders.isEmpty() && loaded.isEmpty());
+        QVERIFY(QFile::setPermissions(c.basePath + "low.db", readWrite));
+        return;
+    }
+    // Read as ever, and every change refused before it touches a row or a file.
+    QCOMPARE(c.base->openState(), Base::OpenState::WriteProtected);
+    QCOMPARE(catalogueRows(c.base->connection()), rows);
+    vdDiskData added = makeDisk("added");
+    QCOMPARE(c.base->addDisk(&added, &c.other, sampleContent(*c.base).get()), -1);
+    vdGroupData group = makeGroup("New");
+    QCOMPARE(c.base->addGroup(&group, nullptr), -1);
+    vdDiskData top = makeDisk("top");
+    top.id = 1;
+    QVERIFY(!c.base->deleteDisk(&top, &c.top));
+    c.base.reset();
+    QCOMPARE(filesIn(c.basePath), files);
+    QVERIFY(QFile::setPermissions(c.basePath, readWrite | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(catalogue, readWrite));
+    c.reopen();
+    QCOMPARE(catalogueRows(c.base->connection()), rows);
 }
 
 QTEST_GUILESS_MAIN(TestCatalogChanges)

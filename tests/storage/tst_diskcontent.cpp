@@ -1,8 +1,16 @@
 // A disk's content file: the writer, the readers, the note updates and the path loader.
 #include "StorageFixtures.h"
 
+#include "storage/ContentCheck.h"
+
 #include <QFile>
 #include <QTest>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace vdBase;
 
@@ -22,6 +30,11 @@ private slots:
     void missingFileReadsEmptyAndStaysMissing();
     void failedWritesAreReported();
     void pathLoader();
+    void nonRegularEntriesAreNeverOpened_data();
+    void nonRegularEntriesAreNeverOpened();
+    void fetchStartsAtTheBoundRow_data();
+    void fetchStartsAtTheBoundRow();
+    void thoroughCheckFindsDamageTheQuickOneMisses();
 };
 
 static const QString contentSchemaText = QStringLiteral(
@@ -272,6 +285,181 @@ void TestDiskContent::pathLoader()
     QCOMPARE(files[0]->name, QString("a.exe"));
     qDeleteAll(folders);
     qDeleteAll(files);
+}
+
+namespace {
+
+// Puts an entry of the given kind at `path`: "fifo", "folder", "socket" or "link" (to `target`).
+bool makeEntry(const QString& kind, const QString& path, const QString& target)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(name.constData(), 0644) == 0;
+    if (kind == QLatin1String("folder"))
+        return QDir().mkdir(path);
+    if (kind == QLatin1String("link"))
+        return QFile::link(target, path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+} // namespace
+
+void TestDiskContent::nonRegularEntriesAreNeverOpened_data()
+{
+    // A FIFO would block any open for good; the others are no files of ours.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("where"); // "content", "journal" (of the content file) or "catalogue"
+    for (const char* kind : {"fifo", "folder", "socket", "link"}) {
+        QTest::addRow("%s as the content file", kind) << kind << "content";
+        QTest::addRow("%s as the catalogue", kind) << kind << "catalogue";
+    }
+    QTest::newRow("fifo as the content file's journal") << "fifo"
+                                                        << "journal";
+}
+
+void TestDiskContent::nonRegularEntriesAreNeverOpened()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, where);
+    // A blocked open ends the program here rather than hang the run.
+    ::alarm(60);
+    TempCatalog c;
+    const vdDiskData real = makeDisk("real");
+    QVERIFY(SampleTree().write(*c.base, real));
+    if (where == QLatin1String("catalogue")) {
+        c.base.reset();
+        const QString catalogue = c.basePath + QLatin1String(Base::catalogFileName);
+        QVERIFY(QFile::rename(catalogue, c.basePath + "real catalogue"));
+        QVERIFY(makeEntry(kind, catalogue, c.basePath + "real catalogue"));
+        for (const Base::Access access : {Base::Access::ReadWrite, Base::Access::ReadOnly}) {
+            const Base base(c.basePath, access);
+            QCOMPARE(base.openState(), Base::OpenState::NotRegularFile);
+            QVERIFY(!base.isReadable());
+            QVERIFY(base.isReadOnly());
+        }
+        QCOMPARE(proBase::entryKind(catalogue), proBase::EntryKind::Other); // left as it was
+        ::alarm(0);
+        return;
+    }
+    const vdDiskData odd = makeDisk("odd");
+    const QString path = c.basePath + "odd.db";
+    if (where == QLatin1String("journal")) {
+        QVERIFY(SampleTree().write(*c.base, odd));
+        QVERIFY(makeEntry(kind, path + "-journal", QString()));
+    } else {
+        QVERIFY(makeEntry(kind, path, c.basePath + "real.db"));
+    }
+    for (const bool thorough : {false, true}) {
+        const ContentCheck check = checkContentFile(path, thorough);
+        QCOMPARE(check.problem, ContentProblem::NotRegularFile);
+        QCOMPARE(check.detail, QStringLiteral("not a regular file"));
+    }
+    QList<vdFolderData*> folders;
+    QList<vdFileData*> files;
+    c.base->loadAll(&odd, &folders, &files);
+    c.base->loadChildren(&odd, -1, &folders, &files);
+    QVERIFY(folders.isEmpty() && files.isEmpty());
+    int folderCount = -1;
+    int fileCount = -1;
+    c.base->countContentRows(&odd, &folderCount, &fileCount);
+    QCOMPARE(folderCount + fileCount, 0);
+    QVERIFY(!c.base->openSearchContent(&odd));
+    QVERIFY(!c.base->openCompareContent(&odd));
+    QVERIFY(c.base->createPathLoader(&odd)->parentOf(0) == 0);
+    // The sound disk beside it reads as ever.
+    c.base->loadAll(&real, &folders, &files);
+    QCOMPARE(folders.size(), 3);
+    qDeleteAll(folders);
+    qDeleteAll(files);
+    ::alarm(0);
+}
+
+void TestDiskContent::fetchStartsAtTheBoundRow_data()
+{
+    // The statement reads on from the rowid bound to it: the bound row itself comes first.
+    QTest::addColumn<QList<qint64>>("rowids");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("folders");
+    QTest::newRow("first row") << QList<qint64>{1} << QStringList{"f0.txt"} << QStringList{"A"};
+    QTest::newRow("a middle row") << QList<qint64>{2} << QStringList{QString::fromUtf8("Фото ñ.jpg")}
+                                  << QStringList{"B"};
+    QTest::newRow("last row") << QList<qint64>{3} << QStringList{"a.exe"} << QStringList{"A1"};
+    QTest::newRow("first and last") << QList<qint64>{1, 3} << QStringList{"f0.txt", "a.exe"}
+                                    << QStringList{"A", "A1"};
+    QTest::newRow("past the end") << QList<qint64>{4} << QStringList() << QStringList();
+}
+
+void TestDiskContent::fetchStartsAtTheBoundRow()
+{
+    QFETCH(QList<qint64>, rowids);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, folders);
+    TempCatalog c;
+    const vdDiskData d = makeDisk("rows");
+    QVERIFY(SampleTree().write(*c.base, d));
+    QVERIFY(c.base->openSearchContent(&d));
+    const std::vector<qint64> wanted(rowids.cbegin(), rowids.cend());
+    QStringList fileNames;
+    QVERIFY(c.base->fetchFileRows(wanted, [&fileNames](const vdFileData* f) {
+        fileNames << f->name;
+        return true;
+    }));
+    QStringList folderNames;
+    QVERIFY(c.base->fetchFolderRows(wanted, [&folderNames](const vdFolderData* f) {
+        folderNames << f->name;
+        return true;
+    }));
+    c.base->closeSearchContent();
+    QCOMPARE(fileNames, files);
+    QCOMPARE(folderNames, folders);
+}
+
+void TestDiskContent::thoroughCheckFindsDamageTheQuickOneMisses()
+{
+    // Damage on a page that no table the program reads lives on: only SQLite's check of every page
+    // finds it.
+    TempCatalog c;
+    const vdDiskData d = makeDisk("extra");
+    QVERIFY(SampleTree().write(*c.base, d));
+    const QString path = c.basePath + "extra.db";
+    int rootPage = 0;
+    int pageSize = 0;
+    {
+        proBase::Connection db = proBase::openConnection(path, SQLITE_OPEN_READWRITE);
+        QVERIFY(db);
+        QVERIFY(proBase::execute(db.get(), "CREATE TABLE [spare] ([x]);"));
+        QVERIFY(proBase::execute(db.get(), "INSERT INTO [spare] VALUES (1), (2), (3);"));
+        proBase::Statement st =
+            proBase::prepare(db.get(), "SELECT [rootpage] FROM sqlite_master WHERE [name] = 'spare';");
+        QVERIFY(st && sqlite3_step(st.get()) == SQLITE_ROW);
+        rootPage = sqlite3_column_int(st.get(), 0);
+        st = proBase::prepare(db.get(), "PRAGMA page_size;");
+        QVERIFY(st && sqlite3_step(st.get()) == SQLITE_ROW);
+        pageSize = sqlite3_column_int(st.get(), 0);
+    }
+    QVERIFY(rootPage > 1 && pageSize > 0);
+    QCOMPARE(checkContentFile(path, true).problem, ContentProblem::None);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(qint64(rootPage - 1) * pageSize));
+        QVERIFY(file.write(QByteArray(1, '\x00')) == 1); // no page type
+    }
+    const ContentCheck quick = checkContentFile(path, false);
+    QCOMPARE(quick.problem, ContentProblem::None);
+    QCOMPARE(quick.folders.size(), size_t(3));
+    QCOMPARE(quick.files.size(), size_t(3));
+    const ContentCheck thorough = checkContentFile(path, true);
+    QCOMPARE(thorough.problem, ContentProblem::Damaged);
+    QVERIFY(!thorough.detail.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDiskContent)

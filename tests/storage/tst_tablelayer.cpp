@@ -63,7 +63,9 @@ void TestTableLayer::generatedTexts_data()
            "[filesCount]=@filesCount WHERE [id]=@id";
     QTest::newRow("disk index") << d.createIndexSql(1)
                                 << "CREATE INDEX [disk_parentId] ON [disk] ([parentId]);";
-    QTest::newRow("group max") << g.selectMaxSql() << "SELECT MAX([id]) from [group];";
+    QTest::newRow("group max")
+        << g.selectMaxSql()
+        << "SELECT MAX([id]) FROM [group] WHERE typeof([id]) = 'integer' AND [id] <= 2147483647;";
     QTest::newRow("group delete by id") << g.deleteSql(0) << "DELETE FROM [group] WHERE [id] = @id;";
     QTest::newRow("disk delete by parent")
         << d.deleteSql(1) << "DELETE FROM [disk] WHERE [parentId] = @parentId;";

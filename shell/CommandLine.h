@@ -1,7 +1,8 @@
 #pragma once
 
+#include "shell/CommandLineOutput.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
@@ -16,8 +17,9 @@ class IGroupItem;
 // catalogue and engine as the window. Results go to standard output, one line each; a refusal is
 // one line on standard error.
 //
-// Exit status: 0 success, 1 a refused input (bad name, missing folder, locked catalogue, ...),
-// 2 a usage error.
+// Exit status: 0 success, 1 a refused input (bad name, missing folder, locked catalogue, ...) or a
+// failure (a disk's content file that cannot be read, an output that refuses what is written),
+// 2 a usage error, 3 a search that had to leave out disks whose content file it could not read.
 //
 // Threads: the main thread, with a QCoreApplication; it plays the GUI thread's part for the engine.
 class CommandLine
@@ -30,6 +32,7 @@ public:
         Success = 0,
         Refused = 1,
         UsageError = 2,
+        Incomplete = 3,
     };
 
     CommandLine();
@@ -37,14 +40,16 @@ public:
     CommandLine(const CommandLine&) = delete;
     CommandLine& operator=(const CommandLine&) = delete;
 
-    // Whether these arguments ask for the command line rather than the window: a command, or an
-    // option of ours ("--..."). Qt's own window options ("-platform x", "-style x") leave the window.
+    // Whether these arguments ask for the command line rather than the window: anything but Qt's
+    // own window options ("-platform x", "-style x", "-reverse"), so that a command or a mistyped
+    // option ("-list") gets the command line's answer instead of a window.
     static bool isWanted(int argc, char** argv);
 
     // Runs the command the arguments name (the first is the program); the exit status.
     int run(const QStringList& arguments, const QString& applicationFolder);
 
 private:
+    int runCommand(const QStringList& arguments, const QString& applicationFolder);
     int runSearch(const QCommandLineParser& parser, const QStringList& args);
     int runAdd(const QCommandLineParser& parser, const QStringList& args);
     int runList(const QStringList& args);
@@ -60,12 +65,18 @@ private:
     // even after the busy timeout.
     bool isCatalogueLocked(bool forWriting) const;
 
+    // Why the disk's content file cannot be read; empty when it can.
+    QString contentFailure(vdEngine::IDiskItem* disk);
+
     int refuse(const QString& reason);
     int usageError(const QString& reason);
+    // Standard output refused what was written: says why; Refused.
+    int cannotWriteOutput();
+    int cannotWriteFile(const QString& path, const QString& reason);
     void print(const QByteArray& line);
 
-    QFile m_out;
-    QFile m_err;
+    CommandLineOutput m_out;
+    CommandLineOutput m_err;
     QTranslator m_qtTranslator;
     QTranslator m_appTranslator;
 };

@@ -647,16 +647,17 @@ int CommandLine::runExport(const QCommandLineParser& parser, const QStringList& 
             return cannotWriteOutput();
         return read ? Success : cannotRead(readFailure);
     }
-    // The file appears whole or not at all.
+    // The file appears whole or not at all. It is written through its descriptor by the writer
+    // that checks every write (a device that takes part of a write gives no reason for it through
+    // QFileDevice); the save file puts it in place.
     QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return cannotWriteFile(outputPath, file.errorString());
-    const QByteArray header = vdEngine::CsvExport::header();
-    const bool read =
-        file.write(header) == header.size() && vdEngine::CsvExport::writeDisk(*catalog, part, &file);
-    // Flushed here: commit() keeps a file whose last buffered write failed.
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        return cannotWriteFile(outputPath, file.errorString());
+    CommandLineOutput out(file.handle(), true);
+    out.write(vdEngine::CsvExport::header());
+    const bool read = vdEngine::CsvExport::writeDisk(*catalog, part, &out);
+    if (!out.flushOut())
+        return cannotWriteFile(outputPath, out.failure());
     if (!read)
         return cannotRead(readFailure);
     if (!file.commit())

@@ -2,6 +2,7 @@
 
 #include "engine/DiskItem.h"
 #include "storage/Base.h"
+#include "storage/ContentCheck.h"
 #include "storage/DateText.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QIODevice>
 #include <QScopeGuard>
 
+#include <sys/stat.h>
 #include <vector>
 
 namespace vdEngine {
@@ -179,7 +181,13 @@ bool CsvExport::writeDisk(const vdBase::Base& base, const CsvDiskPart& part, QIO
                           const std::atomic_bool* cancel, const Progress& progress)
 {
     const QString contentPath = base.contentPath(&part.disk);
-    if (contentPath.isEmpty() || !QFile::exists(contentPath))
+    // Only a regular file is opened, and only one that has what the rows are read from: the
+    // readers below stay quiet about a file they cannot read, which would pass for an empty disk.
+    struct stat info;
+    if (contentPath.isEmpty() || ::lstat(QFile::encodeName(contentPath).constData(), &info) != 0 ||
+        !S_ISREG(info.st_mode))
+        return false;
+    if (vdBase::checkContentFile(contentPath, false).problem != vdBase::ContentProblem::None)
         return false;
     QList<vdBase::vdFolderData*> folders;
     QList<vdBase::vdFileData*> files;

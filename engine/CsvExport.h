@@ -61,8 +61,9 @@ public:
     using Progress = std::function<void(qint64 done, qint64 total)>;
 
     // Writes the rows of `part` (no header) in the order the disk page shows a tree: each folder
-    // followed by what lies inside it. False when the content file cannot be read, the device
-    // refuses a write, or `cancel` was set (checked between rows).
+    // followed by what lies inside it. False when the content file cannot be read (not a regular
+    // file, empty, damaged, missing a table or a column), the device refuses a write, or `cancel`
+    // was set (checked between rows).
     static bool writeDisk(const vdBase::Base& base, const CsvDiskPart& part, QIODevice* out,
                           const std::atomic_bool* cancel = nullptr, const Progress& progress = {});
     // Writes the rows (no header); false when the device refuses a write or on a cancel.

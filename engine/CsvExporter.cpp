@@ -29,7 +29,8 @@ void CsvExporter::run()
               CsvExport::writeRows(m_rows, &file, &m_cancel, m_hasPart ? CsvExport::Progress() : progress);
     if (ok && m_hasPart)
         ok = CsvExport::writeDisk(m_base, m_part, &file, &m_cancel, progress);
-    if (!ok || m_cancel) {
+    // Flushed before the commit, which keeps a file whose last buffered write failed.
+    if (!ok || m_cancel || !file.flush()) {
         file.cancelWriting();
         emit finishFromExport(false);
         return;

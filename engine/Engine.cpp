@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <limits>
 #include <mutex>
+#include <unordered_set>
 #include <utility>
 
 namespace vdEngine {
@@ -122,6 +123,20 @@ void rebuildList(std::vector<std::unique_ptr<Item>>& list, QList<Record*>& recor
     }
 }
 
+// Drops (and deletes) the group records whose id is in `seen` (the ids of the parent and its
+// ancestors) or repeats one before it. A damaged table can list a group under itself, under one of
+// its descendants, or twice; without them each id appears at most once on any path down the lists,
+// so every walk down them ends.
+void dropRepeatedGroups(QList<vdGroupData*>& records, std::unordered_set<int> seen)
+{
+    records.removeIf([&seen](vdGroupData* record) {
+        if (seen.insert(record->id).second)
+            return false;
+        delete record;
+        return true;
+    });
+}
+
 } // namespace
 
 Engine::Engine(vdBase::Base& base) : m_base(base)
@@ -131,6 +146,7 @@ Engine::Engine(vdBase::Base& base) : m_base(base)
 
     QList<vdGroupData*> groups;
     m_base.loadGroups(-1, &groups);
+    dropRepeatedGroups(groups, {});
     for (const vdGroupData* record : std::as_const(groups))
         sortedInsert(m_rootGroups, std::make_unique<GroupItem>(*record));
     qDeleteAll(groups);
@@ -176,6 +192,10 @@ void Engine::reloadGroups(GroupItem* group)
 {
     QList<vdGroupData*> records;
     m_base.loadGroups(group->vdGroupData::id, &records);
+    std::unordered_set<int> path;
+    for (const GroupItem* up = group; up; up = up->parent)
+        path.insert(up->vdGroupData::id);
+    dropRepeatedGroups(records, std::move(path));
     rebuildList(group->groups, records, group,
                 [this](std::unique_ptr<GroupItem> gone) { retireGroupTree(std::move(gone), nullptr); });
 }

@@ -1004,14 +1004,74 @@ Commands:
       <translation>диск %1 не найден</translation>
     </message>
     <message>
-      <source>the disk %1 cannot be read</source>
-      <comment>не удаётся прочитать диск %1</comment>
-      <translation>не удаётся прочитать диск %1</translation>
+      <source>could not write standard output: %1</source>
+      <comment>не удалось записать в стандартный вывод: %1</comment>
+      <translation>не удалось записать в стандартный вывод: %1</translation>
     </message>
     <message>
-      <source>cannot write %1</source>
-      <comment>не удаётся записать %1</comment>
-      <translation>не удаётся записать %1</translation>
+      <source>could not write %1: %2</source>
+      <comment>не удалось записать %1: %2</comment>
+      <translation>не удалось записать %1: %2</translation>
+    </message>
+    <message>
+      <source>--%1 is given more than once</source>
+      <comment>--%1 указан более одного раза</comment>
+      <translation>--%1 указан более одного раза</translation>
+    </message>
+    <message>
+      <source>the folder path must not be empty</source>
+      <comment>путь к папке не должен быть пустым</comment>
+      <translation>путь к папке не должен быть пустым</translation>
+    </message>
+    <message>
+      <source>the disk %1 cannot be read: %2</source>
+      <comment>не удаётся прочитать диск %1: %2</comment>
+      <translation>не удаётся прочитать диск %1: %2</translation>
+    </message>
+    <message>
+      <source>its content file could not be read to its end</source>
+      <comment>его файл содержимого не удалось дочитать до конца</comment>
+      <translation>его файл содержимого не удалось дочитать до конца</translation>
+    </message>
+    <message>
+      <source>its content file %1 is missing</source>
+      <comment>его файл содержимого %1 отсутствует</comment>
+      <translation>его файл содержимого %1 отсутствует</translation>
+    </message>
+    <message>
+      <source>its content file %1 cannot be read: %2</source>
+      <comment>его файл содержимого %1 не читается: %2</comment>
+      <translation>его файл содержимого %1 не читается: %2</translation>
+    </message>
+    <message>
+      <source>its content file %1 is not a regular file</source>
+      <comment>его файл содержимого %1 не является обычным файлом</comment>
+      <translation>его файл содержимого %1 не является обычным файлом</translation>
+    </message>
+    <message>
+      <source>its content file %1 is empty</source>
+      <comment>его файл содержимого %1 пуст</comment>
+      <translation>его файл содержимого %1 пуст</translation>
+    </message>
+    <message>
+      <source>its content file %1 is not a database</source>
+      <comment>его файл содержимого %1 не является базой данных</comment>
+      <translation>его файл содержимого %1 не является базой данных</translation>
+    </message>
+    <message>
+      <source>its content file %1 has no table %2</source>
+      <comment>в его файле содержимого %1 нет таблицы %2</comment>
+      <translation>в его файле содержимого %1 нет таблицы %2</translation>
+    </message>
+    <message>
+      <source>its content file %1 has no column %2</source>
+      <comment>в его файле содержимого %1 нет столбца %2</comment>
+      <translation>в его файле содержимого %1 нет столбца %2</translation>
+    </message>
+    <message>
+      <source>skipped %1 disks whose content file is missing or damaged: %2</source>
+      <comment>пропущено дисков с отсутствующим или повреждённым файлом содержимого: %1 (%2)</comment>
+      <translation>пропущено дисков с отсутствующим или повреждённым файлом содержимого: %1 (%2)</translation>
     </message>
     <message>
       <source>its content file is missing</source>

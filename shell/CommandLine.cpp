@@ -22,7 +22,12 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QSet>
+#include <QtNumeric>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,26 +83,49 @@ const char* kindName(int type)
     }
 }
 
-// Every disk below a group (the root when null), its sub-groups included.
+// Every disk below a group (the root when null), its sub-groups included, depth first: a group's
+// own disks before those of its sub-groups. Each group id is entered once, and without recursion:
+// a damaged catalogue may list a group below itself, or two groups under one id.
 void collectDisks(vdEngine::IGroupItem* group, QList<vdEngine::IDiskItem*>* out)
 {
-    std::unique_ptr<vdEngine::Iterator<vdEngine::IDiskItem>> disks(group ? engine->diskIterator(group)
-                                                                         : engine->rootDiskIterator());
-    for (disks->first(); disks->isValid(); disks->next())
-        out->append(disks->current());
-    std::unique_ptr<vdEngine::Iterator<vdEngine::IGroupItem>> groups(group ? engine->groupIterator(group)
-                                                                           : engine->rootGroupIterator());
-    for (groups->first(); groups->isValid(); groups->next())
-        collectDisks(groups->current(), out);
+    QSet<int> entered;
+    if (group)
+        entered.insert(group->id());
+    QList<vdEngine::IGroupItem*> pending{group};
+    while (!pending.isEmpty()) {
+        vdEngine::IGroupItem* next = pending.takeLast();
+        std::unique_ptr<vdEngine::Iterator<vdEngine::IDiskItem>> disks(next ? engine->diskIterator(next)
+                                                                            : engine->rootDiskIterator());
+        for (disks->first(); disks->isValid(); disks->next())
+            out->append(disks->current());
+        std::unique_ptr<vdEngine::Iterator<vdEngine::IGroupItem>> groups(next ? engine->groupIterator(next)
+                                                                              : engine->rootGroupIterator());
+        QList<vdEngine::IGroupItem*> below;
+        for (groups->first(); groups->isValid(); groups->next()) {
+            if (!entered.contains(groups->current()->id())) {
+                entered.insert(groups->current()->id());
+                below.append(groups->current());
+            }
+        }
+        // Taken from the end: the first sub-group is entered first.
+        for (auto it = below.crbegin(); it != below.crend(); ++it)
+            pending.append(*it);
+    }
 }
 
+// The bytes of every disk below a group. Sizes read from a damaged or edited catalogue may be
+// anything: the sum stops at the ends of the 64-bit range instead of wrapping.
 qint64 sizeOfDisks(vdEngine::IGroupItem* group)
 {
     QList<vdEngine::IDiskItem*> disks;
     collectDisks(group, &disks);
     qint64 total = 0;
-    for (vdEngine::IDiskItem* disk : disks)
-        total += disk->size();
+    for (vdEngine::IDiskItem* disk : disks) {
+        qint64 sum = 0;
+        if (qAddOverflow(total, disk->size(), &sum))
+            sum = disk->size() > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+        total = sum;
+    }
     return total;
 }
 
@@ -114,50 +142,94 @@ const char* const commandExport = "export";
 
 } // namespace
 
-CommandLine::CommandLine()
-{
-    (void)m_out.open(stdout, QIODevice::WriteOnly);
-    (void)m_err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
-}
+CommandLine::CommandLine() : m_out(STDOUT_FILENO, true), m_err(STDERR_FILENO, false) {}
 
-CommandLine::~CommandLine()
-{
-    m_out.flush();
-}
+CommandLine::~CommandLine() = default;
 
 bool CommandLine::isWanted(int argc, char** argv)
 {
-    if (argc < 2)
-        return false;
-    const QByteArray first(argv[1]);
-    if (first == "-h" || first == "-?" || first == "-v")
-        return true;
-    // A single dash is Qt's own option style for the window ("-platform offscreen").
-    return !first.startsWith('-') || first.startsWith("--");
+    // Qt's own options for the window, in its single-dash style: those that take a value (also
+    // written "-style=fusion") and those that stand alone.
+    static const QSet<QByteArray> withValue = {"platform",
+                                               "platformpluginpath",
+                                               "platformtheme",
+                                               "plugin",
+                                               "qwindowgeometry",
+                                               "geometry",
+                                               "qwindowtitle",
+                                               "title",
+                                               "qwindowicon",
+                                               "icon",
+                                               "session",
+                                               "display",
+                                               "name",
+                                               "style",
+                                               "stylesheet"};
+    static const QSet<QByteArray> alone = {"reverse", "widgetcount", "nograb",
+                                           "dograb",  "sync",        "testability"};
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (!arg.startsWith('-') || arg.startsWith("--"))
+            return true; // a command, or an option of ours
+        const QByteArray option = arg.mid(1);
+        const qsizetype equals = option.indexOf('=');
+        if (equals > 0 && withValue.contains(option.left(equals)))
+            continue;
+        if (withValue.contains(option)) {
+            ++i;
+            continue;
+        }
+        if (!alone.contains(option))
+            return true; // "-list", "-h": the command line says what is wrong or helps
+    }
+    return false;
 }
 
 int CommandLine::refuse(const QString& reason)
 {
-    m_out.flush();
+    m_out.flushOut();
     m_err.write((QStringLiteral("verdalo: ") + reason + QLatin1Char('\n')).toUtf8());
     return Refused;
 }
 
 int CommandLine::usageError(const QString& reason)
 {
-    m_out.flush();
+    m_out.flushOut();
     m_err.write((QStringLiteral("verdalo: ") + reason + QLatin1Char('\n') +
                  tr("Try 'verdalo --help'.", "Подробнее: verdalo --help") + QLatin1Char('\n'))
                     .toUtf8());
     return UsageError;
 }
 
+int CommandLine::cannotWriteOutput()
+{
+    return refuse(tr("could not write standard output: %1", "не удалось записать в стандартный вывод: %1")
+                      .arg(m_out.failure()));
+}
+
+int CommandLine::cannotWriteFile(const QString& path, const QString& reason)
+{
+    return refuse(tr("could not write %1: %2", "не удалось записать %1: %2")
+                      .arg(QDir::toNativeSeparators(path), reason));
+}
+
 void CommandLine::print(const QByteArray& line)
 {
+    // A refusal is kept by the output and reported when the command ends.
     m_out.write(line);
 }
 
 int CommandLine::run(const QStringList& arguments, const QString& applicationFolder)
+{
+    const int status = runCommand(arguments, applicationFolder);
+    // What a command printed must have arrived, or it did not do what it was asked. A command that
+    // failed already said why.
+    if (!m_out.finish() && (status == Success || status == Incomplete))
+        return cannotWriteOutput();
+    return status;
+}
+
+int CommandLine::runCommand(const QStringList& arguments, const QString& applicationFolder)
 {
     // The libraries' diagnostics are for developers; a script reads one line of reason at most.
     // QT_LOGGING_RULES still turns them on.
@@ -215,6 +287,15 @@ int CommandLine::run(const QStringList& arguments, const QString& applicationFol
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
+    // A repeated option would silently take its last value.
+    const QStringList given = parser.optionNames();
+    for (const QCommandLineOption* option :
+         {&data, &caseSensitive, &noFiles, &noFolders, &noDisks, &json, &name, &group, &output}) {
+        const QString optionName = option->names().first();
+        if (given.count(optionName) > 1)
+            return usageError(
+                tr("--%1 is given more than once", "--%1 указан более одного раза").arg(optionName));
+    }
     if (parser.isSet(QStringLiteral("help"))) {
         print(parser.helpText().toUtf8());
         return Success;
@@ -330,35 +411,6 @@ bool CommandLine::isCatalogueLocked(bool forWriting) const
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
 
-QString CommandLine::contentProblemText(const vdBase::ContentCheck& check)
-{
-    using vdBase::ContentProblem;
-    switch (check.problem) {
-    case ContentProblem::None:
-        break;
-    case ContentProblem::Missing:
-        return tr("its content file is missing", "его файл содержимого отсутствует");
-    case ContentProblem::NotRegularFile:
-        return tr("its content file is not a regular file", "его файл содержимого не обычный файл");
-    case ContentProblem::Unreadable:
-        return tr("its content file cannot be opened: %1", "его файл содержимого не открывается: %1")
-            .arg(check.detail);
-    case ContentProblem::Empty:
-        return tr("its content file is empty", "его файл содержимого пуст");
-    case ContentProblem::NotDatabase:
-        return tr("its content file is not a database", "его файл содержимого не база данных");
-    case ContentProblem::Damaged:
-        return tr("its content file is damaged: %1", "его файл содержимого повреждён: %1").arg(check.detail);
-    case ContentProblem::MissingTable:
-        return tr("its content file has no table %1", "в его файле содержимого нет таблицы %1")
-            .arg(check.detail);
-    case ContentProblem::MissingColumn:
-        return tr("its content file has no column %1", "в его файле содержимого нет столбца %1")
-            .arg(check.detail);
-    }
-    return QString();
-}
-
 QString CommandLine::nameTakenReason(const QString& diskName) const
 {
     if (!engine->isDiskNameFree(diskName))
@@ -466,11 +518,31 @@ int CommandLine::runSearch(const QCommandLineParser& parser, const QStringList& 
                 {hit.disk->name(), path, QLatin1String(kindName(type)), QString::number(size), hit.remark}));
         }
     }
-    return Success;
+    if (!m_out.flushOut())
+        return cannotWriteOutput();
+    const int skipped = searcher->skippedDisks();
+    if (skipped == 0)
+        return Success;
+    // The hits are all there is to find on the other disks; the line says which were left out.
+    QStringList names;
+    QList<vdEngine::IDiskItem*> disks;
+    collectDisks(nullptr, &disks);
+    for (vdEngine::IDiskItem* disk : std::as_const(disks)) {
+        if (engine->contentHealth(disk).unusable())
+            names.append(tabField(disk->name()));
+    }
+    refuse(tr("skipped %1 disks whose content file is missing or damaged: %2",
+              "пропущено дисков с отсутствующим или повреждённым файлом содержимого: %1 (%2)")
+               .arg(skipped)
+               .arg(names.join(QStringLiteral(", "))));
+    return Incomplete;
 }
 
 int CommandLine::runAdd(const QCommandLineParser& parser, const QStringList& args)
 {
+    // An empty path would name the current folder.
+    if (args.at(1).isEmpty())
+        return refuse(tr("the folder path must not be empty", "путь к папке не должен быть пустым"));
     const QString folder = QDir(args.at(1)).absolutePath();
     const QString diskName = parser.value(QStringLiteral("name"));
     struct stat folderStatus;
@@ -590,33 +662,71 @@ int CommandLine::runExport(const QCommandLineParser& parser, const QStringList& 
     vdEngine::IDiskItem* disk = findDisk(args.at(1));
     if (!disk)
         return refuse(tr("no disk %1", "диск %1 не найден").arg(args.at(1)));
-    // Looked at first: a file that cannot be read would export as a disk without content.
-    const vdBase::ContentCheck check = vdBase::checkContentFile(catalog->contentPath(disk->name()), false);
-    if (check.problem != vdBase::ContentProblem::None)
+    // Looked into before anything is written: a disk that cannot be read is no empty export.
+    const QString failure = contentFailure(disk);
+    auto cannotRead = [this, disk](const QString& reason) {
         return refuse(tr("the disk %1 cannot be read: %2", "не удаётся прочитать диск %1: %2")
-                          .arg(disk->name(), contentProblemText(check)));
+                          .arg(tabField(disk->name()), reason));
+    };
+    if (!failure.isEmpty())
+        return cannotRead(failure);
     const vdEngine::CsvDiskPart part = vdEngine::CsvExport::diskPart(disk, -1, true);
+    const QString readFailure = tr("its content file could not be read to its end",
+                                   "его файл содержимого не удалось дочитать до конца");
 
     const QString outputPath = parser.value(QStringLiteral("output"));
     if (outputPath.isEmpty()) {
-        m_out.write(vdEngine::CsvExport::header());
-        if (!vdEngine::CsvExport::writeDisk(*catalog, part, &m_out))
-            return refuse(tr("the disk %1 cannot be read", "не удаётся прочитать диск %1").arg(disk->name()));
-        return m_out.flush() ? Success : Refused;
+        print(vdEngine::CsvExport::header());
+        const bool read = vdEngine::CsvExport::writeDisk(*catalog, part, &m_out);
+        if (!m_out.flushOut())
+            return cannotWriteOutput();
+        return read ? Success : cannotRead(readFailure);
     }
-    // The file appears whole or not at all.
+    // The file appears whole or not at all. It is written through its descriptor by the writer
+    // that checks every write (a device that takes part of a write gives no reason for it through
+    // QFileDevice); the save file puts it in place.
     QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return refuse(
-            tr("cannot write %1", "не удаётся записать %1").arg(QDir::toNativeSeparators(outputPath)));
-    const QByteArray header = vdEngine::CsvExport::header();
-    if (file.write(header) != header.size())
-        return refuse(
-            tr("cannot write %1", "не удаётся записать %1").arg(QDir::toNativeSeparators(outputPath)));
-    if (!vdEngine::CsvExport::writeDisk(*catalog, part, &file))
-        return refuse(tr("the disk %1 cannot be read", "не удаётся прочитать диск %1").arg(disk->name()));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return cannotWriteFile(outputPath, file.errorString());
+    CommandLineOutput out(file.handle(), true);
+    out.write(vdEngine::CsvExport::header());
+    const bool read = vdEngine::CsvExport::writeDisk(*catalog, part, &out);
+    if (!out.flushOut())
+        return cannotWriteFile(outputPath, out.failure());
+    if (!read)
+        return cannotRead(readFailure);
     if (!file.commit())
-        return refuse(
-            tr("cannot write %1", "не удаётся записать %1").arg(QDir::toNativeSeparators(outputPath)));
+        return cannotWriteFile(outputPath, file.errorString());
     return Success;
+}
+
+QString CommandLine::contentFailure(vdEngine::IDiskItem* disk)
+{
+    const QString path = engine->contentHealth(disk).path;
+    const QString shown = QDir::toNativeSeparators(path);
+    const vdEngine::ContentHealth health = engine->checkContentHealth(disk);
+    switch (health.problem) {
+    case vdBase::ContentProblem::None:
+        return QString();
+    case vdBase::ContentProblem::Missing:
+        return tr("its content file %1 is missing", "его файл содержимого %1 отсутствует").arg(shown);
+    case vdBase::ContentProblem::NotRegularFile:
+        return tr("its content file %1 is not a regular file",
+                  "его файл содержимого %1 не является обычным файлом")
+            .arg(shown);
+    case vdBase::ContentProblem::Empty:
+        return tr("its content file %1 is empty", "его файл содержимого %1 пуст").arg(shown);
+    case vdBase::ContentProblem::NotDatabase:
+        return tr("its content file %1 is not a database", "его файл содержимого %1 не является базой данных")
+            .arg(shown);
+    case vdBase::ContentProblem::MissingTable:
+        return tr("its content file %1 has no table %2", "в его файле содержимого %1 нет таблицы %2")
+            .arg(shown, health.detail);
+    case vdBase::ContentProblem::MissingColumn:
+        return tr("its content file %1 has no column %2", "в его файле содержимого %1 нет столбца %2")
+            .arg(shown, health.detail);
+    default:
+        return tr("its content file %1 cannot be read: %2", "его файл содержимого %1 не читается: %2")
+            .arg(shown, health.detail);
+    }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "shell/CommandLineOutput.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
@@ -19,8 +20,9 @@ class IGroupItem;
 // catalogue and engine as the window. Results go to standard output, one line each; a refusal is
 // one line on standard error.
 //
-// Exit status: 0 success, 1 a refused input (bad name, missing folder, locked catalogue, ...),
-// 2 a usage error.
+// Exit status: 0 success, 1 a refused input (bad name, missing folder, locked catalogue, ...) or a
+// failure (a disk's content file that cannot be read, an output that refuses what is written),
+// 2 a usage error, 3 a search that had to leave out disks whose content file it could not read.
 //
 // Threads: the main thread, with a QCoreApplication; it plays the GUI thread's part for the engine.
 class CommandLine
@@ -33,6 +35,7 @@ public:
         Success = 0,
         Refused = 1,
         UsageError = 2,
+        Incomplete = 3,
     };
 
     CommandLine();
@@ -40,14 +43,16 @@ public:
     CommandLine(const CommandLine&) = delete;
     CommandLine& operator=(const CommandLine&) = delete;
 
-    // Whether these arguments ask for the command line rather than the window: a command, or an
-    // option of ours ("--..."). Qt's own window options ("-platform x", "-style x") leave the window.
+    // Whether these arguments ask for the command line rather than the window: anything but Qt's
+    // own window options ("-platform x", "-style x", "-reverse"), so that a command or a mistyped
+    // option ("-list") gets the command line's answer instead of a window.
     static bool isWanted(int argc, char** argv);
 
     // Runs the command the arguments name (the first is the program); the exit status.
     int run(const QStringList& arguments, const QString& applicationFolder);
 
 private:
+    int runCommand(const QStringList& arguments, const QString& applicationFolder);
     int runSearch(const QCommandLineParser& parser, const QStringList& args);
     int runAdd(const QCommandLineParser& parser, const QStringList& args);
     int runList(const QStringList& args);
@@ -59,8 +64,6 @@ private:
     // Why a new disk cannot take this name (another disk has it, or a file of Base is in the way of
     // its content file); empty when it can.
     QString nameTakenReason(const QString& diskName) const;
-    // What a look at a disk's content file found, in words.
-    static QString contentProblemText(const vdBase::ContentCheck& check);
     // The group a "/"-separated path names; *found false when there is none.
     vdEngine::IGroupItem* findGroup(const QString& path, bool* found);
     vdEngine::IDiskItem* findDisk(const QString& name);
@@ -68,12 +71,18 @@ private:
     // even after the busy timeout.
     bool isCatalogueLocked(bool forWriting) const;
 
+    // Why the disk's content file cannot be read; empty when it can.
+    QString contentFailure(vdEngine::IDiskItem* disk);
+
     int refuse(const QString& reason);
     int usageError(const QString& reason);
+    // Standard output refused what was written: says why; Refused.
+    int cannotWriteOutput();
+    int cannotWriteFile(const QString& path, const QString& reason);
     void print(const QByteArray& line);
 
-    QFile m_out;
-    QFile m_err;
+    CommandLineOutput m_out;
+    CommandLineOutput m_err;
     QTranslator m_qtTranslator;
     QTranslator m_appTranslator;
 };

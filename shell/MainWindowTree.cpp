@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QSet>
 
 #include <memory>
 
@@ -74,9 +75,18 @@ void MainWindow::fillGroupRows(QTreeWidgetItem* row, IGroupItem* group)
         fillRootRows();
         return;
     }
+    // A damaged catalogue may list a group below itself: a group already on the row's path gets
+    // no row, so expanding everything below a row ("*") ends.
+    QSet<int> path;
+    for (QTreeWidgetItem* up = row; up && itemKind(up) == ItemRoles::GroupRow; up = up->parent()) {
+        if (IGroupItem* onPath = itemGroup(up))
+            path.insert(onPath->id());
+    }
     std::unique_ptr<vdEngine::Iterator<IGroupItem>> groups(engine->groupIterator(group));
-    for (groups->first(); groups->isValid(); groups->next())
-        row->addChild(newGroupRow(groups->current()));
+    for (groups->first(); groups->isValid(); groups->next()) {
+        if (!path.contains(groups->current()->id()))
+            row->addChild(newGroupRow(groups->current()));
+    }
     std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(engine->diskIterator(group));
     for (disks->first(); disks->isValid(); disks->next())
         row->addChild(newDiskRow(disks->current()));

@@ -4,11 +4,16 @@
 
 #include "engine/CsvExport.h"
 #include "engine/CsvExporter.h"
+#include "storage/SqliteHandle.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace fixtures;
 
@@ -23,7 +28,10 @@ private slots:
     void diskPart_data();
     void diskPart();
     void cancelAndRefusedWrite();
+    void unreadableContentFile_data();
+    void unreadableContentFile();
     void exporterWritesWholeOrNothing();
+    void exporterRefusedByAFullDisk();
 };
 
 void TestCsvExport::field_data()
@@ -171,6 +179,51 @@ void TestCsvExport::cancelAndRefusedWrite()
     QVERIFY(nowhere.data().isEmpty());
 }
 
+void TestCsvExport::unreadableContentFile_data()
+{
+    // What is done to the disk's content file: none of it may pass for a disk without rows.
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("0 bytes") << "empty";
+    QTest::newRow("cut short") << "cut short";
+    QTest::newRow("a folder in its place") << "folder";
+    QTest::newRow("a link in its place") << "link";
+    QTest::newRow("missing table") << "DROP TABLE [file];";
+    QTest::newRow("missing column") << "ALTER TABLE [folder] DROP COLUMN [parentId];";
+    QTest::newRow("locked by another connection") << "locked";
+}
+
+void TestCsvExport::unreadableContentFile()
+{
+    QFETCH(QString, damage);
+    Catalogue c;
+    vdEngine::IDiskItem* disk = addDisk(*c.engine, nullptr, "Disk", {folder("A", {file("a.txt", 3)})});
+    QVERIFY(disk);
+    const vdEngine::CsvDiskPart part = vdEngine::CsvExport::diskPart(disk, -1, true);
+    const QString path = c.contentPath("Disk");
+    QFile file(path);
+    proBase::Connection lock;
+    if (damage == "empty") {
+        QVERIFY(file.resize(0));
+    } else if (damage == "cut short") {
+        QVERIFY(file.resize(file.size() / 2));
+    } else if (damage == "folder") {
+        QVERIFY(file.remove());
+        QVERIFY(QDir().mkdir(path));
+    } else if (damage == "link") {
+        QVERIFY(file.rename(c.dir.path() + "/elsewhere"));
+        QVERIFY(QFile::link(c.dir.path() + "/elsewhere", path));
+    } else if (damage == "locked") {
+        lock = proBase::openConnection(path, SQLITE_OPEN_READWRITE);
+        QVERIFY(lock && proBase::execute(lock.get(), "BEGIN EXCLUSIVE;"));
+    } else {
+        proBase::Connection db = proBase::openConnection(path, SQLITE_OPEN_READWRITE);
+        QVERIFY(db && proBase::execute(db.get(), damage));
+    }
+    QBuffer out;
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QVERIFY(!vdEngine::CsvExport::writeDisk(*c.base, part, &out));
+}
+
 void TestCsvExport::exporterWritesWholeOrNothing()
 {
     Catalogue c;
@@ -225,6 +278,40 @@ void TestCsvExport::exporterWritesWholeOrNothing()
     QVERIFY(nowhere.wait(20000));
     QCOMPARE(refused.size(), 1);
     QCOMPARE(refused.at(0).at(0).toBool(), false);
+}
+
+void TestCsvExport::exporterRefusedByAFullDisk()
+{
+    Catalogue c;
+    QList<Node> files;
+    for (int i = 0; i < 50; ++i)
+        files.append(file(QString("file number %1.txt").arg(i), i));
+    vdEngine::IDiskItem* disk = addDisk(*c.engine, nullptr, "Disk", files);
+    QVERIFY(disk);
+    const QString target = c.dir.path() + "/list.csv";
+
+    // Files of this process may not grow past a few hundred bytes while the export runs; with
+    // SIGXFSZ ignored a write past them fails as on a full disk. The rows are far more.
+    rlimit before{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = 300;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    vdEngine::CsvExporter exporter(*c.base, target);
+    exporter.setDiskPart(vdEngine::CsvExport::diskPart(disk, -1, true));
+    QSignalSpy finished(&exporter, &vdEngine::CsvExporter::finishFromExport);
+    exporter.start();
+    const bool ended = exporter.wait(20000);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(ended);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    // Not a part of the list under its name, nor a temporary file beside it.
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(QDir(c.dir.path()).entryList({"list.csv*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCsvExport)

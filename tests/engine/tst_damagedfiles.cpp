@@ -1,5 +1,6 @@
 #include "EngineFixtures.h"
 
+#include "engine/Searcher.h"
 #include "storage/SqliteHandle.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <climits>
 #include <random>
+#include <tuple>
 
 using namespace vdEngine;
 using namespace fixtures;
@@ -168,6 +170,49 @@ QStringList intact()
     return {"a", "b", "c"};
 }
 
+// Every hit of one search through the walk or the index, in order, then "finish".
+QStringList searchEvents(IEngine& engine, const SearchOptions& options, bool indexed)
+{
+    auto* searcher = static_cast<Searcher*>(engine.searcher());
+    searcher->setIndexed(indexed);
+    QStringList events;
+    QObject context;
+    QObject::connect(
+        searcher, &ISearcher::progressFromSearch, &context,
+        [&events](IDiskItem* disk, IViewItem* item, const QString& remark) {
+            const QString kind = !item ? "disk" : item->type() == IViewItem::FileType ? "file" : "folder";
+            events << QStringLiteral("%1 %2: %3").arg(disk->name(), kind, remark);
+        });
+    QObject::connect(searcher, &ISearcher::finishFromSearch, &context, [&events] { events << "finish"; });
+    SearchOptions copy = options;
+    searcher->setOptions(&copy);
+    QSignalSpy finished(searcher, &ISearcher::finishFromSearch);
+    searcher->start();
+    if (!finished.wait(20000))
+        return {"timeout"};
+    return events;
+}
+
+// Overwrites the type byte of the first page of a table's b-tree with a type no page has.
+void damageTablePage(const QString& path, const QString& table)
+{
+    qint64 offset = -1;
+    {
+        proBase::Connection db = proBase::openConnection(path, SQLITE_OPEN_READONLY);
+        proBase::Statement st = proBase::prepare(
+            db.get(),
+            QString("SELECT [rootpage], (SELECT [page_size] FROM pragma_page_size) FROM sqlite_master "
+                    "WHERE [name] = '%1';")
+                .arg(table));
+        QVERIFY(st && sqlite3_step(st.get()) == SQLITE_ROW);
+        offset = (sqlite3_column_int64(st.get(), 0) - 1) * sqlite3_column_int64(st.get(), 1);
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(offset));
+    QCOMPARE(file.write("\x07", 1), qint64(1));
+}
+
 } // namespace
 
 // Catalogues damaged the way years on removable and network disks and hand edits damage them. Each
@@ -183,6 +228,12 @@ private slots:
     void contentFileDamage();
     void damagedCatalogueIsReadOnly_data();
     void damagedCatalogueIsReadOnly();
+    void repeatedRowFoundOnce_data();
+    void repeatedRowFoundOnce();
+    void unusableDiskFoundByItsRecord_data();
+    void unusableDiskFoundByItsRecord();
+    void detailTableDamage_data();
+    void detailTableDamage();
 };
 
 void TestDamagedFiles::readsWithoutCrashOrWrite_data()
@@ -626,6 +677,167 @@ void TestDamagedFiles::damagedCatalogueIsReadOnly()
     catalogue.engine.reset();
     catalogue.base.reset();
     QCOMPARE(filesIn(catalogue.dir.path()), before);
+}
+
+void TestDamagedFiles::repeatedRowFoundOnce_data()
+{
+    QTest::addColumn<QString>("contentSql");
+    QTest::addColumn<bool>("indexed");
+    for (const bool indexed : {false, true}) {
+        const char* how = indexed ? "index" : "walk";
+        QTest::addRow("folder row twice, %s", how)
+            << "INSERT INTO [folder] SELECT * FROM [folder] WHERE [name] = 'needle dir';" << indexed;
+        QTest::addRow("file row twice, %s", how)
+            << "INSERT INTO [file] SELECT * FROM [file] WHERE [name] = 'needle.txt';" << indexed;
+        QTest::addRow("both thrice, %s", how)
+            << "INSERT INTO [folder] SELECT * FROM [folder]; INSERT INTO [folder] SELECT * FROM [folder] "
+               "WHERE [name] = 'needle dir'; INSERT INTO [file] SELECT * FROM [file];"
+               "INSERT INTO [file] SELECT * FROM [file] WHERE [name] = 'needle.txt';"
+            << indexed;
+    }
+}
+
+void TestDamagedFiles::repeatedRowFoundOnce()
+{
+    QFETCH(QString, contentSql);
+    QFETCH(bool, indexed);
+    Catalogue catalogue;
+    QVERIFY(addDisk(*catalogue.engine, nullptr, "Docs",
+                    {folder("other", {file("a.txt")}), folder("needle dir", {file("needle.txt")})}));
+    catalogue.engine.reset();
+    catalogue.base.reset();
+    exec(catalogue.contentPath("Docs"), contentSql);
+    catalogue.reopen();
+
+    SearchOptions options;
+    options.text = "needle";
+    options.noDisks = true;
+    QCOMPARE(searchEvents(*catalogue.engine, options, indexed),
+             QStringList({"Docs file: needle.txt", "Docs folder: needle dir", "finish"}));
+}
+
+void TestDamagedFiles::unusableDiskFoundByItsRecord_data()
+{
+    // What is done to the content file of "Docs" (note "old scans"), what is searched, and whether
+    // disks are left out; the hits expected.
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("noDisks");
+    QTest::addColumn<bool>("indexed");
+    QTest::addColumn<QStringList>("hits");
+    for (const bool indexed : {false, true}) {
+        const char* how = indexed ? "index" : "walk";
+        for (const char* damage : {"remove", "empty", "random", "missing table"}) {
+            QTest::addRow("%s, name, %s", damage, how)
+                << damage << "DOCS" << false << indexed << QStringList{"Docs disk: Docs"};
+            QTest::addRow("%s, note, %s", damage, how)
+                << damage << "Scans" << false << indexed << QStringList{"Docs disk: old scans"};
+            QTest::addRow("%s, disks left out, %s", damage, how)
+                << damage << "docs" << true << indexed << QStringList{};
+        }
+    }
+}
+
+void TestDamagedFiles::unusableDiskFoundByItsRecord()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, text);
+    QFETCH(bool, noDisks);
+    QFETCH(bool, indexed);
+    QFETCH(QStringList, hits);
+    Catalogue catalogue;
+    QVERIFY(addDisk(*catalogue.engine, nullptr, "Docs", {file("docs.txt")}, "old scans"));
+    QVERIFY(addDisk(*catalogue.engine, nullptr, "Loose", {file("a.txt")}));
+    catalogue.engine.reset();
+    catalogue.base.reset();
+    const QString path = catalogue.contentPath("Docs");
+    if (damage == "missing table")
+        exec(path, "DROP TABLE [folder];");
+    else
+        damageFile(path, damage);
+    catalogue.reopen();
+
+    SearchOptions options;
+    options.text = text;
+    options.noDisks = noDisks;
+    QCOMPARE(searchEvents(*catalogue.engine, options, indexed), hits + QStringList{"finish"});
+    QCOMPARE(catalogue.engine->searcher()->skippedDisks(), 1);
+}
+
+void TestDamagedFiles::detailTableDamage_data()
+{
+    // How the detail table alone is damaged, and what opens the content file first.
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("problem");
+    using P = vdBase::ContentProblem;
+    const QList<std::tuple<const char*, const char*, P>> damages{
+        {"page", "a damaged page", P::Damaged},
+        {"DROP TABLE [detail];", "missing table", P::MissingTable},
+        {"ALTER TABLE [detail] DROP COLUMN [text];", "missing column", P::MissingColumn}};
+    for (const auto& [damage, name, problem] : damages) {
+        for (const char* first : {"walk", "index", "compare"})
+            QTest::addRow("%s, %s first", name, first) << damage << first << int(problem);
+    }
+}
+
+void TestDamagedFiles::detailTableDamage()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, first);
+    QFETCH(int, problem);
+    Catalogue catalogue;
+    const QDateTime noon(QDate(2022, 6, 1), QTime(12, 0));
+    // Enough details to fill more than the root page of their table.
+    QStringList details;
+    for (int i = 0; i < 400; ++i)
+        details << QString("Detail text number %1 of the setup program").arg(i);
+    const QList<Node> tree{fileWithDetails("setup.exe", details), file("b1.txt", 2, noon)};
+    QVERIFY(addDisk(*catalogue.engine, nullptr, "Docs", tree));
+    QVERIFY(addDisk(*catalogue.engine, nullptr, "Loose", tree));
+    catalogue.engine.reset();
+    catalogue.base.reset();
+    const QString path = catalogue.contentPath("Docs");
+    if (damage == "page")
+        damageTablePage(path, "detail");
+    else
+        exec(path, damage);
+    catalogue.reopen();
+
+    IEngine& engine = *catalogue.engine;
+    IDiskItem* docs = nullptr;
+    std::unique_ptr<Iterator<IDiskItem>> disks(engine.rootDiskIterator());
+    for (disks->first(); disks->isValid(); disks->next()) {
+        if (disks->current()->name() == "Docs")
+            docs = disks->current();
+    }
+    QVERIFY(docs);
+    QVERIFY(!engine.contentHealth(docs).checked);
+
+    if (first == "compare") {
+        IComparer* comparer = engine.comparer();
+        comparer->setState(IComparer::Empty);
+        IComparer::IEntry* entry = comparer->newEntry();
+        entry->setName("b1.txt");
+        entry->setSize(2);
+        entry->setDateModify(noon);
+        comparer->setState(IComparer::Listed);
+        comparer->start();
+        QVERIFY(comparer->wait(20000));
+        QCOMPARE(comparer->skippedDisks(), 1);
+        // Found on the sound disk only.
+        QCOMPARE(entry->itemCount(), 1);
+        QCOMPARE(entry->item(0)->disk()->name(), QString("Loose"));
+    } else {
+        SearchOptions options;
+        options.text = "b1.txt";
+        QCOMPARE(searchEvents(engine, options, first == "index"),
+                 QStringList({"Loose file: b1.txt", "finish"}));
+        QCOMPARE(engine.searcher()->skippedDisks(), 1);
+    }
+    const ContentHealth health = engine.contentHealth(docs);
+    QVERIFY(health.checked);
+    QCOMPARE(int(health.problem), problem);
 }
 
 QTEST_GUILESS_MAIN(TestDamagedFiles)

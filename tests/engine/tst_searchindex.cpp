@@ -105,6 +105,8 @@ private slots:
     void changesBetweenSearches();
     void fileChangedBehindTheEngine();
     void cancelStopsAsTheWalkDoes();
+    void caseAtTheEdges_data();
+    void caseAtTheEdges();
 };
 
 void TestSearchIndex::sameHitsAsTheWalk_data()
@@ -303,6 +305,59 @@ void TestSearchIndex::cancelStopsAsTheWalkDoes()
     }
     QCOMPARE(runs[1], runs[0]);
     QCOMPARE(runs[0], QStringList({"a file 0: hit 1", "a file 1: hit 2", "stop", "finish"}));
+}
+
+void TestSearchIndex::caseAtTheEdges_data()
+{
+    // A file's name and details, what is searched, and the remark it is found with (empty: not
+    // found), the same through the walk and through the index.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("details");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QString>("remark");
+    const QStringList none;
+    QTest::newRow("Z finds z") << "backup.zip" << none << "ZIP" << false << "backup.zip";
+    QTest::newRow("z finds Z") << "BACKUP.ZIP" << none << "zip" << false << "BACKUP.ZIP";
+    QTest::newRow("A finds a") << "data.arc" << none << "ARC" << false << "data.arc";
+    QTest::newRow("a finds A") << "DATA.ARC" << none << "arc" << false << "DATA.ARC";
+    QTest::newRow("case-sensitive Z misses z") << "backup.zip" << none << "ZIP" << true << "";
+    QTest::newRow("case-sensitive a misses A") << "DATA.ARC" << none << "arc" << true << "";
+    // The characters beside the letters are no letters: '`' is not 'a' - 1 upper-cased, '{' not 'z' + 1.
+    QTest::newRow("@ is not an upper-case `") << "x`y" << none << "@" << false << "";
+    QTest::newRow("[ is not an upper-case {") << "x{y" << none << "[" << false << "";
+    QTest::newRow("detail in any case")
+        << "setup.exe" << QStringList{"Zip Archiver"} << "zip archiver" << false << "Zip Archiver";
+    QTest::newRow("case-sensitive detail as typed")
+        << "setup.exe" << QStringList{"Zip Archiver"} << "Zip Archiver" << true << "Zip Archiver";
+    QTest::newRow("case-sensitive detail differing in case: lower")
+        << "setup.exe" << QStringList{"Zip Archiver"} << "zip archiver" << true << "";
+    QTest::newRow("case-sensitive detail differing in case: upper")
+        << "setup.exe" << QStringList{"Zip Archiver"} << "ZIP ARCHIVER" << true << "";
+}
+
+void TestSearchIndex::caseAtTheEdges()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, details);
+    QFETCH(QString, text);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QString, remark);
+    Catalogue c;
+    addDisk(*c.engine, nullptr, "d", {fileWithDetails(name, details), file("other")});
+    c.reopen();
+    SearchOptions options = textOnly(text);
+    options.caseSensitive = caseSensitive;
+    options.noDisks = true;
+    QStringList expected;
+    if (!remark.isEmpty())
+        expected << "d file 0: " + remark;
+    expected << "finish";
+    for (const bool indexed : {false, true}) {
+        // Twice: the texts are read by the first indexed search and held for the second.
+        QCOMPARE(search(*c.engine, options, indexed), expected);
+        QCOMPARE(search(*c.engine, options, indexed), expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)

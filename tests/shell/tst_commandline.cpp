@@ -1,11 +1,15 @@
 // The command line through the real executable: a real folder added, listed, searched and exported
-// (the CSV read back with a parser of its own), refused inputs, usage errors and a catalogue another
-// connection holds locked.
+// (the CSV read back with a parser of its own), refused inputs, usage errors, a catalogue another
+// connection holds locked, damaged catalogues and content files, and outputs that refuse what is
+// written.
 #include "acquisition/CFolderScaner.h"
 #include "engine/Engine.h"
 #include "engine/IEngine.h"
+#include "shell/CommandLine.h"
 #include "storage/Base.h"
+#include "storage/SqliteHandle.h"
 #include "tests/Unprivileged.h"
+#include "tests/engine/EngineFixtures.h"
 #include "tests/shell/CsvReader.h"
 
 #include <QDir>
@@ -27,6 +31,9 @@
 #include <thread>
 #include <unistd.h>
 
+#include <functional>
+#include <limits>
+
 namespace {
 
 struct Run
@@ -35,6 +42,56 @@ struct Run
     QByteArray out;
     QByteArray err;
 };
+
+// Sets up the program's process before it starts (its standard output, limits).
+using Setup = std::function<void(QProcess&)>;
+
+void exec(const QString& path, const QString& sql)
+{
+    proBase::Connection db = proBase::openConnection(path, SQLITE_OPEN_READWRITE);
+    QVERIFY2(db, qPrintable(path));
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db.get(), sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message + ": " + sql));
+}
+
+// A data folder of its own: the disks "Docs" in the group "Top", "Inner" in "Top/Sub", "Bottom" in
+// "Top/Sub/Deep" and "Loose" at the root, each with a folder "dir" holding "file.txt" of 1, 10,
+// 100 and 1000 bytes. The path of the data folder, empty when it could not be made.
+QString makeCatalogue(const QTemporaryDir& dir)
+{
+    using namespace fixtures;
+    const QString data = dir.path() + "/data";
+    QDir().mkpath(data + "/Base");
+    vdBase::Base base(data + "/Base/");
+    vdEngine::Engine engine(base);
+    vdEngine::IGroupItem* top = addGroup(engine, nullptr, "Top");
+    vdEngine::IGroupItem* sub = top ? addGroup(engine, top, "Sub") : nullptr;
+    vdEngine::IGroupItem* deep = sub ? addGroup(engine, sub, "Deep") : nullptr;
+    const bool made = deep && addDisk(engine, top, "Docs", {folder("dir", {file("file.txt", 1)})}) &&
+                      addDisk(engine, sub, "Inner", {folder("dir", {file("file.txt", 10)})}) &&
+                      addDisk(engine, deep, "Bottom", {folder("dir", {file("file.txt", 100)})}) &&
+                      addDisk(engine, nullptr, "Loose", {folder("dir", {file("file.txt", 1000)})});
+    return made ? data : QString();
+}
+
+// Removes the key of the group table (as a table rebuilt by hand would lose it) so rows may share
+// an id.
+const char* const groupsWithoutKey = "CREATE TABLE [t_copy] AS SELECT * FROM [group]; DROP TABLE [group]; "
+                                     "ALTER TABLE [t_copy] RENAME TO [group];";
+
+// The name and the last field (the bytes) of each line of `list`, as "name:bytes".
+QStringList namesAndSizes(const QByteArray& listing)
+{
+    QStringList out;
+    for (const QString& line : QString::fromUtf8(listing).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split('\t');
+        out << fields.value(1) + ":" + fields.value(fields.size() - 1);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -73,12 +130,28 @@ private slots:
     void fullDeviceLeavesNothing();
     void permissionRefusals();
 
+    void routing_data();
+    void routing();
+    void damagedGroups_data();
+    void damagedGroups();
+    void groupSizeSaturates_data();
+    void groupSizeSaturates();
+    void damagedContent_data();
+    void damagedContent();
+    void unreadableContent();
+    void outputRefused_data();
+    void outputRefused();
+    void exportFileRefused();
+
 private:
     Run run(const QStringList& args, bool withData = true);
+    Run runIn(const QString& data, const QStringList& args, const Setup& setup = {});
     // `args` on the data folder `data`; with a file size limit (bytes) when one is given.
     Run runOn(const QString& data, const QStringList& args, qint64 fileSizeLimit = -1);
     // A data folder of its own holding the disk "Backup" of the source folder.
     QString newDataFolder(const QString& name);
+    // export and search with the content file of "Docs" damaged: both say so, naming the disk.
+    void checkDamagedDocs(const QString& data, const QString& reason);
     QString listing() { return QString::fromUtf8(run({"list"}).out); }
 
     QTemporaryDir m_root;
@@ -90,6 +163,11 @@ private:
 
 Run TestCommandLine::run(const QStringList& args, bool withData)
 {
+    return runIn(withData ? m_data : QString(), args);
+}
+
+Run TestCommandLine::runIn(const QString& data, const QStringList& args, const Setup& setup)
+{
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // No per-user path.ini: only --data names the data folder.
@@ -100,8 +178,10 @@ Run TestCommandLine::run(const QStringList& args, bool withData)
     env.remove("QT_QPA_PLATFORM");
     process.setProcessEnvironment(env);
     QStringList all = args;
-    if (withData)
-        all << "--data" << m_data;
+    if (!data.isEmpty())
+        all << "--data" << data;
+    if (setup)
+        setup(process);
     process.start(m_program, all);
     Run r;
     if (!process.waitForFinished(60000)) {
@@ -174,6 +254,11 @@ void TestCommandLine::usage_data()
     QTest::newRow("--name without value") << QStringList{"add", "/tmp", "--name"} << 2 << "";
     QTest::newRow("list with two groups") << QStringList{"list", "a", "b"} << 2 << "";
     QTest::newRow("export without disk") << QStringList{"export"} << 2 << "";
+    QTest::newRow("command with one dash") << QStringList{"-list"} << 2 << "";
+    QTest::newRow("unknown option with one dash") << QStringList{"-frobnicate"} << 2 << "";
+    QTest::newRow("--name twice") << QStringList{"add", "/tmp", "--name", "A", "--name", "B"} << 2 << "";
+    QTest::newRow("--json twice") << QStringList{"search", "a", "--json", "--json"} << 2 << "";
+    QTest::newRow("--data twice") << QStringList{"list", "--data", "x", "--data", "y"} << 2 << "";
 }
 
 void TestCommandLine::usage()
@@ -348,6 +433,7 @@ void TestCommandLine::refusedInput_data()
                                     << "no folder";
     QTest::newRow("empty folder") << QStringList{"add", m_root.path() + "/empty", "--name", "X"} << "empty";
     QTest::newRow("empty name") << QStringList{"add", source, "--name", ""} << "must not be empty";
+    QTest::newRow("empty path") << QStringList{"add", "", "--name", "X"} << "path must not be empty";
     QTest::newRow("slash in name") << QStringList{"add", source, "--name", "a/b"} << "incorrect";
     QTest::newRow("colon in name") << QStringList{"add", source, "--name", "a:b"} << "incorrect";
     QTest::newRow("device name") << QStringList{"add", source, "--name", "NUL"} << "incorrect";
@@ -569,33 +655,16 @@ void TestCommandLine::addWithUnreadableFolders()
     QVERIFY2(refused.err.contains("cannot be read"), refused.err.constData());
 Run TestCommandLine::runOn(const QString& data, const QStringList& args, qint64 fileSizeLimit)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", m_root.path() + "/config");
-    env.insert("XDG_DATA_HOME", m_root.path() + "/share");
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    process.setProcessEnvironment(env);
-    if (fileSizeLimit >= 0) {
-        // A full device: writes past the limit fail with EFBIG instead of ending the process.
+    if (fileSizeLimit < 0)
+        return runIn(data, args);
+    // A full device: writes past the limit fail with EFBIG instead of ending the process.
+    return runIn(data, args, [fileSizeLimit](QProcess& process) {
         process.setChildProcessModifier([fileSizeLimit] {
             ::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         });
-    }
-    process.start(m_program, QStringList(args) << "--data" << data);
-    Run r;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return r;
-    }
-    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = process.readAllStandardOutput();
-    r.err = process.readAllStandardError();
-    return r;
+    });
 }
 
 QString TestCommandLine::newDataFolder(const QString& name)
@@ -805,8 +874,9 @@ void TestCommandLine::unusableContentFile()
     QVERIFY2(exported.err.contains("the disk Backup cannot be read") &&
                  exported.err.contains(reason.toUtf8()),
              exported.err.constData());
+    // The disk is left out of the search, and the search says so.
     const Run searched = runOn(data, {"search", "Inner"});
-    QCOMPARE(searched.exitCode, 0);
+    QCOMPARE(searched.exitCode, 3);
     QVERIFY(searched.out.isEmpty());
     QCOMPARE(listedDisks(runOn(data, {"list"}).out), QStringList{"Backup"});
     QVERIFY(QDir(data).removeRecursively());
@@ -875,6 +945,330 @@ void TestCommandLine::permissionRefusals()
     QCOMPARE(entries(), before);
     QVERIFY(QFile::setPermissions(base,
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+void TestCommandLine::routing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("commandLine"); // false: the window
+    QTest::newRow("nothing") << QStringList{} << false;
+    QTest::newRow("Qt option with its value") << QStringList{"-platform", "offscreen"} << false;
+    QTest::newRow("Qt option with =") << QStringList{"-style=fusion"} << false;
+    QTest::newRow("Qt options alone") << QStringList{"-reverse", "-widgetcount"} << false;
+    QTest::newRow("command") << QStringList{"list"} << true;
+    QTest::newRow("our option") << QStringList{"--data", "x"} << true;
+    QTest::newRow("command with one dash") << QStringList{"-list"} << true;
+    QTest::newRow("short help") << QStringList{"-h"} << true;
+    QTest::newRow("command after a Qt option") << QStringList{"-platform", "offscreen", "list"} << true;
+    QTest::newRow("unknown option after a Qt option") << QStringList{"-reverse", "-frobnicate"} << true;
+}
+
+void TestCommandLine::routing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, commandLine);
+    QList<QByteArray> bytes{"verdalo"};
+    for (const QString& arg : args)
+        bytes << arg.toUtf8();
+    QList<char*> argv;
+    for (QByteArray& b : bytes)
+        argv << b.data();
+    QCOMPARE(CommandLine::isWanted(int(argv.size()), argv.data()), commandLine);
+}
+
+void TestCommandLine::damagedGroups_data()
+{
+    // SQL run on the catalogue of makeCatalogue, and the names and bytes `list` shows at the root.
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("rootList");
+    const QStringList plain{"Top:111", "Loose:1000"};
+    // A row that puts "Top" (its id) below the group named.
+    auto topBelow = [](const char* group) {
+        return QString(groupsWithoutKey) +
+               QString("UPDATE [group] SET [groupsCount] = [groupsCount] + 1 WHERE [name] = '%1';"
+                       "INSERT INTO [group] SELECT [id], (SELECT [id] FROM [group] WHERE [name] = '%1'), "
+                       "'Top again', [note], [groupsCount], [disksCount] FROM [group] WHERE [name] = 'Top';")
+                   .arg(group);
+    };
+    QTest::newRow("cycle of 1: a group its own child") << topBelow("Top") << plain;
+    QTest::newRow("cycle of 2") << topBelow("Sub") << plain;
+    QTest::newRow("cycle of 3") << topBelow("Deep") << plain;
+    QTest::newRow("duplicate id at the root")
+        << QString(groupsWithoutKey) + "INSERT INTO [group] SELECT [id], -1, 'Twin', [note], [groupsCount], "
+                                       "[disksCount] FROM [group] "
+                                       "WHERE [name] = 'Sub';"
+        << QStringList{"Top:111", "Twin:110", "Loose:1000"};
+    QTest::newRow("duplicate id beside itself")
+        << QString(groupsWithoutKey) +
+               "UPDATE [group] SET [groupsCount] = 2 WHERE [name] = 'Top';"
+               "INSERT INTO [group] SELECT [id], [parentId], 'Sub twin', [note], [groupsCount], [disksCount] "
+               "FROM [group] WHERE [name] = 'Sub';"
+        << plain;
+}
+
+void TestCommandLine::damagedGroups()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, rootList);
+    QTemporaryDir dir;
+    const QString data = makeCatalogue(dir);
+    QVERIFY(!data.isEmpty());
+    exec(data + "/Base/Verdalo.db_", sql);
+
+    // Each command ends, each disk is met once and each group's bytes count each disk once.
+    const Run list = runIn(data, {"list"});
+    QCOMPARE(list.exitCode, 0);
+    QCOMPARE(namesAndSizes(list.out), rootList);
+    const Run top = runIn(data, {"list", "Top"});
+    QCOMPARE(top.exitCode, 0);
+    QCOMPARE(namesAndSizes(top.out), (QStringList{"Sub:110", "Docs:1"}));
+
+    const Run exported = runIn(data, {"export", "Bottom"});
+    QCOMPARE(exported.exitCode, 0);
+    const QList<QStringList> rows = parseCsv(exported.out);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(2).value(1), QString("dir/file.txt"));
+
+    const Run found = runIn(data, {"search", "file.txt", "--no-disks", "--no-folders"});
+    QCOMPARE(found.exitCode, 0);
+    QStringList disks;
+    for (const QString& line : QString::fromUtf8(found.out).split('\n', Qt::SkipEmptyParts))
+        disks << line.section('\t', 0, 0);
+    disks.sort();
+    QCOMPARE(disks, (QStringList{"Bottom", "Docs", "Inner", "Loose"}));
+}
+
+void TestCommandLine::groupSizeSaturates_data()
+{
+    // The bytes of the two disks of one group, and the group's bytes in `list`.
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("second");
+    QTest::addColumn<QString>("sum");
+    const qint64 top = std::numeric_limits<qint64>::max();
+    const qint64 bottom = std::numeric_limits<qint64>::min();
+    QTest::newRow("just below the largest") << top - 2 << qint64(1) << QString::number(top - 1);
+    QTest::newRow("the largest") << top - 1 << qint64(1) << QString::number(top);
+    QTest::newRow("past the largest") << top << qint64(1) << QString::number(top);
+    QTest::newRow("far past the largest") << top << top << QString::number(top);
+    QTest::newRow("just above the smallest") << bottom + 2 << qint64(-1) << QString::number(bottom + 1);
+    QTest::newRow("the smallest") << bottom + 1 << qint64(-1) << QString::number(bottom);
+    QTest::newRow("past the smallest") << bottom << qint64(-1) << QString::number(bottom);
+}
+
+void TestCommandLine::groupSizeSaturates()
+{
+    QFETCH(qint64, first);
+    QFETCH(qint64, second);
+    QFETCH(QString, sum);
+    QTemporaryDir dir;
+    const QString data = makeCatalogue(dir);
+    QVERIFY(!data.isEmpty());
+    // Sizes as an edited or damaged catalogue may hold them; "Top" holds Docs and, below, the rest.
+    exec(data + "/Base/Verdalo.db_", QString("UPDATE [disk] SET [size] = 0; "
+                                             "UPDATE [disk] SET [size] = %1 WHERE [name] = 'Docs'; "
+                                             "UPDATE [disk] SET [size] = %2 WHERE [name] = 'Bottom';")
+                                         .arg(first)
+                                         .arg(second));
+    const Run r = runIn(data, {"list"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(namesAndSizes(r.out), (QStringList{"Top:" + sum, "Loose:0"}));
+}
+
+void TestCommandLine::checkDamagedDocs(const QString& data, const QString& reason)
+{
+    const Run exported = runIn(data, {"export", "Docs"});
+    QCOMPARE(exported.exitCode, 1);
+    QVERIFY2(exported.out.isEmpty(), exported.out.constData());
+    QCOMPARE(exported.err.count('\n'), 1);
+    QVERIFY2(exported.err.startsWith("verdalo: the disk Docs cannot be read: ") &&
+                 exported.err.contains(reason.toUtf8()),
+             exported.err.constData());
+
+    const QString target = data + "/docs.csv";
+    const Run toFile = runIn(data, {"export", "Docs", "--output", target});
+    QCOMPARE(toFile.exitCode, 1);
+    QCOMPARE(toFile.err, exported.err);
+    QVERIFY(!QFile::exists(target));
+
+    // The search finds what the other disks hold and names the disk it left out.
+    const Run found = runIn(data, {"search", "file.txt", "--no-folders"});
+    QCOMPARE(found.exitCode, 3);
+    QStringList disks;
+    for (const QString& line : QString::fromUtf8(found.out).split('\n', Qt::SkipEmptyParts))
+        disks << line.section('\t', 0, 0);
+    disks.sort();
+    QCOMPARE(disks, (QStringList{"Bottom", "Inner", "Loose"}));
+    QCOMPARE(found.err.count('\n'), 1);
+    QVERIFY2(
+        found.err.startsWith("verdalo: skipped 1 disks whose content file is missing or damaged: Docs\n"),
+        found.err.constData());
+}
+
+void TestCommandLine::damagedContent_data()
+{
+    // What happens to the content file of "Docs", and part of the reason given for it.
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing"
+                             << "is missing";
+    QTest::newRow("0 bytes") << "empty"
+                             << "is empty";
+    QTest::newRow("cut short") << "cut short"
+                               << "cannot be read";
+    QTest::newRow("random bytes") << "random bytes"
+                                  << "is not a database";
+    QTest::newRow("missing table") << "missing table"
+                                   << "has no table file";
+    QTest::newRow("missing column") << "missing column"
+                                    << "has no column folder.name";
+    QTest::newRow("a folder in its place") << "folder"
+                                           << "is not a regular file";
+    QTest::newRow("locked by another program") << "locked"
+                                               << "locked";
+}
+
+void TestCommandLine::damagedContent()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString data = makeCatalogue(dir);
+    QVERIFY(!data.isEmpty());
+    const QString path = data + "/Base/Docs.db";
+    QFile file(path);
+    proBase::Connection lock;
+    if (damage == "missing") {
+        QVERIFY(file.remove());
+    } else if (damage == "empty") {
+        QVERIFY(file.resize(0));
+    } else if (damage == "cut short") {
+        QVERIFY(file.resize(file.size() / 2));
+    } else if (damage == "random bytes") {
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes(int(file.size()), 0);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 7919 + 13) % 251);
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
+    } else if (damage == "missing table") {
+        exec(path, "DROP TABLE [file];");
+    } else if (damage == "missing column") {
+        exec(path, "ALTER TABLE [folder] DROP COLUMN [name];");
+    } else if (damage == "folder") {
+        QVERIFY(file.remove());
+        QVERIFY(QDir().mkdir(path));
+    } else if (damage == "locked") {
+        lock = proBase::openConnection(path, SQLITE_OPEN_READWRITE);
+        QVERIFY(lock);
+        QCOMPARE(sqlite3_exec(lock.get(), "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    checkDamagedDocs(data, reason);
+}
+
+void TestCommandLine::unreadableContent()
+{
+    VERDALO_NEEDS_UNPRIVILEGED();
+    QTemporaryDir dir;
+    const QString data = makeCatalogue(dir);
+    QVERIFY(!data.isEmpty());
+    QVERIFY(QFile::setPermissions(data + "/Base/Docs.db", QFileDevice::WriteOwner));
+    checkDamagedDocs(data, "Permission denied");
+}
+
+void TestCommandLine::outputRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("output"); // how standard output refuses
+    QTest::addColumn<QString>("reason");
+    const QList<QStringList> commands{{"list"},
+                                      {"list", "Top"},
+                                      {"search", "file.txt"},
+                                      {"export", "Docs"},
+                                      {"add", m_source, "--name", "Added"},
+                                      {"--help"},
+                                      {"--version"}};
+    for (const QStringList& args : commands) {
+        const QString name = args.join(' ').replace(m_source, "FOLDER");
+        QTest::addRow("%s, full device", qPrintable(name)) << args << "full"
+                                                           << "No space left on device";
+        QTest::addRow("%s, closed pipe", qPrintable(name)) << args << "closed pipe"
+                                                           << "Broken pipe";
+        // The limit holds for every file the program writes, the catalogue too.
+        if (args.first() != "add")
+            QTest::addRow("%s, file size limit", qPrintable(name)) << args << "size limit"
+                                                                   << "File too large";
+    }
+}
+
+void TestCommandLine::outputRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, output);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString data = makeCatalogue(dir);
+    QVERIFY(!data.isEmpty());
+
+    int pipeEnds[2] = {-1, -1};
+    const QString outFile = dir.path() + "/out.txt";
+    Setup setup;
+    if (output == "full") {
+        setup = [](QProcess& p) { p.setStandardOutputFile("/dev/full"); };
+    } else if (output == "closed pipe") {
+        // A pipe nobody reads any more; with SIGPIPE ignored, as a shell or a server may leave it,
+        // a write fails with EPIPE instead of ending the program.
+        QCOMPARE(::pipe2(pipeEnds, O_CLOEXEC), 0);
+        ::close(pipeEnds[0]);
+        const int writeEnd = pipeEnds[1];
+        setup = [writeEnd](QProcess& p) {
+            p.setChildProcessModifier([writeEnd] {
+                ::signal(SIGPIPE, SIG_IGN);
+                ::dup2(writeEnd, STDOUT_FILENO);
+            });
+        };
+    } else {
+        // A file that may not grow past a few bytes, with SIGXFSZ ignored: a write fails with EFBIG.
+        setup = [outFile](QProcess& p) {
+            p.setStandardOutputFile(outFile);
+            p.setChildProcessModifier([] {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{8, 8};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        };
+    }
+    const Run r = runIn(data, args, setup);
+    if (pipeEnds[1] >= 0)
+        ::close(pipeEnds[1]);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.startsWith("verdalo: could not write standard output: ") &&
+                 r.err.contains(reason.toUtf8()),
+             r.err.constData());
+}
+
+void TestCommandLine::exportFileRefused()
+{
+    // The file of --output may not grow past a few hundred bytes, with SIGXFSZ ignored: the
+    // write fails with EFBIG, as on a full disk. The disk itself reads well.
+    QTemporaryDir dir;
+    const QString target = dir.path() + "/backup.csv";
+    const Setup limited = [](QProcess& p) {
+        p.setChildProcessModifier([] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{200, 200};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    };
+    const Run r = runIn(m_data, {"export", "Backup", "--output", target}, limited);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY2(r.err.startsWith("verdalo: could not write " + target.toUtf8() + ": ") &&
+                 r.err.contains("File too large"),
+             r.err.constData());
+    // Nothing is left behind, not even a part.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // Without the limit the same export is whole.
+    QCOMPARE(runIn(m_data, {"export", "Backup", "--output", target}).exitCode, 0);
+    QVERIFY(QFileInfo(target).size() > 200);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -54,6 +54,18 @@ QStringList childTexts(QTreeWidgetItem* row)
     return texts;
 }
 
+// Every row below `row`, as "/"-separated paths of texts, depth first.
+QStringList rowPaths(QTreeWidgetItem* row, const QString& prefix = QString())
+{
+    QStringList paths;
+    for (int i = 0; i < row->childCount(); ++i) {
+        const QString path = prefix + row->child(i)->text(0);
+        paths << path;
+        paths << rowPaths(row->child(i), path + "/");
+    }
+    return paths;
+}
+
 QTreeWidgetItem* childNamed(QTreeWidgetItem* row, const QString& text)
 {
     for (int i = 0; i < row->childCount(); ++i)
@@ -109,6 +121,8 @@ private slots:
     void mediaNotices();
     void driveTrackingOff();
     void damagedCatalogueOpensReadOnly();
+    void expandAllEndsOnDamagedGroups_data();
+    void expandAllEndsOnDamagedGroups();
     void unclaimedContentFilesNoticed();
     void languageSwitch();
     void closingStopsTheSearch();
@@ -612,6 +626,59 @@ void tst_MainWindow::damagedCatalogueOpensReadOnly()
     QVERIFY(window->windowTitle().startsWith("Verdalo - "));
     QVERIFY(window->windowTitle() != QString("Verdalo - Read-only catalogue"));
     window->setLanguage(1);
+}
+
+void tst_MainWindow::expandAllEndsOnDamagedGroups_data()
+{
+    // SQL on a catalogue of the groups Top, Top/Sub and Top/Sub/Deep, with the disk Bottom in Deep;
+    // the rows below "My Disks" after "*" on it.
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("rows");
+    const QString withoutKey = "CREATE TABLE [t_copy] AS SELECT * FROM [group]; DROP TABLE [group]; "
+                               "ALTER TABLE [t_copy] RENAME TO [group];";
+    // A row that puts "Top" (its id) below the group named.
+    auto topBelow = [&withoutKey](const char* group) {
+        return withoutKey +
+               QString("UPDATE [group] SET [groupsCount] = [groupsCount] + 1 WHERE [name] = '%1';"
+                       "INSERT INTO [group] SELECT [id], (SELECT [id] FROM [group] WHERE [name] = '%1'), "
+                       "'Top again', [note], [groupsCount], [disksCount] FROM [group] WHERE [name] = 'Top';")
+                   .arg(group);
+    };
+    const QStringList plain{"Top", "Top/Sub", "Top/Sub/Deep", "Top/Sub/Deep/Bottom"};
+    QTest::newRow("cycle of 1: a group its own child") << topBelow("Top") << plain;
+    QTest::newRow("cycle of 2") << topBelow("Sub") << plain;
+    QTest::newRow("cycle of 3") << topBelow("Deep") << plain;
+    QTest::newRow("duplicate id at the root")
+        << withoutKey + "INSERT INTO [group] SELECT [id], -1, 'Twin', [note], [groupsCount], [disksCount] "
+                        "FROM [group] WHERE [name] = 'Sub';"
+        << plain + QStringList{"Twin", "Twin/Deep", "Twin/Deep/Bottom"};
+}
+
+void tst_MainWindow::expandAllEndsOnDamagedGroups()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, rows);
+    ShellCatalogue cat;
+    IGroupItem* top = addGroup(*engine, nullptr, "Top");
+    IGroupItem* sub = addGroup(*engine, top, "Sub");
+    IGroupItem* deep = addGroup(*engine, sub, "Deep");
+    QVERIFY(deep && addDisk(*engine, deep, "Bottom", {file("a")}));
+    engine = nullptr;
+    catalog = nullptr;
+    cat.eng.reset();
+    cat.base.reset();
+    {
+        proBase::Connection db = proBase::openConnection(basePath + "Verdalo.db_", SQLITE_OPEN_READWRITE);
+        QCOMPARE(sqlite3_exec(db.get(), sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    cat.reopen();
+
+    auto window = makeWindow();
+    QTreeWidget* tree = window->navigationTree();
+    tree->setCurrentItem(window->rootItem());
+    // "*" expands every row below the current one; it returns, and shows each group once per path.
+    QTest::keyClick(tree, Qt::Key_Asterisk);
+    QCOMPARE(rowPaths(window->rootItem()), rows);
 }
 
 void tst_MainWindow::unclaimedContentFilesNoticed()

@@ -628,7 +628,7 @@ int CommandLine::runAdd(const QCommandLineParser& parser, const QStringList& arg
     print(diskListLine(disk));
     // The disk is saved, so the status stays success; what it lacks is said on standard error.
     if (scanner.unreadableFolders() > 0) {
-        m_out.flush();
+        m_out.flushOut();
         const QString notice = tr("%1 folders could not be read; the disk is saved without what they hold",
                                   "не удалось прочитать папок: %1; диск сохранён без их содержимого")
                                    .arg(scanner.unreadableFolders());

@@ -653,6 +653,8 @@ void TestCommandLine::addWithUnreadableFolders()
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QCOMPARE(refused.exitCode, 1);
     QVERIFY2(refused.err.contains("cannot be read"), refused.err.constData());
+}
+
 Run TestCommandLine::runOn(const QString& data, const QStringList& args, qint64 fileSizeLimit)
 {
     if (fileSizeLimit < 0)
@@ -945,6 +947,8 @@ void TestCommandLine::permissionRefusals()
     QCOMPARE(entries(), before);
     QVERIFY(QFile::setPermissions(base,
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+}
+
 void TestCommandLine::routing_data()
 {
     QTest::addColumn<QStringList>("args");

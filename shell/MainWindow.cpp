@@ -433,6 +433,10 @@ void MainWindow::switchPage(int index)
         return;
     m_pageStack->setCurrentIndex(index);
     m_currentPage = index;
+    // The start, search and saved files pages have no item for Move, Delete, Note or Property;
+    // the group and disk pages set them again from their rows and the focus.
+    if (index <= 2)
+        setItemCommands(false, false, false, false);
     switch (index) {
     case 0:
         m_startPage->updateStatus();

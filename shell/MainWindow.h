@@ -276,6 +276,9 @@ private:
 
     // Commands on items.
     QTreeWidgetItem* treeCurrentRow() const;
+    // The tree row of a disk chosen on the group page, made when its group row was never filled;
+    // null when there is none.
+    QTreeWidgetItem* groupPageDiskRow(vdEngine::IDiskItem* disk);
     bool confirmDelete(bool group);
     void deleteGroupRow(QTreeWidgetItem* row);
     void deleteDiskRow(QTreeWidgetItem* row);

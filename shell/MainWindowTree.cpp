@@ -284,6 +284,8 @@ void MainWindow::applyGroupEdit(QTreeWidgetItem* row, IGroupItem* group, int res
     }
     if (result == -1)
         return;
+    // The group page may list this group under its old name.
+    m_groupPage->groupRenamed(group);
     if (result == -2) {
         row->setText(0, group->name());
         if (row == m_tree->currentItem())

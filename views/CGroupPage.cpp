@@ -98,6 +98,19 @@ void CGroupPage::setTitle()
     m_title->setText(m_root ? tr("My Disks", "Мои Диски") : m_groupName);
 }
 
+void CGroupPage::groupRenamed(vdEngine::IGroupItem* group)
+{
+    if (m_root || !group || group != m_group)
+        return;
+    m_groupName = group->name();
+    setTitle();
+}
+
+QString CGroupPage::title() const
+{
+    return m_title->text();
+}
+
 void CGroupPage::retranslate()
 {
     m_list->setHeaderLabels({tr("Name", "Имя"), QString(), tr("Size", "Размер")});

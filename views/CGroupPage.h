@@ -47,6 +47,9 @@ public:
     void forgetDisks(const QList<vdEngine::IDiskItem*>& disks);
     // The total line to the status line.
     void updateStatus();
+    // After the group's name changed: the title follows when the page lists that group.
+    void groupRenamed(vdEngine::IGroupItem* group);
+    QString title() const;
 
     QTreeWidget* list() const { return m_list; }
 

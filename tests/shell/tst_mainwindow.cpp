@@ -1,16 +1,23 @@
 // The main window over a real catalogue: navigation rows and their lazy filling, the tree's updates
 // after new, moved and deleted items, command enablement, drive tracking, the language switch and
-// the ways the window ends.
+// the ways the window ends; run as an unprivileged user, a catalogue, Base folder or data folder the
+// system refuses to let it write.
+#include "dialogs/CEditDiskDlg.h"
+#include "dialogs/CGroupSelectDialog.h"
 #include "platform/MediaMonitor.h"
 #include "shell/CNavigationTree.h"
 #include "shell/MainWindow.h"
+#include "tests/Unprivileged.h"
 #include "tests/shell/ShellFixtures.h"
 #include "views/CDiskPage.h"
+#include "views/CGroupPage.h"
 #include "views/ItemRoles.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -23,6 +30,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 using namespace fixtures;
@@ -85,6 +93,53 @@ struct BoxAnswer
     }
 };
 
+// Runs `script` on the next modal dialog that comes up while it lives; `ran` says whether one came.
+// It stops looking when it goes out of scope, so a dialog that never came cannot be mistaken for a
+// later one.
+class DialogScript
+{
+public:
+    DialogScript(std::function<void(QDialog*)> script, bool* ran) : m_script(std::move(script)), m_ran(ran)
+    {
+        *m_ran = false;
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            m_poll.stop();
+            *m_ran = true;
+            m_script(dialog);
+            if (dialog->isVisible())
+                dialog->reject(); // a failed check inside the script must not leave the test waiting
+        });
+        m_poll.start();
+    }
+    DialogScript(const DialogScript&) = delete;
+    DialogScript& operator=(const DialogScript&) = delete;
+
+private:
+    std::function<void(QDialog*)> m_script;
+    bool* m_ran;
+    QTimer m_poll;
+};
+
+QPushButton* buttonNamed(QWidget* parent, const QString& text)
+{
+    for (QPushButton* button : parent->findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+QTreeWidgetItem* listRowNamed(QTreeWidget* list, const QString& text)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0) == text)
+            return list->topLevelItem(i);
+    return nullptr;
+}
+
 } // namespace
 
 class tst_MainWindow : public QObject
@@ -96,6 +151,9 @@ private slots:
     void lazyFilling();
     void currentGroupOfRows();
     void commandEnablement();
+    void toSearchTurnsItemCommandsOff();
+    void groupPageCommandsOnAnUnfilledRow_data();
+    void groupPageCommandsOnAnUnfilledRow();
     void newDiskAppearsOnce_data();
     void newDiskAppearsOnce();
     void refusedDiskIsNotShown();
@@ -287,6 +345,130 @@ void tst_MainWindow::commandEnablement()
     QVERIFY(disabled(MainWindow::Delete));
 }
 
+void tst_MainWindow::toSearchTurnsItemCommandsOff()
+{
+    ShellCatalogue cat;
+    IGroupItem* group = addGroup(*engine, nullptr, "G");
+    IDiskItem* disk = addDisk(*engine, group, "D", {file("a")});
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTreeWidget* tree = window->navigationTree();
+    tree->setFocus();
+    QTRY_VERIFY(tree->hasFocus());
+    const QList<MainWindow::Command> itemCommands{MainWindow::Move, MainWindow::Delete, MainWindow::Note,
+                                                  MainWindow::Property};
+    auto allAre = [&](bool on) {
+        for (MainWindow::Command command : itemCommands)
+            if (window->commandAction(command)->isEnabled() != on ||
+                window->commandButton(command)->isEnabled() != on)
+                return false;
+        return true;
+    };
+    QTreeWidgetItem* groupRow = childNamed(window->rootItem(), "G");
+
+    // From a group row in the focused tree, and from a disk chosen on the group page.
+    for (bool fromPage : {false, true}) {
+        tree->setCurrentItem(groupRow);
+        QCOMPARE(window->currentPage(), 3);
+        if (fromPage) {
+            QTreeWidget* list = window->groupPage()->list();
+            list->setFocus();
+            QTRY_VERIFY(list->hasFocus());
+            list->setCurrentItem(list->topLevelItem(0));
+        }
+        QVERIFY(allAre(true));
+        window->commandButton(MainWindow::Find)->click();
+        QCOMPARE(window->currentPage(), 1);
+        QCOMPARE(tree->currentItem(), window->searchRow());
+        QVERIFY(allAre(false));
+        tree->setFocus();
+        QTRY_VERIFY(tree->hasFocus());
+        QVERIFY(allAre(false));
+    }
+
+    // Back on the group's row, the item commands return.
+    tree->setCurrentItem(groupRow);
+    QCOMPARE(window->currentPage(), 3);
+    QVERIFY(allAre(true));
+    // The menu entry does the same as the tool button.
+    window->commandAction(MainWindow::Find)->trigger();
+    QCOMPARE(window->currentPage(), 1);
+    QVERIFY(allAre(false));
+    // A disk opened from the search page: the disk page's Note and Property, for its current row.
+    window->openFile(disk, engine->fileAt(disk, 0));
+    QCOMPARE(window->currentPage(), 4);
+    QVERIFY(window->commandAction(MainWindow::Note)->isEnabled());
+    QVERIFY(window->commandAction(MainWindow::Property)->isEnabled());
+}
+
+void tst_MainWindow::groupPageCommandsOnAnUnfilledRow_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("Move") << int(MainWindow::Move);
+    QTest::newRow("Property") << int(MainWindow::Property);
+}
+
+void tst_MainWindow::groupPageCommandsOnAnUnfilledRow()
+{
+    QFETCH(int, command);
+    ShellCatalogue cat;
+    IGroupItem* group = addGroup(*engine, nullptr, "G");
+    IGroupItem* other = addGroup(*engine, nullptr, "H");
+    addGroup(*engine, group, "Sub");
+    addDisk(*engine, group, "A", {file("a")});
+    IDiskItem* disk = addDisk(*engine, group, "B", {file("b")});
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTreeWidgetItem* groupRow = childNamed(window->rootItem(), "G");
+    window->navigationTree()->setCurrentItem(groupRow);
+    QCOMPARE(childTexts(groupRow), QStringList{"<placeholder>"}); // never expanded: the usual case
+    QTreeWidget* list = window->groupPage()->list();
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    list->setCurrentItem(listRowNamed(list, "B"));
+    QVERIFY(window->commandAction(MainWindow::Command(command))->isEnabled());
+
+    std::function<void(QDialog*)> answer;
+    if (command == MainWindow::Move) {
+        answer = [](QDialog* modal) {
+            auto* picker = qobject_cast<CGroupSelectDialog*>(modal);
+            QVERIFY(picker);
+            QTreeWidgetItem* target = childNamed(picker->tree()->topLevelItem(0), "H");
+            QVERIFY(target);
+            picker->tree()->setCurrentItem(target);
+            buttonNamed(picker, "Pick")->click();
+        };
+    } else {
+        answer = [](QDialog* modal) {
+            auto* editor = qobject_cast<CEditDiskDlg*>(modal);
+            QVERIFY(editor);
+            QCOMPARE(editor->nameField()->text(), QString("B"));
+            editor->nameField()->setText("C");
+            buttonNamed(editor, "Save")->click();
+        };
+    }
+    bool ran = false;
+    DialogScript script(answer, &ran);
+    window->commandAction(MainWindow::Command(command))->trigger();
+    QVERIFY(ran);
+    if (command == MainWindow::Move) {
+        QCOMPARE(engine->diskParent(disk), other);
+        QCOMPARE(childTexts(groupRow), (QStringList{"Sub", "A"}));
+        QCOMPARE(childTexts(childNamed(window->rootItem(), "H")), QStringList{"B"});
+        // The page lists the disk's new group with the disk chosen.
+        QCOMPARE(window->groupPage()->title(), QString("H"));
+        QCOMPARE(window->groupPage()->currentDisk(), disk);
+    } else {
+        QCOMPARE(disk->name(), QString("C"));
+        QCOMPARE(childTexts(groupRow), (QStringList{"Sub", "A", "C"}));
+        QVERIFY(listRowNamed(list, "C"));
+        QVERIFY(!listRowNamed(list, "B"));
+        QCOMPARE(window->groupPage()->currentDisk(), disk);
+    }
+}
+
 void tst_MainWindow::newDiskAppearsOnce_data()
 {
     QTest::addColumn<QString>("target"); // the group the disk goes into
@@ -367,11 +549,16 @@ void tst_MainWindow::groupEditFollowUp()
     addDisk(*engine, a, "Inside", {file("x")});
     auto window = makeWindow();
     QTreeWidgetItem* root = window->rootItem();
+    window->navigationTree()->setCurrentItem(childNamed(root, "A"));
+    QCOMPARE(window->currentPage(), 3);
+    QCOMPARE(window->groupPage()->title(), QString("A"));
 
-    // The name changed, not the place.
+    // The name changed, not the place: the row, the header and the group page's title follow.
     QCOMPARE(engine->renameGroup(a, "A2"), -2);
     window->applyGroupEdit(childNamed(root, "A"), a, -2);
     QCOMPARE(childTexts(root), (QStringList{"A2", "B"}));
+    QCOMPARE(window->headerTitle(), QString("A2"));
+    QCOMPARE(window->groupPage()->title(), QString("A2"));
 
     // The name moved it: the row is made again at the new place, unfilled, and current.
     const int position = engine->renameGroup(a, "C");
@@ -382,6 +569,14 @@ void tst_MainWindow::groupEditFollowUp()
     QCOMPARE(window->navigationTree()->currentItem(), row);
     QCOMPARE(childTexts(row), QStringList{"<placeholder>"});
     QCOMPARE(window->headerTitle(), QString("C"));
+    QCOMPARE(window->groupPage()->title(), QString("C"));
+    QCOMPARE(window->groupPage()->list()->topLevelItemCount(), 1);
+
+    // Another group renamed leaves the page's title alone.
+    IGroupItem* b = window->itemGroup(childNamed(root, "B"));
+    QCOMPARE(engine->renameGroup(b, "B2"), -2);
+    window->applyGroupEdit(childNamed(root, "B"), b, -2);
+    QCOMPARE(window->groupPage()->title(), QString("C"));
     vdBase::Base reread(basePath);
     QVERIFY(reread.isOpen());
 }

@@ -310,7 +310,7 @@ void CNewDiskSetDlg::on_scanCompleted()
         return;
     m_scanner->wait();
     m_progress->setValue(100);
-    m_status->showMessage(tr("The disk ", "Сканрование диска") + driveName() +
+    m_status->showMessage(tr("The disk ", "Сканирование диска ") + driveName() +
                           tr(": scaning is complete", ": завершено"));
     setButtons(true, false, true);
     releaseControl();
@@ -349,7 +349,7 @@ void CNewDiskSetDlg::on_scanCancelButton()
     }
     if (m_scanner && m_scanner->isRunning()) {
         m_scanner->cancel();
-        m_status->showMessage(tr("The disk ", "Сканрование диска") + driveName() +
+        m_status->showMessage(tr("The disk ", "Сканирование диска ") + driveName() +
                               tr(": scaning aborting", ": останавливается"));
     } else {
         setButtons(true, false, true);

@@ -537,11 +537,6 @@
       <translation>Идет сканирование диска </translation>
     </message>
     <message>
-      <source>The disk </source>
-      <comment>Сканрование диска</comment>
-      <translation>Сканрование диска</translation>
-    </message>
-    <message>
       <source>: scaning is complete</source>
       <comment>: завершено</comment>
       <translation>: завершено</translation>
@@ -838,11 +833,6 @@
   <context>
     <name>CommandLine</name>
     <message>
-      <source>Try 'verdalo --help'.</source>
-      <comment>Подробнее: verdalo --help</comment>
-      <translation>Подробнее: verdalo --help</translation>
-    </message>
-    <message>
       <source>Verdalo disk catalogue, without a window.
 
 Commands:
@@ -1017,6 +1007,11 @@ Commands:
       <source>cannot write %1</source>
       <comment>не удаётся записать %1</comment>
       <translation>не удаётся записать %1</translation>
+    </message>
+    <message>
+      <source>Try 'verdalo --help'.</source>
+      <comment>Подробнее: verdalo --help.</comment>
+      <translation>Подробнее: verdalo --help.</translation>
     </message>
   </context>
   <context>
@@ -1356,31 +1351,6 @@ Commands:
       <translation>Мои Диски</translation>
     </message>
     <message>
-      <source>This field must be filled </source>
-      <comment>Это поле должно быть заполнено</comment>
-      <translation>Это поле должно быть заполнено</translation>
-    </message>
-    <message>
-      <source>Disk with the name &lt;b&gt; </source>
-      <comment>Диск с именем &lt;b&gt;</comment>
-      <translation>Диск с именем &lt;b&gt;</translation>
-    </message>
-    <message>
-      <source>&lt;/b&gt; already exists</source>
-      <comment> &lt;/b&gt; уже существует</comment>
-      <translation> &lt;/b&gt; уже существует</translation>
-    </message>
-    <message>
-      <source>The Disk name &lt;b&gt; </source>
-      <comment>Имя Диска &lt;b&gt;</comment>
-      <translation>Имя Диска &lt;b&gt;</translation>
-    </message>
-    <message>
-      <source>&lt;/b&gt; is incorrent. Symbols &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, \, |, ?, * &lt;/pre&gt; and special device name are dinied</source>
-      <comment> &lt;/b&gt; некорректное. Символы &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, , |, ?, * &lt;/pre&gt; и специальные имена устройств запрещены.</comment>
-      <translation> &lt;/b&gt; некорректное. Символы &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, , |, ?, * &lt;/pre&gt; и специальные имена устройств запрещены.</translation>
-    </message>
-    <message>
       <source>Enter the valid Group name</source>
       <comment>Введите приемлимое имя Группы</comment>
       <translation>Введите приемлимое имя Группы</translation>
@@ -1416,14 +1386,39 @@ Commands:
       <translation>Вставьте диск с данными</translation>
     </message>
     <message>
-      <source>This is an empty disk </source>
-      <comment>Это пустой диск</comment>
-      <translation>Это пустой диск</translation>
-    </message>
-    <message>
       <source>Enter searched text</source>
       <comment>Введите текст для поиска</comment>
       <translation>Введите текст для поиска</translation>
+    </message>
+    <message>
+      <source>This field must be filled </source>
+      <comment>Это поле должно быть заполнено </comment>
+      <translation>Это поле должно быть заполнено </translation>
+    </message>
+    <message>
+      <source>Disk with the name &lt;b&gt; </source>
+      <comment>Диск с именем &lt;b&gt; </comment>
+      <translation>Диск с именем &lt;b&gt; </translation>
+    </message>
+    <message>
+      <source>&lt;/b&gt; already exists</source>
+      <comment>&lt;/b&gt; уже существует</comment>
+      <translation>&lt;/b&gt; уже существует</translation>
+    </message>
+    <message>
+      <source>The Disk name &lt;b&gt; </source>
+      <comment>Имя Диска &lt;b&gt; </comment>
+      <translation>Имя Диска &lt;b&gt; </translation>
+    </message>
+    <message>
+      <source>&lt;/b&gt; is incorrent. Symbols &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, \, |, ?, * &lt;/pre&gt; and special device name are dinied</source>
+      <comment>&lt;/b&gt; некорректное. Символы &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, &amp;#92;, |, ?, * &lt;/pre&gt; и специальные имена устройств запрещены.</comment>
+      <translation>&lt;/b&gt; некорректное. Символы &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, &amp;#92;, |, ?, * &lt;/pre&gt; и специальные имена устройств запрещены.</translation>
+    </message>
+    <message>
+      <source>This is an empty disk </source>
+      <comment>Это пустой диск </comment>
+      <translation>Это пустой диск </translation>
     </message>
   </context>
   <context>
@@ -1493,6 +1488,68 @@ Create the data folder %1?</source>
       <source>Read-only catalogue</source>
       <comment>Каталог только для чтения</comment>
       <translation>Каталог только для чтения</translation>
+    </message>
+  </context>
+  <context>
+    <name>SummaryTexts</name>
+    <message>
+      <source>There are no disk in base</source>
+      <comment>В базе нет дисков</comment>
+      <translation>В базе нет дисков</translation>
+    </message>
+    <message>
+      <source>Total Disks in base: %1</source>
+      <comment>Всего дисков в базе: %1</comment>
+      <translation>Всего дисков в базе: %1</translation>
+    </message>
+    <message>
+      <source>There are No files</source>
+      <comment>Файлов нет</comment>
+      <translation>Файлов нет</translation>
+    </message>
+    <message>
+      <source>file: 1, size: %1</source>
+      <comment>файл: 1, размер: %1</comment>
+      <translation>файл: 1, размер: %1</translation>
+    </message>
+    <message>
+      <source>file: %1, size: %2</source>
+      <comment>файлов: %1, размер: %2</comment>
+      <translation>файлов: %1, размер: %2</translation>
+    </message>
+    <message>
+      <source>file: 1 with size: %1</source>
+      <comment>файл: 1, размер: %1</comment>
+      <translation>файл: 1, размер: %1</translation>
+    </message>
+    <message>
+      <source>files: %1 with size: %2</source>
+      <comment>файлов: %1, размер: %2</comment>
+      <translation>файлов: %1, размер: %2</translation>
+    </message>
+    <message>
+      <source> and All of them are archived</source>
+      <comment> и все они в архиве</comment>
+      <translation> и все они в архиве</translation>
+    </message>
+    <message>
+      <source> and No one is archived</source>
+      <comment> и ни один не в архиве</comment>
+      <translation> и ни один не в архиве</translation>
+    </message>
+    <message>
+      <source> and 1 file with size %1 is not archived</source>
+      <comment> и 1 файл размером %1 не в архиве</comment>
+      <translation> и 1 файл размером %1 не в архиве</translation>
+    </message>
+    <message numerus="yes">
+      <source> and %n files with size %1 are not archived</source>
+      <comment> и %n файл размером %1 не в архиве| и %n файла размером %1 не в архиве| и %n файлов размером %1 не в архиве</comment>
+      <translation>
+        <numerusform> и %n файл размером %1 не в архиве</numerusform>
+        <numerusform> и %n файла размером %1 не в архиве</numerusform>
+        <numerusform> и %n файлов размером %1 не в архиве</numerusform>
+      </translation>
     </message>
   </context>
 </TS>

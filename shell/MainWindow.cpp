@@ -387,8 +387,14 @@ void MainWindow::retranslateUi()
     if (QTreeWidgetItem* current = m_tree->currentItem())
         m_headerTitle->setText(current->text(0));
     switch (m_currentPage) {
+    case 0:
+        m_startPage->updateStatus();
+        break;
     case 1:
         m_searchPage->retranslate();
+        break;
+    case 2:
+        m_savedFilesPage->updateStatus();
         break;
     case 3:
         m_groupPage->retranslate();

@@ -1066,6 +1066,11 @@ Commands:
       <comment>нечитаемые данные</comment>
       <translation>нечитаемые данные</translation>
     </message>
+    <message>
+      <source>The content file of this disk cannot be read: the system refuses this user access to %1</source>
+      <comment>Файл содержимого этого диска не читается: система не даёт этому пользователю доступа к %1</comment>
+      <translation>Файл содержимого этого диска не читается: система не даёт этому пользователю доступа к %1</translation>
+    </message>
   </context>
   <context>
     <name>MainWindow</name>
@@ -1323,6 +1328,11 @@ Commands:
       <source>The list could not be written to %1.</source>
       <comment>Не удалось записать список в %1.</comment>
       <translation>Не удалось записать список в %1.</translation>
+    </message>
+    <message>
+      <source>The settings cannot be saved in %1: the language chosen holds until the program ends</source>
+      <comment>Настройки не удаётся сохранить в %1: выбранный язык действует до конца работы программы</comment>
+      <translation>Настройки не удаётся сохранить в %1: выбранный язык действует до конца работы программы</translation>
     </message>
   </context>
   <context>

@@ -430,7 +430,13 @@ void MainWindow::setLanguage(int language)
     }
     retranslateUi();
     uiLanguage = m_language;
-    saveSettings();
+    if (!saveSettings())
+        statusBar()->showMessage(tr("The settings cannot be saved in %1: the language chosen holds "
+                                    "until the program ends",
+                                    "Настройки не удаётся сохранить в %1: выбранный язык действует "
+                                    "до конца работы программы")
+                                     .arg(QDir::toNativeSeparators(dataPath + QStringLiteral("Verdalo.ini"))),
+                                 trackingNoticeMs);
 }
 
 void MainWindow::switchPage(int index)

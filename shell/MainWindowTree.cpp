@@ -403,5 +403,7 @@ void MainWindow::saveDiskNoteFromTree(IDiskItem* disk)
 
 void MainWindow::warnNotSaved(const QString& what)
 {
-    QMessageBox::warning(this, QStringLiteral("Verdalo"), what);
+    const QString why = catalogueRefusalText();
+    QMessageBox::warning(this, QStringLiteral("Verdalo"),
+                         why.isEmpty() ? what : what + QStringLiteral("\n\n") + why);
 }

@@ -167,6 +167,9 @@ private slots:
     void mediaNotices();
     void driveTrackingOff();
     void damagedCatalogueOpensReadOnly();
+    void writeRefusedCatalogueOpensReadOnly_data();
+    void writeRefusedCatalogueOpensReadOnly();
+    void readOnlyDataFolder();
     void unclaimedContentFilesNoticed();
     void languageSwitch();
     void closingStopsTheSearch();
@@ -807,6 +810,145 @@ void tst_MainWindow::damagedCatalogueOpensReadOnly()
     QVERIFY(window->windowTitle().startsWith("Verdalo - "));
     QVERIFY(window->windowTitle() != QString("Verdalo - Read-only catalogue"));
     window->setLanguage(1);
+}
+
+void tst_MainWindow::writeRefusedCatalogueOpensReadOnly_data()
+{
+    QTest::addColumn<QString>("protect"); // the file or folder made read-only
+    QTest::newRow("catalogue file") << "Base/Verdalo.db_";
+    QTest::newRow("Base folder") << "Base";
+    QTest::newRow("data folder and Base folder") << ".";
+}
+
+void tst_MainWindow::writeRefusedCatalogueOpensReadOnly()
+{
+    VERDALO_NEEDS_UNPRIVILEGED();
+    QFETCH(QString, protect);
+    ShellCatalogue cat;
+    addGroup(*engine, nullptr, "Music");
+    addDisk(*engine, nullptr, "Loose", {file("b.txt")});
+    cat.eng.reset();
+    cat.base.reset();
+    QStringList protectedPaths{dataPath + protect};
+    if (protect == ".")
+        protectedPaths << basePath;
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    struct Restore
+    {
+        QStringList paths;
+        ~Restore()
+        {
+            for (const QString& path : paths)
+                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner);
+        }
+    } restore{protectedPaths};
+    for (const QString& path : protectedPaths)
+        QVERIFY(QFile::setPermissions(path, readOnly));
+    const QByteArray catalogueBefore = [] {
+        QFile file(basePath + "Verdalo.db_");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!catalogueBefore.isEmpty());
+    const QStringList baseBefore =
+        QDir(basePath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    cat.reopen();
+    QVERIFY(catalog->isReadOnly());
+
+    BoxAnswer box(QMessageBox::Ok);
+    box.arm();
+    auto window = makeWindow();
+    QTRY_VERIFY(box.seen);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(basePath + "Verdalo.db_")), qPrintable(box.text));
+    QVERIFY2(box.text.contains("cannot be written"), qPrintable(box.text));
+    QVERIFY(box.text.contains("read-only"));
+    QCOMPARE(window->windowTitle(), QString("Verdalo - Read-only catalogue"));
+    QVERIFY(window->isReadOnly());
+
+    // The tree shows what the catalogue holds; what would change it stays off.
+    QTreeWidget* tree = window->navigationTree();
+    QTreeWidgetItem* loose = childNamed(window->rootItem(), "Loose");
+    QVERIFY(loose && childNamed(window->rootItem(), "Music"));
+    tree->setFocus();
+    QTRY_VERIFY(tree->hasFocus());
+    tree->setCurrentItem(loose);
+    QCOMPARE(window->currentPage(), 4);
+    for (auto command : {MainWindow::NewGroup, MainWindow::NewDisk, MainWindow::NewDiskSet, MainWindow::Move,
+                         MainWindow::Delete, MainWindow::Note})
+        QVERIFY2(!window->commandAction(command)->isEnabled() &&
+                     !(window->commandButton(command) && window->commandButton(command)->isEnabled()),
+                 qPrintable(window->commandAction(command)->text()));
+
+    // Property still shows the disk; a new name is refused, and the message says why.
+    bool ran = false;
+    QString refusal;
+    DialogScript script(
+        [&](QDialog* modal) {
+            auto* editor = qobject_cast<CEditDiskDlg*>(modal);
+            QVERIFY(editor);
+            editor->nameField()->setText("Renamed");
+            bool boxRan = false;
+            DialogScript box(
+                [&](QDialog* shown) {
+                    auto* message = qobject_cast<QMessageBox*>(shown);
+                    QVERIFY(message);
+                    refusal = message->text();
+                    message->button(QMessageBox::Ok)->click();
+                },
+                &boxRan);
+            buttonNamed(editor, "Save")->click();
+            QVERIFY(boxRan);
+        },
+        &ran);
+    window->commandAction(MainWindow::Property)->trigger();
+    QVERIFY(ran);
+    QVERIFY2(refusal.startsWith("The disk could not be renamed in the catalogue."), qPrintable(refusal));
+    QVERIFY2(refusal.contains("cannot be written"), qPrintable(refusal));
+    QCOMPARE(loose->text(0), QString("Loose"));
+    QCOMPARE(window->itemDisk(loose)->name(), QString("Loose"));
+
+    // Nothing of the catalogue changed, and no file was added or removed.
+    window.reset();
+    QFile catalogue(basePath + "Verdalo.db_");
+    QVERIFY(catalogue.open(QIODevice::ReadOnly));
+    QCOMPARE(catalogue.readAll(), catalogueBefore);
+    QCOMPARE(QDir(basePath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), baseBefore);
+}
+
+void tst_MainWindow::readOnlyDataFolder()
+{
+    // The data folder holds the settings; the catalogue in its Base folder can still be written.
+    VERDALO_NEEDS_UNPRIVILEGED();
+    ShellCatalogue cat;
+    addDisk(*engine, nullptr, "Loose", {file("b.txt")});
+    cat.reopen();
+    QVERIFY(QFile::setPermissions(dataPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    struct Restore
+    {
+        ~Restore()
+        {
+            QFile::setPermissions(dataPath,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+    } restore;
+    auto window = makeWindow();
+    QVERIFY(!window->isReadOnly());
+    QCOMPARE(window->windowTitle(), QString("Verdalo"));
+    QVERIFY(window->commandAction(MainWindow::NewGroup)->isEnabled());
+    // The language switch cannot keep its choice: the status line says so.
+    window->setLanguage(2);
+    QVERIFY(!QFile::exists(cat.settingsFile()));
+    QVERIFY2(window->statusBar()->currentMessage().contains(QDir::toNativeSeparators(cat.settingsFile())),
+             qPrintable(window->statusBar()->currentMessage()));
+    window->setLanguage(1);
+    QVERIFY2(window->statusBar()->currentMessage().contains("cannot be saved"),
+             qPrintable(window->statusBar()->currentMessage()));
+    // A change of the catalogue still lands.
+    IDiskItem* disk = window->itemDisk(childNamed(window->rootItem(), "Loose"));
+    QVERIFY(engine->renameDisk(disk, "Kept") != -1);
+    QCOMPARE(disk->name(), QString("Kept"));
 }
 
 void tst_MainWindow::unclaimedContentFilesNoticed()

@@ -1255,11 +1255,6 @@ Commands:
       <translation>Дисков добавлено </translation>
     </message>
     <message>
-      <source>The note of the disk "%1" could not be saved.</source>
-      <comment>Заметку диска "%1" не удалось сохранить.</comment>
-      <translation>Заметку диска "%1" не удалось сохранить.</translation>
-    </message>
-    <message>
       <source>Русский</source>
       <comment>Русский</comment>
       <translation>Русский</translation>

@@ -370,9 +370,9 @@ void MainWindow::runMoveDiskDialog(QTreeWidgetItem* row, IDiskItem* disk)
 
 void MainWindow::runDiskNoteDialog(QTreeWidgetItem* row, IDiskItem* disk)
 {
-    CNoteEditDlg dialog(disk, row->icon(0), this);
-    if (dialog.exec() == QDialog::Accepted)
-        saveDiskNoteFromTree(disk);
+    // A refused write keeps the old note and says so.
+    CNoteEditDlg::editAndStore(
+        disk, row->icon(0), [disk] { return engine->saveNoteOfDisk(disk); }, this);
 }
 
 void MainWindow::runGroupPropertyDialog(QTreeWidgetItem* row, IGroupItem* group)

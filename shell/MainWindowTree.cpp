@@ -393,14 +393,6 @@ void MainWindow::reportDisksAdded(int count)
     setStatusText(tr("Disks added ", "Дисков добавлено ") + QString::number(count));
 }
 
-void MainWindow::saveDiskNoteFromTree(IDiskItem* disk)
-{
-    if (disk && !engine->saveDisk(disk))
-        warnNotSaved(tr("The note of the disk \"%1\" could not be saved.",
-                        "Заметку диска \"%1\" не удалось сохранить.")
-                         .arg(disk->name()));
-}
-
 void MainWindow::warnNotSaved(const QString& what)
 {
     const QString why = catalogueRefusalText();

@@ -69,9 +69,6 @@ protected:
 private:
     void listDisks(vdEngine::IGroupItem* group, bool root, vdEngine::IDiskItem* select);
     void setTitle();
-    // Opens the note editor on the disk; true when it was accepted. Not available yet: the note
-    // editor is wired in with the dialogs.
-    bool openNoteEditor(vdEngine::IDiskItem* disk, const QIcon& icon);
 
     IMainWindow* m_mainWindow;
     SortCycle m_sort;

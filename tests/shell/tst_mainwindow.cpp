@@ -4,6 +4,7 @@
 // system refuses to let it write.
 #include "dialogs/CEditDiskDlg.h"
 #include "dialogs/CGroupSelectDialog.h"
+#include "dialogs/CNoteEditDlg.h"
 #include "platform/MediaMonitor.h"
 #include "shell/CNavigationTree.h"
 #include "shell/MainWindow.h"
@@ -26,6 +27,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -99,13 +101,15 @@ struct BoxAnswer
 class DialogScript
 {
 public:
-    DialogScript(std::function<void(QDialog*)> script, bool* ran) : m_script(std::move(script)), m_ran(ran)
+    // With `only` set, it waits for a dialog of that class and leaves others alone.
+    DialogScript(std::function<void(QDialog*)> script, bool* ran, const char* only = nullptr)
+        : m_script(std::move(script)), m_ran(ran)
     {
         *m_ran = false;
         m_poll.setInterval(10);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+        QObject::connect(&m_poll, &QTimer::timeout, [this, only] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
+            if (!dialog || (only && !dialog->inherits(only)))
                 return;
             m_poll.stop();
             *m_ran = true;
@@ -170,6 +174,8 @@ private slots:
     void writeRefusedCatalogueOpensReadOnly_data();
     void writeRefusedCatalogueOpensReadOnly();
     void readOnlyDataFolder();
+    void writesRefusedWhileOpen_data();
+    void writesRefusedWhileOpen();
     void unclaimedContentFilesNoticed();
     void languageSwitch();
     void closingStopsTheSearch();
@@ -949,6 +955,89 @@ void tst_MainWindow::readOnlyDataFolder()
     IDiskItem* disk = window->itemDisk(childNamed(window->rootItem(), "Loose"));
     QVERIFY(engine->renameDisk(disk, "Kept") != -1);
     QCOMPARE(disk->name(), QString("Kept"));
+}
+
+void tst_MainWindow::writesRefusedWhileOpen_data()
+{
+    QTest::addColumn<bool>("fromTree"); // the Note command on the tree's disk row, or on the group page
+    QTest::newRow("group page") << false;
+    QTest::newRow("tree") << true;
+}
+
+void tst_MainWindow::writesRefusedWhileOpen()
+{
+    // The Base folder becomes read-only after the window opened: the commands are on, and each
+    // refused write is said, with nothing changed in memory or on disk.
+    VERDALO_NEEDS_UNPRIVILEGED();
+    QFETCH(bool, fromTree);
+    ShellCatalogue cat;
+    IGroupItem* group = addGroup(*engine, nullptr, "G");
+    IDiskItem* disk = addDisk(*engine, group, "D", {file("a")});
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTreeWidget* tree = window->navigationTree();
+    QTreeWidgetItem* groupRow = childNamed(window->rootItem(), "G");
+    tree->setCurrentItem(groupRow);
+    QTreeWidget* list = window->groupPage()->list();
+    if (fromTree) {
+        groupRow->setExpanded(true);
+        tree->setCurrentItem(childNamed(groupRow, "D"));
+        tree->setFocus();
+        QTRY_VERIFY(tree->hasFocus());
+    } else {
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        list->setCurrentItem(listRowNamed(list, "D"));
+    }
+    QVERIFY(window->commandAction(MainWindow::Note)->isEnabled());
+    QVERIFY(QFile::setPermissions(basePath, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    struct Restore
+    {
+        ~Restore()
+        {
+            QFile::setPermissions(basePath,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+    } restore;
+
+    bool ran = false;
+    DialogScript script(
+        [&](QDialog* modal) {
+            auto* editor = qobject_cast<CNoteEditDlg*>(modal);
+            QVERIFY(editor);
+            editor->textEdit()->insertPlainText("kept nowhere");
+            buttonNamed(editor, "Save")->click();
+        },
+        &ran, "CNoteEditDlg");
+    // The editor closes first; the refusal comes once it is gone.
+    bool boxRan = false;
+    QString refusal;
+    DialogScript box(
+        [&](QDialog* shown) {
+            refusal = static_cast<QMessageBox*>(shown)->text();
+            static_cast<QMessageBox*>(shown)->button(QMessageBox::Ok)->click();
+        },
+        &boxRan, "QMessageBox");
+    window->commandAction(MainWindow::Note)->trigger();
+    QVERIFY(ran);
+    QVERIFY(boxRan);
+    QVERIFY2(refusal.startsWith("The note could not be written to the catalogue."), qPrintable(refusal));
+    QVERIFY(disk->note().isEmpty());
+    if (!fromTree)
+        QVERIFY(listRowNamed(list, "D")->icon(1).isNull());
+    // The next start finds no note either.
+    window.reset();
+    QFile::setPermissions(basePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    cat.reopen();
+    std::unique_ptr<vdEngine::Iterator<IGroupItem>> groups(engine->rootGroupIterator());
+    groups->first();
+    QVERIFY(groups->isValid());
+    std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(engine->diskIterator(groups->current()));
+    disks->first();
+    QVERIFY(disks->isValid());
+    QCOMPARE(disks->current()->name(), QString("D"));
+    QCOMPARE(disks->current()->note(), QString());
 }
 
 void tst_MainWindow::unclaimedContentFilesNoticed()

@@ -311,7 +311,7 @@ void CNewDiskSetDlg::on_scanCompleted()
     m_scanner->wait();
     const int unreadable = m_scanner->unreadableFolders();
     m_progress->setValue(100);
-    m_status->showMessage(tr("The disk ", "Сканрование диска") + driveName() +
+    m_status->showMessage(tr("The disk ", "Сканирование диска ") + driveName() +
                           tr(": scaning is complete", ": завершено"));
     setButtons(true, false, true);
     releaseControl();
@@ -355,7 +355,7 @@ void CNewDiskSetDlg::on_scanCancelButton()
     }
     if (m_scanner && m_scanner->isRunning()) {
         m_scanner->cancel();
-        m_status->showMessage(tr("The disk ", "Сканрование диска") + driveName() +
+        m_status->showMessage(tr("The disk ", "Сканирование диска ") + driveName() +
                               tr(": scaning aborting", ": останавливается"));
     } else {
         setButtons(true, false, true);

@@ -2,6 +2,7 @@
 
 #include "engine/IDiskWriter.h"
 #include "shell/IconSet.h"
+#include "shell/Startup.h"
 
 #include <algorithm>
 
@@ -60,7 +61,10 @@ QPushButton* makeButton(const QString& text, int width, int height, QWidget* par
 
 void showWriteFailure(QWidget* dialog, const QString& text)
 {
-    QMessageBox::warning(dialog, dialog->windowTitle(), text);
+    // With a read-only catalogue every write fails for the same reason: the user reads it here.
+    const QString why = catalogueRefusalText();
+    QMessageBox::warning(dialog, dialog->windowTitle(),
+                         why.isEmpty() ? text : text + QStringLiteral("\n\n") + why);
 }
 
 QString plainTextOf(const QTextEdit* edit)

@@ -54,7 +54,7 @@ void warn(QWidget* field, QStatusBar* statusBar, const QString& message, const Q
 
 QString fieldMustBeFilled()
 {
-    return QObject::tr("This field must be filled ", "Это поле должно быть заполнено");
+    return QObject::tr("This field must be filled ", "Это поле должно быть заполнено ");
 }
 
 QString diskNameExistsTip(const QString& name)
@@ -64,17 +64,17 @@ QString diskNameExistsTip(const QString& name)
         return QObject::tr("The file <b>%1</b> is in the way of this disk's content file",
                            "Файл <b>%1</b> мешает файлу содержимого этого диска")
             .arg(QDir::toNativeSeparators(contentPathOf(name)).toHtmlEscaped());
-    return QObject::tr("Disk with the name <b> ", "Диск с именем <b>") + name.toHtmlEscaped() +
-           QObject::tr("</b> already exists", " </b> уже существует");
+    return QObject::tr("Disk with the name <b> ", "Диск с именем <b> ") + name.toHtmlEscaped() +
+           QObject::tr("</b> already exists", "</b> уже существует");
 }
 
 QString invalidDiskNameTip(const QString& name)
 {
-    return QObject::tr("The Disk name <b> ", "Имя Диска <b>") + name.toHtmlEscaped() +
+    return QObject::tr("The Disk name <b> ", "Имя Диска <b> ") + name.toHtmlEscaped() +
            QObject::tr(
                "</b> is incorrent. Symbols <pre> &lt;, &gt;, :, \", /, \\, |, ?, * </pre> and special "
                "device name are dinied",
-               " </b> некорректное. Символы <pre> &lt;, &gt;, :, \", /, \\, |, ?, * </pre> и "
+               "</b> некорректное. Символы <pre> &lt;, &gt;, :, \", /, &#92;, |, ?, * </pre> и "
                "специальные имена устройств запрещены.");
 }
 
@@ -162,7 +162,7 @@ void warnInvalidDiskName(QWidget* field, QStatusBar* statusBar, const QString& n
 void warnEmptyDisk(QWidget* field, QStatusBar* statusBar)
 {
     warn(field, statusBar, QObject::tr("Insert a disc with data", "Вставьте диск с данными"),
-         QObject::tr("This is an empty disk ", "Это пустой диск"));
+         QObject::tr("This is an empty disk ", "Это пустой диск "));
 }
 
 void warnEmptySearchText(QWidget* field)

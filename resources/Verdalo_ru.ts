@@ -537,11 +537,6 @@
       <translation>Идет сканирование диска </translation>
     </message>
     <message>
-      <source>The disk </source>
-      <comment>Сканрование диска</comment>
-      <translation>Сканрование диска</translation>
-    </message>
-    <message>
       <source>: scaning is complete</source>
       <comment>: завершено</comment>
       <translation>: завершено</translation>
@@ -838,11 +833,6 @@
   <context>
     <name>CommandLine</name>
     <message>
-      <source>Try 'verdalo --help'.</source>
-      <comment>Подробнее: verdalo --help</comment>
-      <translation>Подробнее: verdalo --help</translation>
-    </message>
-    <message>
       <source>Verdalo disk catalogue, without a window.
 
 Commands:
@@ -1128,6 +1118,11 @@ Commands:
       <comment>не удаётся прочитать диск %1: %2</comment>
       <translation>не удаётся прочитать диск %1: %2</translation>
     </message>
+    <message>
+      <source>Try 'verdalo --help'.</source>
+      <comment>Подробнее: verdalo --help.</comment>
+      <translation>Подробнее: verdalo --help.</translation>
+    </message>
   </context>
   <context>
     <name>ContentWarning</name>
@@ -1182,6 +1177,7 @@ Commands:
       <translation>нечитаемые данные</translation>
     </message>
     <message>
+<<<<<<< HEAD
       <source>not a regular file</source>
       <comment>не обычный файл</comment>
       <translation>не обычный файл</translation>
@@ -1190,6 +1186,11 @@ Commands:
       <source>cannot be read: %1</source>
       <comment>не читается: %1</comment>
       <translation>не читается: %1</translation>
+=======
+      <source>The content file of this disk cannot be read: the system refuses this user access to %1</source>
+      <comment>Файл содержимого этого диска не читается: система не даёт этому пользователю доступа к %1</comment>
+      <translation>Файл содержимого этого диска не читается: система не даёт этому пользователю доступа к %1</translation>
+>>>>>>> ui
     </message>
   </context>
   <context>
@@ -1375,11 +1376,6 @@ Commands:
       <translation>Дисков добавлено </translation>
     </message>
     <message>
-      <source>The note of the disk "%1" could not be saved.</source>
-      <comment>Заметку диска "%1" не удалось сохранить.</comment>
-      <translation>Заметку диска "%1" не удалось сохранить.</translation>
-    </message>
-    <message>
       <source>Русский</source>
       <comment>Русский</comment>
       <translation>Русский</translation>
@@ -1449,6 +1445,11 @@ Commands:
       <comment>Не удалось записать список в %1.</comment>
       <translation>Не удалось записать список в %1.</translation>
     </message>
+    <message>
+      <source>The settings cannot be saved in %1: the language chosen holds until the program ends</source>
+      <comment>Настройки не удаётся сохранить в %1: выбранный язык действует до конца работы программы</comment>
+      <translation>Настройки не удаётся сохранить в %1: выбранный язык действует до конца работы программы</translation>
+    </message>
   </context>
   <context>
     <name>PickFolder</name>
@@ -1474,31 +1475,6 @@ Commands:
       <source>My Disks</source>
       <comment>Мои Диски</comment>
       <translation>Мои Диски</translation>
-    </message>
-    <message>
-      <source>This field must be filled </source>
-      <comment>Это поле должно быть заполнено</comment>
-      <translation>Это поле должно быть заполнено</translation>
-    </message>
-    <message>
-      <source>Disk with the name &lt;b&gt; </source>
-      <comment>Диск с именем &lt;b&gt;</comment>
-      <translation>Диск с именем &lt;b&gt;</translation>
-    </message>
-    <message>
-      <source>&lt;/b&gt; already exists</source>
-      <comment> &lt;/b&gt; уже существует</comment>
-      <translation> &lt;/b&gt; уже существует</translation>
-    </message>
-    <message>
-      <source>The Disk name &lt;b&gt; </source>
-      <comment>Имя Диска &lt;b&gt;</comment>
-      <translation>Имя Диска &lt;b&gt;</translation>
-    </message>
-    <message>
-      <source>&lt;/b&gt; is incorrent. Symbols &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, \, |, ?, * &lt;/pre&gt; and special device name are dinied</source>
-      <comment> &lt;/b&gt; некорректное. Символы &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, , |, ?, * &lt;/pre&gt; и специальные имена устройств запрещены.</comment>
-      <translation> &lt;/b&gt; некорректное. Символы &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, , |, ?, * &lt;/pre&gt; и специальные имена устройств запрещены.</translation>
     </message>
     <message>
       <source>Enter the valid Group name</source>
@@ -1536,19 +1512,45 @@ Commands:
       <translation>Вставьте диск с данными</translation>
     </message>
     <message>
-      <source>This is an empty disk </source>
-      <comment>Это пустой диск</comment>
-      <translation>Это пустой диск</translation>
-    </message>
-    <message>
       <source>Enter searched text</source>
       <comment>Введите текст для поиска</comment>
       <translation>Введите текст для поиска</translation>
     </message>
     <message>
+<<<<<<< HEAD
       <source>The file &lt;b&gt;%1&lt;/b&gt; is in the way of this disk's content file</source>
       <comment>Файл &lt;b&gt;%1&lt;/b&gt; мешает файлу содержимого этого диска</comment>
       <translation>Файл &lt;b&gt;%1&lt;/b&gt; мешает файлу содержимого этого диска</translation>
+=======
+      <source>This field must be filled </source>
+      <comment>Это поле должно быть заполнено </comment>
+      <translation>Это поле должно быть заполнено </translation>
+    </message>
+    <message>
+      <source>Disk with the name &lt;b&gt; </source>
+      <comment>Диск с именем &lt;b&gt; </comment>
+      <translation>Диск с именем &lt;b&gt; </translation>
+    </message>
+    <message>
+      <source>&lt;/b&gt; already exists</source>
+      <comment>&lt;/b&gt; уже существует</comment>
+      <translation>&lt;/b&gt; уже существует</translation>
+    </message>
+    <message>
+      <source>The Disk name &lt;b&gt; </source>
+      <comment>Имя Диска &lt;b&gt; </comment>
+      <translation>Имя Диска &lt;b&gt; </translation>
+    </message>
+    <message>
+      <source>&lt;/b&gt; is incorrent. Symbols &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, \, |, ?, * &lt;/pre&gt; and special device name are dinied</source>
+      <comment>&lt;/b&gt; некорректное. Символы &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, &amp;#92;, |, ?, * &lt;/pre&gt; и специальные имена устройств запрещены.</comment>
+      <translation>&lt;/b&gt; некорректное. Символы &lt;pre&gt; &amp;lt;, &amp;gt;, :, ", /, &amp;#92;, |, ?, * &lt;/pre&gt; и специальные имена устройств запрещены.</translation>
+    </message>
+    <message>
+      <source>This is an empty disk </source>
+      <comment>Это пустой диск </comment>
+      <translation>Это пустой диск </translation>
+>>>>>>> ui
     </message>
   </context>
   <context>
@@ -1628,6 +1630,68 @@ Create the data folder %1?</source>
       <source>The catalogue file %1 is missing or empty: it holds no catalogue.</source>
       <comment>Файл каталога %1 отсутствует или пуст: каталога в нём нет.</comment>
       <translation>Файл каталога %1 отсутствует или пуст: каталога в нём нет.</translation>
+    </message>
+  </context>
+  <context>
+    <name>SummaryTexts</name>
+    <message>
+      <source>There are no disk in base</source>
+      <comment>В базе нет дисков</comment>
+      <translation>В базе нет дисков</translation>
+    </message>
+    <message>
+      <source>Total Disks in base: %1</source>
+      <comment>Всего дисков в базе: %1</comment>
+      <translation>Всего дисков в базе: %1</translation>
+    </message>
+    <message>
+      <source>There are No files</source>
+      <comment>Файлов нет</comment>
+      <translation>Файлов нет</translation>
+    </message>
+    <message>
+      <source>file: 1, size: %1</source>
+      <comment>файл: 1, размер: %1</comment>
+      <translation>файл: 1, размер: %1</translation>
+    </message>
+    <message>
+      <source>file: %1, size: %2</source>
+      <comment>файлов: %1, размер: %2</comment>
+      <translation>файлов: %1, размер: %2</translation>
+    </message>
+    <message>
+      <source>file: 1 with size: %1</source>
+      <comment>файл: 1, размер: %1</comment>
+      <translation>файл: 1, размер: %1</translation>
+    </message>
+    <message>
+      <source>files: %1 with size: %2</source>
+      <comment>файлов: %1, размер: %2</comment>
+      <translation>файлов: %1, размер: %2</translation>
+    </message>
+    <message>
+      <source> and All of them are archived</source>
+      <comment> и все они в архиве</comment>
+      <translation> и все они в архиве</translation>
+    </message>
+    <message>
+      <source> and No one is archived</source>
+      <comment> и ни один не в архиве</comment>
+      <translation> и ни один не в архиве</translation>
+    </message>
+    <message>
+      <source> and 1 file with size %1 is not archived</source>
+      <comment> и 1 файл размером %1 не в архиве</comment>
+      <translation> и 1 файл размером %1 не в архиве</translation>
+    </message>
+    <message numerus="yes">
+      <source> and %n files with size %1 are not archived</source>
+      <comment> и %n файл размером %1 не в архиве| и %n файла размером %1 не в архиве| и %n файлов размером %1 не в архиве</comment>
+      <translation>
+        <numerusform> и %n файл размером %1 не в архиве</numerusform>
+        <numerusform> и %n файла размером %1 не в архиве</numerusform>
+        <numerusform> и %n файлов размером %1 не в архиве</numerusform>
+      </translation>
     </message>
   </context>
 </TS>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Refreshes resources/Verdalo_ru.ts from the sources. Every tr() call carries its Russian rendering as
-# the disambiguation comment, so a message without a translation takes its comment as the translation.
+# the disambiguation comment, so a message without a translation takes its comment as the translation;
+# a plural text (%n) carries its three Russian forms there, split by "|".
 # Usage: scripts/update-translations.sh [output.ts]   (default: resources/Verdalo_ru.ts)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,7 +21,17 @@ for message in tree.iter("message"):
     translation = message.find("translation")
     if translation is None:
         translation = ET.SubElement(message, "translation")
-    if comment is not None and comment.text and (not translation.text or translation.get("type") == "unfinished"):
+    unfinished = translation.get("type") == "unfinished"
+    if message.get("numerus") == "yes":
+        # A plural text carries its Russian forms (1, 2-4, 5 and more) in the comment, split by "|".
+        forms = translation.findall("numerusform")
+        if comment is not None and comment.text and (unfinished or not any(f.text for f in forms)):
+            for form, text in zip(forms, comment.text.split("|")):
+                form.text = text
+        if forms and all(f.text for f in forms):
+            translation.attrib.pop("type", None)
+        continue
+    if comment is not None and comment.text and (not translation.text or unfinished):
         translation.text = comment.text
     if translation.text:
         translation.attrib.pop("type", None)

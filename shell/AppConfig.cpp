@@ -121,7 +121,7 @@ int useDataFolder(const QString& folder, const QString& applicationFolder)
     return 0;
 }
 
-void saveSettings()
+bool saveSettings()
 {
     QSettings settings(dataPath + QLatin1String(settingsFileName), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("State"));
@@ -129,4 +129,6 @@ void saveSettings()
     settings.setValue(QStringLiteral("LastDevice"), lastDevice);
     settings.setValue(QStringLiteral("lastIdent"), lastIdentValue);
     settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }

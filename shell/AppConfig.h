@@ -45,5 +45,5 @@ QString translationFolder(const QString& applicationFolder);
 // platform are), Windows-1251 otherwise. Nothing is trimmed.
 QString decodePathIni(const QByteArray& bytes);
 
-// Writes group "State" of dataPath/Verdalo.ini.
-void saveSettings();
+// Writes group "State" of dataPath/Verdalo.ini; false when the file could not be written.
+bool saveSettings();

@@ -196,7 +196,7 @@ int CommandLine::usageError(const QString& reason)
 {
     m_out.flushOut();
     m_err.write((QStringLiteral("verdalo: ") + reason + QLatin1Char('\n') +
-                 tr("Try 'verdalo --help'.", "Подробнее: verdalo --help") + QLatin1Char('\n'))
+                 tr("Try 'verdalo --help'.", "Подробнее: verdalo --help.") + QLatin1Char('\n'))
                     .toUtf8());
     return UsageError;
 }

@@ -387,8 +387,14 @@ void MainWindow::retranslateUi()
     if (QTreeWidgetItem* current = m_tree->currentItem())
         m_headerTitle->setText(current->text(0));
     switch (m_currentPage) {
+    case 0:
+        m_startPage->updateStatus();
+        break;
     case 1:
         m_searchPage->retranslate();
+        break;
+    case 2:
+        m_savedFilesPage->updateStatus();
         break;
     case 3:
         m_groupPage->retranslate();
@@ -424,7 +430,13 @@ void MainWindow::setLanguage(int language)
     }
     retranslateUi();
     uiLanguage = m_language;
-    saveSettings();
+    if (!saveSettings())
+        statusBar()->showMessage(tr("The settings cannot be saved in %1: the language chosen holds "
+                                    "until the program ends",
+                                    "Настройки не удаётся сохранить в %1: выбранный язык действует "
+                                    "до конца работы программы")
+                                     .arg(QDir::toNativeSeparators(dataPath + QStringLiteral("Verdalo.ini"))),
+                                 trackingNoticeMs);
 }
 
 void MainWindow::switchPage(int index)
@@ -433,6 +445,10 @@ void MainWindow::switchPage(int index)
         return;
     m_pageStack->setCurrentIndex(index);
     m_currentPage = index;
+    // The start, search and saved files pages have no item for Move, Delete, Note or Property;
+    // the group and disk pages set them again from their rows and the focus.
+    if (index <= 2)
+        setItemCommands(false, false, false, false);
     switch (index) {
     case 0:
         m_startPage->updateStatus();

@@ -163,8 +163,6 @@ public:
     bool moveDiskTo(QTreeWidgetItem* row, vdEngine::IDiskItem* disk, vdEngine::IGroupItem* target);
     // After the disk set dialog: the status line names how many disks it added.
     void reportDisksAdded(int count);
-    // After the note editor on a disk row: stores the note.
-    void saveDiskNoteFromTree(vdEngine::IDiskItem* disk);
 
     // The optical drives, in device order; the disk set dialog reads and resets their states.
     OpticalDriveList* opticalDrives() { return &m_drives; }
@@ -276,6 +274,9 @@ private:
 
     // Commands on items.
     QTreeWidgetItem* treeCurrentRow() const;
+    // The tree row of a disk chosen on the group page, made when its group row was never filled;
+    // null when there is none.
+    QTreeWidgetItem* groupPageDiskRow(vdEngine::IDiskItem* disk);
     bool confirmDelete(bool group);
     void deleteGroupRow(QTreeWidgetItem* row);
     void deleteDiskRow(QTreeWidgetItem* row);

@@ -188,12 +188,20 @@ void MainWindow::onCommand_move()
     if (m_currentPage != 3)
         return;
     IDiskItem* disk = m_groupPage->currentDisk();
-    if (!disk)
-        return;
-    // A group row never expanded has no disk rows: nothing to move along with the disk.
-    QTreeWidgetItem* row = findChildRow(treeCurrentRow(), disk);
+    QTreeWidgetItem* row = groupPageDiskRow(disk);
     if (row)
         runMoveDiskDialog(row, disk);
+}
+
+QTreeWidgetItem* MainWindow::groupPageDiskRow(IDiskItem* disk)
+{
+    if (!disk)
+        return nullptr;
+    // The group page lists the disks of the tree's current row, which need not have been expanded:
+    // its rows are made now, so that the command can keep the tree in step.
+    QTreeWidgetItem* groupRow = treeCurrentRow();
+    fillRowIfNeeded(groupRow);
+    return findChildRow(groupRow, disk);
 }
 
 bool MainWindow::confirmDelete(bool group)
@@ -221,8 +229,7 @@ void MainWindow::onCommand_delete()
     IDiskItem* disk = m_groupPage->currentDisk();
     if (!disk || !confirmDelete(false))
         return;
-    QTreeWidgetItem* current = treeCurrentRow();
-    QTreeWidgetItem* diskRow = isPlaceholderParent(current) ? nullptr : findChildRow(current, disk);
+    QTreeWidgetItem* diskRow = groupPageDiskRow(disk);
     if (!engine->deleteDisk(disk)) {
         warnNotSaved(
             tr("The disk \"%1\" could not be deleted.", "Диск \"%1\" не удалось удалить.").arg(disk->name()));
@@ -304,9 +311,7 @@ void MainWindow::onCommand_property()
     if (m_currentPage != 3)
         return;
     IDiskItem* disk = m_groupPage->currentDisk();
-    if (!disk)
-        return;
-    QTreeWidgetItem* row = findChildRow(treeCurrentRow(), disk);
+    QTreeWidgetItem* row = groupPageDiskRow(disk);
     if (!row)
         return;
     m_groupPage->refreshCurrentRow(runDiskPropertyDialog(row, disk));
@@ -365,9 +370,9 @@ void MainWindow::runMoveDiskDialog(QTreeWidgetItem* row, IDiskItem* disk)
 
 void MainWindow::runDiskNoteDialog(QTreeWidgetItem* row, IDiskItem* disk)
 {
-    CNoteEditDlg dialog(disk, row->icon(0), this);
-    if (dialog.exec() == QDialog::Accepted)
-        saveDiskNoteFromTree(disk);
+    // A refused write keeps the old note and says so.
+    CNoteEditDlg::editAndStore(
+        disk, row->icon(0), [disk] { return engine->saveNoteOfDisk(disk); }, this);
 }
 
 void MainWindow::runGroupPropertyDialog(QTreeWidgetItem* row, IGroupItem* group)

@@ -294,6 +294,8 @@ void MainWindow::applyGroupEdit(QTreeWidgetItem* row, IGroupItem* group, int res
     }
     if (result == -1)
         return;
+    // The group page may list this group under its old name.
+    m_groupPage->groupRenamed(group);
     if (result == -2) {
         row->setText(0, group->name());
         if (row == m_tree->currentItem())
@@ -401,15 +403,9 @@ void MainWindow::reportDisksAdded(int count)
     setStatusText(tr("Disks added ", "Дисков добавлено ") + QString::number(count));
 }
 
-void MainWindow::saveDiskNoteFromTree(IDiskItem* disk)
-{
-    if (disk && !engine->saveDisk(disk))
-        warnNotSaved(tr("The note of the disk \"%1\" could not be saved.",
-                        "Заметку диска \"%1\" не удалось сохранить.")
-                         .arg(disk->name()));
-}
-
 void MainWindow::warnNotSaved(const QString& what)
 {
-    QMessageBox::warning(this, QStringLiteral("Verdalo"), what);
+    const QString why = catalogueRefusalText();
+    QMessageBox::warning(this, QStringLiteral("Verdalo"),
+                         why.isEmpty() ? what : what + QStringLiteral("\n\n") + why);
 }

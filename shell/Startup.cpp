@@ -117,6 +117,11 @@ QString readOnlyText()
     return QCoreApplication::translate("Startup", "Read-only catalogue", "Каталог только для чтения");
 }
 
+QString catalogueRefusalText()
+{
+    return catalog && catalog->isReadOnly() ? catalogProblemText(*catalog) : QString();
+}
+
 static void showNoBaseFound()
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Verdalo"), QStringLiteral("No Base found"));

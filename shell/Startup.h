@@ -25,6 +25,9 @@ QString catalogProblemText(const vdBase::Base& base);
 QString catalogProblemCause(const vdBase::Base& base);
 // The status line's mark while the catalogue is read-only.
 QString readOnlyText();
+// Why every change of the catalogue is refused: catalogProblemText of the read-only catalogue;
+// empty when it can be written.
+QString catalogueRefusalText();
 
 // Start-up up to the main window: icons, data folder, settings, catalogue. When no path.ini exists at
 // all (the first start of an installed program) it asks whether to create the default data folder and

@@ -98,6 +98,19 @@ void CGroupPage::setTitle()
     m_title->setText(m_root ? tr("My Disks", "Мои Диски") : m_groupName);
 }
 
+void CGroupPage::groupRenamed(vdEngine::IGroupItem* group)
+{
+    if (m_root || !group || group != m_group)
+        return;
+    m_groupName = group->name();
+    setTitle();
+}
+
+QString CGroupPage::title() const
+{
+    return m_title->text();
+}
+
 void CGroupPage::retranslate()
 {
     m_list->setHeaderLabels({tr("Name", "Имя"), QString(), tr("Size", "Размер")});
@@ -150,14 +163,10 @@ void CGroupPage::editNote()
     if (!m_list->hasFocus() || !row)
         return;
     vdEngine::IDiskItem* disk = m_mainWindow->itemDisk(row);
-    if (disk && openNoteEditor(disk, row->icon(0)))
-        applyNoteOfCurrentRow();
-}
-
-bool CGroupPage::openNoteEditor(vdEngine::IDiskItem* disk, const QIcon& icon)
-{
-    CNoteEditDlg dialog(disk, icon, this);
-    return dialog.exec() == QDialog::Accepted;
+    // A refused write keeps the old note and says so.
+    if (disk && CNoteEditDlg::editAndStore(
+                    disk, row->icon(0), [disk] { return engine->saveNoteOfDisk(disk); }, this))
+        row->setIcon(1, disk->note().isEmpty() || !icons.note16 ? QIcon() : *icons.note16);
 }
 
 void CGroupPage::applyNoteOfCurrentRow()

@@ -47,6 +47,9 @@ public:
     void forgetDisks(const QList<vdEngine::IDiskItem*>& disks);
     // The total line to the status line.
     void updateStatus();
+    // After the group's name changed: the title follows when the page lists that group.
+    void groupRenamed(vdEngine::IGroupItem* group);
+    QString title() const;
 
     QTreeWidget* list() const { return m_list; }
 
@@ -66,9 +69,6 @@ protected:
 private:
     void listDisks(vdEngine::IGroupItem* group, bool root, vdEngine::IDiskItem* select);
     void setTitle();
-    // Opens the note editor on the disk; true when it was accepted. Not available yet: the note
-    // editor is wired in with the dialogs.
-    bool openNoteEditor(vdEngine::IDiskItem* disk, const QIcon& icon);
 
     IMainWindow* m_mainWindow;
     SortCycle m_sort;

@@ -9,10 +9,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <cerrno>
+#include <unistd.h>
 
 using vdBase::ContentProblem;
 
@@ -39,6 +43,14 @@ QString damageText(const vdEngine::ContentHealth& health)
     }
 }
 
+// A file that is there but that this user may not read: no damage, only a refusal, so the user is
+// told to look at the permissions rather than at the file.
+bool isRefusedToThisUser(const QString& path)
+{
+    return !path.isEmpty() && ::access(QFile::encodeName(path).constData(), F_OK) == 0 &&
+           ::access(QFile::encodeName(path).constData(), R_OK) != 0 && errno == EACCES;
+}
+
 } // namespace
 
 QString ContentWarning::text(const vdEngine::ContentHealth& health)
@@ -48,6 +60,10 @@ QString ContentWarning::text(const vdEngine::ContentHealth& health)
     if (health.problem == ContentProblem::Missing)
         line = tr("The content file of this disk is missing; it should be %1",
                   "Файл содержимого этого диска отсутствует; он должен быть здесь: %1")
+                   .arg(path);
+    else if (health.unusable() && isRefusedToThisUser(health.path))
+        line = tr("The content file of this disk cannot be read: the system refuses this user access to %1",
+                  "Файл содержимого этого диска не читается: система не даёт этому пользователю доступа к %1")
                    .arg(path);
     else if (health.unusable())
         line = tr("The content file of this disk is damaged (%1): %2",

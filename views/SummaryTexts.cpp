@@ -3,44 +3,64 @@
 #include "engine/SizeText.h"
 #include "shell/IconSet.h"
 
+#include <QCoreApplication>
 #include <QFileIconProvider>
 #include <QHash>
 #include <QMimeDatabase>
 
 using vdEngine::sizeText;
 
+// The texts belong to no class; their translation context is "SummaryTexts".
 QString diskCountText(int count)
 {
     if (count == 0)
-        return QStringLiteral("There are no disk in base");
-    return QStringLiteral("Total Disks in base: %1").arg(count);
+        return QCoreApplication::translate("SummaryTexts", "There are no disk in base", "В базе нет дисков");
+    return QCoreApplication::translate("SummaryTexts", "Total Disks in base: %1", "Всего дисков в базе: %1")
+        .arg(count);
 }
 
 QString folderSummaryText(int count, qint64 size)
 {
     if (count == 0)
-        return QStringLiteral("There are No files");
+        return QCoreApplication::translate("SummaryTexts", "There are No files", "Файлов нет");
     if (count == 1)
-        return QStringLiteral("file: 1, size: %1").arg(sizeText(size));
-    return QStringLiteral("file: %1, size: %2").arg(count).arg(sizeText(size));
+        return QCoreApplication::translate("SummaryTexts", "file: 1, size: %1", "файл: 1, размер: %1")
+            .arg(sizeText(size));
+    return QCoreApplication::translate("SummaryTexts", "file: %1, size: %2", "файлов: %1, размер: %2")
+        .arg(count)
+        .arg(sizeText(size));
 }
 
 QString comparisonSummaryText(int count, qint64 size, int unmatchedCount, qint64 unmatchedSize)
 {
     if (count == 0)
-        return QStringLiteral("There are No files");
-    QString text = count == 1 ? QStringLiteral("file: 1 with size: %1").arg(sizeText(size))
-                              : QStringLiteral("files: %1 with size: %2").arg(count).arg(sizeText(size));
-    // The two open cases name what is not archived: the files a user still has to save.
+        return QCoreApplication::translate("SummaryTexts", "There are No files", "Файлов нет");
+    QString text =
+        count == 1
+            ? QCoreApplication::translate("SummaryTexts", "file: 1 with size: %1", "файл: 1, размер: %1")
+                  .arg(sizeText(size))
+            : QCoreApplication::translate("SummaryTexts", "files: %1 with size: %2", "файлов: %1, размер: %2")
+                  .arg(count)
+                  .arg(sizeText(size));
+    // Unmatched files have no copy on any disk: the ones a user still has to save. "All unmatched"
+    // comes before "one unmatched", so that a single file without a copy reads as not archived.
     if (unmatchedCount == 0)
-        text += QStringLiteral(" and All of them are archived");
-    else if (unmatchedCount == 1)
-        text += QStringLiteral(" and archived 1 file with size %1").arg(sizeText(unmatchedSize));
+        text += QCoreApplication::translate("SummaryTexts", " and All of them are archived",
+                                            " и все они в архиве");
     else if (unmatchedCount == count)
-        text += QStringLiteral(" and No one is archived");
+        text +=
+            QCoreApplication::translate("SummaryTexts", " and No one is archived", " и ни один не в архиве");
+    else if (unmatchedCount == 1)
+        text += QCoreApplication::translate("SummaryTexts", " and 1 file with size %1 is not archived",
+                                            " и 1 файл размером %1 не в архиве")
+                    .arg(sizeText(unmatchedSize));
     else
-        text += QStringLiteral(" and archived files: %1 with size: %2")
-                    .arg(unmatchedCount)
+        // The Russian forms for 1, 2-4 and 5 or more, as the translation file's plural forms.
+        text += QCoreApplication::translate("SummaryTexts", " and %n files with size %1 are not archived",
+                                            " и %n файл размером %1 не в архиве|"
+                                            " и %n файла размером %1 не в архиве|"
+                                            " и %n файлов размером %1 не в архиве",
+                                            unmatchedCount)
                     .arg(sizeText(unmatchedSize));
     return text;
 }

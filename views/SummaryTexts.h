@@ -3,14 +3,15 @@
 #include <QIcon>
 #include <QString>
 
-// Texts and icons several pages and dialogs share. The texts are plain ASCII and read the same in
-// every interface language. GUI thread only (the file icon cache is not locked).
+// Texts and icons several pages and dialogs share. The texts are in the interface language of the
+// moment. GUI thread only (the file icon cache is not locked).
 
 // The catalogue total for the status line.
 QString diskCountText(int count);
 // A listed folder's files before the comparison.
 QString folderSummaryText(int count, qint64 size);
-// A comparison's result; unmatched files are those with no copy on any catalogued disk.
+// A comparison's result; unmatched files are those with no copy on any catalogued disk, and the
+// text names them as not archived.
 QString comparisonSummaryText(int count, qint64 size, int unmatchedCount, qint64 unmatchedSize);
 // A note on one line, cut to 40 characters at a blank, " ..." appended when anything was cut.
 QString notePreview(const QString& note);

@@ -197,6 +197,10 @@ int main(int argc, char** argv)
             CNewDiskSetDlg::tr("Fill the Disk name, change it on the tray and press \"Run\"",
                                "Напишите имя Диска, смените его в лотке и нажмите \"Выполнить\""));
         shot(&d, "diskset");
+        // A status that joins the dialog's words to the drive's name: the spaces between must hold.
+        d.statusBar()->showMessage(CNewDiskSetDlg::tr("The disk ", "Сканирование диска ") + drive.device +
+                                   CNewDiskSetDlg::tr(": scaning has been aborted", ": отменено"));
+        shot(&d, "diskset_aborted");
         OpticalDriveList none;
         CNewDiskSetDlg empty(&receiver, &none, nullptr, nullptr);
         shot(&empty, "diskset_nodrive");

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QTranslator>
 
 class TestNameChecks : public QObject
 {
@@ -23,6 +25,7 @@ private slots:
     void warnings_data();
     void warnings();
     void emptySearchTextTouchesNoMessagePlace();
+    void russianWarningsListEveryRefusedCharacter();
 };
 
 void TestNameChecks::diskNameRule_data()
@@ -241,6 +244,36 @@ void TestNameChecks::emptySearchTextTouchesNoMessagePlace()
     warnEmptySearchText(field);
     QVERIFY(field->hasFocus());
     QCOMPARE(QToolTip::text(), QString("Enter searched text"));
+}
+
+void TestNameChecks::russianWarningsListEveryRefusedCharacter()
+{
+    QTranslator russian;
+    QVERIFY(russian.load(QStringLiteral("Verdalo_ru"), QStringLiteral(VERDALO_LANG_DIR)));
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* line = new QLineEdit(&window);
+    auto* bar = new QStatusBar(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // The refused characters as the rule has them, in the order the warning lists them.
+    QStringList refused;
+    for (QChar c : forbiddenNameCharacters)
+        refused << QString(c);
+    const QString list = refused.join(", ");
+    for (bool statusBar : {false, true}) {
+        QCoreApplication::installTranslator(&russian);
+        statusBar ? warnInvalidDiskName(field, bar, "a b") : warnInvalidDiskName(field, line, "a b");
+        const QString tip = QToolTip::text();
+        QCoreApplication::removeTranslator(&russian);
+        // What the user reads: the tool tip is rich text.
+        QTextDocument shown;
+        shown.setHtml(tip);
+        const QString text = shown.toPlainText();
+        QVERIFY2(text.contains(QString::fromUtf8("некорректное")), qPrintable(text));
+        QVERIFY2(text.contains(list), qPrintable(text));
+        QVERIFY2(text.startsWith(QString::fromUtf8("Имя Диска a b некорректное")), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestNameChecks)

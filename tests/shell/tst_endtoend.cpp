@@ -468,7 +468,7 @@ void tst_EndToEnd::diskFromFolderToDeletion()
     create->click();
     QVERIFY(dialogRan);
     RETURN_IF_FAILED();
-    QCOMPARE(dialogSummary, QString("files: 2 with size: %1 and archived 1 file with size %2")
+    QCOMPARE(dialogSummary, QString("files: 2 with size: %1 and 1 file with size %2 is not archived")
                                 .arg(vdEngine::sizeText(35))
                                 .arg(vdEngine::sizeText(18)));
     QTreeWidget* savedList = savedPage->list();

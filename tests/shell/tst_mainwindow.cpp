@@ -1,16 +1,24 @@
 // The main window over a real catalogue: navigation rows and their lazy filling, the tree's updates
 // after new, moved and deleted items, command enablement, drive tracking, the language switch and
-// the ways the window ends.
+// the ways the window ends; run as an unprivileged user, a catalogue, Base folder or data folder the
+// system refuses to let it write.
+#include "dialogs/CEditDiskDlg.h"
+#include "dialogs/CGroupSelectDialog.h"
+#include "dialogs/CNoteEditDlg.h"
 #include "platform/MediaMonitor.h"
 #include "shell/CNavigationTree.h"
 #include "shell/MainWindow.h"
+#include "tests/Unprivileged.h"
 #include "tests/shell/ShellFixtures.h"
 #include "views/CDiskPage.h"
+#include "views/CGroupPage.h"
 #include "views/ItemRoles.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -19,10 +27,12 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 using namespace fixtures;
@@ -97,6 +107,55 @@ struct BoxAnswer
     }
 };
 
+// Runs `script` on the next modal dialog that comes up while it lives; `ran` says whether one came.
+// It stops looking when it goes out of scope, so a dialog that never came cannot be mistaken for a
+// later one.
+class DialogScript
+{
+public:
+    // With `only` set, it waits for a dialog of that class and leaves others alone.
+    DialogScript(std::function<void(QDialog*)> script, bool* ran, const char* only = nullptr)
+        : m_script(std::move(script)), m_ran(ran)
+    {
+        *m_ran = false;
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this, only] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || (only && !dialog->inherits(only)))
+                return;
+            m_poll.stop();
+            *m_ran = true;
+            m_script(dialog);
+            if (dialog->isVisible())
+                dialog->reject(); // a failed check inside the script must not leave the test waiting
+        });
+        m_poll.start();
+    }
+    DialogScript(const DialogScript&) = delete;
+    DialogScript& operator=(const DialogScript&) = delete;
+
+private:
+    std::function<void(QDialog*)> m_script;
+    bool* m_ran;
+    QTimer m_poll;
+};
+
+QPushButton* buttonNamed(QWidget* parent, const QString& text)
+{
+    for (QPushButton* button : parent->findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+QTreeWidgetItem* listRowNamed(QTreeWidget* list, const QString& text)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0) == text)
+            return list->topLevelItem(i);
+    return nullptr;
+}
+
 } // namespace
 
 class tst_MainWindow : public QObject
@@ -108,6 +167,9 @@ private slots:
     void lazyFilling();
     void currentGroupOfRows();
     void commandEnablement();
+    void toSearchTurnsItemCommandsOff();
+    void groupPageCommandsOnAnUnfilledRow_data();
+    void groupPageCommandsOnAnUnfilledRow();
     void newDiskAppearsOnce_data();
     void newDiskAppearsOnce();
     void refusedDiskIsNotShown();
@@ -123,6 +185,11 @@ private slots:
     void damagedCatalogueOpensReadOnly();
     void expandAllEndsOnDamagedGroups_data();
     void expandAllEndsOnDamagedGroups();
+    void writeRefusedCatalogueOpensReadOnly_data();
+    void writeRefusedCatalogueOpensReadOnly();
+    void readOnlyDataFolder();
+    void writesRefusedWhileOpen_data();
+    void writesRefusedWhileOpen();
     void unclaimedContentFilesNoticed();
     void languageSwitch();
     void closingStopsTheSearch();
@@ -301,6 +368,130 @@ void tst_MainWindow::commandEnablement()
     QVERIFY(disabled(MainWindow::Delete));
 }
 
+void tst_MainWindow::toSearchTurnsItemCommandsOff()
+{
+    ShellCatalogue cat;
+    IGroupItem* group = addGroup(*engine, nullptr, "G");
+    IDiskItem* disk = addDisk(*engine, group, "D", {file("a")});
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTreeWidget* tree = window->navigationTree();
+    tree->setFocus();
+    QTRY_VERIFY(tree->hasFocus());
+    const QList<MainWindow::Command> itemCommands{MainWindow::Move, MainWindow::Delete, MainWindow::Note,
+                                                  MainWindow::Property};
+    auto allAre = [&](bool on) {
+        for (MainWindow::Command command : itemCommands)
+            if (window->commandAction(command)->isEnabled() != on ||
+                window->commandButton(command)->isEnabled() != on)
+                return false;
+        return true;
+    };
+    QTreeWidgetItem* groupRow = childNamed(window->rootItem(), "G");
+
+    // From a group row in the focused tree, and from a disk chosen on the group page.
+    for (bool fromPage : {false, true}) {
+        tree->setCurrentItem(groupRow);
+        QCOMPARE(window->currentPage(), 3);
+        if (fromPage) {
+            QTreeWidget* list = window->groupPage()->list();
+            list->setFocus();
+            QTRY_VERIFY(list->hasFocus());
+            list->setCurrentItem(list->topLevelItem(0));
+        }
+        QVERIFY(allAre(true));
+        window->commandButton(MainWindow::Find)->click();
+        QCOMPARE(window->currentPage(), 1);
+        QCOMPARE(tree->currentItem(), window->searchRow());
+        QVERIFY(allAre(false));
+        tree->setFocus();
+        QTRY_VERIFY(tree->hasFocus());
+        QVERIFY(allAre(false));
+    }
+
+    // Back on the group's row, the item commands return.
+    tree->setCurrentItem(groupRow);
+    QCOMPARE(window->currentPage(), 3);
+    QVERIFY(allAre(true));
+    // The menu entry does the same as the tool button.
+    window->commandAction(MainWindow::Find)->trigger();
+    QCOMPARE(window->currentPage(), 1);
+    QVERIFY(allAre(false));
+    // A disk opened from the search page: the disk page's Note and Property, for its current row.
+    window->openFile(disk, engine->fileAt(disk, 0));
+    QCOMPARE(window->currentPage(), 4);
+    QVERIFY(window->commandAction(MainWindow::Note)->isEnabled());
+    QVERIFY(window->commandAction(MainWindow::Property)->isEnabled());
+}
+
+void tst_MainWindow::groupPageCommandsOnAnUnfilledRow_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("Move") << int(MainWindow::Move);
+    QTest::newRow("Property") << int(MainWindow::Property);
+}
+
+void tst_MainWindow::groupPageCommandsOnAnUnfilledRow()
+{
+    QFETCH(int, command);
+    ShellCatalogue cat;
+    IGroupItem* group = addGroup(*engine, nullptr, "G");
+    IGroupItem* other = addGroup(*engine, nullptr, "H");
+    addGroup(*engine, group, "Sub");
+    addDisk(*engine, group, "A", {file("a")});
+    IDiskItem* disk = addDisk(*engine, group, "B", {file("b")});
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTreeWidgetItem* groupRow = childNamed(window->rootItem(), "G");
+    window->navigationTree()->setCurrentItem(groupRow);
+    QCOMPARE(childTexts(groupRow), QStringList{"<placeholder>"}); // never expanded: the usual case
+    QTreeWidget* list = window->groupPage()->list();
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    list->setCurrentItem(listRowNamed(list, "B"));
+    QVERIFY(window->commandAction(MainWindow::Command(command))->isEnabled());
+
+    std::function<void(QDialog*)> answer;
+    if (command == MainWindow::Move) {
+        answer = [](QDialog* modal) {
+            auto* picker = qobject_cast<CGroupSelectDialog*>(modal);
+            QVERIFY(picker);
+            QTreeWidgetItem* target = childNamed(picker->tree()->topLevelItem(0), "H");
+            QVERIFY(target);
+            picker->tree()->setCurrentItem(target);
+            buttonNamed(picker, "Pick")->click();
+        };
+    } else {
+        answer = [](QDialog* modal) {
+            auto* editor = qobject_cast<CEditDiskDlg*>(modal);
+            QVERIFY(editor);
+            QCOMPARE(editor->nameField()->text(), QString("B"));
+            editor->nameField()->setText("C");
+            buttonNamed(editor, "Save")->click();
+        };
+    }
+    bool ran = false;
+    DialogScript script(answer, &ran);
+    window->commandAction(MainWindow::Command(command))->trigger();
+    QVERIFY(ran);
+    if (command == MainWindow::Move) {
+        QCOMPARE(engine->diskParent(disk), other);
+        QCOMPARE(childTexts(groupRow), (QStringList{"Sub", "A"}));
+        QCOMPARE(childTexts(childNamed(window->rootItem(), "H")), QStringList{"B"});
+        // The page lists the disk's new group with the disk chosen.
+        QCOMPARE(window->groupPage()->title(), QString("H"));
+        QCOMPARE(window->groupPage()->currentDisk(), disk);
+    } else {
+        QCOMPARE(disk->name(), QString("C"));
+        QCOMPARE(childTexts(groupRow), (QStringList{"Sub", "A", "C"}));
+        QVERIFY(listRowNamed(list, "C"));
+        QVERIFY(!listRowNamed(list, "B"));
+        QCOMPARE(window->groupPage()->currentDisk(), disk);
+    }
+}
+
 void tst_MainWindow::newDiskAppearsOnce_data()
 {
     QTest::addColumn<QString>("target"); // the group the disk goes into
@@ -381,11 +572,16 @@ void tst_MainWindow::groupEditFollowUp()
     addDisk(*engine, a, "Inside", {file("x")});
     auto window = makeWindow();
     QTreeWidgetItem* root = window->rootItem();
+    window->navigationTree()->setCurrentItem(childNamed(root, "A"));
+    QCOMPARE(window->currentPage(), 3);
+    QCOMPARE(window->groupPage()->title(), QString("A"));
 
-    // The name changed, not the place.
+    // The name changed, not the place: the row, the header and the group page's title follow.
     QCOMPARE(engine->renameGroup(a, "A2"), -2);
     window->applyGroupEdit(childNamed(root, "A"), a, -2);
     QCOMPARE(childTexts(root), (QStringList{"A2", "B"}));
+    QCOMPARE(window->headerTitle(), QString("A2"));
+    QCOMPARE(window->groupPage()->title(), QString("A2"));
 
     // The name moved it: the row is made again at the new place, unfilled, and current.
     const int position = engine->renameGroup(a, "C");
@@ -396,6 +592,14 @@ void tst_MainWindow::groupEditFollowUp()
     QCOMPARE(window->navigationTree()->currentItem(), row);
     QCOMPARE(childTexts(row), QStringList{"<placeholder>"});
     QCOMPARE(window->headerTitle(), QString("C"));
+    QCOMPARE(window->groupPage()->title(), QString("C"));
+    QCOMPARE(window->groupPage()->list()->topLevelItemCount(), 1);
+
+    // Another group renamed leaves the page's title alone.
+    IGroupItem* b = window->itemGroup(childNamed(root, "B"));
+    QCOMPARE(engine->renameGroup(b, "B2"), -2);
+    window->applyGroupEdit(childNamed(root, "B"), b, -2);
+    QCOMPARE(window->groupPage()->title(), QString("C"));
     vdBase::Base reread(basePath);
     QVERIFY(reread.isOpen());
 }
@@ -679,6 +883,228 @@ void tst_MainWindow::expandAllEndsOnDamagedGroups()
     // "*" expands every row below the current one; it returns, and shows each group once per path.
     QTest::keyClick(tree, Qt::Key_Asterisk);
     QCOMPARE(rowPaths(window->rootItem()), rows);
+}
+
+void tst_MainWindow::writeRefusedCatalogueOpensReadOnly_data()
+{
+    QTest::addColumn<QString>("protect"); // the file or folder made read-only
+    QTest::newRow("catalogue file") << "Base/Verdalo.db_";
+    QTest::newRow("Base folder") << "Base";
+    QTest::newRow("data folder and Base folder") << ".";
+}
+
+void tst_MainWindow::writeRefusedCatalogueOpensReadOnly()
+{
+    VERDALO_NEEDS_UNPRIVILEGED();
+    QFETCH(QString, protect);
+    ShellCatalogue cat;
+    addGroup(*engine, nullptr, "Music");
+    addDisk(*engine, nullptr, "Loose", {file("b.txt")});
+    cat.eng.reset();
+    cat.base.reset();
+    QStringList protectedPaths{dataPath + protect};
+    if (protect == ".")
+        protectedPaths << basePath;
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    struct Restore
+    {
+        QStringList paths;
+        ~Restore()
+        {
+            for (const QString& path : paths)
+                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner);
+        }
+    } restore{protectedPaths};
+    for (const QString& path : protectedPaths)
+        QVERIFY(QFile::setPermissions(path, readOnly));
+    const QByteArray catalogueBefore = [] {
+        QFile file(basePath + "Verdalo.db_");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!catalogueBefore.isEmpty());
+    const QStringList baseBefore =
+        QDir(basePath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    cat.reopen();
+    QVERIFY(catalog->isReadOnly());
+
+    BoxAnswer box(QMessageBox::Ok);
+    box.arm();
+    auto window = makeWindow();
+    QTRY_VERIFY(box.seen);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(basePath + "Verdalo.db_")), qPrintable(box.text));
+    QVERIFY2(box.text.contains("cannot be written"), qPrintable(box.text));
+    QVERIFY(box.text.contains("read-only"));
+    QCOMPARE(window->windowTitle(), QString("Verdalo - Read-only catalogue"));
+    QVERIFY(window->isReadOnly());
+
+    // The tree shows what the catalogue holds; what would change it stays off.
+    QTreeWidget* tree = window->navigationTree();
+    QTreeWidgetItem* loose = childNamed(window->rootItem(), "Loose");
+    QVERIFY(loose && childNamed(window->rootItem(), "Music"));
+    tree->setFocus();
+    QTRY_VERIFY(tree->hasFocus());
+    tree->setCurrentItem(loose);
+    QCOMPARE(window->currentPage(), 4);
+    for (auto command : {MainWindow::NewGroup, MainWindow::NewDisk, MainWindow::NewDiskSet, MainWindow::Move,
+                         MainWindow::Delete, MainWindow::Note})
+        QVERIFY2(!window->commandAction(command)->isEnabled() &&
+                     !(window->commandButton(command) && window->commandButton(command)->isEnabled()),
+                 qPrintable(window->commandAction(command)->text()));
+
+    // Property still shows the disk; a new name is refused, and the message says why.
+    bool ran = false;
+    QString refusal;
+    DialogScript script(
+        [&](QDialog* modal) {
+            auto* editor = qobject_cast<CEditDiskDlg*>(modal);
+            QVERIFY(editor);
+            editor->nameField()->setText("Renamed");
+            bool boxRan = false;
+            DialogScript box(
+                [&](QDialog* shown) {
+                    auto* message = qobject_cast<QMessageBox*>(shown);
+                    QVERIFY(message);
+                    refusal = message->text();
+                    message->button(QMessageBox::Ok)->click();
+                },
+                &boxRan);
+            buttonNamed(editor, "Save")->click();
+            QVERIFY(boxRan);
+        },
+        &ran);
+    window->commandAction(MainWindow::Property)->trigger();
+    QVERIFY(ran);
+    QVERIFY2(refusal.startsWith("The disk could not be renamed in the catalogue."), qPrintable(refusal));
+    QVERIFY2(refusal.contains("cannot be written"), qPrintable(refusal));
+    QCOMPARE(loose->text(0), QString("Loose"));
+    QCOMPARE(window->itemDisk(loose)->name(), QString("Loose"));
+
+    // Nothing of the catalogue changed, and no file was added or removed.
+    window.reset();
+    QFile catalogue(basePath + "Verdalo.db_");
+    QVERIFY(catalogue.open(QIODevice::ReadOnly));
+    QCOMPARE(catalogue.readAll(), catalogueBefore);
+    QCOMPARE(QDir(basePath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), baseBefore);
+}
+
+void tst_MainWindow::readOnlyDataFolder()
+{
+    // The data folder holds the settings; the catalogue in its Base folder can still be written.
+    VERDALO_NEEDS_UNPRIVILEGED();
+    ShellCatalogue cat;
+    addDisk(*engine, nullptr, "Loose", {file("b.txt")});
+    cat.reopen();
+    QVERIFY(QFile::setPermissions(dataPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    struct Restore
+    {
+        ~Restore()
+        {
+            QFile::setPermissions(dataPath,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+    } restore;
+    auto window = makeWindow();
+    QVERIFY(!window->isReadOnly());
+    QCOMPARE(window->windowTitle(), QString("Verdalo"));
+    QVERIFY(window->commandAction(MainWindow::NewGroup)->isEnabled());
+    // The language switch cannot keep its choice: the status line says so.
+    window->setLanguage(2);
+    QVERIFY(!QFile::exists(cat.settingsFile()));
+    QVERIFY2(window->statusBar()->currentMessage().contains(QDir::toNativeSeparators(cat.settingsFile())),
+             qPrintable(window->statusBar()->currentMessage()));
+    window->setLanguage(1);
+    QVERIFY2(window->statusBar()->currentMessage().contains("cannot be saved"),
+             qPrintable(window->statusBar()->currentMessage()));
+    // A change of the catalogue still lands.
+    IDiskItem* disk = window->itemDisk(childNamed(window->rootItem(), "Loose"));
+    QVERIFY(engine->renameDisk(disk, "Kept") != -1);
+    QCOMPARE(disk->name(), QString("Kept"));
+}
+
+void tst_MainWindow::writesRefusedWhileOpen_data()
+{
+    QTest::addColumn<bool>("fromTree"); // the Note command on the tree's disk row, or on the group page
+    QTest::newRow("group page") << false;
+    QTest::newRow("tree") << true;
+}
+
+void tst_MainWindow::writesRefusedWhileOpen()
+{
+    // The Base folder becomes read-only after the window opened: the commands are on, and each
+    // refused write is said, with nothing changed in memory or on disk.
+    VERDALO_NEEDS_UNPRIVILEGED();
+    QFETCH(bool, fromTree);
+    ShellCatalogue cat;
+    IGroupItem* group = addGroup(*engine, nullptr, "G");
+    IDiskItem* disk = addDisk(*engine, group, "D", {file("a")});
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTreeWidget* tree = window->navigationTree();
+    QTreeWidgetItem* groupRow = childNamed(window->rootItem(), "G");
+    tree->setCurrentItem(groupRow);
+    QTreeWidget* list = window->groupPage()->list();
+    if (fromTree) {
+        groupRow->setExpanded(true);
+        tree->setCurrentItem(childNamed(groupRow, "D"));
+        tree->setFocus();
+        QTRY_VERIFY(tree->hasFocus());
+    } else {
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        list->setCurrentItem(listRowNamed(list, "D"));
+    }
+    QVERIFY(window->commandAction(MainWindow::Note)->isEnabled());
+    QVERIFY(QFile::setPermissions(basePath, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    struct Restore
+    {
+        ~Restore()
+        {
+            QFile::setPermissions(basePath,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+    } restore;
+
+    bool ran = false;
+    DialogScript script(
+        [&](QDialog* modal) {
+            auto* editor = qobject_cast<CNoteEditDlg*>(modal);
+            QVERIFY(editor);
+            editor->textEdit()->insertPlainText("kept nowhere");
+            buttonNamed(editor, "Save")->click();
+        },
+        &ran, "CNoteEditDlg");
+    // The editor closes first; the refusal comes once it is gone.
+    bool boxRan = false;
+    QString refusal;
+    DialogScript box(
+        [&](QDialog* shown) {
+            refusal = static_cast<QMessageBox*>(shown)->text();
+            static_cast<QMessageBox*>(shown)->button(QMessageBox::Ok)->click();
+        },
+        &boxRan, "QMessageBox");
+    window->commandAction(MainWindow::Note)->trigger();
+    QVERIFY(ran);
+    QVERIFY(boxRan);
+    QVERIFY2(refusal.startsWith("The note could not be written to the catalogue."), qPrintable(refusal));
+    QVERIFY(disk->note().isEmpty());
+    if (!fromTree)
+        QVERIFY(listRowNamed(list, "D")->icon(1).isNull());
+    // The next start finds no note either.
+    window.reset();
+    QFile::setPermissions(basePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    cat.reopen();
+    std::unique_ptr<vdEngine::Iterator<IGroupItem>> groups(engine->rootGroupIterator());
+    groups->first();
+    QVERIFY(groups->isValid());
+    std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(engine->diskIterator(groups->current()));
+    disks->first();
+    QVERIFY(disks->isValid());
+    QCOMPARE(disks->current()->name(), QString("D"));
+    QCOMPARE(disks->current()->note(), QString());
 }
 
 void tst_MainWindow::unclaimedContentFilesNoticed()

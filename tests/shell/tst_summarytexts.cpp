@@ -1,9 +1,25 @@
-// The shared summary texts, the note preview and the icon choosers.
+// The shared summary texts in English and Russian, the note preview and the icon choosers.
 #include "shell/IconSet.h"
 #include "views/SummaryTexts.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QTranslator>
+
+#include <functional>
+
+namespace {
+
+// The text `make` gives while the Russian translation is installed.
+QString inRussian(QTranslator& russian, const std::function<QString()>& make)
+{
+    QCoreApplication::installTranslator(&russian);
+    const QString text = make();
+    QCoreApplication::removeTranslator(&russian);
+    return text;
+}
+
+} // namespace
 
 class tst_SummaryTexts : public QObject
 {
@@ -22,27 +38,37 @@ private slots:
     void diskIcons_data();
     void diskIcons();
     void fileIconKeys();
+
+private:
+    QTranslator m_russian;
 };
 
 void tst_SummaryTexts::initTestCase()
 {
     loadIcons();
+    QVERIFY(m_russian.load(QStringLiteral("Verdalo_ru"), QStringLiteral(VERDALO_LANG_DIR)));
 }
 
 void tst_SummaryTexts::diskCount_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("text");
-    QTest::newRow("none") << 0 << "There are no disk in base";
-    QTest::newRow("one") << 1 << "Total Disks in base: 1";
-    QTest::newRow("many") << 1234 << "Total Disks in base: 1234";
+    QTest::addColumn<QString>("russian");
+    QTest::newRow("none") << 0 << "There are no disk in base"
+                          << "В базе нет дисков";
+    QTest::newRow("one") << 1 << "Total Disks in base: 1"
+                         << "Всего дисков в базе: 1";
+    QTest::newRow("many") << 1234 << "Total Disks in base: 1234"
+                          << "Всего дисков в базе: 1234";
 }
 
 void tst_SummaryTexts::diskCount()
 {
     QFETCH(int, count);
     QFETCH(QString, text);
+    QFETCH(QString, russian);
     QCOMPARE(diskCountText(count), text);
+    QCOMPARE(inRussian(m_russian, [&] { return diskCountText(count); }), russian);
 }
 
 void tst_SummaryTexts::folderSummary_data()
@@ -50,9 +76,15 @@ void tst_SummaryTexts::folderSummary_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<qint64>("size");
     QTest::addColumn<QString>("text");
-    QTest::newRow("none") << 0 << qint64(500) << "There are No files";
-    QTest::newRow("one") << 1 << qint64(0) << "file: 1, size: 0";
-    QTest::newRow("two") << 2 << qint64(3072) << "file: 2, size: 3.0 kb";
+    QTest::addColumn<QString>("russian");
+    QTest::newRow("none") << 0 << qint64(500) << "There are No files"
+                          << "Файлов нет";
+    QTest::newRow("one") << 1 << qint64(0) << "file: 1, size: 0"
+                         << "файл: 1, размер: 0";
+    QTest::newRow("two") << 2 << qint64(3072) << "file: 2, size: 3.0 kb"
+                         << "файлов: 2, размер: 3.0 kb";
+    QTest::newRow("many") << 21 << qint64(3072) << "file: 21, size: 3.0 kb"
+                          << "файлов: 21, размер: 3.0 kb";
 }
 
 void tst_SummaryTexts::folderSummary()
@@ -60,31 +92,69 @@ void tst_SummaryTexts::folderSummary()
     QFETCH(int, count);
     QFETCH(qint64, size);
     QFETCH(QString, text);
+    QFETCH(QString, russian);
     QCOMPARE(folderSummaryText(count, size), text);
+    QCOMPARE(inRussian(m_russian, [&] { return folderSummaryText(count, size); }), russian);
 }
 
 void tst_SummaryTexts::comparisonSummary_data()
 {
+    // Every case of the text at 0, 1 and many files, and at 0, 1, some and all of them without a
+    // copy; the Russian plural of "not archived" at 2-4, 5-20, 21 and 22.
     QTest::addColumn<int>("count");
     QTest::addColumn<qint64>("size");
     QTest::addColumn<int>("unmatched");
     QTest::addColumn<qint64>("unmatchedSize");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no files, whatever else")
-        << 0 << qint64(3072) << 4 << qint64(1024) << "There are No files";
-    QTest::newRow("5 all archived") << 5 << qint64(3072) << 0 << qint64(0)
-                                    << "files: 5 with size: 3.0 kb and All of them are archived";
-    QTest::newRow("5 none archived") << 5 << qint64(3072) << 5 << qint64(3072)
-                                     << "files: 5 with size: 3.0 kb and No one is archived";
-    QTest::newRow("1 unmatched of 5") << 5 << qint64(3072) << 1 << qint64(1536)
-                                      << "files: 5 with size: 3.0 kb and archived 1 file with size 1.5 kb";
-    QTest::newRow("some unmatched") << 5 << qint64(3072) << 2 << qint64(2048)
-                                    << "files: 5 with size: 3.0 kb and archived files: 2 with size: 2.0 kb";
-    QTest::newRow("1 file archived") << 1 << qint64(1536) << 0 << qint64(0)
-                                     << "file: 1 with size: 1.5 kb and All of them are archived";
-    // One file, not archived: the one-unmatched case comes before "all unmatched".
-    QTest::newRow("1 file not archived") << 1 << qint64(1536) << 1 << qint64(1536)
-                                         << "file: 1 with size: 1.5 kb and archived 1 file with size 1.5 kb";
+    QTest::addColumn<QString>("russian");
+    QTest::newRow("no files") << 0 << qint64(0) << 0 << qint64(0) << "There are No files"
+                              << "Файлов нет";
+    QTest::newRow("no files, whatever else") << 0 << qint64(3072) << 4 << qint64(1024) << "There are No files"
+                                             << "Файлов нет";
+    QTest::newRow("1 file, archived")
+        << 1 << qint64(1536) << 0 << qint64(0) << "file: 1 with size: 1.5 kb and All of them are archived"
+        << "файл: 1, размер: 1.5 kb и все они в архиве";
+    QTest::newRow("1 file, not archived")
+        << 1 << qint64(1536) << 1 << qint64(1536) << "file: 1 with size: 1.5 kb and No one is archived"
+        << "файл: 1, размер: 1.5 kb и ни один не в архиве";
+    QTest::newRow("5, all archived") << 5 << qint64(3072) << 0 << qint64(0)
+                                     << "files: 5 with size: 3.0 kb and All of them are archived"
+                                     << "файлов: 5, размер: 3.0 kb и все они в архиве";
+    QTest::newRow("3, 1 not archived")
+        << 3 << qint64(3072) << 1 << qint64(1536)
+        << "files: 3 with size: 3.0 kb and 1 file with size 1.5 kb is not archived"
+        << "файлов: 3, размер: 3.0 kb и 1 файл размером 1.5 kb не в архиве";
+    QTest::newRow("5, 2 not archived")
+        << 5 << qint64(3072) << 2 << qint64(2048)
+        << "files: 5 with size: 3.0 kb and 2 files with size 2.0 kb are not archived"
+        << "файлов: 5, размер: 3.0 kb и 2 файла размером 2.0 kb не в архиве";
+    QTest::newRow("5, 4 not archived")
+        << 5 << qint64(3072) << 4 << qint64(2048)
+        << "files: 5 with size: 3.0 kb and 4 files with size 2.0 kb are not archived"
+        << "файлов: 5, размер: 3.0 kb и 4 файла размером 2.0 kb не в архиве";
+    QTest::newRow("5, none archived")
+        << 5 << qint64(3072) << 5 << qint64(3072) << "files: 5 with size: 3.0 kb and No one is archived"
+        << "файлов: 5, размер: 3.0 kb и ни один не в архиве";
+    QTest::newRow("30, 5 not archived")
+        << 30 << qint64(3072) << 5 << qint64(2048)
+        << "files: 30 with size: 3.0 kb and 5 files with size 2.0 kb are not archived"
+        << "файлов: 30, размер: 3.0 kb и 5 файлов размером 2.0 kb не в архиве";
+    QTest::newRow("30, 11 not archived")
+        << 30 << qint64(3072) << 11 << qint64(2048)
+        << "files: 30 with size: 3.0 kb and 11 files with size 2.0 kb are not archived"
+        << "файлов: 30, размер: 3.0 kb и 11 файлов размером 2.0 kb не в архиве";
+    QTest::newRow("30, 21 not archived")
+        << 30 << qint64(3072) << 21 << qint64(2048)
+        << "files: 30 with size: 3.0 kb and 21 files with size 2.0 kb are not archived"
+        << "файлов: 30, размер: 3.0 kb и 21 файл размером 2.0 kb не в архиве";
+    QTest::newRow("30, 22 not archived")
+        << 30 << qint64(3072) << 22 << qint64(2048)
+        << "files: 30 with size: 3.0 kb and 22 files with size 2.0 kb are not archived"
+        << "файлов: 30, размер: 3.0 kb и 22 файла размером 2.0 kb не в архиве";
+    QTest::newRow("30, 29 not archived")
+        << 30 << qint64(3072) << 29 << qint64(3000)
+        << "files: 30 with size: 3.0 kb and 29 files with size 2.9 kb are not archived"
+        << "файлов: 30, размер: 3.0 kb и 29 файлов размером 2.9 kb не в архиве";
 }
 
 void tst_SummaryTexts::comparisonSummary()
@@ -94,7 +164,11 @@ void tst_SummaryTexts::comparisonSummary()
     QFETCH(int, unmatched);
     QFETCH(qint64, unmatchedSize);
     QFETCH(QString, text);
+    QFETCH(QString, russian);
     QCOMPARE(comparisonSummaryText(count, size, unmatched, unmatchedSize), text);
+    QCOMPARE(
+        inRussian(m_russian, [&] { return comparisonSummaryText(count, size, unmatched, unmatchedSize); }),
+        russian);
 }
 
 void tst_SummaryTexts::preview_data()

@@ -1,12 +1,14 @@
 // The pages over disks whose content file is missing, cut short, misshapen, damaged in one table or
 // full of rows that contradict each other: the warning state of the disk rows, the disk page's one
-// line, a refused note, and the skipped disks at the end of a search and a comparison.
+// line, a refused note, and the skipped disks at the end of a search and a comparison; and, run as an
+// unprivileged user, a content file the system refuses to let it read.
 #include "RecordingMainWindow.h"
 #include "ViewsFixture.h"
 #include "engine/Engine.h"
 #include "shell/CNavigationTree.h"
 #include "storage/Base.h"
 #include "storage/SqliteHandle.h"
+#include "tests/Unprivileged.h"
 #include "views/CDiskPage.h"
 #include "views/CGroupPage.h"
 #include "views/CSavedFilesPage.h"
@@ -104,6 +106,7 @@ private slots:
     void diskPageSaysWhatIsWrong();
     void noteOnDamagedDiskRefused();
     void searchAndComparisonCountSkippedDisks();
+    void unreadableContentFile();
 
 private:
     QString pathOf(const QString& name) const { return basePath + name + ".db"; }
@@ -111,14 +114,22 @@ private:
     QTemporaryDir m_dir;
 };
 
+namespace {
+
+const QList<Node> sampleTree()
+{
+    return {folder("docs", {file("letter.txt", 300, noon), folder("old", {file("memo.txt", 5, noon)})}),
+            file("readme.txt", 20, noon)};
+}
+
+} // namespace
+
 void TestDamagedContent::initTestCase()
 {
     QVERIFY(views::startCatalogue(m_dir));
     vdEngine::IGroupItem* shelf = addGroup(*engine, nullptr, "Shelf");
     QVERIFY(shelf);
-    const QList<Node> tree{
-        folder("docs", {file("letter.txt", 300, noon), folder("old", {file("memo.txt", 5, noon)})}),
-        file("readme.txt", 20, noon)};
+    const QList<Node> tree = sampleTree();
     for (const char* name : {"Sound", "Gone", "Cut", "Shaped", "Scratched", "Tangled"})
         QVERIFY(addDisk(*engine, shelf, name, tree));
     QVERIFY(QFile::remove(pathOf("Gone")));
@@ -288,6 +299,61 @@ void TestDamagedContent::searchAndComparisonCountSkippedDisks()
         page.updateStatus();
         QVERIFY2(main.status().endsWith(skipped), qPrintable(main.status()));
     }
+}
+
+void TestDamagedContent::unreadableContentFile()
+{
+    VERDALO_NEEDS_UNPRIVILEGED();
+    std::unique_ptr<vdEngine::Iterator<vdEngine::IGroupItem>> groups(engine->rootGroupIterator());
+    groups->first();
+    QVERIFY(addDisk(*engine, groups->current(), "Locked", sampleTree()));
+    const QString path = pathOf("Locked");
+    // Written, not readable: only a refusal stands between the user and a sound file.
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    struct Restore
+    {
+        QString path;
+        ~Restore() { QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner); }
+    } restore{path};
+    const QFileInfo before(path);
+    restartEngine();
+    IDiskItem* item = diskNamed("Locked");
+    QVERIFY(item);
+
+    RecordingMainWindow main;
+    QTreeWidgetItem* treeRow = addTreeRow(main, item);
+    CDiskPage page(&main);
+    page.show();
+    page.showDiskContent(item, -1, nullptr);
+    QCoreApplication::processEvents();
+    QCOMPARE(page.list()->topLevelItemCount(), 0);
+    const QString line = page.contentWarning()->text();
+    QVERIFY(page.contentWarning()->isVisibleTo(&page));
+    QVERIFY2(line.startsWith(
+                 "The content file of this disk cannot be read: the system refuses this user access to " +
+                 QDir::toNativeSeparators(path)),
+             qPrintable(line));
+    QVERIFY(hasWarningIcon(treeRow, item));
+    QCOMPARE(treeRow->toolTip(0), line);
+
+    // A search goes past it, says so and finds the readable copies only; nothing waits for it.
+    {
+        RecordingMainWindow searchMain;
+        CSearchPage search(&searchMain);
+        search.searchText("readme");
+        QVERIFY(QTest::qWaitFor([&] { return !search.isSearching(); }, 20000));
+        QCOMPARE(searchMain.status(), QString("Searching completed; skipped 5 disks whose content file is "
+                                              "missing or damaged"));
+        QCOMPARE(search.list()->count(), 2);
+    }
+
+    // Nothing was removed or written.
+    const QFileInfo after(path);
+    QVERIFY(after.exists());
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after.lastModified(), before.lastModified());
+    QCOMPARE(after.permissions(), before.permissions());
+    QVERIFY(!engine->isDiskRemoved(item));
 }
 
 QTEST_MAIN(TestDamagedContent)

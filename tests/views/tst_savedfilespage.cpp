@@ -173,7 +173,7 @@ void TestSavedFilesPage::afterComparison()
     QCOMPARE(photo->child(1)->text(0), QString("copy two"));
     QCOMPARE(list->topLevelItem(1)->childCount(), 0);
     page.updateStatus();
-    QCOMPARE(window.status(), QString("files: 3 with size: 510 and archived 1 file with size 7"));
+    QCOMPARE(window.status(), QString("files: 3 with size: 510 and 1 file with size 7 is not archived"));
 
     window.calls.clear();
     emit list->itemDoubleClicked(photo, 0);
@@ -195,7 +195,7 @@ void TestSavedFilesPage::pageKeepsItsOwnList()
     addEntry(comparer, "stranger.bin", 1, noon);
     comparer->setState(vdEngine::IComparer::Listed);
     page.updateStatus();
-    QCOMPARE(window.status(), QString("file: 1 with size: 7 and archived 1 file with size 7"));
+    QCOMPARE(window.status(), QString("file: 1 with size: 7 and No one is archived"));
     QCOMPARE(page.notArchived(), QStringList{"lonely.txt"});
     QCOMPARE(page.folderText(), QString("/home/user/My files"));
 }
@@ -266,7 +266,7 @@ void TestSavedFilesPage::deletedDisks()
     QCOMPARE(photo->childCount(), 1);
     QCOMPARE(photo->child(0)->text(0), QString("copy two"));
     QCOMPARE(page.notArchived(), QStringList{"kept.txt"});
-    QCOMPARE(window.status(), QString("files: 2 with size: 503 and archived 1 file with size 3"));
+    QCOMPARE(window.status(), QString("files: 2 with size: 503 and 1 file with size 3 is not archived"));
     // The comparer no longer counts a copy on the deleted disk either.
     QCOMPARE(engine->comparer()->unmatchedCount(), 1);
 

@@ -453,6 +453,11 @@
       <comment>Сохранение отменено</comment>
       <translation>Сохранение отменено</translation>
     </message>
+    <message>
+      <source>Scaning has been completed; folders that could not be read: %1</source>
+      <comment>Сканирование завершено; не удалось прочитать папок: %1</comment>
+      <translation>Сканирование завершено; не удалось прочитать папок: %1</translation>
+    </message>
   </context>
   <context>
     <name>CNewDiskSetDlg</name>
@@ -575,6 +580,11 @@
       <source>Saving has been canceled</source>
       <comment>Сохранение отменено</comment>
       <translation>Сохранение отменено</translation>
+    </message>
+    <message>
+      <source>Folders that could not be read: %1. </source>
+      <comment>Не удалось прочитать папок: %1. </comment>
+      <translation>Не удалось прочитать папок: %1. </translation>
     </message>
   </context>
   <context>
@@ -994,6 +1004,11 @@ Commands:
       <translation>диск %1 не найден</translation>
     </message>
     <message>
+      <source>Try 'verdalo --help'.</source>
+      <comment>Подробнее: verdalo --help.</comment>
+      <translation>Подробнее: verdalo --help.</translation>
+    </message>
+    <message>
       <source>could not write standard output: %1</source>
       <comment>не удалось записать в стандартный вывод: %1</comment>
       <translation>не удалось записать в стандартный вывод: %1</translation>
@@ -1009,9 +1024,34 @@ Commands:
       <translation>--%1 указан более одного раза</translation>
     </message>
     <message>
+      <source>the file %1 is in the way of the disk's content file</source>
+      <comment>файл %1 мешает файлу содержимого диска</comment>
+      <translation>файл %1 мешает файлу содержимого диска</translation>
+    </message>
+    <message>
+      <source>skipped %1 disks whose content file is missing or damaged: %2</source>
+      <comment>пропущено дисков с отсутствующим или повреждённым файлом содержимого: %1 (%2)</comment>
+      <translation>пропущено дисков с отсутствующим или повреждённым файлом содержимого: %1 (%2)</translation>
+    </message>
+    <message>
       <source>the folder path must not be empty</source>
       <comment>путь к папке не должен быть пустым</comment>
       <translation>путь к папке не должен быть пустым</translation>
+    </message>
+    <message>
+      <source>the folder %1 cannot be read</source>
+      <comment>папку %1 не удалось прочитать</comment>
+      <translation>папку %1 не удалось прочитать</translation>
+    </message>
+    <message>
+      <source>could not write %1</source>
+      <comment>не удалось записать %1</comment>
+      <translation>не удалось записать %1</translation>
+    </message>
+    <message>
+      <source>%1 folders could not be read; the disk is saved without what they hold</source>
+      <comment>не удалось прочитать папок: %1; диск сохранён без их содержимого</comment>
+      <translation>не удалось прочитать папок: %1; диск сохранён без их содержимого</translation>
     </message>
     <message>
       <source>the disk %1 cannot be read: %2</source>
@@ -1027,11 +1067,6 @@ Commands:
       <source>its content file %1 is missing</source>
       <comment>его файл содержимого %1 отсутствует</comment>
       <translation>его файл содержимого %1 отсутствует</translation>
-    </message>
-    <message>
-      <source>its content file %1 cannot be read: %2</source>
-      <comment>его файл содержимого %1 не читается: %2</comment>
-      <translation>его файл содержимого %1 не читается: %2</translation>
     </message>
     <message>
       <source>its content file %1 is not a regular file</source>
@@ -1059,69 +1094,9 @@ Commands:
       <translation>в его файле содержимого %1 нет столбца %2</translation>
     </message>
     <message>
-      <source>skipped %1 disks whose content file is missing or damaged: %2</source>
-      <comment>пропущено дисков с отсутствующим или повреждённым файлом содержимого: %1 (%2)</comment>
-      <translation>пропущено дисков с отсутствующим или повреждённым файлом содержимого: %1 (%2)</translation>
-    </message>
-    <message>
-      <source>its content file is missing</source>
-      <comment>его файл содержимого отсутствует</comment>
-      <translation>его файл содержимого отсутствует</translation>
-    </message>
-    <message>
-      <source>its content file is not a regular file</source>
-      <comment>его файл содержимого не обычный файл</comment>
-      <translation>его файл содержимого не обычный файл</translation>
-    </message>
-    <message>
-      <source>its content file cannot be opened: %1</source>
-      <comment>его файл содержимого не открывается: %1</comment>
-      <translation>его файл содержимого не открывается: %1</translation>
-    </message>
-    <message>
-      <source>its content file is empty</source>
-      <comment>его файл содержимого пуст</comment>
-      <translation>его файл содержимого пуст</translation>
-    </message>
-    <message>
-      <source>its content file is not a database</source>
-      <comment>его файл содержимого не база данных</comment>
-      <translation>его файл содержимого не база данных</translation>
-    </message>
-    <message>
-      <source>its content file is damaged: %1</source>
-      <comment>его файл содержимого повреждён: %1</comment>
-      <translation>его файл содержимого повреждён: %1</translation>
-    </message>
-    <message>
-      <source>its content file has no table %1</source>
-      <comment>в его файле содержимого нет таблицы %1</comment>
-      <translation>в его файле содержимого нет таблицы %1</translation>
-    </message>
-    <message>
-      <source>its content file has no column %1</source>
-      <comment>в его файле содержимого нет столбца %1</comment>
-      <translation>в его файле содержимого нет столбца %1</translation>
-    </message>
-    <message>
-      <source>the file %1 is in the way of the disk's content file</source>
-      <comment>файл %1 мешает файлу содержимого диска</comment>
-      <translation>файл %1 мешает файлу содержимого диска</translation>
-    </message>
-    <message>
-      <source>could not write %1</source>
-      <comment>не удалось записать %1</comment>
-      <translation>не удалось записать %1</translation>
-    </message>
-    <message>
-      <source>the disk %1 cannot be read: %2</source>
-      <comment>не удаётся прочитать диск %1: %2</comment>
-      <translation>не удаётся прочитать диск %1: %2</translation>
-    </message>
-    <message>
-      <source>Try 'verdalo --help'.</source>
-      <comment>Подробнее: verdalo --help.</comment>
-      <translation>Подробнее: verdalo --help.</translation>
+      <source>its content file %1 cannot be read: %2</source>
+      <comment>его файл содержимого %1 не читается: %2</comment>
+      <translation>его файл содержимого %1 не читается: %2</translation>
     </message>
   </context>
   <context>
@@ -1177,7 +1152,11 @@ Commands:
       <translation>нечитаемые данные</translation>
     </message>
     <message>
-<<<<<<< HEAD
+      <source>The content file of this disk cannot be read: the system refuses this user access to %1</source>
+      <comment>Файл содержимого этого диска не читается: система не даёт этому пользователю доступа к %1</comment>
+      <translation>Файл содержимого этого диска не читается: система не даёт этому пользователю доступа к %1</translation>
+    </message>
+    <message>
       <source>not a regular file</source>
       <comment>не обычный файл</comment>
       <translation>не обычный файл</translation>
@@ -1186,11 +1165,6 @@ Commands:
       <source>cannot be read: %1</source>
       <comment>не читается: %1</comment>
       <translation>не читается: %1</translation>
-=======
-      <source>The content file of this disk cannot be read: the system refuses this user access to %1</source>
-      <comment>Файл содержимого этого диска не читается: система не даёт этому пользователю доступа к %1</comment>
-      <translation>Файл содержимого этого диска не читается: система не даёт этому пользователю доступа к %1</translation>
->>>>>>> ui
     </message>
   </context>
   <context>
@@ -1517,11 +1491,6 @@ Commands:
       <translation>Введите текст для поиска</translation>
     </message>
     <message>
-<<<<<<< HEAD
-      <source>The file &lt;b&gt;%1&lt;/b&gt; is in the way of this disk's content file</source>
-      <comment>Файл &lt;b&gt;%1&lt;/b&gt; мешает файлу содержимого этого диска</comment>
-      <translation>Файл &lt;b&gt;%1&lt;/b&gt; мешает файлу содержимого этого диска</translation>
-=======
       <source>This field must be filled </source>
       <comment>Это поле должно быть заполнено </comment>
       <translation>Это поле должно быть заполнено </translation>
@@ -1550,7 +1519,11 @@ Commands:
       <source>This is an empty disk </source>
       <comment>Это пустой диск </comment>
       <translation>Это пустой диск </translation>
->>>>>>> ui
+    </message>
+    <message>
+      <source>The file &lt;b&gt;%1&lt;/b&gt; is in the way of this disk's content file</source>
+      <comment>Файл &lt;b&gt;%1&lt;/b&gt; мешает файлу содержимого этого диска</comment>
+      <translation>Файл &lt;b&gt;%1&lt;/b&gt; мешает файлу содержимого этого диска</translation>
     </message>
   </context>
   <context>

@@ -245,7 +245,7 @@ void TestEditDialogs::editDiskChecks_data()
     QTest::newRow("other disk in another group")
         << "Far" << false << "Disk with the name <b> Far</b> already exists";
     QTest::newRow("stray file in Base")
-        << "Stray" << false << "Disk with the name <b> Stray</b> already exists";
+        << "Stray" << false << "The file <b>%1</b> is in the way of this disk's content file";
     QTest::newRow("case variant of another disk") << "other" << true << "";
     QTest::newRow("case change of its own name") << "mine" << true << "";
     QTest::newRow("unchanged") << "Mine" << true << "";
@@ -261,6 +261,8 @@ void TestEditDialogs::editDiskChecks()
     c.addDisk("Other");
     c.addDisk("Far", {fixtures::file("f")}, c.addGroup("G"));
     QFile stray(c.contentPath("Stray"));
+    if (toolTip.contains("%1"))
+        toolTip = toolTip.arg(stray.fileName());
     QVERIFY(stray.open(QIODevice::WriteOnly));
     stray.close();
     CEditDiskDlg dlg("My Disks", disk);

@@ -119,7 +119,7 @@ void TestNewDiskDlg::saveChecksInOrder_data()
                                 << "Disk with the name <b> Taken</b> already exists";
     QTest::newRow("stray file in Base") << false << "Stray"
                                         << "Enter the valid Disk name"
-                                        << "Disk with the name <b> Stray</b> already exists";
+                                        << "The file <b>%1</b> is in the way of this disk's content file";
     QTest::newRow("free") << false << "Fresh"
                           << ""
                           << "";
@@ -134,6 +134,8 @@ void TestNewDiskDlg::saveChecksInOrder()
     Catalogue c;
     c.addDisk("Taken");
     QFile stray(c.contentPath("Stray"));
+    if (toolTip.contains("%1"))
+        toolTip = toolTip.arg(stray.fileName());
     QVERIFY(stray.open(QIODevice::WriteOnly));
     stray.close();
     QTemporaryDir source;

@@ -5,6 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
 build="$root/build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERDALO_TESTS=OFF -DVERDALO_BENCH=OFF >/dev/null
+. "$root/scripts/compiler-cache.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVERDALO_TESTS=OFF -DVERDALO_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" --target verdalo verdalo_lang -j"$(nproc)"
 exec "$build/bin/verdalo"

@@ -2,6 +2,7 @@
 
 #include "engine/Searcher.h"
 #include "storage/SqliteHandle.h"
+#include "tests/ExecSql.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,19 +19,9 @@
 
 using namespace vdEngine;
 using namespace fixtures;
+using vdTest::execSql;
 
 namespace {
-
-void exec(const QString& path, const QString& sql)
-{
-    proBase::Connection db = proBase::openConnection(path, SQLITE_OPEN_READWRITE);
-    QVERIFY2(db, qPrintable(path));
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db.get(), sql.toUtf8().constData(), nullptr, nullptr, &error);
-    const QString message = QString::fromUtf8(error ? error : "");
-    sqlite3_free(error);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(message + QLatin1String(": ") + sql));
-}
 
 QMap<QString, QByteArray> filesIn(const QString& path)
 {
@@ -340,9 +331,9 @@ void TestDamagedFiles::readsWithoutCrashOrWrite()
     catalogue.base.reset();
 
     if (!catalogueSql.isEmpty())
-        exec(catalogue.dir.path() + "/Verdalo.db_", catalogueSql);
+        execSql(catalogue.dir.path() + "/Verdalo.db_", catalogueSql);
     if (!contentSql.isEmpty())
-        exec(catalogue.contentPath("Docs"), contentSql);
+        execSql(catalogue.contentPath("Docs"), contentSql);
     const QMap<QString, QByteArray> before = filesIn(catalogue.dir.path());
 
     catalogue.reopen();
@@ -469,7 +460,7 @@ void TestDamagedFiles::contentFileDamage()
     const QString path = catalogue.contentPath("Docs");
     damageFile(path, fileAction);
     if (!contentSql.isEmpty())
-        exec(path, contentSql);
+        execSql(path, contentSql);
     const QMap<QString, QByteArray> before = filesIn(catalogue.dir.path());
 
     catalogue.reopen();
@@ -622,13 +613,13 @@ void TestDamagedFiles::damagedCatalogueIsReadOnly()
         break;
     }
     case Damage::MissingTable:
-        exec(path, "DROP TABLE [group];");
+        execSql(path, "DROP TABLE [group];");
         break;
     case Damage::MissingColumn:
-        exec(path, "ALTER TABLE [disk] DROP COLUMN [note];");
+        execSql(path, "ALTER TABLE [disk] DROP COLUMN [note];");
         break;
     case Damage::MissingKeyColumn:
-        exec(path, "DROP INDEX [group_parentId]; ALTER TABLE [group] DROP COLUMN [parentId];");
+        execSql(path, "DROP INDEX [group_parentId]; ALTER TABLE [group] DROP COLUMN [parentId];");
         break;
     }
     const QMap<QString, QByteArray> before = filesIn(catalogue.dir.path());
@@ -706,7 +697,7 @@ void TestDamagedFiles::repeatedRowFoundOnce()
                     {folder("other", {file("a.txt")}), folder("needle dir", {file("needle.txt")})}));
     catalogue.engine.reset();
     catalogue.base.reset();
-    exec(catalogue.contentPath("Docs"), contentSql);
+    execSql(catalogue.contentPath("Docs"), contentSql);
     catalogue.reopen();
 
     SearchOptions options;
@@ -752,7 +743,7 @@ void TestDamagedFiles::unusableDiskFoundByItsRecord()
     catalogue.base.reset();
     const QString path = catalogue.contentPath("Docs");
     if (damage == "missing table")
-        exec(path, "DROP TABLE [folder];");
+        execSql(path, "DROP TABLE [folder];");
     else
         damageFile(path, damage);
     catalogue.reopen();
@@ -801,7 +792,7 @@ void TestDamagedFiles::detailTableDamage()
     if (damage == "page")
         damageTablePage(path, "detail");
     else
-        exec(path, damage);
+        execSql(path, damage);
     catalogue.reopen();
 
     IEngine& engine = *catalogue.engine;

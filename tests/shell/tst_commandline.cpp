@@ -8,6 +8,7 @@
 #include "shell/CommandLine.h"
 #include "storage/Base.h"
 #include "storage/SqliteHandle.h"
+#include "tests/ExecSql.h"
 #include "tests/Unprivileged.h"
 #include "tests/engine/EngineFixtures.h"
 #include "tests/shell/CsvReader.h"
@@ -45,17 +46,7 @@ struct Run
 
 // Sets up the program's process before it starts (its standard output, limits).
 using Setup = std::function<void(QProcess&)>;
-
-void exec(const QString& path, const QString& sql)
-{
-    proBase::Connection db = proBase::openConnection(path, SQLITE_OPEN_READWRITE);
-    QVERIFY2(db, qPrintable(path));
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db.get(), sql.toUtf8().constData(), nullptr, nullptr, &error);
-    const QString message = QString::fromUtf8(error ? error : "");
-    sqlite3_free(error);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(message + ": " + sql));
-}
+using vdTest::execSql;
 
 // A data folder of its own: the disks "Docs" in the group "Top", "Inner" in "Top/Sub", "Bottom" in
 // "Top/Sub/Deep" and "Loose" at the root, each with a folder "dir" holding "file.txt" of 1, 10,
@@ -1015,7 +1006,7 @@ void TestCommandLine::damagedGroups()
     QTemporaryDir dir;
     const QString data = makeCatalogue(dir);
     QVERIFY(!data.isEmpty());
-    exec(data + "/Base/Verdalo.db_", sql);
+    execSql(data + "/Base/Verdalo.db_", sql);
 
     // Each command ends, each disk is met once and each group's bytes count each disk once.
     const Run list = runIn(data, {"list"});
@@ -1066,11 +1057,11 @@ void TestCommandLine::groupSizeSaturates()
     const QString data = makeCatalogue(dir);
     QVERIFY(!data.isEmpty());
     // Sizes as an edited or damaged catalogue may hold them; "Top" holds Docs and, below, the rest.
-    exec(data + "/Base/Verdalo.db_", QString("UPDATE [disk] SET [size] = 0; "
-                                             "UPDATE [disk] SET [size] = %1 WHERE [name] = 'Docs'; "
-                                             "UPDATE [disk] SET [size] = %2 WHERE [name] = 'Bottom';")
-                                         .arg(first)
-                                         .arg(second));
+    execSql(data + "/Base/Verdalo.db_", QString("UPDATE [disk] SET [size] = 0; "
+                                                "UPDATE [disk] SET [size] = %1 WHERE [name] = 'Docs'; "
+                                                "UPDATE [disk] SET [size] = %2 WHERE [name] = 'Bottom';")
+                                            .arg(first)
+                                            .arg(second));
     const Run r = runIn(data, {"list"});
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(namesAndSizes(r.out), (QStringList{"Top:" + sum, "Loose:0"}));
@@ -1153,9 +1144,9 @@ void TestCommandLine::damagedContent()
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
         file.close();
     } else if (damage == "missing table") {
-        exec(path, "DROP TABLE [file];");
+        execSql(path, "DROP TABLE [file];");
     } else if (damage == "missing column") {
-        exec(path, "ALTER TABLE [folder] DROP COLUMN [name];");
+        execSql(path, "ALTER TABLE [folder] DROP COLUMN [name];");
     } else if (damage == "folder") {
         QVERIFY(file.remove());
         QVERIFY(QDir().mkdir(path));

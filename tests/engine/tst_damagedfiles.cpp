@@ -1,4 +1,5 @@
 #include "EngineFixtures.h"
+#include "SearchEvents.h"
 
 #include "engine/Searcher.h"
 #include "storage/SqliteHandle.h"
@@ -159,29 +160,6 @@ void damageFile(const QString& path, const QString& how)
 QStringList intact()
 {
     return {"a", "b", "c"};
-}
-
-// Every hit of one search through the walk or the index, in order, then "finish".
-QStringList searchEvents(IEngine& engine, const SearchOptions& options, bool indexed)
-{
-    auto* searcher = static_cast<Searcher*>(engine.searcher());
-    searcher->setIndexed(indexed);
-    QStringList events;
-    QObject context;
-    QObject::connect(
-        searcher, &ISearcher::progressFromSearch, &context,
-        [&events](IDiskItem* disk, IViewItem* item, const QString& remark) {
-            const QString kind = !item ? "disk" : item->type() == IViewItem::FileType ? "file" : "folder";
-            events << QStringLiteral("%1 %2: %3").arg(disk->name(), kind, remark);
-        });
-    QObject::connect(searcher, &ISearcher::finishFromSearch, &context, [&events] { events << "finish"; });
-    SearchOptions copy = options;
-    searcher->setOptions(&copy);
-    QSignalSpy finished(searcher, &ISearcher::finishFromSearch);
-    searcher->start();
-    if (!finished.wait(20000))
-        return {"timeout"};
-    return events;
 }
 
 // Overwrites the type byte of the first page of a table's b-tree with a type no page has.

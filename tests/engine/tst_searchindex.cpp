@@ -2,6 +2,7 @@
 // hits with the same remarks in the same order for every kind of query, also after the catalogue
 // has changed between searches.
 #include "EngineFixtures.h"
+#include "SearchEvents.h"
 
 #include "engine/Searcher.h"
 #include "storage/SqliteHandle.h"
@@ -14,31 +15,9 @@ using namespace fixtures;
 
 namespace {
 
-// Every hit of one search, in order, then "stop" and "finish" as they came.
 QStringList search(IEngine& engine, const SearchOptions& options, bool indexed)
 {
-    auto* searcher = static_cast<Searcher*>(engine.searcher());
-    searcher->setIndexed(indexed);
-    QStringList events;
-    QObject context;
-    QObject::connect(
-        searcher, &ISearcher::progressFromSearch, &context,
-        [&events](IDiskItem* disk, IViewItem* item, const QString& remark) {
-            const QString kind = !item ? "disk" : item->type() == IViewItem::FileType ? "file" : "folder";
-            events << QStringLiteral("%1 %2 %3: %4")
-                          .arg(disk->name(), kind)
-                          .arg(item ? item->id() : disk->id())
-                          .arg(remark);
-        });
-    QObject::connect(searcher, &ISearcher::stopFromSearch, &context, [&events] { events << "stop"; });
-    QObject::connect(searcher, &ISearcher::finishFromSearch, &context, [&events] { events << "finish"; });
-    SearchOptions copy = options;
-    searcher->setOptions(&copy);
-    QSignalSpy finished(searcher, &ISearcher::finishFromSearch);
-    searcher->start();
-    if (!finished.wait(20000))
-        return {"timeout"};
-    return events;
+    return searchEvents(engine, options, indexed, HitIds::With);
 }
 
 SearchOptions textOnly(const QString& text)

@@ -10,7 +10,6 @@
 #include <QIODevice>
 #include <QScopeGuard>
 
-#include <sys/stat.h>
 #include <vector>
 
 namespace vdEngine {
@@ -181,12 +180,9 @@ bool CsvExport::writeDisk(const vdBase::Base& base, const CsvDiskPart& part, QIO
                           const std::atomic_bool* cancel, const Progress& progress)
 {
     const QString contentPath = base.contentPath(&part.disk);
-    // Only a regular file is opened, and only one that has what the rows are read from: the
-    // readers below stay quiet about a file they cannot read, which would pass for an empty disk.
-    struct stat info;
-    if (contentPath.isEmpty() || ::lstat(QFile::encodeName(contentPath).constData(), &info) != 0 ||
-        !S_ISREG(info.st_mode))
-        return false;
+    // Only a regular file is opened (the check looks before it opens), and only one that has what
+    // the rows are read from: the readers below stay quiet about a file they cannot read, which
+    // would pass for an empty disk.
     if (vdBase::checkContentFile(contentPath, false).problem != vdBase::ContentProblem::None)
         return false;
     QList<vdBase::vdFolderData*> folders;

@@ -5,7 +5,7 @@
 #include "dialogs/NameChecks.h"
 #include "engine/IEngine.h"
 #include "engine/SizeText.h"
-#include "shell/Startup.h"
+#include "uikit/AppCatalog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -5,9 +5,9 @@
 #include "dialogs/ItemPath.h"
 #include "engine/IEngine.h"
 #include "engine/SizeText.h"
-#include "shell/Startup.h"
-#include "views/ContentWarning.h"
-#include "views/SummaryTexts.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/ContentWarning.h"
+#include "uikit/SummaryTexts.h"
 
 #include <QFileIconProvider>
 #include <QGridLayout>

@@ -2,8 +2,8 @@
 
 #include "dialogs/DialogLook.h"
 #include "engine/IEngine.h"
-#include "shell/Startup.h"
-#include "views/ItemRoles.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/ItemRoles.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

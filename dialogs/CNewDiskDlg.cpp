@@ -9,7 +9,7 @@
 #include "engine/IEngine.h"
 #include "platform/MountTable.h"
 #include "platform/OpticalDrive.h"
-#include "shell/Startup.h"
+#include "uikit/AppCatalog.h"
 
 #include <QComboBox>
 #include <QGridLayout>

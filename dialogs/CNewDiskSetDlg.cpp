@@ -10,8 +10,8 @@
 #include "engine/IEngine.h"
 #include "platform/OpticalDrive.h"
 #include "platform/UDisksMounter.h"
-#include "shell/AppConfig.h"
-#include "shell/Startup.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/AppConfig.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "dialogs/DialogLook.h"
 #include "dialogs/NameChecks.h"
 #include "engine/IEngine.h"
-#include "shell/Startup.h"
+#include "uikit/AppCatalog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "dialogs/DialogLook.h"
 #include "engine/IViewItem.h"
-#include "views/SummaryTexts.h"
+#include "uikit/SummaryTexts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,9 +5,9 @@
 #include "dialogs/PickFolder.h"
 #include "engine/IComparer.h"
 #include "engine/IEngine.h"
-#include "shell/Startup.h"
-#include "views/ContentWarning.h"
-#include "views/SummaryTexts.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/ContentWarning.h"
+#include "uikit/SummaryTexts.h"
 
 #include <QComboBox>
 #include <QDir>

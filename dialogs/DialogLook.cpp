@@ -1,8 +1,8 @@
 #include "dialogs/DialogLook.h"
 
 #include "engine/IDiskWriter.h"
-#include "shell/IconSet.h"
-#include "shell/Startup.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/IconSet.h"
 
 #include <algorithm>
 

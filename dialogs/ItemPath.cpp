@@ -1,7 +1,7 @@
 #include "dialogs/ItemPath.h"
 
 #include "engine/IEngine.h"
-#include "shell/Startup.h"
+#include "uikit/AppCatalog.h"
 
 QString itemPathText(vdEngine::IDiskItem* disk, int parentFolderId)
 {

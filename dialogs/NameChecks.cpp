@@ -2,8 +2,8 @@
 
 #include "engine/IDiskItem.h"
 #include "engine/IEngine.h"
-#include "shell/AppConfig.h"
-#include "shell/Startup.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/AppConfig.h"
 
 #include <QDir>
 #include <QFile>

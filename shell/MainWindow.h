@@ -2,9 +2,9 @@
 
 #include "dialogs/OpticalDriveState.h"
 #include "shell/DriveSource.h"
-#include "shell/IMainWindow.h"
-#include "shell/INavigationTreeBack.h"
 #include "shell/NavigationHistory.h"
+#include "uikit/IMainWindow.h"
+#include "uikit/INavigationTreeBack.h"
 
 #include <QList>
 #include <QMainWindow>

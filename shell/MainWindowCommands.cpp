@@ -11,14 +11,14 @@
 #include "dialogs/CNewGroupDlg.h"
 #include "dialogs/CNoteEditDlg.h"
 #include "engine/IEngine.h"
-#include "shell/CNavigationTree.h"
-#include "shell/IconSet.h"
-#include "shell/Startup.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/CNavigationTree.h"
+#include "uikit/IconSet.h"
+#include "uikit/ItemRoles.h"
 #include "views/CDiskPage.h"
 #include "views/CGroupPage.h"
 #include "views/CSavedFilesPage.h"
 #include "views/CSearchPage.h"
-#include "views/ItemRoles.h"
 
 #include <QLabel>
 #include <QMenu>

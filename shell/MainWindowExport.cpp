@@ -5,11 +5,11 @@
 #include "dialogs/ItemPath.h"
 #include "engine/CsvExporter.h"
 #include "engine/IEngine.h"
-#include "shell/Startup.h"
 #include "storage/Base.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/ItemRoles.h"
 #include "views/CDiskPage.h"
 #include "views/CSearchPage.h"
-#include "views/ItemRoles.h"
 #include "views/SearchRoles.h"
 
 #include <QDir>

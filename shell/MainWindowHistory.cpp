@@ -2,7 +2,7 @@
 #include "shell/MainWindow.h"
 
 #include "engine/IEngine.h"
-#include "shell/Startup.h"
+#include "uikit/AppCatalog.h"
 #include "views/CDiskPage.h"
 
 void MainWindow::addHistory(QTreeWidgetItem* row)

@@ -3,14 +3,14 @@
 #include "shell/MainWindow.h"
 
 #include "engine/IEngine.h"
-#include "shell/CNavigationTree.h"
-#include "shell/IconSet.h"
-#include "shell/Startup.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/CNavigationTree.h"
+#include "uikit/ContentWarning.h"
+#include "uikit/IconSet.h"
+#include "uikit/ItemRoles.h"
+#include "uikit/SummaryTexts.h"
 #include "views/CDiskPage.h"
 #include "views/CGroupPage.h"
-#include "views/ContentWarning.h"
-#include "views/ItemRoles.h"
-#include "views/SummaryTexts.h"
 
 #include <QLabel>
 #include <QMessageBox>

@@ -5,14 +5,14 @@
 #include "dialogs/CNoteEditDlg.h"
 
 #include "engine/IEngine.h"
-#include "shell/CAddressBar.h"
-#include "shell/CNavigationTree.h"
-#include "shell/IMainWindow.h"
-#include "shell/IconSet.h"
-#include "shell/Startup.h"
-#include "views/ContentWarning.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/CNavigationTree.h"
+#include "uikit/ContentWarning.h"
+#include "uikit/IMainWindow.h"
+#include "uikit/IconSet.h"
+#include "uikit/ItemRoles.h"
+#include "views/CAddressBar.h"
 #include "views/DiskTreeWidgetItem.h"
-#include "views/ItemRoles.h"
 #include "views/ListKeys.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/INavigationTreeBack.h"
+#include "uikit/INavigationTreeBack.h"
 #include "views/SortCycle.h"
 
 #include <QFrame>

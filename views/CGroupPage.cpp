@@ -3,11 +3,11 @@
 #include "dialogs/CNoteEditDlg.h"
 
 #include "engine/IEngine.h"
-#include "shell/IMainWindow.h"
-#include "shell/IconSet.h"
-#include "shell/Startup.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/IMainWindow.h"
+#include "uikit/IconSet.h"
+#include "uikit/ItemRoles.h"
 #include "views/GroupTreeWidgetItem.h"
-#include "views/ItemRoles.h"
 #include "views/ListKeys.h"
 
 #include <QHBoxLayout>

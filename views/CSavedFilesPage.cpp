@@ -4,13 +4,13 @@
 
 #include "engine/IComparer.h"
 #include "engine/IEngine.h"
-#include "shell/IMainWindow.h"
-#include "shell/IconSet.h"
-#include "shell/Startup.h"
-#include "views/ContentWarning.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/ContentWarning.h"
+#include "uikit/IMainWindow.h"
+#include "uikit/IconSet.h"
+#include "uikit/SummaryTexts.h"
 #include "views/FileManagerLink.h"
 #include "views/Place.h"
-#include "views/SummaryTexts.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -5,13 +5,13 @@
 
 #include "engine/IEngine.h"
 #include "engine/ISearcher.h"
-#include "shell/IMainWindow.h"
-#include "shell/IconSet.h"
-#include "shell/Startup.h"
-#include "views/ContentWarning.h"
-#include "views/ItemRoles.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/ContentWarning.h"
+#include "uikit/IMainWindow.h"
+#include "uikit/IconSet.h"
+#include "uikit/ItemRoles.h"
+#include "uikit/SummaryTexts.h"
 #include "views/SearchRoles.h"
-#include "views/SummaryTexts.h"
 #include "views/ViewDelegate.h"
 
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 #include "views/CStartPage.h"
 
 #include "engine/IEngine.h"
-#include "shell/IMainWindow.h"
-#include "shell/IconSet.h"
-#include "shell/Startup.h"
-#include "views/SummaryTexts.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/IMainWindow.h"
+#include "uikit/IconSet.h"
+#include "uikit/SummaryTexts.h"
 
 #include <QGridLayout>
 #include <QLabel>

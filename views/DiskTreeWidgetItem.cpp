@@ -2,9 +2,9 @@
 
 #include "engine/IFileItem.h"
 #include "engine/IFolderItem.h"
-#include "shell/IconSet.h"
-#include "views/ItemRoles.h"
-#include "views/SummaryTexts.h"
+#include "uikit/IconSet.h"
+#include "uikit/ItemRoles.h"
+#include "uikit/SummaryTexts.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>

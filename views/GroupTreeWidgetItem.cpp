@@ -1,10 +1,10 @@
 #include "views/GroupTreeWidgetItem.h"
 
 #include "engine/IDiskItem.h"
-#include "shell/IMainWindow.h"
-#include "shell/IconSet.h"
-#include "views/ContentWarning.h"
-#include "views/ItemRoles.h"
+#include "uikit/ContentWarning.h"
+#include "uikit/IMainWindow.h"
+#include "uikit/IconSet.h"
+#include "uikit/ItemRoles.h"
 
 GroupTreeWidgetItem::GroupTreeWidgetItem(IMainWindow* mainWindow)
     : QTreeWidgetItem(UserType), m_mainWindow(mainWindow)

@@ -3,9 +3,9 @@
 #include "engine/IDiskItem.h"
 #include "engine/IViewItem.h"
 #include "engine/SizeText.h"
-#include "views/ItemRoles.h"
+#include "uikit/ItemRoles.h"
+#include "uikit/SummaryTexts.h"
 #include "views/SearchRoles.h"
-#include "views/SummaryTexts.h"
 
 #include <QPainter>
 

@@ -2,13 +2,13 @@
 // the time to a filled, sorted list, beside the time to build the same QTreeWidget / QListWidget
 // rows with sorting off, in the same run. Runs offscreen.
 #include "engine/Searcher.h"
-#include "shell/CNavigationTree.h"
 #include "tests/engine/EngineFixtures.h"
 #include "tests/views/RecordingMainWindow.h"
 #include "tests/views/ViewsFixture.h"
+#include "uikit/CNavigationTree.h"
+#include "uikit/SummaryTexts.h"
 #include "views/CDiskPage.h"
 #include "views/CSearchPage.h"
-#include "views/SummaryTexts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

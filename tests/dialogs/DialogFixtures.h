@@ -4,13 +4,13 @@
 // engine, and a way to answer a modal window that a click opens.
 
 #include "engine/Engine.h"
-#include "shell/AppConfig.h"
-#include "shell/IconSet.h"
-#include "shell/Startup.h"
 #include "storage/Base.h"
 #include "storage/SqliteHandle.h"
 #include "tests/engine/EngineFixtures.h"
-#include "views/SummaryTexts.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/AppConfig.h"
+#include "uikit/IconSet.h"
+#include "uikit/SummaryTexts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

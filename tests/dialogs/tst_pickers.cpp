@@ -3,7 +3,7 @@
 #include "dialogs/PickFolder.h"
 #include "platform/MountTable.h"
 #include "tests/dialogs/DialogFixtures.h"
-#include "views/ItemRoles.h"
+#include "uikit/ItemRoles.h"
 
 #include <QTreeWidget>
 

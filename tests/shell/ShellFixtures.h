@@ -4,11 +4,11 @@
 // and engine, for tests that drive the main window and the views.
 
 #include "engine/Engine.h"
-#include "shell/AppConfig.h"
-#include "shell/IconSet.h"
-#include "shell/Startup.h"
 #include "storage/Base.h"
 #include "tests/engine/EngineFixtures.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/AppConfig.h"
+#include "uikit/IconSet.h"
 
 #include <QDir>
 #include <QTemporaryDir>

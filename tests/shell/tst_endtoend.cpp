@@ -9,15 +9,15 @@
 #include "dialogs/CSavedFilesCreateDlg.h"
 #include "dialogs/PickFolder.h"
 #include "engine/SizeText.h"
-#include "shell/CAddressBar.h"
-#include "shell/CNavigationTree.h"
 #include "shell/MainWindow.h"
 #include "storage/SqliteHandle.h"
 #include "tests/shell/ShellFixtures.h"
+#include "uikit/CNavigationTree.h"
+#include "uikit/ItemRoles.h"
+#include "views/CAddressBar.h"
 #include "views/CDiskPage.h"
 #include "views/CSavedFilesPage.h"
 #include "views/CSearchPage.h"
-#include "views/ItemRoles.h"
 #include "views/SearchRoles.h"
 
 #include <QAction>

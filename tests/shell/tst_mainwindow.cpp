@@ -6,13 +6,13 @@
 #include "dialogs/CGroupSelectDialog.h"
 #include "dialogs/CNoteEditDlg.h"
 #include "platform/MediaMonitor.h"
-#include "shell/CNavigationTree.h"
 #include "shell/MainWindow.h"
 #include "tests/Unprivileged.h"
 #include "tests/shell/ShellFixtures.h"
+#include "uikit/CNavigationTree.h"
+#include "uikit/ItemRoles.h"
 #include "views/CDiskPage.h"
 #include "views/CGroupPage.h"
-#include "views/ItemRoles.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,11 +2,11 @@
 // the window starts in.
 #include "acquisition/DetailExtensions.h"
 #include "engine/IEngine.h"
-#include "shell/AppConfig.h"
-#include "shell/IconSet.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "storage/Base.h"
+#include "uikit/AppConfig.h"
+#include "uikit/IconSet.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The shared summary texts in English and Russian, the note preview and the icon choosers.
-#include "shell/IconSet.h"
-#include "views/SummaryTexts.h"
+#include "uikit/IconSet.h"
+#include "uikit/SummaryTexts.h"
 
 #include <QApplication>
 #include <QTest>

@@ -7,8 +7,8 @@
 #include "engine/IDiskItem.h"
 #include "engine/IFileItem.h"
 #include "engine/IFolderItem.h"
-#include "shell/IMainWindow.h"
-#include "views/ItemRoles.h"
+#include "uikit/IMainWindow.h"
+#include "uikit/ItemRoles.h"
 
 #include <QStringList>
 #include <QTreeWidget>

@@ -4,10 +4,10 @@
 // set, the process-wide catalogue and engine. Disks are fed through the engine test helpers.
 
 #include "../engine/EngineFixtures.h"
-#include "shell/AppConfig.h"
-#include "shell/IconSet.h"
-#include "shell/Startup.h"
-#include "views/ItemRoles.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/AppConfig.h"
+#include "uikit/IconSet.h"
+#include "uikit/ItemRoles.h"
 
 #include <QDir>
 #include <QTemporaryDir>

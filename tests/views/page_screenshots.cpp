@@ -5,14 +5,14 @@
 #include "ViewsFixture.h"
 #include "engine/Engine.h"
 #include "engine/IComparer.h"
-#include "shell/IconSet.h"
 #include "storage/Base.h"
+#include "uikit/ContentWarning.h"
+#include "uikit/IconSet.h"
 #include "views/CDiskPage.h"
 #include "views/CGroupPage.h"
 #include "views/CSavedFilesPage.h"
 #include "views/CSearchPage.h"
 #include "views/CStartPage.h"
-#include "views/ContentWarning.h"
 
 #include <QApplication>
 #include <QFile>

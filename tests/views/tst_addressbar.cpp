@@ -2,8 +2,8 @@
 // buttons added by descending, and a path on another disk.
 #include "RecordingMainWindow.h"
 #include "ViewsFixture.h"
-#include "shell/CAddressBar.h"
-#include "shell/CAddressItem.h"
+#include "views/CAddressBar.h"
+#include "views/CAddressItem.h"
 
 #include <QSignalSpy>
 #include <QTest>

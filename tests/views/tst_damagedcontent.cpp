@@ -5,16 +5,16 @@
 #include "RecordingMainWindow.h"
 #include "ViewsFixture.h"
 #include "engine/Engine.h"
-#include "shell/CNavigationTree.h"
 #include "storage/Base.h"
 #include "storage/SqliteHandle.h"
 #include "tests/Unprivileged.h"
+#include "uikit/CNavigationTree.h"
+#include "uikit/ContentWarning.h"
+#include "uikit/SummaryTexts.h"
 #include "views/CDiskPage.h"
 #include "views/CGroupPage.h"
 #include "views/CSavedFilesPage.h"
 #include "views/CSearchPage.h"
-#include "views/ContentWarning.h"
-#include "views/SummaryTexts.h"
 
 #include <QApplication>
 #include <QDir>

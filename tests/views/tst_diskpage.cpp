@@ -4,9 +4,9 @@
 #include "PageTestHelpers.h"
 #include "RecordingMainWindow.h"
 #include "ViewsFixture.h"
-#include "shell/CAddressBar.h"
-#include "shell/CAddressItem.h"
-#include "shell/CNavigationTree.h"
+#include "uikit/CNavigationTree.h"
+#include "views/CAddressBar.h"
+#include "views/CAddressItem.h"
 #include "views/CDiskPage.h"
 
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "shell/IconSet.h"
+#include "uikit/IconSet.h"
 
 #include <QFile>
 #include <QFileIconProvider>

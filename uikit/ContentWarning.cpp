@@ -1,11 +1,11 @@
-#include "views/ContentWarning.h"
+#include "uikit/ContentWarning.h"
 
 #include "engine/ContentHealth.h"
 #include "engine/IDiskItem.h"
 #include "engine/IEngine.h"
-#include "shell/Startup.h"
-#include "views/ItemRoles.h"
-#include "views/SummaryTexts.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/ItemRoles.h"
+#include "uikit/SummaryTexts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "shell/CAddressBar.h"
+#include "views/CAddressBar.h"
 
 #include "engine/IEngine.h"
-#include "shell/CAddressItem.h"
-#include "shell/Startup.h"
+#include "uikit/AppCatalog.h"
+#include "views/CAddressItem.h"
 
 #include <unordered_set>
 

@@ -1,8 +1,8 @@
-#include "shell/CAddressItem.h"
+#include "views/CAddressItem.h"
 
 #include "engine/IDiskItem.h"
-#include "shell/CAddressBar.h"
-#include "shell/IconSet.h"
+#include "uikit/IconSet.h"
+#include "views/CAddressBar.h"
 
 CAddressItemPro::CAddressItemPro(CAddressBar* bar, const QString& text) : QToolButton(bar), m_bar(bar)
 {

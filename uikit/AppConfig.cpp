@@ -1,4 +1,4 @@
-#include "shell/AppConfig.h"
+#include "uikit/AppConfig.h"
 
 #include "acquisition/DetailExtensions.h"
 

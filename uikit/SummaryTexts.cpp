@@ -1,7 +1,7 @@
-#include "views/SummaryTexts.h"
+#include "uikit/SummaryTexts.h"
 
 #include "engine/SizeText.h"
-#include "shell/IconSet.h"
+#include "uikit/IconSet.h"
 
 #include <QCoreApplication>
 #include <QFileIconProvider>

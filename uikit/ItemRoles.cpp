@@ -1,4 +1,4 @@
-#include "views/ItemRoles.h"
+#include "uikit/ItemRoles.h"
 
 void ItemRoles::registerMetaTypes()
 {

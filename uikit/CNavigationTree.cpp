@@ -1,6 +1,6 @@
-#include "shell/CNavigationTree.h"
+#include "uikit/CNavigationTree.h"
 
-#include "shell/INavigationTreeBack.h"
+#include "uikit/INavigationTreeBack.h"
 
 CNavigationTree::CNavigationTree(INavigationTreeBack* back, QWidget* parent)
     : QTreeWidget(parent), m_back(back)

@@ -7,6 +7,7 @@
 #include "engine/CsvExport.h"
 #include "engine/IDiskSaver.h"
 #include "engine/IEngine.h"
+#include "engine/SearchOptions.h"
 #include "platform/NativeName.h"
 #include "shell/AppConfig.h"
 #include "shell/Startup.h"
@@ -133,14 +134,16 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         tr("Verdalo disk catalogue, without a window.\n\n"
            "Commands:\n"
            "  search TEXT     disks, folders and files whose name, note or details contain TEXT,\n"
-           "                  one per line: disk, path, kind, size, remark (tab-separated)\n"
+           "                  one per line: disk, path, kind, size, remark (tab-separated);\n"
+           "                  --glob PATTERN or --regex EXPR instead of TEXT match whole names\n"
            "  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group)\n"
            "  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes\n"
            "  export DISK     the folders and files of DISK as CSV (--output)",
            "Каталог дисков Verdalo без окна.\n\n"
            "Команды:\n"
            "  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,\n"
-           "                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию)\n"
+           "                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);\n"
+           "                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком\n"
            "  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)\n"
            "  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером\n"
            "  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)"));
@@ -175,6 +178,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
                                        "export: записать CSV в файл FILE вместо стандартного вывода."),
                                     QStringLiteral("FILE"));
     parser.addOptions({data, caseSensitive, noFiles, noFolders, noDisks, json, name, group, output});
+    const QList<QCommandLineOption> filters = searchFilterOptions();
+    parser.addOptions(filters);
     parser.addPositionalArgument(QStringLiteral("command"),
                                  tr("search, add, list or export.", "search, add, list или export."));
 
@@ -182,8 +187,11 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         return usageError(parser.errorText());
     // A repeated option would silently take its last value.
     const QStringList given = parser.optionNames();
-    for (const QCommandLineOption* option :
-         {&data, &caseSensitive, &noFiles, &noFolders, &noDisks, &json, &name, &group, &output}) {
+    QList<const QCommandLineOption*> options = {&data, &caseSensitive, &noFiles, &noFolders, &noDisks,
+                                                &json, &name,          &group,   &output};
+    for (const QCommandLineOption& filter : filters)
+        options.append(&filter);
+    for (const QCommandLineOption* option : std::as_const(options)) {
         const QString optionName = option->names().first();
         if (given.count(optionName) > 1)
             return usageError(
@@ -211,7 +219,7 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         QStringList commands;
     };
     const QString search = QLatin1String(commandSearch);
-    const QList<Belonging> belongings = {
+    QList<Belonging> belongings = {
         {&caseSensitive, {search}},
         {&noFiles, {search}},
         {&noFolders, {search}},
@@ -221,6 +229,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         {&group, {QLatin1String(commandAdd)}},
         {&output, {QLatin1String(commandExport)}},
     };
+    for (const QCommandLineOption& filter : filters)
+        belongings.append({&filter, {search}});
     const QStringList commands = {search, QLatin1String(commandAdd), QLatin1String(commandList),
                                   QLatin1String(commandExport)};
     if (!commands.contains(command))
@@ -231,16 +241,28 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
                                   .arg(b.option->names().first(), command));
     }
     const bool listCommand = command == QLatin1String(commandList);
-    if ((listCommand && args.size() > 2) || (!listCommand && args.size() != 2))
+    // A pattern stands in place of the search text.
+    const bool patterned = parser.isSet(QStringLiteral("glob")) || parser.isSet(QStringLiteral("regex"));
+    if (parser.isSet(QStringLiteral("glob")) && parser.isSet(QStringLiteral("regex")))
+        return usageError(tr("--glob and --regex do not go together", "--glob и --regex несовместимы"));
+    if (parser.isSet(QStringLiteral("in")) && parser.isSet(QStringLiteral("disk")))
+        return usageError(tr("--in and --disk do not go together", "--in и --disk несовместимы"));
+    const qsizetype wanted = patterned ? 1 : 2;
+    if ((listCommand && args.size() > 2) || (!listCommand && args.size() != wanted))
         return usageError(tr("wrong arguments for %1", "неверные аргументы команды %1").arg(command));
     if (command == QLatin1String(commandAdd) && !parser.isSet(name))
         return usageError(tr("add needs --name", "команде add нужен параметр --name"));
 
+    vdEngine::SearchOptions searchOptions;
+    if (command == search) {
+        if (const int status = readSearchOptions(parser, args, &searchOptions); status != Success)
+            return status;
+    }
     const bool writes = command == QLatin1String(commandAdd);
     if (const int status = openCatalogue(parser.value(data), applicationFolder, writes); status != Success)
         return status;
     if (command == search)
-        return runSearch(parser, args);
+        return runSearch(parser, searchOptions);
     if (writes)
         return runAdd(parser, args);
     if (listCommand)

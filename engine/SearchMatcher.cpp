@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <limits>
+
 namespace vdEngine {
 
 namespace {
@@ -63,6 +65,38 @@ QString searchOptionsProblem(const SearchOptions& options)
                 .arg(extension);
     }
     return QString();
+}
+
+qint64 byteCountFromText(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\s*([0-9]+)\\s*([KMGT]?)B?\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = shape.match(text);
+    if (!match.hasMatch())
+        return -1;
+    bool ok = false;
+    const qint64 number = match.captured(1).toLongLong(&ok);
+    if (!ok)
+        return -1;
+    const QString unit = match.captured(2).toUpper();
+    const int shift = unit.isEmpty() ? 0 : 10 * (int(QStringLiteral("KMGT").indexOf(unit)) + 1);
+    if (shift > 0 && number > (std::numeric_limits<qint64>::max() >> shift))
+        return -1;
+    return number << shift;
+}
+
+QStringList extensionsFromText(const QString& text)
+{
+    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+    QStringList extensions;
+    for (QString extension : text.split(separators, Qt::SkipEmptyParts)) {
+        if (extension.startsWith(QLatin1String("*.")))
+            extension.remove(0, 2);
+        else if (extension.startsWith(QLatin1Char('.')))
+            extension.remove(0, 1);
+        extensions.append(extension);
+    }
+    return extensions;
 }
 
 SearchMatcher::SearchMatcher(const SearchOptions& options)

@@ -57,5 +57,10 @@ struct SearchOptions
 // Why the options cannot be searched (an invalid regular expression, a range upside down), in
 // the user's language; empty when they can.
 QString searchOptionsProblem(const SearchOptions& options);
+// A byte count as typed: digits, optionally followed by K, M, G or T (powers of 1024, any case,
+// with or without a B); -1 when it is none or does not fit in 63 bits.
+qint64 byteCountFromText(const QString& text);
+// Extensions as typed, split by commas or white space; "*.iso" and ".iso" are "iso".
+QStringList extensionsFromText(const QString& text);
 
 } // namespace vdEngine

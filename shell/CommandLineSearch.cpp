@@ -20,26 +20,6 @@ using namespace cli;
 
 namespace {
 
-// A byte count: digits, optionally followed by K, M, G or T (powers of 1024, any case, with or
-// without a B). -1 when it is none or does not fit.
-qint64 parseSize(const QString& text)
-{
-    static const QRegularExpression shape(QStringLiteral("^([0-9]+)([KMGT]?)B?$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = shape.match(text);
-    if (!match.hasMatch())
-        return -1;
-    bool ok = false;
-    const qint64 number = match.captured(1).toLongLong(&ok);
-    if (!ok)
-        return -1;
-    const QString unit = match.captured(2).toUpper();
-    const int shift = unit.isEmpty() ? 0 : 10 * (int(QStringLiteral("KMGT").indexOf(unit)) + 1);
-    if (shift > 0 && number > (std::numeric_limits<qint64>::max() >> shift))
-        return -1;
-    return number << shift;
-}
-
 // A local date "YYYY-MM-DD", optionally with a time "THH:MM[:SS]" (or a space instead of the T);
 // invalid when it is none.
 QDateTime parseDate(const QString& text)
@@ -136,7 +116,7 @@ int CommandLine::readSearchOptions(const QCommandLineParser& parser, const QStri
                                       std::pair{QStringLiteral("max-size"), &options.maxSize}}) {
         if (!parser.isSet(name))
             continue;
-        *bound = parseSize(parser.value(name));
+        *bound = vdEngine::byteCountFromText(parser.value(name));
         if (*bound < 0)
             return usageError(tr("--%1 takes a number of bytes, optionally with K, M, G or T: %2",
                                  "--%1 принимает число байт, можно с K, M, G или T: %2")
@@ -175,14 +155,10 @@ int CommandLine::readSearchOptions(const QCommandLineParser& parser, const QStri
         options.noFiles = options.noFiles || !files;
     }
     if (parser.isSet(QStringLiteral("ext"))) {
-        for (QString extension : parser.value(QStringLiteral("ext")).split(QLatin1Char(','))) {
-            // "*.iso" and ".iso" say the same as "iso".
-            if (extension.startsWith(QLatin1String("*.")))
-                extension.remove(0, 2);
-            else if (extension.startsWith(QLatin1Char('.')))
-                extension.remove(0, 1);
-            options.extensions.append(extension);
-        }
+        options.extensions = vdEngine::extensionsFromText(parser.value(QStringLiteral("ext")));
+        if (options.extensions.isEmpty())
+            return usageError(tr("--ext takes a list of extensions, split by commas",
+                                 "--ext принимает список расширений через запятую"));
     }
     options.hasNote = parser.isSet(QStringLiteral("has-note"));
     if (const QString problem = vdEngine::searchOptionsProblem(options); !problem.isEmpty())

@@ -276,7 +276,8 @@ void TestCommandLine::searchValuesRefused_data()
     QTest::newRow("dates upside down")
         << QStringList{"--after", "2021-01-02", "--before", "2021-01-01"} << "date";
     QTest::newRow("unknown kind") << QStringList{"--kind", "dir"} << "--kind takes";
-    QTest::newRow("empty extension") << QStringList{"--ext", "iso,"} << "extension";
+    QTest::newRow("no extension") << QStringList{"--ext", " , "} << "--ext takes";
+    QTest::newRow("extension holding a slash") << QStringList{"--ext", "iso,a/b"} << "extension";
     QTest::newRow("--glob and --regex") << QStringList{"--glob", "a", "--regex", "b"} << "--glob and --regex";
     QTest::newRow("--in and --disk") << QStringList{"a", "--in", "G", "--disk", "D"} << "--in and --disk";
 }
@@ -418,6 +419,8 @@ void TestCommandLine::search_data()
     QTest::newRow("kind: disk") << QStringList{"--glob", "*", "--kind", "disk"}
                                 << QStringList{"Backup\t\tdisk\t1017\tBackup"};
     QTest::newRow("extensions") << QStringList{"e", "--ext", ".DAT,*.zip"} << QStringList{inner};
+    QTest::newRow("extensions split by spaces")
+        << QStringList{"--glob", "[pi]*", "--ext", "txt  dat"} << QStringList{inner, plain};
     QTest::newRow("one disk") << QStringList{"inner", "--disk", "Backup"} << QStringList{inner};
     QTest::newRow("has a note: none has") << QStringList{"inner", "--has-note"} << QStringList{};
 }

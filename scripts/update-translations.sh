@@ -10,7 +10,7 @@ lupdate="$(command -v lupdate || true)"
 [ -n "$lupdate" ] || lupdate=/usr/lib/qt6/bin/lupdate
 cd "$root"
 "$lupdate" -silent -no-obsolete -locations none -target-language ru \
-  shell views dialogs acquisition -ts "$out"
+  shell views dialogs acquisition engine -ts "$out"
 python3 - "$out" <<'PY'
 import sys
 import xml.etree.ElementTree as ET

@@ -103,10 +103,59 @@ bool IndexQuery::canAnswer(const QString& text)
     return !text.isEmpty() && !text.contains(QChar(0)) && text.isValidUtf16();
 }
 
+bool IndexQuery::canAnswer(const SearchOptions& options)
+{
+    return canAnswer(options.text);
+}
+
 IndexQuery::IndexQuery(const QString& text, bool caseSensitive_, bool files_, bool folders_)
     : upper(text.toUpper().toUtf8()), exact(text.toUtf8()), caseSensitive(caseSensitive_), files(files_),
       folders(folders_)
 {
+}
+
+IndexQuery::IndexQuery(const SearchOptions& options, const SearchMatcher& matcher)
+    : IndexQuery(options.text, options.caseSensitive, !options.noFiles,
+                 !options.noFolders && options.extensions.isEmpty())
+{
+    plain = matcher.plain();
+    hasNote = options.hasNote;
+    for (const QString& extension : matcher.upperExtensions())
+        extensions.push_back(extension.toUtf8());
+    if (options.pattern != SearchOptions::Pattern::Wildcards)
+        return; // a regular expression: every name is a candidate
+    for (const QString& literal : SearchMatcher::wildcardLiterals(options.text)) {
+        const QByteArray bytes = literal.toUtf8();
+        // Beyond ASCII, case-insensitive matching and upper case part ways (the Kelvin sign
+        // matches "k"): such a text is left to the searcher's own comparison.
+        if (isAscii(bytes.constData(), size_t(bytes.size())))
+            literals.push_back(bytes);
+    }
+}
+
+bool IndexQuery::nameMayMatch(const char* upperName, size_t length) const
+{
+    if (!isAscii(upperName, length))
+        return true;
+    for (const QByteArray& literal : literals) {
+        if (!memmem(upperName, length, literal.constData(), size_t(literal.size())))
+            return false;
+    }
+    return true;
+}
+
+bool IndexQuery::keeps(const char* upperName, size_t length, bool noted) const
+{
+    if (hasNote && !noted)
+        return false;
+    if (extensions.empty())
+        return true;
+    for (const QByteArray& extension : extensions) {
+        const auto size = size_t(extension.size());
+        if (length >= size && std::memcmp(upperName + length - size, extension.constData(), size) == 0)
+            return true;
+    }
+    return false;
 }
 
 std::shared_ptr<const DiskTexts> DiskTexts::read(const QString& path)
@@ -174,25 +223,39 @@ IndexCandidates DiskTexts::find(const IndexQuery& query) const
     auto nameAndNoteRows = [&query, &rows](const TextColumn& names, const TextColumn& notes,
                                            const std::vector<quint32>& noteRows) {
         rows.clear();
+        if (!query.plain) {
+            // A pattern is matched against names only.
+            for (quint32 row = 0; row < names.size(); ++row) {
+                if (query.nameMayMatch(names.textAt(row), names.lengthAt(row)))
+                    rows.push_back(row);
+            }
+            return;
+        }
         names.find(query.upper, &rows);
         std::vector<quint32> notesFound;
         notes.find(query.upper, &notesFound);
         for (const quint32 note : notesFound)
             rows.push_back(noteRows[note]);
     };
-    auto toRowids = [&rows](const RowNumbers& rowids, std::vector<qint64>* out) {
+    auto toRowids = [&query, &rows](const RowNumbers& rowids, const TextColumn& names,
+                                    const std::vector<quint32>& noteRows, std::vector<qint64>* out) {
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         out->reserve(rows.size());
-        for (const quint32 row : rows)
-            out->push_back(rowids.at(row));
+        for (const quint32 row : rows) {
+            // The rows with a note are in ascending order.
+            const bool noted = std::binary_search(noteRows.begin(), noteRows.end(), row);
+            if (query.keeps(names.textAt(row), names.lengthAt(row), noted))
+                out->push_back(rowids.at(row));
+        }
     };
 
     if (query.files) {
+        // A pattern looks at names only.
         std::vector<quint32> details;
-        if (query.caseSensitive)
+        if (query.plain && query.caseSensitive)
             m_detailExact.find(query.exact, &details);
-        else
+        else if (query.plain)
             m_detailUpper.find(query.upper, &details);
         for (const quint32 detail : details)
             found.details.emplace_back(m_detailFileIds[detail],
@@ -216,11 +279,11 @@ IndexCandidates DiskTexts::find(const IndexQuery& query) const
                 }
             }
         }
-        toRowids(m_fileRowids, &found.fileRowids);
+        toRowids(m_fileRowids, m_fileNames, m_fileNoteRows, &found.fileRowids);
     }
     if (query.folders) {
         nameAndNoteRows(m_folderNames, m_folderNotes, m_folderNoteRows);
-        toRowids(m_folderRowids, &found.folderRowids);
+        toRowids(m_folderRowids, m_folderNames, m_folderNoteRows, &found.folderRowids);
     }
     return found;
 }

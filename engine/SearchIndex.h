@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SearchMatcher.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -26,6 +28,7 @@ public:
     // Appends the position of every text holding `needle` (not empty, no NUL), ascending.
     void find(const QByteArray& needle, std::vector<quint32>* rows) const;
     const char* textAt(quint32 row) const { return m_text.data() + (row == 0 ? 0 : m_ends[row - 1] + 1); }
+    size_t lengthAt(quint32 row) const { return m_ends[row] - (row == 0 ? 0 : m_ends[row - 1] + 1); }
     size_t size() const { return m_ends.size(); }
     size_t bytes() const { return m_text.capacity() + m_ends.capacity() * sizeof(quint32); }
     void shrink();
@@ -63,13 +66,24 @@ struct IndexQuery
     // False for a text the index cannot answer exactly as the walk does (empty, holding a NUL
     // or a lone surrogate): such a search walks the content files.
     static bool canAnswer(const QString& text);
+    static bool canAnswer(const SearchOptions& options);
     IndexQuery(const QString& text, bool caseSensitive, bool files, bool folders);
+    IndexQuery(const SearchOptions& options, const SearchMatcher& matcher);
+    // Pattern: whether a name, in upper case, may match (it holds every plain text of the
+    // wildcards, or lies beyond ASCII where case-insensitive matching is not upper-case matching).
+    bool nameMayMatch(const char* upperName, size_t length) const;
+    // The filters the index can apply: a note, an extension.
+    bool keeps(const char* upperName, size_t length, bool hasNote) const;
 
     QByteArray upper; // the text in upper case
     QByteArray exact; // the text as typed
     bool caseSensitive;
     bool files;   // file names, notes and details
     bool folders; // folder names and notes
+    bool plain = true;
+    std::vector<QByteArray> literals; // pattern: what a name must hold, in upper case (ASCII)
+    bool hasNote = false;
+    std::vector<QByteArray> extensions; // in upper case, with their dot
 };
 
 // The rows of one disk that may be hits, to be read from the content file and decided there by

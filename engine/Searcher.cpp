@@ -86,7 +86,7 @@ void Searcher::setOptions(SearchOptions* options)
     wait(); // a run that has ended may still be winding its thread down
     // A copy: the run never reads the caller's record.
     m_options = *options;
-    m_matchText = m_options.caseSensitive ? m_options.text : m_options.text.toUpper();
+    m_matcher = SearchMatcher(m_options);
 }
 
 void Searcher::setIndexed(bool indexed)
@@ -103,10 +103,36 @@ void Searcher::prepareRun()
         return; // QThread::start does nothing on a running thread
     wait();
     m_walk = m_engine->takeWalk();
+    m_diskFacts.clear();
+    std::vector<Engine::WalkStep> kept;
+    kept.reserve(m_walk.size());
+    for (Engine::WalkStep& step : m_walk) {
+        if (step.disk && !inPlace(step.disk))
+            continue;
+        if (step.disk)
+            m_diskFacts[step.disk] = {step.disk->size(), step.disk->dateModify()};
+        kept.push_back(std::move(step));
+    }
+    m_walk = std::move(kept);
     m_heldRuns.push_back(m_engine->holdRetired());
     m_skipped = 0;
     m_cancel = false;
     m_active = true;
+}
+
+bool Searcher::inPlace(DiskItem* disk)
+{
+    if (!m_options.diskName.isEmpty() && disk->name() != m_options.diskName)
+        return false;
+    if (m_options.groupPath.isEmpty())
+        return true;
+    // The names from the top; a damaged catalogue may loop, so the climb stops at the tree's size.
+    QStringList names;
+    for (IGroupItem* group = m_engine->diskParent(disk); group && names.size() <= 4096;
+         group = m_engine->groupParent(group))
+        names.prepend(group->name());
+    return names.size() >= m_options.groupPath.size() &&
+           names.mid(0, m_options.groupPath.size()) == m_options.groupPath;
 }
 
 bool Searcher::stopIfCancelled()
@@ -119,7 +145,7 @@ bool Searcher::stopIfCancelled()
 
 void Searcher::run()
 {
-    if (m_indexed && IndexQuery::canAnswer(m_options.text))
+    if (m_indexed && IndexQuery::canAnswer(m_options))
         runIndexed();
     else
         runWalk();
@@ -142,7 +168,7 @@ void Searcher::runWalk()
 
 void Searcher::runIndexed()
 {
-    const IndexQuery query(m_options.text, m_options.caseSensitive, !m_options.noFiles, !m_options.noFolders);
+    const IndexQuery query(m_options, m_matcher);
     const size_t count = m_walk.size();
     std::vector<Prepared> prepared(count);
     // Guarded by `lock`: which steps are prepared. The helpers take the steps in walk order, so
@@ -282,25 +308,6 @@ bool Searcher::searchCandidates(const Engine::WalkStep& step, const Prepared& pr
     return goOn;
 }
 
-bool Searcher::contains(const QString& candidate) const
-{
-    if (m_options.caseSensitive)
-        return candidate.contains(m_matchText);
-    // Most names are plain ASCII: upper-case those into a reused buffer instead of a fresh string
-    // per row. Anything else goes through Qt's full case mapping.
-    const qsizetype length = candidate.size();
-    m_upper.resize(length);
-    QChar* out = m_upper.data();
-    const QChar* in = candidate.constData();
-    for (qsizetype i = 0; i < length; ++i) {
-        const char16_t c = in[i].unicode();
-        if (c >= 0x80)
-            return candidate.toUpper().contains(m_matchText);
-        out[i] = QChar(c >= 'a' && c <= 'z' ? char16_t(c - ('a' - 'A')) : c);
-    }
-    return m_upper.contains(m_matchText);
-}
-
 bool Searcher::searchDisk(const Engine::WalkStep& step)
 {
     DiskItem* disk = step.disk;
@@ -317,7 +324,9 @@ bool Searcher::searchDisk(const Engine::WalkStep& step)
     }
     if (goOn && !m_options.noFiles) {
         m_detailRemarks = QVector<QString>(qMax(0, filesCount));
-        base.runDetailSearch([this](const vdBase::vdDetailData* detail) { return matchDetail(detail); });
+        // A pattern looks at names only.
+        if (m_matcher.plain())
+            base.runDetailSearch([this](const vdBase::vdDetailData* detail) { return matchDetail(detail); });
         base.runFileSearch([this, disk](const vdBase::vdFileData* file) { return matchFile(disk, file); },
                            [this](const vdBase::vdFileData* file) { return fileRemark(file).has_value(); });
         m_detailRemarks = QVector<QString>();
@@ -354,12 +363,18 @@ bool Searcher::skipDisk(const Engine::WalkStep& step)
 
 bool Searcher::matchDisk(const Engine::WalkStep& step)
 {
+    if (!m_options.extensions.isEmpty())
+        return false; // a disk has no extension
     QString remark;
-    if (contains(step.name))
+    if (m_matcher.nameMatches(step.name))
         remark = step.name;
-    else if (!step.note.isEmpty() && contains(step.note))
+    else if (m_matcher.remarkMatches(step.note))
         remark = step.note;
     else
+        return false;
+    const auto facts = m_diskFacts.find(step.disk);
+    if (facts == m_diskFacts.end() || !m_matcher.keeps(facts->second.size, step.note, nullptr) ||
+        !m_matcher.keepsDate(facts->second.modified))
         return false;
     if (!m_engine->isDiskAlive(step.disk))
         return false;
@@ -369,7 +384,7 @@ bool Searcher::matchDisk(const Engine::WalkStep& step)
 
 bool Searcher::matchDetail(const vdBase::vdDetailData* detail)
 {
-    if (!contains(detail->text))
+    if (!m_matcher.contains(detail->text))
         return false;
     // A detail naming a file outside the disk's count is damage; it has nowhere to go.
     if (detail->fileId >= 0 && detail->fileId < m_detailRemarks.size())
@@ -379,11 +394,15 @@ bool Searcher::matchDetail(const vdBase::vdDetailData* detail)
 
 std::optional<QString> Searcher::fileRemark(const vdBase::vdFileData* file) const
 {
-    if (contains(file->name))
+    if (!m_matcher.keeps(file->size, file->note, &file->name))
+        return std::nullopt;
+    if (m_matcher.nameMatches(file->name))
         return file->name;
+    if (!m_matcher.plain())
+        return std::nullopt;
     if (!file->note.isEmpty()) {
         // A note, when there is one, speaks for the file instead of its details.
-        if (!contains(file->note))
+        if (!m_matcher.contains(file->note))
             return std::nullopt;
         return file->note;
     }
@@ -394,9 +413,11 @@ std::optional<QString> Searcher::fileRemark(const vdBase::vdFileData* file) cons
 
 std::optional<QString> Searcher::folderRemark(const vdBase::vdFolderData* folder) const
 {
-    if (contains(folder->name))
+    if (!m_matcher.keeps(folder->size, folder->note, nullptr))
+        return std::nullopt;
+    if (m_matcher.nameMatches(folder->name))
         return folder->name;
-    if (!folder->note.isEmpty() && contains(folder->note))
+    if (m_matcher.remarkMatches(folder->note))
         return folder->note;
     return std::nullopt;
 }
@@ -404,7 +425,7 @@ std::optional<QString> Searcher::folderRemark(const vdBase::vdFolderData* folder
 bool Searcher::matchFile(DiskItem* disk, const vdBase::vdFileData* file)
 {
     const std::optional<QString> remark = fileRemark(file);
-    if (!remark)
+    if (!remark || !m_matcher.keepsDate(file->dateModify))
         return false;
     FileItem* item = m_engine->placeFoundFile(disk, *file);
     // A second row of an id (a damaged file) is the same item: found once.
@@ -417,7 +438,7 @@ bool Searcher::matchFile(DiskItem* disk, const vdBase::vdFileData* file)
 bool Searcher::matchFolder(DiskItem* disk, const vdBase::vdFolderData* folder)
 {
     const std::optional<QString> remark = folderRemark(folder);
-    if (!remark)
+    if (!remark || !m_matcher.keepsDate(folder->dateModify))
         return false;
     FolderItem* item = m_engine->placeFoundFolder(disk, *folder);
     if (!item || !m_foundOnDisk.insert(item).second)

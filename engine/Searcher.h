@@ -4,11 +4,13 @@
 
 #include "engine/Engine.h"
 #include "engine/ISearcher.h"
+#include "engine/SearchMatcher.h"
 
 #include <QVector>
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -63,6 +65,8 @@ protected:
     void prepareRun() override;
 
 private:
+    // GUI thread: whether the disk lies in the options' group (or below) and has the options' name.
+    bool inPlace(DiskItem* disk);
     struct Hit
     {
         IDiskItem* disk;
@@ -104,7 +108,6 @@ private:
     // Search thread: counts a disk whose content file cannot be searched and matches its record.
     bool skipDisk(const Engine::WalkStep& step);
     bool stopIfCancelled();
-    bool contains(const QString& candidate) const;
     bool matchDisk(const Engine::WalkStep& step);
     bool matchDetail(const vdBase::vdDetailData* detail);
     // The remark a row is found with, or nothing when it does not match. Reads no dates, so it
@@ -116,10 +119,15 @@ private:
 
     Engine* m_engine;
     SearchOptions m_options;
-    // The options' text, in upper case unless the search is case-sensitive.
-    QString m_matchText;
-    mutable QString m_upper; // the search thread's scratch copy of a candidate in upper case
+    SearchMatcher m_matcher;
     std::vector<Engine::WalkStep> m_walk;
+    // The size and modification date of each disk of the walk, read with it on the GUI thread.
+    struct DiskFacts
+    {
+        qint64 size = 0;
+        QDateTime modified;
+    };
+    std::unordered_map<const DiskItem*, DiskFacts> m_diskFacts;
     // The detail remark table: per file id of the disk being searched, the last matching detail
     // text. Only alive during a disk's files phase.
     QVector<QString> m_detailRemarks;

@@ -771,6 +771,121 @@
       <comment>Отменить</comment>
       <translation>Отменить</translation>
     </message>
+    <message>
+      <source>Only with a &amp;note</source>
+      <comment>Только с &amp;примечанием</comment>
+      <translation>Только с &amp;примечанием</translation>
+    </message>
+    <message>
+      <source>The search page searches while the text is typed.</source>
+      <comment>Страница поиска ищет, пока набирается текст.</comment>
+      <translation>Страница поиска ищет, пока набирается текст.</translation>
+    </message>
+    <message>
+      <source>Narrow down</source>
+      <comment>Уточнить</comment>
+      <translation>Уточнить</translation>
+    </message>
+    <message>
+      <source>Text within names, notes and details</source>
+      <comment>Текст в именах, примечаниях и сведениях</comment>
+      <translation>Текст в именах, примечаниях и сведениях</translation>
+    </message>
+    <message>
+      <source>Wildcards on whole names (* ?)</source>
+      <comment>Шаблон для имени целиком (* ?)</comment>
+      <translation>Шаблон для имени целиком (* ?)</translation>
+    </message>
+    <message>
+      <source>Regular expression on whole names</source>
+      <comment>Регулярное выражение для имени целиком</comment>
+      <translation>Регулярное выражение для имени целиком</translation>
+    </message>
+    <message>
+      <source>&amp;Match:</source>
+      <comment>&amp;Сравнение:</comment>
+      <translation>&amp;Сравнение:</translation>
+    </message>
+    <message>
+      <source>&amp;Only in:</source>
+      <comment>&amp;Только в:</comment>
+      <translation>&amp;Только в:</translation>
+    </message>
+    <message>
+      <source>any</source>
+      <comment>любой</comment>
+      <translation>любой</translation>
+    </message>
+    <message>
+      <source>Bytes; K, M, G, T for powers of 1024</source>
+      <comment>Байты; K, M, G, T - степени 1024</comment>
+      <translation>Байты; K, M, G, T - степени 1024</translation>
+    </message>
+    <message>
+      <source>Si&amp;ze from:</source>
+      <comment>&amp;Размер от:</comment>
+      <translation>&amp;Размер от:</translation>
+    </message>
+    <message>
+      <source>Size up to</source>
+      <comment>Размер до</comment>
+      <translation>Размер до</translation>
+    </message>
+    <message>
+      <source>Modified &amp;from:</source>
+      <comment>&amp;Изменён с:</comment>
+      <translation>&amp;Изменён с:</translation>
+    </message>
+    <message>
+      <source>&amp;until:</source>
+      <comment>п&amp;о:</comment>
+      <translation>п&amp;о:</translation>
+    </message>
+    <message>
+      <source>Modified from</source>
+      <comment>Изменён с</comment>
+      <translation>Изменён с</translation>
+    </message>
+    <message>
+      <source>Modified until</source>
+      <comment>Изменён по</comment>
+      <translation>Изменён по</translation>
+    </message>
+    <message>
+      <source>any, or e.g. iso, jpg</source>
+      <comment>любые, или например iso, jpg</comment>
+      <translation>любые, или например iso, jpg</translation>
+    </message>
+    <message>
+      <source>&amp;Extensions:</source>
+      <comment>Р&amp;асширения:</comment>
+      <translation>Р&amp;асширения:</translation>
+    </message>
+    <message>
+      <source>Problem</source>
+      <comment>Ошибка</comment>
+      <translation>Ошибка</translation>
+    </message>
+    <message>
+      <source>Disk %1</source>
+      <comment>Диск %1</comment>
+      <translation>Диск %1</translation>
+    </message>
+    <message>
+      <source>The size "%1" is not a number of bytes (optionally with K, M, G or T).</source>
+      <comment>Размер «%1» не является числом байт (можно с K, M, G или T).</comment>
+      <translation>Размер «%1» не является числом байт (можно с K, M, G или T).</translation>
+    </message>
+    <message>
+      <source>Search as you t&amp;ype</source>
+      <comment>Искать при &amp;наборе</comment>
+      <translation>Искать при &amp;наборе</translation>
+    </message>
+    <message>
+      <source>&amp;to:</source>
+      <comment>&amp;до:</comment>
+      <translation>&amp;до:</translation>
+    </message>
   </context>
   <context>
     <name>CSearchPage</name>
@@ -842,32 +957,6 @@
   </context>
   <context>
     <name>CommandLine</name>
-    <message>
-      <source>Verdalo disk catalogue, without a window.
-
-Commands:
-  search TEXT     disks, folders and files whose name, note or details contain TEXT,
-                  one per line: disk, path, kind, size, remark (tab-separated)
-  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group)
-  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
-  export DISK     the folders and files of DISK as CSV (--output)</source>
-      <comment>Каталог дисков Verdalo без окна.
-
-Команды:
-  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
-                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию)
-  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)
-  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)</comment>
-      <translation>Каталог дисков Verdalo без окна.
-
-Команды:
-  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
-                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию)
-  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)
-  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)</translation>
-    </message>
     <message>
       <source>Use the data folder DIR instead of the one path.ini names.</source>
       <comment>Использовать папку данных DIR вместо указанной в path.ini.</comment>
@@ -1097,6 +1186,120 @@ Commands:
       <source>its content file %1 cannot be read: %2</source>
       <comment>его файл содержимого %1 не читается: %2</comment>
       <translation>его файл содержимого %1 не читается: %2</translation>
+    </message>
+    <message>
+      <source>Verdalo disk catalogue, without a window.
+
+Commands:
+  search TEXT     disks, folders and files whose name, note or details contain TEXT,
+                  one per line: disk, path, kind, size, remark (tab-separated);
+                  --glob PATTERN or --regex EXPR instead of TEXT match whole names
+  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group)
+  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
+  export DISK     the folders and files of DISK as CSV (--output)</source>
+      <comment>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
+                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)</comment>
+      <translation>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
+                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)</translation>
+    </message>
+    <message>
+      <source>--glob and --regex do not go together</source>
+      <comment>--glob и --regex несовместимы</comment>
+      <translation>--glob и --regex несовместимы</translation>
+    </message>
+    <message>
+      <source>--in and --disk do not go together</source>
+      <comment>--in и --disk несовместимы</comment>
+      <translation>--in и --disk несовместимы</translation>
+    </message>
+    <message>
+      <source>search: names matching PATTERN as a whole (* any characters, ? one), instead of TEXT.</source>
+      <comment>search: имена, целиком подходящие под ШАБЛОН (* любые символы, ? один), вместо ТЕКСТА.</comment>
+      <translation>search: имена, целиком подходящие под ШАБЛОН (* любые символы, ? один), вместо ТЕКСТА.</translation>
+    </message>
+    <message>
+      <source>search: names matching the regular expression EXPR as a whole, instead of TEXT.</source>
+      <comment>search: имена, целиком подходящие под регулярное выражение EXPR, вместо ТЕКСТА.</comment>
+      <translation>search: имена, целиком подходящие под регулярное выражение EXPR, вместо ТЕКСТА.</translation>
+    </message>
+    <message>
+      <source>search: at least SIZE bytes (suffixes K, M, G, T: powers of 1024).</source>
+      <comment>search: не меньше SIZE байт (суффиксы K, M, G, T: степени 1024).</comment>
+      <translation>search: не меньше SIZE байт (суффиксы K, M, G, T: степени 1024).</translation>
+    </message>
+    <message>
+      <source>search: at most SIZE bytes.</source>
+      <comment>search: не больше SIZE байт.</comment>
+      <translation>search: не больше SIZE байт.</translation>
+    </message>
+    <message>
+      <source>search: modified at or after DATE (YYYY-MM-DD[THH:MM[:SS]], local time).</source>
+      <comment>search: изменены в DATE или позже (ГГГГ-ММ-ДД[TЧЧ:ММ[:СС]], местное время).</comment>
+      <translation>search: изменены в DATE или позже (ГГГГ-ММ-ДД[TЧЧ:ММ[:СС]], местное время).</translation>
+    </message>
+    <message>
+      <source>search: modified before DATE.</source>
+      <comment>search: изменены раньше DATE.</comment>
+      <translation>search: изменены раньше DATE.</translation>
+    </message>
+    <message>
+      <source>search: only disks, folders or files (disk, folder, file; several split by commas).</source>
+      <comment>search: только диски, папки или файлы (disk, folder, file; несколько через запятую).</comment>
+      <translation>search: только диски, папки или файлы (disk, folder, file; несколько через запятую).</translation>
+    </message>
+    <message>
+      <source>search: only files with one of the extensions LIST (comma-separated, any case).</source>
+      <comment>search: только файлы с одним из расширений LIST (через запятую, любой регистр).</comment>
+      <translation>search: только файлы с одним из расширений LIST (через запятую, любой регистр).</translation>
+    </message>
+    <message>
+      <source>search: only the disks of the group Group/Sub and its sub-groups.</source>
+      <comment>search: только диски группы Группа/Подгруппа и её подгрупп.</comment>
+      <translation>search: только диски группы Группа/Подгруппа и её подгрупп.</translation>
+    </message>
+    <message>
+      <source>search: only the disk NAME.</source>
+      <comment>search: только диск NAME.</comment>
+      <translation>search: только диск NAME.</translation>
+    </message>
+    <message>
+      <source>search: only what has a note.</source>
+      <comment>search: только то, у чего есть примечание.</comment>
+      <translation>search: только то, у чего есть примечание.</translation>
+    </message>
+    <message>
+      <source>--%1 takes a number of bytes, optionally with K, M, G or T: %2</source>
+      <comment>--%1 принимает число байт, можно с K, M, G или T: %2</comment>
+      <translation>--%1 принимает число байт, можно с K, M, G или T: %2</translation>
+    </message>
+    <message>
+      <source>--%1 takes a date YYYY-MM-DD, optionally with a time THH:MM or THH:MM:SS: %2</source>
+      <comment>--%1 принимает дату ГГГГ-ММ-ДД, можно со временем TЧЧ:ММ или TЧЧ:ММ:СС: %2</comment>
+      <translation>--%1 принимает дату ГГГГ-ММ-ДД, можно со временем TЧЧ:ММ или TЧЧ:ММ:СС: %2</translation>
+    </message>
+    <message>
+      <source>--kind takes disk, folder or file: %1</source>
+      <comment>--kind принимает disk, folder или file: %1</comment>
+      <translation>--kind принимает disk, folder или file: %1</translation>
+    </message>
+    <message>
+      <source>--ext takes a list of extensions, split by commas</source>
+      <comment>--ext принимает список расширений через запятую</comment>
+      <translation>--ext принимает список расширений через запятую</translation>
     </message>
   </context>
   <context>
@@ -1524,6 +1727,34 @@ Commands:
       <source>The file &lt;b&gt;%1&lt;/b&gt; is in the way of this disk's content file</source>
       <comment>Файл &lt;b&gt;%1&lt;/b&gt; мешает файлу содержимого этого диска</comment>
       <translation>Файл &lt;b&gt;%1&lt;/b&gt; мешает файлу содержимого этого диска</translation>
+    </message>
+  </context>
+  <context>
+    <name>SearchOptions</name>
+    <message>
+      <source>the pattern is empty</source>
+      <comment>шаблон пуст</comment>
+      <translation>шаблон пуст</translation>
+    </message>
+    <message>
+      <source>the regular expression is invalid at character %1: %2</source>
+      <comment>регулярное выражение ошибочно в символе %1: %2</comment>
+      <translation>регулярное выражение ошибочно в символе %1: %2</translation>
+    </message>
+    <message>
+      <source>the smallest size is above the largest</source>
+      <comment>наименьший размер больше наибольшего</comment>
+      <translation>наименьший размер больше наибольшего</translation>
+    </message>
+    <message>
+      <source>the first date is after the last</source>
+      <comment>начальная дата позже конечной</comment>
+      <translation>начальная дата позже конечной</translation>
+    </message>
+    <message>
+      <source>the extension "%1" is not a name's ending without its dot</source>
+      <comment>расширение «%1» не является окончанием имени без точки</comment>
+      <translation>расширение «%1» не является окончанием имени без точки</translation>
     </message>
   </context>
   <context>

@@ -10,7 +10,7 @@ lupdate="$(command -v lupdate || true)"
 [ -n "$lupdate" ] || lupdate=/usr/lib/qt6/bin/lupdate
 cd "$root"
 "$lupdate" -silent -no-obsolete -locations none -target-language ru \
-  uikit dialogs views shell acquisition -ts "$out"
+  uikit dialogs views shell acquisition engine -ts "$out"
 python3 - "$out" <<'PY'
 import sys
 import xml.etree.ElementTree as ET

@@ -1,4 +1,5 @@
 #include "shell/CommandLine.h"
+#include "shell/CommandLineLines.h"
 
 #include "acquisition/CFolderScaner.h"
 #include "dialogs/ItemPath.h"
@@ -6,6 +7,7 @@
 #include "engine/CsvExport.h"
 #include "engine/IDiskSaver.h"
 #include "engine/IEngine.h"
+#include "engine/SearchOptions.h"
 #include "platform/NativeName.h"
 #include "storage/Base.h"
 #include "storage/ContentCheck.h"
@@ -32,115 +34,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// One field of a tab-separated line: a tab or a line break inside a name or a note would break
-// the line apart, so they (and the backslash that escapes them) are written as \t, \n, \r, \\.
-QString tabField(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '\\':
-            out += QLatin1String("\\\\");
-            break;
-        case '\t':
-            out += QLatin1String("\\t");
-            break;
-        case '\n':
-            out += QLatin1String("\\n");
-            break;
-        case '\r':
-            out += QLatin1String("\\r");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-QByteArray tabLine(const QStringList& fields)
-{
-    QStringList escaped;
-    for (const QString& f : fields)
-        escaped.append(tabField(f));
-    return escaped.join(QLatin1Char('\t')).toUtf8() + '\n';
-}
-
-const char* kindName(int type)
-{
-    switch (type) {
-    case vdEngine::IViewItem::FileType:
-        return "file";
-    case vdEngine::IViewItem::FolderType:
-        return "folder";
-    case vdEngine::IViewItem::GroupType:
-        return "group";
-    default:
-        return "disk";
-    }
-}
-
-// Every disk below a group (the root when null), its sub-groups included, depth first: a group's
-// own disks before those of its sub-groups. Each group id is entered once, and without recursion:
-// a damaged catalogue may list a group below itself, or two groups under one id.
-void collectDisks(vdEngine::IGroupItem* group, QList<vdEngine::IDiskItem*>* out)
-{
-    QSet<int> entered;
-    if (group)
-        entered.insert(group->id());
-    QList<vdEngine::IGroupItem*> pending{group};
-    while (!pending.isEmpty()) {
-        vdEngine::IGroupItem* next = pending.takeLast();
-        std::unique_ptr<vdEngine::Iterator<vdEngine::IDiskItem>> disks(next ? engine->diskIterator(next)
-                                                                            : engine->rootDiskIterator());
-        for (disks->first(); disks->isValid(); disks->next())
-            out->append(disks->current());
-        std::unique_ptr<vdEngine::Iterator<vdEngine::IGroupItem>> groups(next ? engine->groupIterator(next)
-                                                                              : engine->rootGroupIterator());
-        QList<vdEngine::IGroupItem*> below;
-        for (groups->first(); groups->isValid(); groups->next()) {
-            if (!entered.contains(groups->current()->id())) {
-                entered.insert(groups->current()->id());
-                below.append(groups->current());
-            }
-        }
-        // Taken from the end: the first sub-group is entered first.
-        for (auto it = below.crbegin(); it != below.crend(); ++it)
-            pending.append(*it);
-    }
-}
-
-// The bytes of every disk below a group. Sizes read from a damaged or edited catalogue may be
-// anything: the sum stops at the ends of the 64-bit range instead of wrapping.
-qint64 sizeOfDisks(vdEngine::IGroupItem* group)
-{
-    QList<vdEngine::IDiskItem*> disks;
-    collectDisks(group, &disks);
-    qint64 total = 0;
-    for (vdEngine::IDiskItem* disk : disks) {
-        qint64 sum = 0;
-        if (qAddOverflow(total, disk->size(), &sum))
-            sum = disk->size() > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-        total = sum;
-    }
-    return total;
-}
-
-QByteArray diskListLine(vdEngine::IDiskItem* disk)
-{
-    return tabLine({QStringLiteral("disk"), disk->name(), QString::number(disk->foldersCount()),
-                    QString::number(disk->filesCount()), QString::number(disk->size())});
-}
-
-const char* const commandSearch = "search";
-const char* const commandAdd = "add";
-const char* const commandList = "list";
-const char* const commandExport = "export";
-
-} // namespace
+using namespace cli;
 
 CommandLine::CommandLine() : m_out(STDOUT_FILENO, true), m_err(STDERR_FILENO, false) {}
 
@@ -240,14 +134,16 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         tr("Verdalo disk catalogue, without a window.\n\n"
            "Commands:\n"
            "  search TEXT     disks, folders and files whose name, note or details contain TEXT,\n"
-           "                  one per line: disk, path, kind, size, remark (tab-separated)\n"
+           "                  one per line: disk, path, kind, size, remark (tab-separated);\n"
+           "                  --glob PATTERN or --regex EXPR instead of TEXT match whole names\n"
            "  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group)\n"
            "  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes\n"
            "  export DISK     the folders and files of DISK as CSV (--output)",
            "Каталог дисков Verdalo без окна.\n\n"
            "Команды:\n"
            "  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,\n"
-           "                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию)\n"
+           "                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);\n"
+           "                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком\n"
            "  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)\n"
            "  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером\n"
            "  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)"));
@@ -282,6 +178,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
                                        "export: записать CSV в файл FILE вместо стандартного вывода."),
                                     QStringLiteral("FILE"));
     parser.addOptions({data, caseSensitive, noFiles, noFolders, noDisks, json, name, group, output});
+    const QList<QCommandLineOption> filters = searchFilterOptions();
+    parser.addOptions(filters);
     parser.addPositionalArgument(QStringLiteral("command"),
                                  tr("search, add, list or export.", "search, add, list или export."));
 
@@ -289,8 +187,11 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         return usageError(parser.errorText());
     // A repeated option would silently take its last value.
     const QStringList given = parser.optionNames();
-    for (const QCommandLineOption* option :
-         {&data, &caseSensitive, &noFiles, &noFolders, &noDisks, &json, &name, &group, &output}) {
+    QList<const QCommandLineOption*> options = {&data, &caseSensitive, &noFiles, &noFolders, &noDisks,
+                                                &json, &name,          &group,   &output};
+    for (const QCommandLineOption& filter : filters)
+        options.append(&filter);
+    for (const QCommandLineOption* option : std::as_const(options)) {
         const QString optionName = option->names().first();
         if (given.count(optionName) > 1)
             return usageError(
@@ -318,7 +219,7 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         QStringList commands;
     };
     const QString search = QLatin1String(commandSearch);
-    const QList<Belonging> belongings = {
+    QList<Belonging> belongings = {
         {&caseSensitive, {search}},
         {&noFiles, {search}},
         {&noFolders, {search}},
@@ -328,6 +229,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         {&group, {QLatin1String(commandAdd)}},
         {&output, {QLatin1String(commandExport)}},
     };
+    for (const QCommandLineOption& filter : filters)
+        belongings.append({&filter, {search}});
     const QStringList commands = {search, QLatin1String(commandAdd), QLatin1String(commandList),
                                   QLatin1String(commandExport)};
     if (!commands.contains(command))
@@ -338,16 +241,28 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
                                   .arg(b.option->names().first(), command));
     }
     const bool listCommand = command == QLatin1String(commandList);
-    if ((listCommand && args.size() > 2) || (!listCommand && args.size() != 2))
+    // A pattern stands in place of the search text.
+    const bool patterned = parser.isSet(QStringLiteral("glob")) || parser.isSet(QStringLiteral("regex"));
+    if (parser.isSet(QStringLiteral("glob")) && parser.isSet(QStringLiteral("regex")))
+        return usageError(tr("--glob and --regex do not go together", "--glob и --regex несовместимы"));
+    if (parser.isSet(QStringLiteral("in")) && parser.isSet(QStringLiteral("disk")))
+        return usageError(tr("--in and --disk do not go together", "--in и --disk несовместимы"));
+    const qsizetype wanted = patterned ? 1 : 2;
+    if ((listCommand && args.size() > 2) || (!listCommand && args.size() != wanted))
         return usageError(tr("wrong arguments for %1", "неверные аргументы команды %1").arg(command));
     if (command == QLatin1String(commandAdd) && !parser.isSet(name))
         return usageError(tr("add needs --name", "команде add нужен параметр --name"));
 
+    vdEngine::SearchOptions searchOptions;
+    if (command == search) {
+        if (const int status = readSearchOptions(parser, args, &searchOptions); status != Success)
+            return status;
+    }
     const bool writes = command == QLatin1String(commandAdd);
     if (const int status = openCatalogue(parser.value(data), applicationFolder, writes); status != Success)
         return status;
     if (command == search)
-        return runSearch(parser, args);
+        return runSearch(parser, searchOptions);
     if (writes)
         return runAdd(parser, args);
     if (listCommand)
@@ -461,272 +376,4 @@ vdEngine::IDiskItem* CommandLine::findDisk(const QString& diskName)
             return disk;
     }
     return nullptr;
-}
-
-int CommandLine::runSearch(const QCommandLineParser& parser, const QStringList& args)
-{
-    vdEngine::SearchOptions options;
-    options.text = args.at(1);
-    options.caseSensitive = parser.isSet(QStringLiteral("case-sensitive"));
-    options.noFiles = parser.isSet(QStringLiteral("no-files"));
-    options.noFolders = parser.isSet(QStringLiteral("no-folders"));
-    options.noDisks = parser.isSet(QStringLiteral("no-disks"));
-    if (options.text.isEmpty())
-        return refuse(tr("the search text must not be empty", "текст поиска не должен быть пустым"));
-
-    struct Hit
-    {
-        vdEngine::IDiskItem* disk;
-        vdEngine::IViewItem* item;
-        QString remark;
-    };
-    QList<Hit> hits;
-    vdEngine::ISearcher* searcher = engine->searcher();
-    QEventLoop loop;
-    QObject::connect(searcher, &vdEngine::ISearcher::progressFromSearch, &loop,
-                     [&hits](vdEngine::IDiskItem* disk, vdEngine::IViewItem* item, const QString& remark) {
-                         hits.append({disk, item, remark});
-                     });
-    QObject::connect(searcher, &vdEngine::ISearcher::finishFromSearch, &loop, &QEventLoop::quit);
-    searcher->setOptions(&options);
-    searcher->start();
-    loop.exec();
-    searcher->wait();
-
-    // The paths are read only now: while the search ran, its thread had the disks.
-    const bool asJson = parser.isSet(QStringLiteral("json"));
-    for (const Hit& hit : hits) {
-        QString path;
-        qint64 size = hit.disk->size();
-        int type = vdEngine::IViewItem::DiskType;
-        if (hit.item) {
-            type = hit.item->type();
-            size = type == vdEngine::IViewItem::FileType
-                       ? static_cast<vdEngine::IFileItem*>(hit.item)->size()
-                       : static_cast<vdEngine::IFolderItem*>(hit.item)->size();
-            path = itemFullPath(hit.disk, hit.item);
-        }
-        if (asJson) {
-            const QJsonObject object{{QStringLiteral("disk"), hit.disk->name()},
-                                     {QStringLiteral("path"), path},
-                                     {QStringLiteral("kind"), QLatin1String(kindName(type))},
-                                     {QStringLiteral("size"), size},
-                                     {QStringLiteral("remark"), hit.remark}};
-            print(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
-        } else {
-            print(tabLine(
-                {hit.disk->name(), path, QLatin1String(kindName(type)), QString::number(size), hit.remark}));
-        }
-    }
-    if (!m_out.flushOut())
-        return cannotWriteOutput();
-    const int skipped = searcher->skippedDisks();
-    if (skipped == 0)
-        return Success;
-    // The hits are all there is to find on the other disks; the line says which were left out.
-    QStringList names;
-    QList<vdEngine::IDiskItem*> disks;
-    collectDisks(nullptr, &disks);
-    for (vdEngine::IDiskItem* disk : std::as_const(disks)) {
-        if (engine->contentHealth(disk).unusable())
-            names.append(tabField(disk->name()));
-    }
-    refuse(tr("skipped %1 disks whose content file is missing or damaged: %2",
-              "пропущено дисков с отсутствующим или повреждённым файлом содержимого: %1 (%2)")
-               .arg(skipped)
-               .arg(names.join(QStringLiteral(", "))));
-    return Incomplete;
-}
-
-int CommandLine::runAdd(const QCommandLineParser& parser, const QStringList& args)
-{
-    // An empty path would name the current folder.
-    if (args.at(1).isEmpty())
-        return refuse(tr("the folder path must not be empty", "путь к папке не должен быть пустым"));
-    const QString folder = QDir(args.at(1)).absolutePath();
-    const QString diskName = parser.value(QStringLiteral("name"));
-    struct stat folderStatus;
-    // The path's bytes as given (main() decodes the arguments losslessly), not Qt's encoding.
-    if (::stat(vdPlatform::NativeName::toNative(folder).constData(), &folderStatus) != 0 ||
-        !S_ISDIR(folderStatus.st_mode))
-        return refuse(tr("no folder %1", "папка %1 не найдена").arg(QDir::toNativeSeparators(folder)));
-    // The checks of the new disk dialog, in its order.
-    if (diskName.isEmpty())
-        return refuse(tr("the disk name must not be empty", "имя диска не должно быть пустым"));
-    if (!isValidDiskName(diskName))
-        return refuse(tr("the disk name %1 is incorrect: the symbols < > : \" / \\ | ? *, control "
-                         "characters and special device names are denied, and it must not be too long",
-                         "имя диска %1 некорректное: символы < > : \" / \\ | ? *, управляющие символы и "
-                         "специальные имена устройств запрещены, и оно не должно быть слишком длинным")
-                          .arg(diskName));
-    if (const QString taken = nameTakenReason(diskName); !taken.isEmpty())
-        return refuse(taken);
-    bool groupFound = true;
-    vdEngine::IGroupItem* target = nullptr;
-    if (parser.isSet(QStringLiteral("group"))) {
-        target = findGroup(parser.value(QStringLiteral("group")), &groupFound);
-        if (!groupFound)
-            return refuse(
-                tr("no group %1", "группа %1 не найдена").arg(parser.value(QStringLiteral("group"))));
-    }
-
-    std::unique_ptr<vdEngine::IDiskSaver> saver(engine->createDiskSaver());
-    CFolderScaner scanner(saver.get(), folder);
-    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
-    qsizetype shownWidth = 0;
-    QEventLoop loop;
-    QObject::connect(&scanner, &CFolderScaner::sigProgressFromScan, &loop,
-                     [&](int percent, const QString& caption) {
-                         if (!showProgress)
-                             return;
-                         QString text = QStringLiteral("%1% ").arg(percent, 3) + caption;
-                         if (text.size() > 79)
-                             text = text.left(38) + QStringLiteral("...") + text.right(38);
-                         const qsizetype width = text.size();
-                         text = QLatin1Char('\r') + text.leftJustified(qMax(shownWidth, width));
-                         shownWidth = width;
-                         m_err.write(text.toUtf8());
-                     });
-    QObject::connect(&scanner, &CFolderScaner::sigFinishFromScan, &loop, &QEventLoop::quit,
-                     Qt::QueuedConnection);
-    QObject::connect(&scanner, &CFolderScaner::sigStopFromScan, &loop, &QEventLoop::quit,
-                     Qt::QueuedConnection);
-    scanner.start();
-    loop.exec();
-    scanner.wait();
-    if (showProgress && shownWidth > 0)
-        m_err.write(QByteArray("\r") + QByteArray(shownWidth, ' ') + '\r');
-    if (scanner.foldersFound() == 0 && scanner.filesFound() == 0 && scanner.unreadableFolders() > 0)
-        return refuse(tr("the folder %1 cannot be read", "папку %1 не удалось прочитать")
-                          .arg(QDir::toNativeSeparators(folder)));
-    if (scanner.foldersFound() == 0 && scanner.filesFound() == 0)
-        return refuse(
-            tr("the folder %1 is empty: there is nothing to add", "папка %1 пуста: добавлять нечего")
-                .arg(QDir::toNativeSeparators(folder)));
-
-    vdEngine::IDiskItem* disk = engine->createDisk();
-    disk->setName(diskName);
-    disk->setSourcePath(folder);
-    vdEngine::IDiskSaver* scanned = saver.release();
-    engine->applyScan(disk, &scanned);
-    const int position = target ? engine->addDisk(target, disk) : engine->addRootDisk(disk);
-    if (position < 0) {
-        if (isCatalogueLocked(true))
-            return refuse(
-                tr("the catalogue %1 is locked by another program; try again later",
-                   "каталог %1 заблокирован другой программой; повторите попытку позже")
-                    .arg(QDir::toNativeSeparators(basePath + QLatin1String(vdBase::Base::catalogFileName))));
-        // Another program may have taken the name while the folder was scanned.
-        if (const QString taken = nameTakenReason(diskName); !taken.isEmpty())
-            return refuse(taken);
-        if (!catalog->lastWriteError().isEmpty())
-            return refuse(tr("could not write %1", "не удалось записать %1")
-                              .arg(QDir::toNativeSeparators(catalog->lastWriteError())));
-        return refuse(
-            tr("The disk could not be written to the catalogue.", "Не удалось записать диск в каталог."));
-    }
-    print(diskListLine(disk));
-    // The disk is saved, so the status stays success; what it lacks is said on standard error.
-    if (scanner.unreadableFolders() > 0) {
-        m_out.flushOut();
-        const QString notice = tr("%1 folders could not be read; the disk is saved without what they hold",
-                                  "не удалось прочитать папок: %1; диск сохранён без их содержимого")
-                                   .arg(scanner.unreadableFolders());
-        m_err.write((QStringLiteral("verdalo: ") + notice + QLatin1Char('\n')).toUtf8());
-    }
-    return Success;
-}
-
-int CommandLine::runList(const QStringList& args)
-{
-    bool found = true;
-    vdEngine::IGroupItem* parent = args.size() > 1 ? findGroup(args.at(1), &found) : nullptr;
-    if (!found)
-        return refuse(tr("no group %1", "группа %1 не найдена").arg(args.at(1)));
-    std::unique_ptr<vdEngine::Iterator<vdEngine::IGroupItem>> groups(parent ? engine->groupIterator(parent)
-                                                                            : engine->rootGroupIterator());
-    for (groups->first(); groups->isValid(); groups->next()) {
-        vdEngine::IGroupItem* g = groups->current();
-        print(tabLine({QStringLiteral("group"), g->name(), QString::number(g->groupsCount()),
-                       QString::number(g->disksCount()), QString::number(sizeOfDisks(g))}));
-    }
-    std::unique_ptr<vdEngine::Iterator<vdEngine::IDiskItem>> disks(parent ? engine->diskIterator(parent)
-                                                                          : engine->rootDiskIterator());
-    for (disks->first(); disks->isValid(); disks->next())
-        print(diskListLine(disks->current()));
-    return Success;
-}
-
-int CommandLine::runExport(const QCommandLineParser& parser, const QStringList& args)
-{
-    vdEngine::IDiskItem* disk = findDisk(args.at(1));
-    if (!disk)
-        return refuse(tr("no disk %1", "диск %1 не найден").arg(args.at(1)));
-    // Looked into before anything is written: a disk that cannot be read is no empty export.
-    const QString failure = contentFailure(disk);
-    auto cannotRead = [this, disk](const QString& reason) {
-        return refuse(tr("the disk %1 cannot be read: %2", "не удаётся прочитать диск %1: %2")
-                          .arg(tabField(disk->name()), reason));
-    };
-    if (!failure.isEmpty())
-        return cannotRead(failure);
-    const vdEngine::CsvDiskPart part = vdEngine::CsvExport::diskPart(disk, -1, true);
-    const QString readFailure = tr("its content file could not be read to its end",
-                                   "его файл содержимого не удалось дочитать до конца");
-
-    const QString outputPath = parser.value(QStringLiteral("output"));
-    if (outputPath.isEmpty()) {
-        print(vdEngine::CsvExport::header());
-        const bool read = vdEngine::CsvExport::writeDisk(*catalog, part, &m_out);
-        if (!m_out.flushOut())
-            return cannotWriteOutput();
-        return read ? Success : cannotRead(readFailure);
-    }
-    // The file appears whole or not at all. It is written through its descriptor by the writer
-    // that checks every write (a device that takes part of a write gives no reason for it through
-    // QFileDevice); the save file puts it in place.
-    QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return cannotWriteFile(outputPath, file.errorString());
-    CommandLineOutput out(file.handle(), true);
-    out.write(vdEngine::CsvExport::header());
-    const bool read = vdEngine::CsvExport::writeDisk(*catalog, part, &out);
-    if (!out.flushOut())
-        return cannotWriteFile(outputPath, out.failure());
-    if (!read)
-        return cannotRead(readFailure);
-    if (!file.commit())
-        return cannotWriteFile(outputPath, file.errorString());
-    return Success;
-}
-
-QString CommandLine::contentFailure(vdEngine::IDiskItem* disk)
-{
-    const QString path = engine->contentHealth(disk).path;
-    const QString shown = QDir::toNativeSeparators(path);
-    const vdEngine::ContentHealth health = engine->checkContentHealth(disk);
-    switch (health.problem) {
-    case vdBase::ContentProblem::None:
-        return QString();
-    case vdBase::ContentProblem::Missing:
-        return tr("its content file %1 is missing", "его файл содержимого %1 отсутствует").arg(shown);
-    case vdBase::ContentProblem::NotRegularFile:
-        return tr("its content file %1 is not a regular file",
-                  "его файл содержимого %1 не является обычным файлом")
-            .arg(shown);
-    case vdBase::ContentProblem::Empty:
-        return tr("its content file %1 is empty", "его файл содержимого %1 пуст").arg(shown);
-    case vdBase::ContentProblem::NotDatabase:
-        return tr("its content file %1 is not a database", "его файл содержимого %1 не является базой данных")
-            .arg(shown);
-    case vdBase::ContentProblem::MissingTable:
-        return tr("its content file %1 has no table %2", "в его файле содержимого %1 нет таблицы %2")
-            .arg(shown, health.detail);
-    case vdBase::ContentProblem::MissingColumn:
-        return tr("its content file %1 has no column %2", "в его файле содержимого %1 нет столбца %2")
-            .arg(shown, health.detail);
-    default:
-        return tr("its content file %1 cannot be read: %2", "его файл содержимого %1 не читается: %2")
-            .arg(shown, health.detail);
-    }
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTranslator>
 
+class QCommandLineOption;
 class QCommandLineParser;
 namespace vdBase {
 struct ContentCheck;
@@ -14,6 +15,7 @@ struct ContentCheck;
 namespace vdEngine {
 class IDiskItem;
 class IGroupItem;
+struct SearchOptions;
 } // namespace vdEngine
 
 // The program without a window, for scripts: search, add, list and export on the same data folder,
@@ -53,7 +55,13 @@ public:
 
 private:
     int runCommand(const QStringList& arguments, const QString& applicationFolder);
-    int runSearch(const QCommandLineParser& parser, const QStringList& args);
+    // The search's options from its arguments, checked before the catalogue is opened; Success or
+    // the status of a usage error or refusal (said).
+    int readSearchOptions(const QCommandLineParser& parser, const QStringList& args,
+                          vdEngine::SearchOptions* out);
+    int runSearch(const QCommandLineParser& parser, vdEngine::SearchOptions options);
+    // The options that narrow a search (patterns and filters), search's alone.
+    static QList<QCommandLineOption> searchFilterOptions();
     int runAdd(const QCommandLineParser& parser, const QStringList& args);
     int runList(const QStringList& args);
     int runExport(const QCommandLineParser& parser, const QStringList& args);

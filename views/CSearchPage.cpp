@@ -174,7 +174,7 @@ void CSearchPage::onClick_advanced()
 
 bool CSearchPage::openAdvancedDialog()
 {
-    CSearchAdvancedDlg dialog(&m_advancedOptions, this);
+    CSearchAdvancedDlg dialog(&m_advancedOptions, this, engine);
     return dialog.exec() != 0;
 }
 

@@ -154,8 +154,20 @@ int main(int argc, char** argv)
     }
     {
         vdEngine::SearchOptions options;
-        CSearchAdvancedDlg d(&options);
+        CSearchAdvancedDlg d(&options, nullptr, engine);
         shot(&d, "searchadvanced");
+    }
+    {
+        // A refused regular expression, its reason in the dialog.
+        vdEngine::SearchOptions options;
+        options.text = QStringLiteral("IMG_(\\d+.jpg");
+        options.pattern = vdEngine::SearchOptions::Pattern::RegularExpression;
+        CSearchAdvancedDlg d(&options, nullptr, engine);
+        for (QPushButton* b : d.findChildren<QPushButton*>()) {
+            if (b->isDefault())
+                b->click();
+        }
+        shot(&d, "searchadvanced_refused");
     }
     {
         CAboutDlg d;

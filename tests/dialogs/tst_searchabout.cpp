@@ -5,6 +5,11 @@
 #include "tests/dialogs/DialogFixtures.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 
 using namespace dialogtest;
 
@@ -17,6 +22,11 @@ private slots:
     void keepsLastChoice_data();
     void keepsLastChoice();
     void cancelLeavesOptions();
+    void filtersRoundTrip();
+    void refusedChoice_data();
+    void refusedChoice();
+    void placesOfTheCatalogue();
+    void keyboardAndNames();
     void aboutBox();
 };
 
@@ -91,6 +101,186 @@ void TestSearchAbout::cancelLeavesOptions()
     QVERIFY(!options.noDisks);
     QVERIFY(options.noFolders);
     QVERIFY(!options.caseSensitive);
+}
+
+void TestSearchAbout::filtersRoundTrip()
+{
+    vdEngine::SearchOptions options;
+    options.text = "img_*";
+    {
+        CSearchAdvancedDlg first(&options);
+        // First use: text in names, notes and details, nothing narrowed, search as you type.
+        QCOMPARE(first.patternBox()->currentIndex(), 0);
+        QCOMPARE(first.placeBox()->currentText(), QString("My Disks"));
+        QVERIFY(first.minSizeEdit()->text().isEmpty());
+        QVERIFY(first.maxSizeEdit()->text().isEmpty());
+        QVERIFY(!first.fromBox()->isChecked() && !first.fromEdit()->isEnabled());
+        QVERIFY(!first.toBox()->isChecked() && !first.toEdit()->isEnabled());
+        QVERIFY(!first.noteBox()->isChecked());
+        QVERIFY(first.asYouTypeBox()->isChecked());
+    }
+    const QDateTime from(QDate(2024, 3, 1), QTime(0, 0, 0));
+    const QDateTime to(QDate(2024, 3, 31), QTime(23, 59, 59));
+    {
+        CSearchAdvancedDlg dlg(&options);
+        onNextModal([&](QWidget*) {
+            dlg.patternBox()->setCurrentIndex(1);
+            dlg.minSizeEdit()->setText("100");
+            dlg.maxSizeEdit()->setText("2k");
+            dlg.fromBox()->setChecked(true);
+            dlg.fromEdit()->setDateTime(from);
+            dlg.toBox()->setChecked(true);
+            dlg.toEdit()->setDateTime(to);
+            dlg.extensionsEdit()->setText("*.jpg, .PNG raw");
+            dlg.noteBox()->setChecked(true);
+            dlg.asYouTypeBox()->setChecked(false);
+            button(&dlg, "Search")->click();
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+    }
+    QCOMPARE(options.pattern, vdEngine::SearchOptions::Pattern::Wildcards);
+    QCOMPARE(options.minSize, 100);
+    QCOMPARE(options.maxSize, 2048);
+    QCOMPARE(options.modifiedFrom, from);
+    QCOMPARE(options.modifiedTo, to);
+    QCOMPARE(options.extensions, (QStringList{"jpg", "PNG", "raw"}));
+    QVERIFY(options.hasNote);
+    QVERIFY(!options.searchAsYouType);
+    QCOMPARE(options.text, QString("img_*"));
+
+    // Shown again as chosen; dates switched off again are unset.
+    CSearchAdvancedDlg again(&options);
+    QCOMPARE(again.patternBox()->currentIndex(), 1);
+    QCOMPARE(again.minSizeEdit()->text(), QString("100"));
+    QCOMPARE(again.maxSizeEdit()->text(), QString("2048"));
+    QVERIFY(again.fromBox()->isChecked() && again.fromEdit()->isEnabled());
+    QCOMPARE(again.toEdit()->dateTime(), to);
+    QCOMPARE(again.extensionsEdit()->text(), QString("jpg, PNG, raw"));
+    QVERIFY(again.noteBox()->isChecked());
+    QVERIFY(!again.asYouTypeBox()->isChecked());
+    onNextModal([&](QWidget*) {
+        again.fromBox()->setChecked(false);
+        again.minSizeEdit()->clear();
+        button(&again, "Search")->click();
+    });
+    QCOMPARE(again.exec(), int(QDialog::Accepted));
+    QVERIFY(!options.modifiedFrom.isValid());
+    QCOMPARE(options.modifiedTo, to);
+    QCOMPARE(options.minSize, -1);
+}
+
+void TestSearchAbout::refusedChoice_data()
+{
+    QTest::addColumn<int>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("minSize");
+    QTest::addColumn<QString>("maxSize");
+    QTest::addColumn<QString>("reason"); // part of the text shown in the dialog
+    QTest::newRow("invalid regular expression")
+        << 2 << "img("
+        << ""
+        << ""
+        << "The regular expression is invalid at character 5: missing closing parenthesis";
+    QTest::newRow("size that is no number") << 0 << "a"
+                                            << "ten"
+                                            << ""
+                                            << "The size \"ten\"";
+    QTest::newRow("sizes upside down") << 0 << "a"
+                                       << "2K"
+                                       << "2047"
+                                       << "The smallest size is above the largest";
+}
+
+void TestSearchAbout::refusedChoice()
+{
+    QFETCH(int, pattern);
+    QFETCH(QString, text);
+    QFETCH(QString, minSize);
+    QFETCH(QString, maxSize);
+    QFETCH(QString, reason);
+    vdEngine::SearchOptions options;
+    options.text = text;
+    CSearchAdvancedDlg dlg(&options);
+    dlg.patternBox()->setCurrentIndex(pattern);
+    dlg.minSizeEdit()->setText(minSize);
+    dlg.maxSizeEdit()->setText(maxSize);
+    dlg.filesBox()->setChecked(false);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QVERIFY(dlg.problemLabel()->isHidden());
+    button(&dlg, "Search")->click();
+    // The dialog stays open with the reason and leaves the options as they were.
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.result(), 0);
+    QVERIFY(dlg.problemLabel()->isVisible());
+    QVERIFY2(dlg.problemLabel()->text().contains(reason), qPrintable(dlg.problemLabel()->text()));
+    QCOMPARE(options.pattern, vdEngine::SearchOptions::Pattern::Plain);
+    QVERIFY(!options.noFiles);
+    QCOMPARE(options.minSize, -1);
+}
+
+void TestSearchAbout::placesOfTheCatalogue()
+{
+    Catalogue cat;
+    vdEngine::IGroupItem* media = cat.addGroup("Media");
+    cat.addGroup("Films", media);
+    cat.addDisk("Alpha");
+    cat.addDisk("Beta", {fixtures::file("a")}, media);
+    vdEngine::SearchOptions options;
+    options.text = "a";
+    CSearchAdvancedDlg dlg(&options, nullptr, engine);
+    QStringList places;
+    for (int i = 0; i < dlg.placeBox()->count(); ++i)
+        places << dlg.placeBox()->itemText(i);
+    QCOMPARE(places, (QStringList{"My Disks", "Disk Alpha", "Media", "Disk Beta", "Media/Films"}));
+    for (const auto& [index, group, disk] :
+         {std::tuple{4, QStringList{"Media", "Films"}, QString()},
+          std::tuple{3, QStringList{}, QString("Beta")}, std::tuple{0, QStringList{}, QString()}}) {
+        CSearchAdvancedDlg choose(&options, nullptr, engine);
+        onNextModal([&](QWidget*) {
+            choose.placeBox()->setCurrentIndex(index);
+            button(&choose, "Search")->click();
+        });
+        QCOMPARE(choose.exec(), int(QDialog::Accepted));
+        QCOMPARE(options.groupPath, group);
+        QCOMPARE(options.diskName, disk);
+        // The first row names the place; the dialog opens on it again.
+        CSearchAdvancedDlg again(&options, nullptr, engine);
+        QCOMPARE(again.placeBox()->currentIndex(), index);
+    }
+    // A place the catalogue no longer has is kept, not silently widened to everything.
+    options.diskName = "Gone";
+    CSearchAdvancedDlg gone(&options, nullptr, engine);
+    QCOMPARE(gone.placeBox()->currentText(), QString("Disk Gone"));
+}
+
+void TestSearchAbout::keyboardAndNames()
+{
+    vdEngine::SearchOptions options;
+    CSearchAdvancedDlg dlg(&options);
+    const QList<QWidget*> added = {dlg.patternBox(),     dlg.placeBox(), dlg.minSizeEdit(), dlg.maxSizeEdit(),
+                                   dlg.fromBox(),        dlg.fromEdit(), dlg.toBox(),       dlg.toEdit(),
+                                   dlg.extensionsEdit(), dlg.noteBox(),  dlg.asYouTypeBox()};
+    for (QWidget* w : added) {
+        QVERIFY2(w->focusPolicy() & Qt::TabFocus, w->metaObject()->className());
+        const auto* box = qobject_cast<QCheckBox*>(w);
+        QVERIFY2(box || !w->accessibleName().isEmpty(), w->metaObject()->className());
+    }
+    // Every mnemonic of the dialog is its own, so Alt and a letter reaches one control.
+    QStringList keys;
+    for (QWidget* w : dlg.findChildren<QWidget*>()) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            text = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            text = button->text();
+        const QRegularExpressionMatch m = QRegularExpression("&([^&])").match(text);
+        if (m.hasMatch())
+            keys << m.captured(1).toLower();
+    }
+    QCOMPARE(keys.size(), 9);
+    keys.removeDuplicates();
+    QCOMPARE(keys.size(), 9);
 }
 
 void TestSearchAbout::aboutBox()

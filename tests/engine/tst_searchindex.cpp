@@ -9,6 +9,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace vdEngine;
 using namespace fixtures;
@@ -86,6 +87,10 @@ private slots:
     void cancelStopsAsTheWalkDoes();
     void caseAtTheEdges_data();
     void caseAtTheEdges();
+    void patternsAndFilters_data();
+    void patternsAndFilters();
+    void optionsProblems_data();
+    void optionsProblems();
 };
 
 void TestSearchIndex::sameHitsAsTheWalk_data()
@@ -337,6 +342,250 @@ void TestSearchIndex::caseAtTheEdges()
         QCOMPARE(search(*c.engine, options, indexed), expected);
         QCOMPARE(search(*c.engine, options, indexed), expected);
     }
+}
+
+namespace {
+
+const QDateTime noon(QDate(2024, 3, 1), QTime(12, 0, 0), QTimeZone::utc());
+
+IDiskItem* addDatedDisk(IEngine& e, IGroupItem* group, const QString& name, const QList<Node>& root,
+                        qint64 size, const QDateTime& modified, const QString& note = QString())
+{
+    IDiskItem* disk = e.createDisk();
+    IDiskSaver* saver = e.createDiskSaver();
+    feed(saver, root);
+    disk->setName(name);
+    disk->setNote(note);
+    e.applyScan(disk, &saver);
+    disk->setSize(size);
+    disk->setDateModify(modified);
+    return e.addDisk(group, disk) >= 0 ? disk : nullptr;
+}
+
+// Names at the edges of every pattern and filter: sizes 99, 100, 300 and 301 around a range of
+// 100..300, dates a second either side of noon and of noon + 1 h, names one character longer or
+// shorter than a pattern, names differing only in case, disks in a group, its sub-group and at
+// the top.
+void fillEdges(Catalogue& c)
+{
+    IEngine& e = *c.engine;
+    IGroupItem* media = addGroup(e, nullptr, "Media");
+    IGroupItem* films = addGroup(e, media, "Films");
+    IGroupItem* mediaOld = addGroup(e, nullptr, "Media Old");
+    const QDateTime hour = noon.addSecs(3600);
+    addDatedDisk(e, nullptr, "Alpha",
+                 {withNote(folder("Images",
+                                  {file("IMG_0001.jpg", 100, noon), file("IMG_001.jpg", 99, noon.addSecs(-1)),
+                                   withNote(file("img_0002.JPG", 300, hour), "best shot"),
+                                   file("IMG_00001.jpg", 301, hour.addSecs(1))}),
+                           "holiday"),
+                  file("disc.iso", 1000, noon), file("DISC.ISO", 999, noon), file("readme", 0, noon),
+                  file("a*b.txt", 5, noon), file("setup.tar.gz", 7, noon),
+                  file(u("\u212Aelvin.txt"), 8, noon), file(u("straße.txt"), 9, noon),
+                  fileWithDetails("tool.exe", {"Image Maker"})},
+                 5000, noon, "first disk");
+    addDatedDisk(e, media, "Beta",
+                 {file("movie.mkv", 5000, hour), file("Movie.MKV", 5001, hour), folder("iso")}, 200, hour);
+    addDatedDisk(e, films, "Gamma", {file("film.iso", 2000, noon)}, 100, noon.addSecs(-1));
+    addDatedDisk(e, mediaOld, "Delta", {file("old.iso", 3, noon)}, 300, noon);
+}
+
+} // namespace
+
+void TestSearchIndex::patternsAndFilters_data()
+{
+    QTest::addColumn<int>("pattern"); // SearchOptions::Pattern
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QString>("kinds"); // what is searched, of "dfo" (disks, files, folders)
+    QTest::addColumn<qint64>("minSize");
+    QTest::addColumn<qint64>("maxSize");
+    QTest::addColumn<QDateTime>("from");
+    QTest::addColumn<QDateTime>("to");
+    QTest::addColumn<QStringList>("extensions");
+    QTest::addColumn<QString>("place"); // "group:A/B", "disk:NAME" or empty
+    QTest::addColumn<bool>("hasNote");
+    QTest::addColumn<QStringList>("remarks"); // the hits' remarks as the walk finds them, sorted
+
+    const int plain = int(SearchOptions::Pattern::Plain);
+    const int wild = int(SearchOptions::Pattern::Wildcards);
+    const int regex = int(SearchOptions::Pattern::RegularExpression);
+    const QDateTime none;
+    const QDateTime hour = noon.addSecs(3600);
+    const QStringList noExt;
+    auto row = [&](const char* name, int pattern, const QString& text, bool cs,
+                   const QString& kinds = "dfo") -> QTestData& {
+        return QTest::newRow(name) << pattern << text << cs << kinds;
+    };
+    // Patterns.
+    row("? is exactly one character", wild, "IMG_????.jpg", false)
+        << qint64(-1) << qint64(-1) << none << none << noExt << "" << false
+        << QStringList{"IMG_0001.jpg", "img_0002.JPG"};
+    row("? is exactly one character, case-sensitive", wild, "IMG_????.jpg", true)
+        << qint64(-1) << qint64(-1) << none << none << noExt << "" << false << QStringList{"IMG_0001.jpg"};
+    row("* at the start", wild, "*.iso", false)
+        << qint64(-1) << qint64(-1) << none << none << noExt << "" << false
+        << QStringList{"DISC.ISO", "disc.iso", "film.iso", "old.iso"};
+    row("* at the start, case-sensitive", wild, "*.ISO", true)
+        << qint64(-1) << qint64(-1) << none << none << noExt << "" << false << QStringList{"DISC.ISO"};
+    row("* at the end", wild, "MOVIE*", false) << qint64(-1) << qint64(-1) << none << none << noExt << ""
+                                               << false << QStringList{"Movie.MKV", "movie.mkv"};
+    row("whole name, not a part", wild, "mov", false)
+        << qint64(-1) << qint64(-1) << none << none << noExt << "" << false << QStringList{};
+    row("no plain character", wild, "?????", false) << qint64(-1) << qint64(-1) << none << none << noExt << ""
+                                                    << false << QStringList{"Alpha", "Delta", "Gamma"};
+    row("escaped star", wild, "a\\*b.txt", false)
+        << qint64(-1) << qint64(-1) << none << none << noExt << "" << false << QStringList{"a*b.txt"};
+    row("set and negated set", wild, "[d]isc.[!x]so", false)
+        << qint64(-1) << qint64(-1) << none << none << noExt << "" << false
+        << QStringList{"DISC.ISO", "disc.iso"};
+    row("Kelvin sign in any case", wild, "k*.txt", false) << qint64(-1) << qint64(-1) << none << none << noExt
+                                                          << "" << false << QStringList{u("\u212Aelvin.txt")};
+    row("beyond ASCII", wild, u("STRA?E.TXT"), false)
+        << qint64(-1) << qint64(-1) << none << none << noExt << "" << false << QStringList{u("straße.txt")};
+    row("names only, no notes or details", wild, "*image*", false)
+        << qint64(-1) << qint64(-1) << none << none << noExt << "" << false << QStringList{"Images"};
+    row("regular expression", regex, "img_0+[12]\\.jpg", false)
+        << qint64(-1) << qint64(-1) << none << none << noExt << "" << false
+        << QStringList{"IMG_00001.jpg", "IMG_0001.jpg", "IMG_001.jpg", "img_0002.JPG"};
+    row("regular expression, case-sensitive", regex, "[A-Z]+_0+[12]\\.jpg", true)
+        << qint64(-1) << qint64(-1) << none << none << noExt << "" << false
+        << QStringList{"IMG_00001.jpg", "IMG_0001.jpg", "IMG_001.jpg"};
+    row("regular expression, whole name", regex, "iso", false)
+        << qint64(-1) << qint64(-1) << none << none << noExt << "" << false << QStringList{"iso"};
+    // Filters, through a plain text and through a pattern.
+    row("size range, both ends", wild, "*", false, "f")
+        << qint64(100) << qint64(300) << none << none << noExt << "" << false
+        << QStringList{"IMG_0001.jpg", "img_0002.JPG"};
+    row("size of disks, both ends", plain, "a", false, "d")
+        << qint64(100) << qint64(300) << none << none << noExt << "" << false
+        << QStringList{"Beta", "Delta", "Gamma"};
+    row("smallest size only", plain, "img", false, "f")
+        << qint64(300) << qint64(-1) << none << none << noExt << "" << false
+        << QStringList{"IMG_00001.jpg", "img_0002.JPG"};
+    row("largest size only, empty file", plain, "e", false, "f")
+        << qint64(-1) << qint64(0) << none << none << noExt << "" << false << QStringList{"readme"};
+    row("dates, both ends", plain, "img", false) << qint64(-1) << qint64(-1) << noon << hour << noExt << ""
+                                                 << false << QStringList{"IMG_0001.jpg", "img_0002.JPG"};
+    row("dates of disks, both ends", plain, "a", false, "d")
+        << qint64(-1) << qint64(-1) << noon << hour << noExt << "" << false
+        << QStringList{"Alpha", "Beta", "Delta"};
+    row("after only", wild, "*", false, "f") << qint64(-1) << qint64(-1) << hour.addSecs(1) << none << noExt
+                                             << "" << false << QStringList{"IMG_00001.jpg"};
+    row("extensions in any case", plain, "i", false)
+        << qint64(-1) << qint64(-1) << none << none << QStringList{"ISO", "gz"} << "" << false
+        << QStringList{"DISC.ISO", "disc.iso", "film.iso", "old.iso"};
+    row("extension of two parts", wild, "*", false)
+        << qint64(-1) << qint64(-1) << none << none << QStringList{"tar.gz"} << "" << false
+        << QStringList{"setup.tar.gz"};
+    row("group and its sub-groups, not a group named alike", wild, "*iso", false)
+        << qint64(-1) << qint64(-1) << none << none << noExt << "group:Media" << false
+        << QStringList{"film.iso", "iso"};
+    row("sub-group", plain, "", false) << qint64(-1) << qint64(-1) << none << none << noExt
+                                       << "group:Media/Films" << false << QStringList{"Gamma", "film.iso"};
+    row("one disk", plain, "mov", false) << qint64(-1) << qint64(-1) << none << none << noExt << "disk:Beta"
+                                         << false << QStringList{"Movie.MKV", "movie.mkv"};
+    row("has a note", plain, "i", false) << qint64(-1) << qint64(-1) << none << none << noExt << "" << true
+                                         << QStringList{"Images", "first disk", "img_0002.JPG"};
+    row("has a note, pattern", wild, "*", false, "fo") << qint64(-1) << qint64(-1) << none << none << noExt
+                                                       << "" << true << QStringList{"Images", "img_0002.JPG"};
+    row("everything together", wild, "img_*", false, "f")
+        << qint64(100) << qint64(300) << noon << hour << QStringList{"jpg"} << "group:" << true
+        << QStringList{"img_0002.JPG"};
+}
+
+void TestSearchIndex::patternsAndFilters()
+{
+    QFETCH(int, pattern);
+    QFETCH(QString, text);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QString, kinds);
+    QFETCH(qint64, minSize);
+    QFETCH(qint64, maxSize);
+    QFETCH(QDateTime, from);
+    QFETCH(QDateTime, to);
+    QFETCH(QStringList, extensions);
+    QFETCH(QString, place);
+    QFETCH(bool, hasNote);
+    QFETCH(QStringList, remarks);
+    Catalogue c;
+    fillEdges(c);
+    c.reopen();
+    SearchOptions options = textOnly(text);
+    options.pattern = SearchOptions::Pattern(pattern);
+    options.caseSensitive = caseSensitive;
+    options.noDisks = !kinds.contains('d');
+    options.noFiles = !kinds.contains('f');
+    options.noFolders = !kinds.contains('o');
+    options.minSize = minSize;
+    options.maxSize = maxSize;
+    options.modifiedFrom = from;
+    options.modifiedTo = to;
+    options.extensions = extensions;
+    if (place.startsWith("group:"))
+        options.groupPath = place.mid(6).split('/', Qt::SkipEmptyParts);
+    else if (place.startsWith("disk:"))
+        options.diskName = place.mid(5);
+    options.hasNote = hasNote;
+    QVERIFY2(searchOptionsProblem(options).isEmpty(), qPrintable(searchOptionsProblem(options)));
+    QStringList walk;
+    COMPARE_WITH_WALK(*c.engine, options, walk);
+    QCOMPARE(walk.takeLast(), "finish");
+    QStringList found;
+    for (const QString& hit : std::as_const(walk))
+        found << hit.section(": ", 1);
+    found.sort();
+    QCOMPARE(found, remarks);
+}
+
+void TestSearchIndex::optionsProblems_data()
+{
+    QTest::addColumn<int>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("minSize");
+    QTest::addColumn<qint64>("maxSize");
+    QTest::addColumn<int>("fromHour");
+    QTest::addColumn<int>("toHour");
+    QTest::addColumn<QString>("problem"); // a part of the reason; empty when there is none
+
+    const int wild = int(SearchOptions::Pattern::Wildcards);
+    const int regex = int(SearchOptions::Pattern::RegularExpression);
+    QTest::newRow("unclosed group") << regex << "img(" << qint64(-1) << qint64(-1) << -1 << -1
+                                    << "character 5";
+    QTest::newRow("nothing to repeat")
+        << regex << "*.iso" << qint64(-1) << qint64(-1) << -1 << -1 << "character 1";
+    QTest::newRow("valid expression") << regex << "a+" << qint64(-1) << qint64(-1) << -1 << -1 << "";
+    QTest::newRow("empty pattern") << wild << "" << qint64(-1) << qint64(-1) << -1 << -1 << "empty";
+    QTest::newRow("wildcards are never invalid")
+        << wild << "[*(" << qint64(-1) << qint64(-1) << -1 << -1 << "";
+    QTest::newRow("sizes upside down") << wild << "*" << qint64(11) << qint64(10) << -1 << -1 << "size";
+    QTest::newRow("one size") << wild << "*" << qint64(10) << qint64(10) << -1 << -1 << "";
+    QTest::newRow("dates upside down") << wild << "*" << qint64(-1) << qint64(-1) << 2 << 1 << "date";
+    QTest::newRow("one date") << wild << "*" << qint64(-1) << qint64(-1) << 1 << 1 << "";
+}
+
+void TestSearchIndex::optionsProblems()
+{
+    QFETCH(int, pattern);
+    QFETCH(QString, text);
+    QFETCH(qint64, minSize);
+    QFETCH(qint64, maxSize);
+    QFETCH(int, fromHour);
+    QFETCH(int, toHour);
+    QFETCH(QString, problem);
+    SearchOptions options = textOnly(text);
+    options.pattern = SearchOptions::Pattern(pattern);
+    options.minSize = minSize;
+    options.maxSize = maxSize;
+    if (fromHour >= 0)
+        options.modifiedFrom = noon.addSecs(3600 * fromHour);
+    if (toHour >= 0)
+        options.modifiedTo = noon.addSecs(3600 * toHour);
+    const QString reason = searchOptionsProblem(options);
+    if (problem.isEmpty())
+        QVERIFY2(reason.isEmpty(), qPrintable(reason));
+    else
+        QVERIFY2(reason.contains(problem), qPrintable(reason));
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)

@@ -100,6 +100,9 @@ private slots:
     void list();
     void search_data();
     void search();
+    void searchValuesRefused_data();
+    void searchValuesRefused();
+    void invalidExpressionRefused();
     void searchJson();
     void exportCsv();
     void refusedInput_data();
@@ -250,6 +253,55 @@ void TestCommandLine::usage_data()
     QTest::newRow("--name twice") << QStringList{"add", "/tmp", "--name", "A", "--name", "B"} << 2 << "";
     QTest::newRow("--json twice") << QStringList{"search", "a", "--json", "--json"} << 2 << "";
     QTest::newRow("--data twice") << QStringList{"list", "--data", "x", "--data", "y"} << 2 << "";
+    QTest::newRow("--glob and a text") << QStringList{"search", "a", "--glob", "b"} << 2 << "";
+    QTest::newRow("--glob twice") << QStringList{"search", "--glob", "a", "--glob", "b"} << 2 << "";
+    QTest::newRow("--glob of another command") << QStringList{"list", "--glob", "a"} << 2 << "";
+    QTest::newRow("--min-size without value") << QStringList{"search", "a", "--min-size"} << 2 << "";
+}
+
+void TestCommandLine::searchValuesRefused_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("reason"); // part of the line on standard error
+    QTest::newRow("size with a wrong unit") << QStringList{"--min-size", "12X"} << "--min-size takes";
+    QTest::newRow("negative size") << QStringList{"--max-size", "-1"} << "--max-size takes";
+    QTest::newRow("size beyond 64 bits")
+        << QStringList{"--max-size", "9000000000000000000000"} << "--max-size";
+    QTest::newRow("size beyond 64 bits with a unit")
+        << QStringList{"--max-size", "9000000000T"} << "--max-size";
+    QTest::newRow("sizes upside down") << QStringList{"--min-size", "2K", "--max-size", "2047"} << "size";
+    QTest::newRow("no such month") << QStringList{"--after", "2021-13-01"} << "--after takes";
+    QTest::newRow("no date") << QStringList{"--before", "yesterday"} << "--before takes";
+    QTest::newRow("no such hour") << QStringList{"--before", "2021-01-01T24:00"} << "--before takes";
+    QTest::newRow("dates upside down")
+        << QStringList{"--after", "2021-01-02", "--before", "2021-01-01"} << "date";
+    QTest::newRow("unknown kind") << QStringList{"--kind", "dir"} << "--kind takes";
+    QTest::newRow("no extension") << QStringList{"--ext", " , "} << "--ext takes";
+    QTest::newRow("extension holding a slash") << QStringList{"--ext", "iso,a/b"} << "extension";
+    QTest::newRow("--glob and --regex") << QStringList{"--glob", "a", "--regex", "b"} << "--glob and --regex";
+    QTest::newRow("--in and --disk") << QStringList{"a", "--in", "G", "--disk", "D"} << "--in and --disk";
+}
+
+void TestCommandLine::searchValuesRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+    if (!args.contains("--glob") && !args.contains("--regex") && args.first().startsWith("--"))
+        args.prepend("x");
+    const Run r = run(QStringList{"search"} + args);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.startsWith("verdalo: ") && r.err.contains(reason.toUtf8()), r.err.constData());
+    QVERIFY(r.err.contains("--help"));
+}
+
+void TestCommandLine::invalidExpressionRefused()
+{
+    // Refused before the catalogue is opened, with PCRE's reason and where it is.
+    const Run r = run({"search", "--regex", "img(.*"}, false);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("regular expression is invalid at character 7: missing closing parenthesis"),
+             r.err.constData());
 }
 
 void TestCommandLine::usage()
@@ -331,6 +383,46 @@ void TestCommandLine::search_data()
     QTest::newRow("non-ASCII") << QStringList{QString::fromUtf8("данн")}
                                << QStringList{QString::fromUtf8("Backup\tДанные.txt\tfile\t1\tДанные.txt")};
     QTest::newRow("nothing") << QStringList{"zzz-nothing"} << QStringList{};
+    const QString inner = "Backup\tSub, folder/Inner.dat\tfile\t1000\tInner.dat";
+    const QString plain = "Backup\tplain.txt\tfile\t5\tplain.txt";
+    const QString leading = "Backup\t leading space.txt\tfile\t4\t leading space.txt";
+    QTest::newRow("glob: ? is one character") << QStringList{"--glob", "?lain.txt"} << QStringList{plain};
+    QTest::newRow("glob: the whole name") << QStringList{"--glob", "lain.txt"} << QStringList{};
+    QTest::newRow("glob: * first, any case") << QStringList{"--glob", "*.DAT"} << QStringList{inner};
+    QTest::newRow("glob: case-sensitive")
+        << QStringList{"--glob", "*.DAT", "--case-sensitive"} << QStringList{};
+    QTest::newRow("glob: * last") << QStringList{"--glob", "inn*"} << QStringList{inner};
+    QTest::newRow("regex, any case") << QStringList{"--regex", "INNER\\.d.t"} << QStringList{inner};
+    QTest::newRow("regex: the whole name") << QStringList{"--regex", "lain"} << QStringList{};
+    QTest::newRow("regex: case-sensitive")
+        << QStringList{"--regex", "[a-z]+\\.txt", "--case-sensitive"} << QStringList{plain};
+    QTest::newRow("sizes: both ends")
+        << QStringList{"--glob", "*", "--min-size", "4", "--max-size", "5"} << QStringList{leading, plain};
+    QTest::newRow("sizes: K is 1024")
+        << QStringList{"--glob", "*", "--kind", "file", "--min-size", "1000", "--max-size", "1k"}
+        << QStringList{inner};
+    QTest::newRow("sizes: 1001 is above")
+        << QStringList{"--glob", "*", "--min-size", "1001", "--max-size", "1K", "--kind", "file,folder"}
+        << QStringList{};
+    QTest::newRow("dates: the boundary second") << QStringList{"--glob",   "*",
+                                                               "--kind",   "file",
+                                                               "--after",  "2021-03-04T05:06:07",
+                                                               "--before", "2021-03-04 05:06:08"}
+                                                << QStringList{inner, plain};
+    QTest::newRow("dates: before is before")
+        << QStringList{"--glob", "*", "--before", "2021-03-04T05:06:07"} << QStringList{};
+    QTest::newRow("dates: a whole day")
+        << QStringList{"--glob", "*", "--after", "2021-03-04", "--before", "2021-03-05"}
+        << QStringList{inner, plain};
+    QTest::newRow("kind: folder") << QStringList{"--glob", "*", "--kind", "folder"}
+                                  << QStringList{"Backup\tSub, folder\tfolder\t1000\tSub, folder"};
+    QTest::newRow("kind: disk") << QStringList{"--glob", "*", "--kind", "disk"}
+                                << QStringList{"Backup\t\tdisk\t1017\tBackup"};
+    QTest::newRow("extensions") << QStringList{"e", "--ext", ".DAT,*.zip"} << QStringList{inner};
+    QTest::newRow("extensions split by spaces")
+        << QStringList{"--glob", "[pi]*", "--ext", "txt  dat"} << QStringList{inner, plain};
+    QTest::newRow("one disk") << QStringList{"inner", "--disk", "Backup"} << QStringList{inner};
+    QTest::newRow("has a note: none has") << QStringList{"inner", "--has-note"} << QStringList{};
 }
 
 void TestCommandLine::search()
@@ -562,6 +654,23 @@ void TestCommandLine::groups()
     QCOMPARE(run({"list", "Music/Rock"}).out, QByteArray("disk\tSingle\t1\t8\t1017\n"));
     QCOMPARE(run({"list", "Music/Jazz"}).exitCode, 1);
     QCOMPARE(run({"list", "music"}).exitCode, 1); // names are matched exactly
+
+    // A search in a group takes its sub-groups, not a sibling whose name begins alike.
+    auto disks = [this](const QStringList& args) {
+        const Run r = run(QStringList{"search", "--glob", "*.dat"} + args);
+        QStringList found;
+        for (const QByteArray& line : r.out.split('\n'))
+            found << QString::fromUtf8(line.left(line.indexOf('\t')));
+        found.removeAll(QString());
+        found.sort();
+        return QStringLiteral("%1: %2").arg(r.exitCode).arg(found.join(','));
+    };
+    QCOMPARE(disks({"--in", "Music"}), QString("0: Album,Single"));
+    QCOMPARE(disks({"--in", "/Music/Rock"}), QString("0: Single"));
+    QCOMPARE(disks({"--in", "Music/Rock/Pop"}), QString("0: Album"));
+    QCOMPARE(disks({"--disk", "Album"}), QString("0: Album"));
+    QCOMPARE(disks({"--in", "Music/Jazz"}), QString("1: "));
+    QCOMPARE(disks({"--disk", "album"}), QString("1: "));
 }
 
 void TestCommandLine::addFolderOfOneKind_data()

@@ -1,0 +1,229 @@
+#include "shell/CommandLine.h"
+#include "shell/CommandLineLines.h"
+
+#include "acquisition/CFolderScaner.h"
+#include "dialogs/ItemPath.h"
+#include "dialogs/NameChecks.h"
+#include "engine/CsvExport.h"
+#include "engine/IDiskSaver.h"
+#include "engine/IEngine.h"
+#include "platform/NativeName.h"
+#include "shell/AppConfig.h"
+#include "shell/Startup.h"
+#include "storage/Base.h"
+#include "storage/ContentCheck.h"
+#include "storage/SqliteHandle.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QSet>
+#include <QtNumeric>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <limits>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace cli;
+
+int CommandLine::runAdd(const QCommandLineParser& parser, const QStringList& args)
+{
+    // An empty path would name the current folder.
+    if (args.at(1).isEmpty())
+        return refuse(tr("the folder path must not be empty", "путь к папке не должен быть пустым"));
+    const QString folder = QDir(args.at(1)).absolutePath();
+    const QString diskName = parser.value(QStringLiteral("name"));
+    struct stat folderStatus;
+    // The path's bytes as given (main() decodes the arguments losslessly), not Qt's encoding.
+    if (::stat(vdPlatform::NativeName::toNative(folder).constData(), &folderStatus) != 0 ||
+        !S_ISDIR(folderStatus.st_mode))
+        return refuse(tr("no folder %1", "папка %1 не найдена").arg(QDir::toNativeSeparators(folder)));
+    // The checks of the new disk dialog, in its order.
+    if (diskName.isEmpty())
+        return refuse(tr("the disk name must not be empty", "имя диска не должно быть пустым"));
+    if (!isValidDiskName(diskName))
+        return refuse(tr("the disk name %1 is incorrect: the symbols < > : \" / \\ | ? *, control "
+                         "characters and special device names are denied, and it must not be too long",
+                         "имя диска %1 некорректное: символы < > : \" / \\ | ? *, управляющие символы и "
+                         "специальные имена устройств запрещены, и оно не должно быть слишком длинным")
+                          .arg(diskName));
+    if (const QString taken = nameTakenReason(diskName); !taken.isEmpty())
+        return refuse(taken);
+    bool groupFound = true;
+    vdEngine::IGroupItem* target = nullptr;
+    if (parser.isSet(QStringLiteral("group"))) {
+        target = findGroup(parser.value(QStringLiteral("group")), &groupFound);
+        if (!groupFound)
+            return refuse(
+                tr("no group %1", "группа %1 не найдена").arg(parser.value(QStringLiteral("group"))));
+    }
+
+    std::unique_ptr<vdEngine::IDiskSaver> saver(engine->createDiskSaver());
+    CFolderScaner scanner(saver.get(), folder);
+    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    qsizetype shownWidth = 0;
+    QEventLoop loop;
+    QObject::connect(&scanner, &CFolderScaner::sigProgressFromScan, &loop,
+                     [&](int percent, const QString& caption) {
+                         if (!showProgress)
+                             return;
+                         QString text = QStringLiteral("%1% ").arg(percent, 3) + caption;
+                         if (text.size() > 79)
+                             text = text.left(38) + QStringLiteral("...") + text.right(38);
+                         const qsizetype width = text.size();
+                         text = QLatin1Char('\r') + text.leftJustified(qMax(shownWidth, width));
+                         shownWidth = width;
+                         m_err.write(text.toUtf8());
+                     });
+    QObject::connect(&scanner, &CFolderScaner::sigFinishFromScan, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    QObject::connect(&scanner, &CFolderScaner::sigStopFromScan, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    scanner.start();
+    loop.exec();
+    scanner.wait();
+    if (showProgress && shownWidth > 0)
+        m_err.write(QByteArray("\r") + QByteArray(shownWidth, ' ') + '\r');
+    if (scanner.foldersFound() == 0 && scanner.filesFound() == 0 && scanner.unreadableFolders() > 0)
+        return refuse(tr("the folder %1 cannot be read", "папку %1 не удалось прочитать")
+                          .arg(QDir::toNativeSeparators(folder)));
+    if (scanner.foldersFound() == 0 && scanner.filesFound() == 0)
+        return refuse(
+            tr("the folder %1 is empty: there is nothing to add", "папка %1 пуста: добавлять нечего")
+                .arg(QDir::toNativeSeparators(folder)));
+
+    vdEngine::IDiskItem* disk = engine->createDisk();
+    disk->setName(diskName);
+    disk->setSourcePath(folder);
+    vdEngine::IDiskSaver* scanned = saver.release();
+    engine->applyScan(disk, &scanned);
+    const int position = target ? engine->addDisk(target, disk) : engine->addRootDisk(disk);
+    if (position < 0) {
+        if (isCatalogueLocked(true))
+            return refuse(
+                tr("the catalogue %1 is locked by another program; try again later",
+                   "каталог %1 заблокирован другой программой; повторите попытку позже")
+                    .arg(QDir::toNativeSeparators(basePath + QLatin1String(vdBase::Base::catalogFileName))));
+        // Another program may have taken the name while the folder was scanned.
+        if (const QString taken = nameTakenReason(diskName); !taken.isEmpty())
+            return refuse(taken);
+        if (!catalog->lastWriteError().isEmpty())
+            return refuse(tr("could not write %1", "не удалось записать %1")
+                              .arg(QDir::toNativeSeparators(catalog->lastWriteError())));
+        return refuse(
+            tr("The disk could not be written to the catalogue.", "Не удалось записать диск в каталог."));
+    }
+    print(diskListLine(disk));
+    // The disk is saved, so the status stays success; what it lacks is said on standard error.
+    if (scanner.unreadableFolders() > 0) {
+        m_out.flushOut();
+        const QString notice = tr("%1 folders could not be read; the disk is saved without what they hold",
+                                  "не удалось прочитать папок: %1; диск сохранён без их содержимого")
+                                   .arg(scanner.unreadableFolders());
+        m_err.write((QStringLiteral("verdalo: ") + notice + QLatin1Char('\n')).toUtf8());
+    }
+    return Success;
+}
+
+int CommandLine::runList(const QStringList& args)
+{
+    bool found = true;
+    vdEngine::IGroupItem* parent = args.size() > 1 ? findGroup(args.at(1), &found) : nullptr;
+    if (!found)
+        return refuse(tr("no group %1", "группа %1 не найдена").arg(args.at(1)));
+    std::unique_ptr<vdEngine::Iterator<vdEngine::IGroupItem>> groups(parent ? engine->groupIterator(parent)
+                                                                            : engine->rootGroupIterator());
+    for (groups->first(); groups->isValid(); groups->next()) {
+        vdEngine::IGroupItem* g = groups->current();
+        print(tabLine({QStringLiteral("group"), g->name(), QString::number(g->groupsCount()),
+                       QString::number(g->disksCount()), QString::number(sizeOfDisks(g))}));
+    }
+    std::unique_ptr<vdEngine::Iterator<vdEngine::IDiskItem>> disks(parent ? engine->diskIterator(parent)
+                                                                          : engine->rootDiskIterator());
+    for (disks->first(); disks->isValid(); disks->next())
+        print(diskListLine(disks->current()));
+    return Success;
+}
+
+int CommandLine::runExport(const QCommandLineParser& parser, const QStringList& args)
+{
+    vdEngine::IDiskItem* disk = findDisk(args.at(1));
+    if (!disk)
+        return refuse(tr("no disk %1", "диск %1 не найден").arg(args.at(1)));
+    // Looked into before anything is written: a disk that cannot be read is no empty export.
+    const QString failure = contentFailure(disk);
+    auto cannotRead = [this, disk](const QString& reason) {
+        return refuse(tr("the disk %1 cannot be read: %2", "не удаётся прочитать диск %1: %2")
+                          .arg(tabField(disk->name()), reason));
+    };
+    if (!failure.isEmpty())
+        return cannotRead(failure);
+    const vdEngine::CsvDiskPart part = vdEngine::CsvExport::diskPart(disk, -1, true);
+    const QString readFailure = tr("its content file could not be read to its end",
+                                   "его файл содержимого не удалось дочитать до конца");
+
+    const QString outputPath = parser.value(QStringLiteral("output"));
+    if (outputPath.isEmpty()) {
+        print(vdEngine::CsvExport::header());
+        const bool read = vdEngine::CsvExport::writeDisk(*catalog, part, &m_out);
+        if (!m_out.flushOut())
+            return cannotWriteOutput();
+        return read ? Success : cannotRead(readFailure);
+    }
+    // The file appears whole or not at all. It is written through its descriptor by the writer
+    // that checks every write (a device that takes part of a write gives no reason for it through
+    // QFileDevice); the save file puts it in place.
+    QSaveFile file(outputPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return cannotWriteFile(outputPath, file.errorString());
+    CommandLineOutput out(file.handle(), true);
+    out.write(vdEngine::CsvExport::header());
+    const bool read = vdEngine::CsvExport::writeDisk(*catalog, part, &out);
+    if (!out.flushOut())
+        return cannotWriteFile(outputPath, out.failure());
+    if (!read)
+        return cannotRead(readFailure);
+    if (!file.commit())
+        return cannotWriteFile(outputPath, file.errorString());
+    return Success;
+}
+
+QString CommandLine::contentFailure(vdEngine::IDiskItem* disk)
+{
+    const QString path = engine->contentHealth(disk).path;
+    const QString shown = QDir::toNativeSeparators(path);
+    const vdEngine::ContentHealth health = engine->checkContentHealth(disk);
+    switch (health.problem) {
+    case vdBase::ContentProblem::None:
+        return QString();
+    case vdBase::ContentProblem::Missing:
+        return tr("its content file %1 is missing", "его файл содержимого %1 отсутствует").arg(shown);
+    case vdBase::ContentProblem::NotRegularFile:
+        return tr("its content file %1 is not a regular file",
+                  "его файл содержимого %1 не является обычным файлом")
+            .arg(shown);
+    case vdBase::ContentProblem::Empty:
+        return tr("its content file %1 is empty", "его файл содержимого %1 пуст").arg(shown);
+    case vdBase::ContentProblem::NotDatabase:
+        return tr("its content file %1 is not a database", "его файл содержимого %1 не является базой данных")
+            .arg(shown);
+    case vdBase::ContentProblem::MissingTable:
+        return tr("its content file %1 has no table %2", "в его файле содержимого %1 нет таблицы %2")
+            .arg(shown, health.detail);
+    case vdBase::ContentProblem::MissingColumn:
+        return tr("its content file %1 has no column %2", "в его файле содержимого %1 нет столбца %2")
+            .arg(shown, health.detail);
+    default:
+        return tr("its content file %1 cannot be read: %2", "его файл содержимого %1 не читается: %2")
+            .arg(shown, health.detail);
+    }
+}

@@ -1,0 +1,112 @@
+#include "shell/CommandLineLines.h"
+
+#include "engine/IEngine.h"
+#include "shell/Startup.h"
+
+#include <QSet>
+#include <QtNumeric>
+
+#include <limits>
+#include <memory>
+
+namespace cli {
+
+QString tabField(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QByteArray tabLine(const QStringList& fields)
+{
+    QStringList escaped;
+    for (const QString& f : fields)
+        escaped.append(tabField(f));
+    return escaped.join(QLatin1Char('\t')).toUtf8() + '\n';
+}
+
+const char* kindName(int type)
+{
+    switch (type) {
+    case vdEngine::IViewItem::FileType:
+        return "file";
+    case vdEngine::IViewItem::FolderType:
+        return "folder";
+    case vdEngine::IViewItem::GroupType:
+        return "group";
+    default:
+        return "disk";
+    }
+}
+
+// Each group id is entered once, and without recursion: a damaged catalogue may list a group below
+// itself, or two groups under one id.
+void collectDisks(vdEngine::IGroupItem* group, QList<vdEngine::IDiskItem*>* out)
+{
+    QSet<int> entered;
+    if (group)
+        entered.insert(group->id());
+    QList<vdEngine::IGroupItem*> pending{group};
+    while (!pending.isEmpty()) {
+        vdEngine::IGroupItem* next = pending.takeLast();
+        std::unique_ptr<vdEngine::Iterator<vdEngine::IDiskItem>> disks(next ? engine->diskIterator(next)
+                                                                            : engine->rootDiskIterator());
+        for (disks->first(); disks->isValid(); disks->next())
+            out->append(disks->current());
+        std::unique_ptr<vdEngine::Iterator<vdEngine::IGroupItem>> groups(next ? engine->groupIterator(next)
+                                                                              : engine->rootGroupIterator());
+        QList<vdEngine::IGroupItem*> below;
+        for (groups->first(); groups->isValid(); groups->next()) {
+            if (!entered.contains(groups->current()->id())) {
+                entered.insert(groups->current()->id());
+                below.append(groups->current());
+            }
+        }
+        // Taken from the end: the first sub-group is entered first.
+        for (auto it = below.crbegin(); it != below.crend(); ++it)
+            pending.append(*it);
+    }
+}
+
+// Sizes read from a damaged or edited catalogue may be anything: the sum stops at the ends of the
+// 64-bit range instead of wrapping.
+qint64 sizeOfDisks(vdEngine::IGroupItem* group)
+{
+    QList<vdEngine::IDiskItem*> disks;
+    collectDisks(group, &disks);
+    qint64 total = 0;
+    for (vdEngine::IDiskItem* disk : disks) {
+        qint64 sum = 0;
+        if (qAddOverflow(total, disk->size(), &sum))
+            sum = disk->size() > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+        total = sum;
+    }
+    return total;
+}
+
+QByteArray diskListLine(vdEngine::IDiskItem* disk)
+{
+    return tabLine({QStringLiteral("disk"), disk->name(), QString::number(disk->foldersCount()),
+                    QString::number(disk->filesCount()), QString::number(disk->size())});
+}
+
+} // namespace cli

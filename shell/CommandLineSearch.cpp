@@ -1,0 +1,248 @@
+#include "shell/CommandLine.h"
+#include "shell/CommandLineLines.h"
+
+#include "dialogs/ItemPath.h"
+#include "engine/IEngine.h"
+#include "engine/SearchMatcher.h"
+#include "shell/Startup.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <limits>
+
+using namespace cli;
+
+namespace {
+
+// A local date "YYYY-MM-DD", optionally with a time "THH:MM[:SS]" (or a space instead of the T);
+// invalid when it is none.
+QDateTime parseDate(const QString& text)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const QRegularExpressionMatch match = shape.match(text);
+    if (!match.hasMatch())
+        return QDateTime();
+    const QDate date = QDate::fromString(match.captured(1), Qt::ISODate);
+    QTime time(0, 0);
+    if (match.hasCaptured(2))
+        time = QTime(match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt());
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
+}
+
+} // namespace
+
+QList<QCommandLineOption> CommandLine::searchFilterOptions()
+{
+    return {
+        QCommandLineOption(QStringLiteral("glob"),
+                           tr("search: names matching PATTERN as a whole (* any characters, ? one), "
+                              "instead of TEXT.",
+                              "search: имена, целиком подходящие под ШАБЛОН (* любые символы, ? один), "
+                              "вместо ТЕКСТА."),
+                           QStringLiteral("PATTERN")),
+        QCommandLineOption(
+            QStringLiteral("regex"),
+            tr("search: names matching the regular expression EXPR as a whole, instead of TEXT.",
+               "search: имена, целиком подходящие под регулярное выражение EXPR, вместо ТЕКСТА."),
+            QStringLiteral("EXPR")),
+        QCommandLineOption(QStringLiteral("min-size"),
+                           tr("search: at least SIZE bytes (suffixes K, M, G, T: powers of 1024).",
+                              "search: не меньше SIZE байт (суффиксы K, M, G, T: степени 1024)."),
+                           QStringLiteral("SIZE")),
+        QCommandLineOption(QStringLiteral("max-size"),
+                           tr("search: at most SIZE bytes.", "search: не больше SIZE байт."),
+                           QStringLiteral("SIZE")),
+        QCommandLineOption(QStringLiteral("after"),
+                           tr("search: modified at or after DATE (YYYY-MM-DD[THH:MM[:SS]], local time).",
+                              "search: изменены в DATE или позже (ГГГГ-ММ-ДД[TЧЧ:ММ[:СС]], местное время)."),
+                           QStringLiteral("DATE")),
+        QCommandLineOption(QStringLiteral("before"),
+                           tr("search: modified before DATE.", "search: изменены раньше DATE."),
+                           QStringLiteral("DATE")),
+        QCommandLineOption(
+            QStringLiteral("kind"),
+            tr("search: only disks, folders or files (disk, folder, file; several split by commas).",
+               "search: только диски, папки или файлы (disk, folder, file; несколько через "
+               "запятую)."),
+            QStringLiteral("KIND")),
+        QCommandLineOption(
+            QStringLiteral("ext"),
+            tr("search: only files with one of the extensions LIST (comma-separated, any case).",
+               "search: только файлы с одним из расширений LIST (через запятую, любой регистр)."),
+            QStringLiteral("LIST")),
+        QCommandLineOption(QStringLiteral("in"),
+                           tr("search: only the disks of the group Group/Sub and its sub-groups.",
+                              "search: только диски группы Группа/Подгруппа и её подгрупп."),
+                           QStringLiteral("GROUP")),
+        QCommandLineOption(QStringLiteral("disk"),
+                           tr("search: only the disk NAME.", "search: только диск NAME."),
+                           QStringLiteral("NAME")),
+        QCommandLineOption(QStringLiteral("has-note"),
+                           tr("search: only what has a note.", "search: только то, у чего есть примечание.")),
+    };
+}
+
+int CommandLine::readSearchOptions(const QCommandLineParser& parser, const QStringList& args,
+                                   vdEngine::SearchOptions* out)
+{
+    vdEngine::SearchOptions& options = *out;
+    const QString glob = QStringLiteral("glob");
+    const QString regex = QStringLiteral("regex");
+    if (parser.isSet(glob)) {
+        options.pattern = vdEngine::SearchOptions::Pattern::Wildcards;
+        options.text = parser.value(glob);
+    } else if (parser.isSet(regex)) {
+        options.pattern = vdEngine::SearchOptions::Pattern::RegularExpression;
+        options.text = parser.value(regex);
+    } else {
+        options.text = args.at(1);
+        if (options.text.isEmpty())
+            return refuse(tr("the search text must not be empty", "текст поиска не должен быть пустым"));
+    }
+    options.caseSensitive = parser.isSet(QStringLiteral("case-sensitive"));
+    options.noFiles = parser.isSet(QStringLiteral("no-files"));
+    options.noFolders = parser.isSet(QStringLiteral("no-folders"));
+    options.noDisks = parser.isSet(QStringLiteral("no-disks"));
+    for (const auto& [name, bound] : {std::pair{QStringLiteral("min-size"), &options.minSize},
+                                      std::pair{QStringLiteral("max-size"), &options.maxSize}}) {
+        if (!parser.isSet(name))
+            continue;
+        *bound = vdEngine::byteCountFromText(parser.value(name));
+        if (*bound < 0)
+            return usageError(tr("--%1 takes a number of bytes, optionally with K, M, G or T: %2",
+                                 "--%1 принимает число байт, можно с K, M, G или T: %2")
+                                  .arg(name, parser.value(name)));
+    }
+    for (const auto& [name, bound] : {std::pair{QStringLiteral("after"), &options.modifiedFrom},
+                                      std::pair{QStringLiteral("before"), &options.modifiedTo}}) {
+        if (!parser.isSet(name))
+            continue;
+        *bound = parseDate(parser.value(name));
+        if (!bound->isValid())
+            return usageError(
+                tr("--%1 takes a date YYYY-MM-DD, optionally with a time THH:MM or THH:MM:SS: %2",
+                   "--%1 принимает дату ГГГГ-ММ-ДД, можно со временем TЧЧ:ММ или TЧЧ:ММ:СС: %2")
+                    .arg(name, parser.value(name)));
+    }
+    // Dates are whole seconds: "before" is the second before.
+    if (options.modifiedTo.isValid())
+        options.modifiedTo = options.modifiedTo.addSecs(-1);
+    if (parser.isSet(QStringLiteral("kind"))) {
+        bool disks = false, folders = false, files = false;
+        for (const QString& kind : parser.value(QStringLiteral("kind")).split(QLatin1Char(','))) {
+            if (kind == QLatin1String("disk"))
+                disks = true;
+            else if (kind == QLatin1String("folder"))
+                folders = true;
+            else if (kind == QLatin1String("file"))
+                files = true;
+            else
+                return usageError(
+                    tr("--kind takes disk, folder or file: %1", "--kind принимает disk, folder или file: %1")
+                        .arg(kind));
+        }
+        options.noDisks = options.noDisks || !disks;
+        options.noFolders = options.noFolders || !folders;
+        options.noFiles = options.noFiles || !files;
+    }
+    if (parser.isSet(QStringLiteral("ext"))) {
+        options.extensions = vdEngine::extensionsFromText(parser.value(QStringLiteral("ext")));
+        if (options.extensions.isEmpty())
+            return usageError(tr("--ext takes a list of extensions, split by commas",
+                                 "--ext принимает список расширений через запятую"));
+    }
+    options.hasNote = parser.isSet(QStringLiteral("has-note"));
+    if (const QString problem = vdEngine::searchOptionsProblem(options); !problem.isEmpty())
+        return usageError(problem);
+    return Success;
+}
+
+int CommandLine::runSearch(const QCommandLineParser& parser, vdEngine::SearchOptions options)
+{
+    if (parser.isSet(QStringLiteral("in"))) {
+        const QString path = parser.value(QStringLiteral("in"));
+        bool found = false;
+        vdEngine::IGroupItem* group = findGroup(path, &found);
+        if (!found)
+            return refuse(tr("no group %1", "группа %1 не найдена").arg(path));
+        for (; group; group = engine->groupParent(group))
+            options.groupPath.prepend(group->name());
+    }
+    if (parser.isSet(QStringLiteral("disk"))) {
+        options.diskName = parser.value(QStringLiteral("disk"));
+        if (!findDisk(options.diskName))
+            return refuse(tr("no disk %1", "диск %1 не найден").arg(options.diskName));
+    }
+
+    struct Hit
+    {
+        vdEngine::IDiskItem* disk;
+        vdEngine::IViewItem* item;
+        QString remark;
+    };
+    QList<Hit> hits;
+    vdEngine::ISearcher* searcher = engine->searcher();
+    QEventLoop loop;
+    QObject::connect(searcher, &vdEngine::ISearcher::progressFromSearch, &loop,
+                     [&hits](vdEngine::IDiskItem* disk, vdEngine::IViewItem* item, const QString& remark) {
+                         hits.append({disk, item, remark});
+                     });
+    QObject::connect(searcher, &vdEngine::ISearcher::finishFromSearch, &loop, &QEventLoop::quit);
+    searcher->setOptions(&options);
+    searcher->start();
+    loop.exec();
+    searcher->wait();
+
+    // The paths are read only now: while the search ran, its thread had the disks.
+    const bool asJson = parser.isSet(QStringLiteral("json"));
+    for (const Hit& hit : hits) {
+        QString path;
+        qint64 size = hit.disk->size();
+        int type = vdEngine::IViewItem::DiskType;
+        if (hit.item) {
+            type = hit.item->type();
+            size = type == vdEngine::IViewItem::FileType
+                       ? static_cast<vdEngine::IFileItem*>(hit.item)->size()
+                       : static_cast<vdEngine::IFolderItem*>(hit.item)->size();
+            path = itemFullPath(hit.disk, hit.item);
+        }
+        if (asJson) {
+            const QJsonObject object{{QStringLiteral("disk"), hit.disk->name()},
+                                     {QStringLiteral("path"), path},
+                                     {QStringLiteral("kind"), QLatin1String(kindName(type))},
+                                     {QStringLiteral("size"), size},
+                                     {QStringLiteral("remark"), hit.remark}};
+            print(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+        } else {
+            print(tabLine(
+                {hit.disk->name(), path, QLatin1String(kindName(type)), QString::number(size), hit.remark}));
+        }
+    }
+    if (!m_out.flushOut())
+        return cannotWriteOutput();
+    const int skipped = searcher->skippedDisks();
+    if (skipped == 0)
+        return Success;
+    // The hits are all there is to find on the other disks; the line says which were left out.
+    QStringList names;
+    QList<vdEngine::IDiskItem*> disks;
+    collectDisks(nullptr, &disks);
+    for (vdEngine::IDiskItem* disk : std::as_const(disks)) {
+        if (engine->contentHealth(disk).unusable())
+            names.append(tabField(disk->name()));
+    }
+    refuse(tr("skipped %1 disks whose content file is missing or damaged: %2",
+              "пропущено дисков с отсутствующим или повреждённым файлом содержимого: %1 (%2)")
+               .arg(skipped)
+               .arg(names.join(QStringLiteral(", "))));
+    return Incomplete;
+}

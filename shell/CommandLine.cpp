@@ -1,7 +1,6 @@
 #include "shell/CommandLine.h"
 
 #include "acquisition/CFolderScaner.h"
-#include "dialogs/ItemPath.h"
 #include "dialogs/NameChecks.h"
 #include "engine/CsvExport.h"
 #include "engine/IDiskSaver.h"
@@ -504,7 +503,7 @@ int CommandLine::runSearch(const QCommandLineParser& parser, const QStringList& 
             size = type == vdEngine::IViewItem::FileType
                        ? static_cast<vdEngine::IFileItem*>(hit.item)->size()
                        : static_cast<vdEngine::IFolderItem*>(hit.item)->size();
-            path = itemFullPath(hit.disk, hit.item);
+            path = engine->itemPath(hit.disk, hit.item);
         }
         if (asJson) {
             const QJsonObject object{{QStringLiteral("disk"), hit.disk->name()},

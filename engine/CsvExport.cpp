@@ -1,6 +1,7 @@
 #include "engine/CsvExport.h"
 
 #include "engine/DiskItem.h"
+#include "engine/IEngine.h"
 #include "storage/Base.h"
 #include "storage/ContentCheck.h"
 #include "storage/DateText.h"
@@ -171,6 +172,42 @@ bool CsvExport::writeRows(const QList<CsvRow>& rows, QIODevice* out, const std::
     BlockWriter writer(out, cancel, progress, rows.size());
     for (const CsvRow& row : rows) {
         if (!writer.add(row))
+            return false;
+    }
+    return writer.finish();
+}
+
+CsvRow CsvExport::hitRow(IEngine& engine, const CsvHit& hit)
+{
+    CsvRow row;
+    row.disk = hit.disk->name();
+    if (!hit.item) {
+        row.name = hit.disk->name();
+        row.kind = QStringLiteral("disk");
+        row.size = hit.disk->size();
+        row.modified = hit.disk->dateModify();
+        row.note = hit.disk->note();
+        return row;
+    }
+    const bool isFile = hit.item->type() == IViewItem::FileType;
+    const IPersistItem* persist = isFile
+                                      ? static_cast<const IPersistItem*>(static_cast<IFileItem*>(hit.item))
+                                      : static_cast<const IPersistItem*>(static_cast<IFolderItem*>(hit.item));
+    row.path = engine.itemPath(hit.disk, hit.item);
+    row.name = hit.item->name();
+    row.kind = isFile ? QStringLiteral("file") : QStringLiteral("folder");
+    row.size = persist->size();
+    row.modified = persist->dateModify();
+    row.note = hit.item->note();
+    return row;
+}
+
+bool CsvExport::writeHits(IEngine& engine, const QList<CsvHit>& hits, QIODevice* out,
+                          const std::atomic_bool* cancel, const Progress& progress)
+{
+    BlockWriter writer(out, cancel, progress, hits.size());
+    for (const CsvHit& hit : hits) {
+        if (!writer.add(hitRow(engine, hit)))
             return false;
     }
     return writer.finish();

@@ -19,6 +19,15 @@ class Base;
 namespace vdEngine {
 
 class IDiskItem;
+class IEngine;
+class IViewItem;
+
+// One search hit to export: the disk, and the folder or file found in it (null for the disk).
+struct CsvHit
+{
+    IDiskItem* disk = nullptr;
+    IViewItem* item = nullptr;
+};
 
 // One line of an exported list: a disk, folder or file.
 struct CsvRow
@@ -65,6 +74,12 @@ public:
     // file, empty, damaged, missing a table or a column), the device refuses a write, or `cancel`
     // was set (checked between rows).
     static bool writeDisk(const vdBase::Base& base, const CsvDiskPart& part, QIODevice* out,
+                          const std::atomic_bool* cancel = nullptr, const Progress& progress = {});
+    // The row of a search hit, its path from the engine (see IEngine::itemPath).
+    static CsvRow hitRow(IEngine& engine, const CsvHit& hit);
+    // Writes the rows of the hits (no header), each built as it is written; false when the device
+    // refuses a write or on a cancel. Any thread, while the hits' disks and items exist.
+    static bool writeHits(IEngine& engine, const QList<CsvHit>& hits, QIODevice* out,
                           const std::atomic_bool* cancel = nullptr, const Progress& progress = {});
     // Writes the rows (no header); false when the device refuses a write or on a cancel.
     static bool writeRows(const QList<CsvRow>& rows, QIODevice* out, const std::atomic_bool* cancel = nullptr,

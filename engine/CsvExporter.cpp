@@ -25,8 +25,13 @@ void CsvExporter::run()
             emit progressFromExport(percent);
         }
     };
+    const bool hasHits = m_engine && !m_hits.isEmpty();
     bool ok = file.write(header) == header.size() &&
-              CsvExport::writeRows(m_rows, &file, &m_cancel, m_hasPart ? CsvExport::Progress() : progress);
+              CsvExport::writeRows(m_rows, &file, &m_cancel,
+                                   m_hasPart || hasHits ? CsvExport::Progress() : progress);
+    if (ok && hasHits)
+        ok = CsvExport::writeHits(*m_engine, m_hits, &file, &m_cancel,
+                                  m_hasPart ? CsvExport::Progress() : progress);
     if (ok && m_hasPart)
         ok = CsvExport::writeDisk(m_base, m_part, &file, &m_cancel, progress);
     // Flushed before the commit, which keeps a file whose last buffered write failed.

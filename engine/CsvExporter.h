@@ -14,9 +14,9 @@ class Base;
 
 namespace vdEngine {
 
-// Writes one CSV file on its own thread: the header, then rows given whole (search results) or
-// the rows of one disk part read from its content file. The file appears only when everything was
-// written; a cancelled or failed run leaves any earlier file of that name as it was.
+// Writes one CSV file on its own thread: the header, then rows given whole, rows of search hits
+// built as they are written, or the rows of one disk part read from its content file. The file appears only
+// when everything was written; a cancelled or failed run leaves any earlier file of that name as it was.
 //
 // Threads: construct, set up, start, cancel() and delete on the GUI thread (delete only after the
 // run has ended); run() executes on the export thread. Signals are emitted from the export thread.
@@ -28,6 +28,13 @@ public:
     CsvExporter(const vdBase::Base& base, const QString& filePath, QObject* parent = nullptr);
 
     void setRows(const QList<CsvRow>& rows) { m_rows = rows; }
+    // Search hits, turned into rows by the run (their paths cost a read of each disk's folders);
+    // nothing may change the hits' disks or items until the run has ended.
+    void setHits(IEngine* engine, const QList<CsvHit>& hits)
+    {
+        m_engine = engine;
+        m_hits = hits;
+    }
     void setDiskPart(const CsvDiskPart& part)
     {
         m_part = part;
@@ -50,6 +57,8 @@ private:
     const vdBase::Base& m_base;
     QString m_filePath;
     QList<CsvRow> m_rows;
+    IEngine* m_engine = nullptr;
+    QList<CsvHit> m_hits;
     CsvDiskPart m_part;
     bool m_hasPart = false;
     std::atomic_bool m_cancel{false};

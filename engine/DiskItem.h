@@ -2,6 +2,7 @@
 
 #include "engine/FileItem.h"
 #include "engine/FolderItem.h"
+#include "engine/FolderTree.h"
 #include "engine/IDiskItem.h"
 #include "engine/ShownRows.h"
 #include "storage/ContentCheck.h"
@@ -78,6 +79,9 @@ public:
     bool listsMade = false;
     bool fullyLoaded = false;
     bool rootLoaded = false;
+    // The names and parents of all folders, read for the first path asked of the disk; null until
+    // then and after the folders are replaced.
+    std::shared_ptr<const FolderTree> folderTree;
     // The name the content file has on disk. Equal to the record's name except while a view has
     // set a new name that the engine has not yet applied; the worker threads read this one.
     QString fileName;

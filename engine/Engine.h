@@ -110,6 +110,7 @@ public:
     IFileItem* fileAt(IDiskItem* disk, int id) override;
     bool saveFileNote(IDiskItem* disk, int id) override;
     void loadPathToFile(IDiskItem* disk, int id) override;
+    QString itemPath(IDiskItem* disk, IViewItem* item) override;
     ISearcher* searcher() override;
     IComparer* comparer() override;
     int loadDetails(IDiskItem* disk, int fileId) override;
@@ -250,6 +251,9 @@ private:
     void placeRecords(DiskItem* disk, QList<vdBase::vdFolderData*>& folders,
                       QList<vdBase::vdFileData*>& files);
     void loadPathFrom(DiskItem* disk, int folderId);
+    // The disk's folder tree as its content file holds it, or, when the file cannot be read, as
+    // the folder items in memory have it. Takes m_lock itself.
+    std::shared_ptr<const FolderTree> folderTreeOf(DiskItem* disk);
     // The disk record as the content helpers need it: its content file's present name.
     static vdBase::vdDiskData contentRecord(const DiskItem* disk);
 

@@ -289,6 +289,7 @@ void Engine::applyScan(IDiskItem* disk, IDiskSaver** saver)
         keepForgotten(item->folders, &forgotten.folders);
         keepForgotten(item->files, &forgotten.files);
         item->folders = scan->takeFolders();
+        item->folderTree.reset();
         item->files = scan->takeFiles();
         item->rootFoldersCount = scan->rootFolders();
         item->rootFilesCount = scan->rootFiles();
@@ -336,6 +337,7 @@ void Engine::clearFolders(IDiskItem* disk)
         DiskItem* item = diskOf(disk);
         keepForgotten(item->folders, &forgotten.folders);
         item->folders.clear();
+        item->folderTree.reset();
         item->rootFoldersCount = 0;
     }
     retire(std::move(forgotten));

@@ -121,6 +121,11 @@ public:
     virtual bool saveFileNote(IDiskItem* disk, int id) = 0;
     // Reads every level from the root down to the file's folder.
     virtual void loadPathToFile(IDiskItem* disk, int id) = 0;
+    // The path of a folder or file inside its disk: the names from the root down, "/" between
+    // them, ending with the item's own name; empty for a disk (null item). The first path of a
+    // disk reads the names and parents of all its folders in one pass and keeps them, so every
+    // path costs its depth. Any thread, while the disk and the item exist.
+    virtual QString itemPath(IDiskItem* disk, IViewItem* item) = 0;
     virtual ISearcher* searcher() = 0;
     virtual IComparer* comparer() = 0;
     // Reads the file's details unless they are in memory; the file's detail count.

@@ -24,12 +24,19 @@ Searcher::~Searcher()
 
 void Searcher::reportHit(IDiskItem* disk, IViewItem* item, const QString& remark)
 {
+    bool announce = false;
     {
         std::lock_guard<std::mutex> locker(m_hitsLock);
         m_hits.push_back({disk, item, remark});
+        // One announcement carries every hit queued until the GUI thread takes them: a call per
+        // hit costs the search thread a wake-up of the GUI thread and both of them the lock,
+        // hundreds of thousands of times in a search that finds most rows.
+        announce = !m_hitsAnnounced;
+        m_hitsAnnounced = true;
     }
     emit foundFromWorker(disk, item, remark);
-    postUnderLock(&Searcher::hitQueued);
+    if (announce)
+        postUnderLock(&Searcher::hitQueued);
 }
 
 void Searcher::deliverHits()
@@ -39,6 +46,7 @@ void Searcher::deliverHits()
     {
         std::lock_guard<std::mutex> locker(m_hitsLock);
         hits.swap(m_hits);
+        m_hitsAnnounced = false;
     }
     for (const Hit& hit : hits) {
         if (!m_engine->isDiskRemoved(hit.disk))

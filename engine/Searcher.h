@@ -135,6 +135,8 @@ private:
     std::unordered_set<const IViewItem*> m_foundOnDisk;
     std::mutex m_hitsLock;
     std::deque<Hit> m_hits; // guarded by m_hitsLock
+    // A queued call to deliverHits is on its way; guarded by m_hitsLock.
+    bool m_hitsAnnounced = false;
     std::atomic_bool m_cancel{false};
     bool m_indexed = true; // GUI thread, read by the run
     std::atomic_int m_skipped{0};

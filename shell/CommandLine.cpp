@@ -2,7 +2,6 @@
 #include "shell/CommandLineLines.h"
 
 #include "acquisition/CFolderScaner.h"
-#include "dialogs/ItemPath.h"
 #include "dialogs/NameChecks.h"
 #include "engine/CsvExport.h"
 #include "engine/IDiskSaver.h"

@@ -1,7 +1,6 @@
 #include "shell/CommandLine.h"
 #include "shell/CommandLineLines.h"
 
-#include "dialogs/ItemPath.h"
 #include "engine/IEngine.h"
 #include "engine/SearchMatcher.h"
 #include "shell/Startup.h"
@@ -213,7 +212,7 @@ int CommandLine::runSearch(const QCommandLineParser& parser, vdEngine::SearchOpt
             size = type == vdEngine::IViewItem::FileType
                        ? static_cast<vdEngine::IFileItem*>(hit.item)->size()
                        : static_cast<vdEngine::IFolderItem*>(hit.item)->size();
-            path = itemFullPath(hit.disk, hit.item);
+            path = engine->itemPath(hit.disk, hit.item);
         }
         if (asJson) {
             const QJsonObject object{{QStringLiteral("disk"), hit.disk->name()},

@@ -2,7 +2,6 @@
 // a CSV file, written on a worker thread.
 #include "shell/MainWindow.h"
 
-#include "dialogs/ItemPath.h"
 #include "engine/CsvExporter.h"
 #include "engine/IEngine.h"
 #include "storage/Base.h"
@@ -24,41 +23,20 @@
 
 namespace {
 
-// The search hits of the list as rows, in the list's order; hits on deleted disks are left out.
-QList<vdEngine::CsvRow> searchResultRows(QListWidget* list)
+// The search hits of the list, in the list's order; hits on deleted disks are left out. Their
+// rows are built by the export's thread.
+QList<vdEngine::CsvHit> searchResultHits(QListWidget* list)
 {
-    QList<vdEngine::CsvRow> rows;
-    rows.reserve(list->count());
+    QList<vdEngine::CsvHit> hits;
+    hits.reserve(list->count());
     for (int i = 0; i < list->count(); ++i) {
         const QListWidgetItem* hit = list->item(i);
         auto* disk = hit->data(SearchRoles::Disk).value<vdEngine::IDiskItem*>();
         if (!disk || engine->isDiskRemoved(disk))
             continue;
-        auto* item = hit->data(SearchRoles::Item).value<vdEngine::IViewItem*>();
-        vdEngine::CsvRow row;
-        row.disk = disk->name();
-        if (!item) {
-            row.name = disk->name();
-            row.kind = QStringLiteral("disk");
-            row.size = disk->size();
-            row.modified = disk->dateModify();
-            row.note = disk->note();
-        } else {
-            const bool isFile = item->type() == vdEngine::IViewItem::FileType;
-            const vdEngine::IPersistItem* persist =
-                isFile
-                    ? static_cast<const vdEngine::IPersistItem*>(static_cast<vdEngine::IFileItem*>(item))
-                    : static_cast<const vdEngine::IPersistItem*>(static_cast<vdEngine::IFolderItem*>(item));
-            row.path = itemFullPath(disk, item);
-            row.name = item->name();
-            row.kind = isFile ? QStringLiteral("file") : QStringLiteral("folder");
-            row.size = persist->size();
-            row.modified = persist->dateModify();
-            row.note = item->note();
-        }
-        rows.append(row);
+        hits.append({disk, hit->data(SearchRoles::Item).value<vdEngine::IViewItem*>()});
     }
-    return rows;
+    return hits;
 }
 
 } // namespace
@@ -127,7 +105,7 @@ bool MainWindow::exportToCsv(ExportScope scope, const QString& filePath)
         return false;
     auto exporter = std::make_unique<vdEngine::CsvExporter>(*catalog, filePath);
     if (scope == ExportSearchResults) {
-        exporter->setRows(searchResultRows(m_searchPage->list()));
+        exporter->setHits(engine, searchResultHits(m_searchPage->list()));
     } else {
         const int folderId = scope == ExportDisk ? -1 : m_diskPage->currentFolder();
         exporter->setDiskPart(

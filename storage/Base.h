@@ -68,6 +68,14 @@ public:
         ReadOnly,
     };
 
+    // One folder row as a path needs it.
+    struct FolderLink
+    {
+        qint32 id;
+        qint32 parentId;
+        QString name;
+    };
+
     // Walks a disk's folder tree on one open connection.
     class IDiskPathLoader
     {
@@ -192,6 +200,9 @@ public:
     bool saveFolderNote(const vdDiskData* disk, const vdFolderData* folder) const;
     bool saveFileNote(const vdDiskData* disk, const vdFileData* file) const;
     std::unique_ptr<IDiskPathLoader> createPathLoader(const vdDiskData* disk) const;
+    // Every folder row's id, parent and name, in one pass over the table. False when the table
+    // cannot be read to its end. Any thread (a connection of its own).
+    bool loadFolderLinks(const vdDiskData* disk, std::vector<FolderLink>* out) const;
 
     // Search thread only.
     bool openSearchContent(const vdDiskData* disk);

@@ -173,6 +173,19 @@ static int countRows(sqlite3* db, const char* sql)
     return qMax(0, sqlite3_column_int(st.get(), 0));
 }
 
+bool Base::loadFolderLinks(const vdDiskData* disk, std::vector<FolderLink>* out) const
+{
+    Connection db = openContent(disk, SQLITE_OPEN_READONLY);
+    Statement st = db ? prepare(db.get(), QString::fromLatin1(FolderRows::linksSql)) : nullptr;
+    if (!st)
+        return false;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+        out->push_back(
+            {sqlite3_column_int(st.get(), 0), sqlite3_column_int(st.get(), 1), columnText(st.get(), 2)});
+    return rc == SQLITE_DONE;
+}
+
 void Base::countContentRows(const vdDiskData* disk, int* folders, int* files) const
 {
     Connection db = openContent(disk, SQLITE_OPEN_READONLY);

@@ -63,6 +63,7 @@ const char* const FolderRows::textsSql = "SELECT rowid, [id], [name], [note] FRO
 const char* const FolderRows::updateNoteSql = " UPDATE [folder] SET [note] = @note WHERE [id] = @id;";
 
 const char* const FolderRows::countSql = "SELECT COUNT(*) FROM [folder];";
+const char* const FolderRows::linksSql = "SELECT [id] , [parentId] , [name] FROM [folder];";
 
 const char* const FolderRows::selectParentSql = "SELECT [parentId] FROM [folder] WHERE ([id] = @parent)";
 

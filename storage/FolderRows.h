@@ -16,6 +16,8 @@ struct FolderRows
     static const char* const selectParentSql;
     // The number of rows.
     static const char* const countSql;
+    // id, parentId and name of every row.
+    static const char* const linksSql;
     // Every column, in the order of the table.
     static const RowStatement<vdFolderData> insert;
     // The whole table in id order.

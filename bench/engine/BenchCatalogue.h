@@ -42,12 +42,14 @@ inline qint64 fileSize(int disk, int file)
     return file % 10 == 0 ? 1000 + (file / 10 + disk * 50) : 100 + file;
 }
 
-// The folder holding the catalogue of `disks` disks, made unless it is complete already; names.txt
-// beside it lists every file name once a line (the reference tools' copy of the same data).
-inline QString catalogueFolder(int disks = diskCount)
+// The folder holding the catalogue of `disks` disks (in `folder` when given), made unless it is
+// complete already; names.txt beside it lists every file name once a line, paths.txt every folder
+// and file as "disk/folder/.../name" (the reference tools' copies of the same data).
+inline QString catalogueFolder(int disks = diskCount, QString folder = QString())
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/verdalo-bench-catalogue") +
-                           (disks == diskCount ? QString() : QStringLiteral("-%1").arg(disks)) + '/';
+    if (folder.isEmpty())
+        folder = QDir::tempPath() + QStringLiteral("/verdalo-bench-catalogue") +
+                 (disks == diskCount ? QString() : QStringLiteral("-%1").arg(disks)) + '/';
     if (QFile::exists(folder + "complete"))
         return folder;
     QDir(folder).removeRecursively();
@@ -59,22 +61,31 @@ inline QString catalogueFolder(int disks = diskCount)
     vdBase::Base base(folder);
     vdEngine::Engine engine(base);
     QFile names(folder + "names.txt");
-    if (!names.open(QIODevice::WriteOnly))
+    QFile pathList(folder + "paths.txt");
+    if (!names.open(QIODevice::WriteOnly) || !pathList.open(QIODevice::WriteOnly))
         return QString();
     QTextStream out(&names);
+    QTextStream paths(&pathList);
     for (int d = 0; d < disks; ++d) {
         vdEngine::IDiskItem* disk = engine.createDisk();
         disk->setName(QStringLiteral("disk %1").arg(d, 3, 10, QLatin1Char('0')));
         vdEngine::IDiskSaver* saver = engine.createDiskSaver();
         saver->setCurrentFolder(-1);
-        for (int f = 0; f < 10; ++f)
+        QStringList folderPaths; // by folder id
+        for (int f = 0; f < 10; ++f) {
             saver->newFolder()->setName(QStringLiteral("top %1").arg(f));
+            folderPaths << disk->name() + QStringLiteral("/top %1").arg(f);
+        }
         // 99 more folders under each top folder, then 10 files in each of the 1,000 folders.
         for (int parent = 0; parent < 10; ++parent) {
             saver->setCurrentFolder(parent);
-            for (int f = 0; f < 99; ++f)
+            for (int f = 0; f < 99; ++f) {
                 saver->newFolder()->setName(QStringLiteral("folder %1-%2").arg(parent).arg(f));
+                folderPaths << folderPaths.at(parent) + QStringLiteral("/folder %1-%2").arg(parent).arg(f);
+            }
         }
+        for (const QString& path : std::as_const(folderPaths))
+            paths << path << '\n';
         int file = 0;
         for (int folder = 0; folder < foldersPerDisk; ++folder) {
             saver->setCurrentFolder(folder);
@@ -84,6 +95,7 @@ inline QString catalogueFolder(int disks = diskCount)
                 item->setSize(fileSize(d, file));
                 item->setDateModify(modified);
                 out << item->name() << '\n';
+                paths << folderPaths.at(folder) << '/' << item->name() << '\n';
             }
         }
         engine.applyScan(disk, &saver);
@@ -91,6 +103,7 @@ inline QString catalogueFolder(int disks = diskCount)
             return QString();
     }
     out.flush();
+    paths.flush();
     QFile marker(folder + "complete");
     marker.open(QIODevice::WriteOnly);
     std::printf("made in %.1f s\n", double(timer.elapsed()) / 1000.0);

@@ -1,6 +1,7 @@
 // CSV lines: RFC 4180 quoting at both ends of what a field may hold, and the rows of a disk part in
 // tree order with their paths.
 #include "EngineFixtures.h"
+#include "SearchEvents.h"
 
 #include "engine/CsvExport.h"
 #include "engine/CsvExporter.h"
@@ -32,6 +33,7 @@ private slots:
     void unreadableContentFile();
     void exporterWritesWholeOrNothing();
     void exporterRefusedByAFullDisk();
+    void exporterBuildsHitRows();
 };
 
 void TestCsvExport::field_data()
@@ -316,3 +318,52 @@ void TestCsvExport::exporterRefusedByAFullDisk()
 
 QTEST_GUILESS_MAIN(TestCsvExport)
 #include "tst_csvexport.moc"
+
+void TestCsvExport::exporterBuildsHitRows()
+{
+    // Search hits are handed over as items; the export's thread builds their rows and paths.
+    Catalogue c;
+    addDisk(*c.engine, nullptr, "Disk x",
+            {folder("A", {folder("B", {file("x deep.txt", 5)}), folder("x folder")}), file("x top.txt", 2)},
+            "note");
+    c.reopen();
+    QList<vdEngine::CsvHit> hits;
+    QObject context;
+    QObject::connect(c.engine->searcher(), &vdEngine::ISearcher::progressFromSearch, &context,
+                     [&hits](vdEngine::IDiskItem* disk, vdEngine::IViewItem* item, const QString&) {
+                         hits.append({disk, item});
+                     });
+    vdEngine::SearchOptions options;
+    options.text = "x";
+    QCOMPARE(searchEvents(*c.engine, options, true).size(), 5); // four hits and the end
+    QCOMPARE(hits.size(), 4);
+
+    const QString target = c.dir.path() + "/hits.csv";
+    vdEngine::CsvExporter exporter(*c.base, target);
+    exporter.setHits(c.engine.get(), hits);
+    QSignalSpy finished(&exporter, &vdEngine::CsvExporter::finishFromExport);
+    QSignalSpy progress(&exporter, &vdEngine::CsvExporter::progressFromExport);
+    exporter.start();
+    QVERIFY(exporter.wait(20000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), true);
+    QCOMPARE(progress.last().at(0).toInt(), 100);
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), vdEngine::CsvExport::header() + "Disk x,,Disk x,disk,7,,note\r\n" +
+                              "Disk x,x top.txt,x top.txt,file,2,,\r\n" +
+                              "Disk x,A/B/x deep.txt,x deep.txt,file,5,,\r\n" +
+                              "Disk x,A/x folder,x folder,folder,0,,\r\n");
+    f.close();
+
+    // Cancelled before its first row: the file written before stays as it was.
+    vdEngine::CsvExporter cancelled(*c.base, target);
+    cancelled.setHits(c.engine.get(), hits);
+    QSignalSpy refused(&cancelled, &vdEngine::CsvExporter::finishFromExport);
+    cancelled.cancel();
+    cancelled.start();
+    QVERIFY(cancelled.wait(20000));
+    QCOMPARE(refused.at(0).at(0).toBool(), false);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("A/B/x deep.txt"));
+}

@@ -37,6 +37,9 @@ private slots:
     void levelsLoadOnDemand();
     void wholeDiskLoad();
     void loadPathToDeepFolder();
+    void itemPathsFromTheHeldTree_data();
+    void itemPathsFromTheHeldTree();
+    void folderTreeBounds();
     void detailsOnDemand();
     void notesAreSaved();
     void datesSurviveStorageInWholeSeconds();
@@ -182,6 +185,88 @@ void TestEngineContent::loadPathToDeepFolder()
     auto* found = static_cast<FileItem*>(fileHits.at(0).at(1).value<IViewItem*>());
     r.loadPathToFile(again, found->id());
     QCOMPARE(r.folderAt(again, found->parentId)->name(), "target");
+}
+
+void TestEngineContent::itemPathsFromTheHeldTree_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("paths"); // of every folder and file hit, in hit order
+
+    QTest::newRow("deep file and folder")
+        << "target" << QStringList{"L1/L2/L3/L4/target/target.txt", "L1/L2/L3/L4/target"};
+    QTest::newRow("at the root") << "top" << QStringList{"top.txt", "top"};
+    QTest::newRow("same name on two levels, differing in case")
+        << "twin" << QStringList{"L1/twin", "L1/L2/side/TWIN"};
+}
+
+void TestEngineContent::itemPathsFromTheHeldTree()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, paths);
+    // root: L1{ L2{ L3{ L4{ target{ target.txt } } }, side{ TWIN } }, twin }, top{}, top.txt
+    Catalogue c;
+    addDisk(
+        *c.engine, nullptr, "deep",
+        {folder("L1", {folder("L2", {folder("L3", {folder("L4", {folder("target", {file("target.txt")})})}),
+                                     folder("side", {folder("TWIN")})}),
+                       folder("twin")}),
+         folder("top"), file("top.txt")});
+    c.reopen();
+    IEngine& e = *c.engine;
+    IDiskItem* disk = onlyRootDisk(e);
+
+    SearchOptions options;
+    options.text = text;
+    options.noDisks = true;
+    e.searcher()->setOptions(&options);
+    QSignalSpy hits(e.searcher(), &ISearcher::progressFromSearch);
+    QSignalSpy finished(e.searcher(), &ISearcher::finishFromSearch);
+    e.searcher()->start();
+    QVERIFY(finished.wait(10000));
+    QStringList found;
+    for (const QList<QVariant>& hit : std::as_const(hits))
+        found << e.itemPath(disk, hit.at(1).value<IViewItem*>());
+    QCOMPARE(found, paths);
+    // The paths came from the held names: no folder above a found folder was read into memory.
+    for (const QList<QVariant>& hit : std::as_const(hits)) {
+        auto* item = hit.at(1).value<IViewItem*>();
+        if (item->type() != IViewItem::FolderType)
+            continue;
+        const int parent = static_cast<FolderItem*>(item)->parentId;
+        if (parent >= 0 && parent < disk->foldersCount())
+            QCOMPARE(e.folderAt(disk, parent), nullptr);
+    }
+    QCOMPARE(e.itemPath(disk, nullptr), QString());
+}
+
+void TestEngineContent::folderTreeBounds()
+{
+    FolderTree tree(3);
+    tree.set(-1, -1, "before");
+    tree.set(3, -1, "after");
+    tree.set(0, -1, "first");
+    tree.set(0, -1, "again"); // a second row of an id is passed over
+    tree.set(2, 0, "last");
+    QCOMPARE(tree.prefix(-1), QString());
+    QCOMPARE(tree.prefix(0), "first/");
+    QCOMPARE(tree.prefix(2), "first/last/");
+    QCOMPARE(tree.prefix(1), QString()); // never set
+    QCOMPARE(tree.prefix(3), QString());
+    QCOMPARE(tree.prefix(std::numeric_limits<qint32>::max()), QString());
+    QCOMPARE(tree.prefix(-2), QString());
+
+    // Damage (a file the content check would refuse, read anyway): a folder its own parent, a
+    // parent after its child, a parent beyond the rows each end the path there.
+    FolderTree damaged(5);
+    damaged.set(0, -1, "root");
+    damaged.set(1, 1, "self");
+    damaged.set(2, 3, "before");
+    damaged.set(3, 0, "after");
+    damaged.set(4, 99999, "beyond");
+    QCOMPARE(damaged.prefix(1), "self/");
+    QCOMPARE(damaged.prefix(2), "before/");
+    QCOMPARE(damaged.prefix(3), "root/after/");
+    QCOMPARE(damaged.prefix(4), "beyond/");
 }
 
 void TestEngineContent::detailsOnDemand()

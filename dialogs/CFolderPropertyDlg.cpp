@@ -58,12 +58,14 @@ CFolderPropertyDlg::CFolderPropertyDlg(vdEngine::IDiskItem* disk, int folderId, 
     grid->addWidget(icon, 0, 0);
     grid->addWidget(name, 0, 2);
     grid->addWidget(dialogLook::makeLine(this), 1, 0, 1, 3);
-    grid->setRowMinimumHeight(1, 19);
+    // Separators lower than elsewhere: fourteen rows must fit a 1280x800 screen at 200 %.
+    constexpr int separatorHeight = 11;
+    grid->setRowMinimumHeight(1, separatorHeight);
     grid->addWidget(m_notePicture, 2, 0);
     grid->addWidget(m_notePreview, 2, 2);
     grid->addWidget(openNote, 3, 2, Qt::AlignRight);
     grid->addWidget(dialogLook::makeLine(this), 4, 0, 1, 3);
-    grid->setRowMinimumHeight(4, 19);
+    grid->setRowMinimumHeight(4, separatorHeight);
     grid->addWidget(dialogLook::labelField(new QLabel(tr("Size", "Размер"), this), size), 5, 0);
     grid->addWidget(size, 5, 2);
     grid->addWidget(dialogLook::labelField(new QLabel(tr("Folders", "Папок"), this), m_folders), 6, 0);
@@ -73,7 +75,7 @@ CFolderPropertyDlg::CFolderPropertyDlg(vdEngine::IDiskItem* disk, int folderId, 
     grid->addWidget(dialogLook::labelField(new QLabel(tr("Path", "Путь"), this), m_path), 8, 0);
     grid->addWidget(m_path, 8, 2);
     grid->addWidget(dialogLook::makeLine(this), 9, 0, 1, 3);
-    grid->setRowMinimumHeight(9, 19);
+    grid->setRowMinimumHeight(9, separatorHeight);
     grid->addWidget(dialogLook::labelField(new QLabel(tr("Creation date", "Дата создания"), this), created),
                     10, 0);
     grid->addWidget(created, 10, 2);
@@ -81,7 +83,7 @@ CFolderPropertyDlg::CFolderPropertyDlg(vdEngine::IDiskItem* disk, int folderId, 
                     11, 0);
     grid->addWidget(modified, 11, 2);
     grid->addWidget(dialogLook::makeLine(this), 12, 0, 1, 3);
-    grid->setRowMinimumHeight(12, 19);
+    grid->setRowMinimumHeight(12, separatorHeight);
     grid->addWidget(close, 13, 0, 1, 3, Qt::AlignRight);
 
     if (m_item) {

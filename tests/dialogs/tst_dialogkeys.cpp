@@ -398,7 +398,9 @@ void TestDialogKeys::focusFrames()
     QVERIFY(listA->hasFocus());
     // A list without any row shows its focus too.
     QVERIFY(listA->grab().toImage() != listB->grab().toImage());
-    buttonA->setFocus();
+    // The style marks a button's focus once the keyboard moved it there, as a user's Tab does.
+    listB->setFocus();
+    QTest::keyClick(listB, Qt::Key_Tab);
     QTest::qWait(20);
     QVERIFY(buttonA->hasFocus());
     QVERIFY(buttonA->grab().toImage() != buttonB->grab().toImage());

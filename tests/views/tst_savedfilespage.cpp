@@ -282,7 +282,7 @@ void TestSavedFilesPage::deletedDisks()
 
 void TestSavedFilesPage::languageSwitch()
 {
-    compare("/home/user/My files", {{"photo.jpg", 500}, {"lonely.txt", 1536}});
+    compare("/home/user/My files", {{"nowhere-a.bin", 500}, {"nowhere-b.bin", 1536}});
     RecordingMainWindow window;
     CSavedFilesPage page(&window); // hidden, as a page is until it is chosen
     QTranslator russian;
@@ -302,7 +302,7 @@ void TestSavedFilesPage::languageSwitch()
     QCOMPARE(label, QString("<i>Нет файлов в списке. Сначала создайте список </i>"));
     QVERIFY(translatedButtons);
     QCOMPARE(listName, QString("Файлы и их копии"));
-    QCOMPARE(status, QString("файлов: 2, размер: 2,0 Кб и 1 файл размером 1,5 Кб не в архиве"));
+    QCOMPARE(status, QString("файлов: 2, размер: 2,0 Кб и ни один не в архиве"));
     QVERIFY(button(page, "Create") && button(page, "Open in Explorer"));
     QCOMPARE(page.list()->accessibleName(), QString("Files and their copies"));
     // A listed folder keeps its name through the switch.

@@ -98,6 +98,7 @@ void TestStartPage::languageSwitch()
             if (!label->text().isEmpty())
                 all << label->text() << label->accessibleName();
         all << page.quickSearchButton()->text() << page.searchBox()->accessibleName();
+        all.removeAll(QString());
         return all;
     };
     const QStringList english = texts();

@@ -55,6 +55,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 
     auto* web = new QPushButton(tr("Visit on the Web", "посетить страницу в Интернет"), this);
     auto* close = new QPushButton(tr("Close", "Закрыть"), this);
+    close->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(web);
     buttons->addStretch();
@@ -70,7 +71,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     maker->setTextFormat(Qt::PlainText);
     maker->setText(makerName());
     grid->addWidget(maker, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("e-mail"), this), 2, 1);
+    grid->addWidget(dialogLook::labelField(new QLabel(QStringLiteral("e-mail"), this), contact), 2, 1);
     grid->addWidget(contact, 2, 2);
     grid->setRowMinimumHeight(3, 15);
     grid->addWidget(dialogLook::makeLine(this), 4, 0, 1, 3);

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <utility>
+
 CEditDiskDlg::CEditDiskDlg(const QString& location, vdEngine::IDiskItem* disk, QWidget* parent)
     : QDialog(parent), m_disk(disk), m_location(location)
 {
@@ -27,41 +29,50 @@ CEditDiskDlg::CEditDiskDlg(const QString& location, vdEngine::IDiskItem* disk, Q
     auto* openNote = new QPushButton(tr("open Note", "открыть Заметку"), this);
     auto* save = dialogLook::makeButton(tr("Save", "Сохранить"), 80, 24, this);
     auto* cancel = dialogLook::makeButton(tr("Cancel", "Отменить"), 80, 24, this);
+    // Enter in the name saves; it never opens the note.
+    save->setDefault(true);
 
+    m_name->setAccessibleName(tr("Disk name", "Имя диска"));
+    m_notePreview->setAccessibleName(tr("Note", "Заметка"));
+    m_message->setAccessibleName(tr("Message", "Сообщение"));
+
+    // One label and value pair a row, the values across the whole width: a long translated label
+    // or a long group name never squeezes its neighbour.
     auto* grid = new QGridLayout(this);
     grid->setSpacing(4);
     grid->setColumnMinimumWidth(1, 6);
-    grid->setColumnMinimumWidth(4, 6);
     grid->setColumnStretch(2, 1);
-    grid->setColumnStretch(5, 1);
     grid->addWidget(dialogLook::makePicture(QStringLiteral(":/Img/Images/cd_32.png"), 32, this), 0, 0);
-    grid->addWidget(m_name, 0, 2, 1, 4);
-    grid->addWidget(dialogLook::makeLine(this), 1, 0, 1, 6);
+    grid->addWidget(m_name, 0, 2);
+    grid->addWidget(dialogLook::makeLine(this), 1, 0, 1, 3);
     grid->setRowMinimumHeight(1, 19);
     grid->addWidget(m_notePicture, 2, 0, Qt::AlignLeft | Qt::AlignBottom);
-    grid->addWidget(m_notePreview, 2, 2, 1, 4);
-    grid->addWidget(openNote, 3, 2, 1, 4, Qt::AlignRight);
+    grid->addWidget(m_notePreview, 2, 2);
+    grid->addWidget(openNote, 3, 2, Qt::AlignRight);
     grid->addWidget(dialogLook::makeLine(this), 4, 0, 1, 3);
-    grid->addWidget(dialogLook::makeLine(this), 4, 3, 1, 3);
     grid->setRowMinimumHeight(4, 19);
-    grid->addWidget(new QLabel(tr("Total size", "Общий размер"), this), 5, 0);
-    grid->addWidget(dialogLook::makeReadOnlyField(this, vdEngine::sizeText(disk->size())), 5, 2);
-    grid->addWidget(new QLabel(tr("Label", "Метка"), this), 5, 3);
-    grid->addWidget(dialogLook::makeReadOnlyField(this, disk->label()), 5, 5);
-    grid->addWidget(new QLabel(tr("Location", "Размещение"), this), 6, 0);
-    grid->addWidget(dialogLook::makeReadOnlyField(this, location), 6, 2);
-    grid->addWidget(new QLabel(tr("Serial #", "Серийный №"), this), 6, 3);
-    grid->addWidget(dialogLook::makeReadOnlyField(this, disk->serial()), 6, 5);
-    grid->addWidget(new QLabel(tr("Source", "Источник"), this), 7, 0);
-    grid->addWidget(dialogLook::makeReadOnlyField(this, disk->sourcePath()), 7, 2, 1, 4);
-    grid->addWidget(dialogLook::makeLine(this), 8, 0, 1, 6);
-    grid->setRowMinimumHeight(8, 19);
-    grid->setRowStretch(8, 1);
+    const std::pair<QString, QString> rows[] = {
+        {tr("Total size", "Общий размер"), vdEngine::sizeText(disk->size())},
+        {tr("Label", "Метка"), disk->label()},
+        {tr("Serial #", "Серийный №"), disk->serial()},
+        {tr("Location", "Размещение"), location},
+        {tr("Source", "Источник"), disk->sourcePath()},
+    };
+    int row = 5;
+    for (const auto& [label, value] : rows) {
+        auto* field = dialogLook::makeReadOnlyField(this, value);
+        grid->addWidget(dialogLook::labelField(new QLabel(label, this), field), row, 0);
+        grid->addWidget(field, row, 2);
+        ++row;
+    }
+    grid->addWidget(dialogLook::makeLine(this), row, 0, 1, 3);
+    grid->setRowMinimumHeight(row, 19);
+    grid->setRowStretch(row, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_message, 1);
     buttons->addWidget(save);
     buttons->addWidget(cancel);
-    grid->addLayout(buttons, 9, 0, 1, 6);
+    grid->addLayout(buttons, row + 1, 0, 1, 3);
 
     showNote();
 

@@ -19,15 +19,17 @@ CEditGroupDlg::CEditGroupDlg(vdEngine::IGroupItem* group, QWidget* parent) : QDi
     setWindowTitle(tr("Group propery", "Свойства группы"));
 
     m_name = new QLineEdit(group->name(), this);
-    m_comment = new QTextEdit(this);
-    m_comment->setAcceptRichText(false);
+    m_comment = dialogLook::makeCommentEdit(this);
     // As plain text: a note that starts with a tag must stay the characters it is.
     m_comment->setPlainText(group->note());
     m_comment->document()->setModified(false);
     m_message = dialogLook::makeReadOnlyField(this);
+    m_name->setAccessibleName(tr("Group name", "Имя группы"));
+    m_message->setAccessibleName(tr("Message", "Сообщение"));
     vdEngine::IGroupItem* parentGroup = engine->groupParent(group);
     auto* save = dialogLook::makeButton(tr("Save", "Сохранить"), 85, 24, this);
     auto* cancel = dialogLook::makeButton(tr("Cancel", "Отменить"), 85, 24, this);
+    save->setDefault(true);
 
     auto* grid = new QGridLayout(this);
     grid->setSpacing(4);
@@ -38,20 +40,22 @@ CEditGroupDlg::CEditGroupDlg(vdEngine::IGroupItem* group, QWidget* parent) : QDi
     grid->addWidget(m_name, 0, 2);
     grid->addWidget(dialogLook::makeLine(this), 1, 2);
     grid->setRowMinimumHeight(1, 19);
-    auto* commentLabel = new QLabel(tr("Comment", "Примечания"), this);
+    auto* commentLabel = dialogLook::labelField(new QLabel(tr("Comment", "Примечания"), this), m_comment);
     grid->addWidget(commentLabel, 2, 0, Qt::AlignLeft | Qt::AlignBottom);
     grid->addWidget(m_comment, 2, 2);
     grid->setRowStretch(2, 1);
     grid->addWidget(dialogLook::makeLine(this), 3, 0, 1, 3);
     grid->setRowMinimumHeight(3, 19);
-    grid->addWidget(new QLabel(tr("Groups", "Групп"), this), 4, 0);
-    grid->addWidget(dialogLook::makeReadOnlyField(this, QString::number(group->groupsCount())), 4, 2);
-    grid->addWidget(new QLabel(tr("Disks", "Дисков"), this), 5, 0);
-    grid->addWidget(dialogLook::makeReadOnlyField(this, QString::number(group->disksCount())), 5, 2);
-    grid->addWidget(new QLabel(tr("Location", "Размещение"), this), 6, 0);
-    grid->addWidget(dialogLook::makeReadOnlyField(this, parentGroup ? parentGroup->name()
-                                                                    : QObject::tr("My Disks", "Мои Диски")),
-                    6, 2);
+    auto* groups = dialogLook::makeReadOnlyField(this, QString::number(group->groupsCount()));
+    auto* disks = dialogLook::makeReadOnlyField(this, QString::number(group->disksCount()));
+    auto* location = dialogLook::makeReadOnlyField(this, parentGroup ? parentGroup->name()
+                                                                     : QObject::tr("My Disks", "Мои Диски"));
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Groups", "Групп"), this), groups), 4, 0);
+    grid->addWidget(groups, 4, 2);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Disks", "Дисков"), this), disks), 5, 0);
+    grid->addWidget(disks, 5, 2);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Location", "Размещение"), this), location), 6, 0);
+    grid->addWidget(location, 6, 2);
     grid->addWidget(dialogLook::makeLine(this), 7, 0, 1, 3);
     grid->setRowMinimumHeight(7, 19);
     auto* buttons = new QHBoxLayout;

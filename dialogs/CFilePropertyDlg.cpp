@@ -14,19 +14,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QString dateText(const QDateTime& date)
-{
-    return date.isValid() ? QLocale::system().toString(date, QLocale::LongFormat) : QString();
-}
-
-} // namespace
 
 QString CFilePropertyDlg::detailsText(vdEngine::IDiskItem* disk, int fileId, int count)
 {
@@ -51,6 +41,7 @@ CFilePropertyDlg::CFilePropertyDlg(vdEngine::IDiskItem* disk, int fileId, QWidge
     setWindowTitle(tr("File property", "Свойства Файла"));
 
     m_tabs = new QTabWidget(this);
+    m_tabs->setAccessibleName(tr("File property", "Свойства Файла"));
     auto* common = new QWidget(m_tabs);
     m_notePicture = dialogLook::makePicture(QStringLiteral(":/Img/Images/note_32.png"), 32, common);
     m_notePreview = dialogLook::makeReadOnlyField(common);
@@ -60,6 +51,8 @@ CFilePropertyDlg::CFilePropertyDlg(vdEngine::IDiskItem* disk, int fileId, QWidge
     auto* name = dialogLook::makeReadOnlyField(common);
     auto* size = dialogLook::makeReadOnlyField(common);
     auto* created = dialogLook::makeReadOnlyField(common);
+    name->setAccessibleName(tr("Name", "Имя"));
+    m_notePreview->setAccessibleName(tr("Note", "Заметка"));
     auto* modified = dialogLook::makeReadOnlyField(common);
 
     auto* grid = new QGridLayout(common);
@@ -75,20 +68,24 @@ CFilePropertyDlg::CFilePropertyDlg(vdEngine::IDiskItem* disk, int fileId, QWidge
     grid->addWidget(openNote, 3, 2, Qt::AlignRight);
     grid->addWidget(dialogLook::makeLine(common), 4, 0, 1, 3);
     grid->setRowMinimumHeight(4, 19);
-    grid->addWidget(new QLabel(tr("Size", "Размер"), common), 5, 0);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Size", "Размер"), common), size), 5, 0);
     grid->addWidget(size, 5, 2);
-    grid->addWidget(new QLabel(tr("Path", "Путь"), common), 6, 0);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Path", "Путь"), common), m_path), 6, 0);
     grid->addWidget(m_path, 6, 2);
     grid->addWidget(dialogLook::makeLine(common), 7, 0, 1, 3);
     grid->setRowMinimumHeight(7, 19);
-    grid->addWidget(new QLabel(tr("Creation date", "Дата создания"), common), 8, 0);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Creation date", "Дата создания"), common), created),
+                    8, 0);
     grid->addWidget(created, 8, 2);
-    grid->addWidget(new QLabel(tr("Modify date", "Дата модификации"), common), 9, 0);
+    grid->addWidget(
+        dialogLook::labelField(new QLabel(tr("Modify date", "Дата модификации"), common), modified), 9, 0);
     grid->addWidget(modified, 9, 2);
     grid->setRowStretch(10, 1);
     m_tabs->addTab(common, tr("Common", "Общее"));
 
     auto* close = dialogLook::makeButton(tr("Close", "Закрыть"), 80, 24, this);
+    // Enter closes; it never opens the note.
+    close->setDefault(true);
     auto* bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(close);

@@ -13,7 +13,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 
 namespace {
@@ -21,11 +20,6 @@ namespace {
 QIcon folderIcon()
 {
     return QFileIconProvider().icon(QFileIconProvider::Folder);
-}
-
-QString dateText(const QDateTime& date)
-{
-    return date.isValid() ? QLocale::system().toString(date, QLocale::LongFormat) : QString();
 }
 
 } // namespace
@@ -50,8 +44,12 @@ CFolderPropertyDlg::CFolderPropertyDlg(vdEngine::IDiskItem* disk, int folderId, 
     auto* name = dialogLook::makeReadOnlyField(this);
     auto* size = dialogLook::makeReadOnlyField(this);
     auto* created = dialogLook::makeReadOnlyField(this);
+    name->setAccessibleName(tr("Name", "Имя"));
+    m_notePreview->setAccessibleName(tr("Note", "Заметка"));
     auto* modified = dialogLook::makeReadOnlyField(this);
     auto* close = dialogLook::makeButton(tr("Close", "Закрыть"), 80, 24, this);
+    // Enter closes; it never opens the note.
+    close->setDefault(true);
 
     auto* grid = new QGridLayout(this);
     grid->setSpacing(4);
@@ -60,28 +58,32 @@ CFolderPropertyDlg::CFolderPropertyDlg(vdEngine::IDiskItem* disk, int folderId, 
     grid->addWidget(icon, 0, 0);
     grid->addWidget(name, 0, 2);
     grid->addWidget(dialogLook::makeLine(this), 1, 0, 1, 3);
-    grid->setRowMinimumHeight(1, 19);
+    // Separators lower than elsewhere: fourteen rows must fit a 1280x800 screen at 200 %.
+    constexpr int separatorHeight = 11;
+    grid->setRowMinimumHeight(1, separatorHeight);
     grid->addWidget(m_notePicture, 2, 0);
     grid->addWidget(m_notePreview, 2, 2);
     grid->addWidget(openNote, 3, 2, Qt::AlignRight);
     grid->addWidget(dialogLook::makeLine(this), 4, 0, 1, 3);
-    grid->setRowMinimumHeight(4, 19);
-    grid->addWidget(new QLabel(tr("Size", "Размер"), this), 5, 0);
+    grid->setRowMinimumHeight(4, separatorHeight);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Size", "Размер"), this), size), 5, 0);
     grid->addWidget(size, 5, 2);
-    grid->addWidget(new QLabel(tr("Folders", "Папок"), this), 6, 0);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Folders", "Папок"), this), m_folders), 6, 0);
     grid->addWidget(m_folders, 6, 2);
-    grid->addWidget(new QLabel(tr("Files", "Файлов"), this), 7, 0);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Files", "Файлов"), this), m_files), 7, 0);
     grid->addWidget(m_files, 7, 2);
-    grid->addWidget(new QLabel(tr("Path", "Путь"), this), 8, 0);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Path", "Путь"), this), m_path), 8, 0);
     grid->addWidget(m_path, 8, 2);
     grid->addWidget(dialogLook::makeLine(this), 9, 0, 1, 3);
-    grid->setRowMinimumHeight(9, 19);
-    grid->addWidget(new QLabel(tr("Creation date", "Дата создания"), this), 10, 0);
+    grid->setRowMinimumHeight(9, separatorHeight);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Creation date", "Дата создания"), this), created),
+                    10, 0);
     grid->addWidget(created, 10, 2);
-    grid->addWidget(new QLabel(tr("Modify date", "Дата модификации"), this), 11, 0);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Modify date", "Дата модификации"), this), modified),
+                    11, 0);
     grid->addWidget(modified, 11, 2);
     grid->addWidget(dialogLook::makeLine(this), 12, 0, 1, 3);
-    grid->setRowMinimumHeight(12, 19);
+    grid->setRowMinimumHeight(12, separatorHeight);
     grid->addWidget(close, 13, 0, 1, 3, Qt::AlignRight);
 
     if (m_item) {

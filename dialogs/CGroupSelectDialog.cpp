@@ -26,10 +26,13 @@ CGroupSelectDialog::CGroupSelectDialog(const QString& title, vdEngine::IGroupIte
     m_tree->header()->hide();
     m_path = dialogLook::makeReadOnlyField(this);
     m_path->setFrame(true);
+    m_tree->setAccessibleName(tr("Groups", "Группы"));
+    m_path->setAccessibleName(tr("Chosen group", "Выбранная группа"));
     auto* pick = new QPushButton(tr("Pick", "Выбрать"), this);
     pick->setFixedWidth(75);
     auto* cancel = new QPushButton(tr("Cancel", "Отменить"), this);
     cancel->setFixedWidth(75);
+    pick->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(pick);

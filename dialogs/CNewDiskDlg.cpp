@@ -44,9 +44,11 @@ CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidg
     setWindowTitle(tr("New Disk", "Новый Диск"));
 
     auto* headerRow = new QHBoxLayout;
-    headerRow->addWidget(new QLabel(tr("Add new Disk to   ", "Добавить диск в   "), this));
+    auto* target = dialogLook::makeReadOnlyField(this, header);
+    headerRow->addWidget(
+        dialogLook::labelField(new QLabel(tr("Add new Disk to   ", "Добавить диск в   "), this), target));
     headerRow->addWidget(dialogLook::makePicture(QStringLiteral(":/Img/Images/database_16.png"), 32, this));
-    headerRow->addWidget(dialogLook::makeReadOnlyField(this, header), 1);
+    headerRow->addWidget(target, 1);
 
     m_area = new QComboBox(this);
     m_area->setEditable(false);
@@ -61,6 +63,7 @@ CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidg
     m_progress->setTextVisible(false);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
+    m_progress->setAccessibleName(tr("Progress", "Выполнение"));
 
     m_scan = dialogLook::makeButton(tr("Scan", "Сканировать"), 85, 24, this);
     m_scanCancel = dialogLook::makeButton(tr("Cancel", "Отмемнить"), 85, 24, this);
@@ -70,10 +73,11 @@ CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidg
     scanRow->addWidget(m_scanCancel);
 
     m_name = new QLineEdit(this);
-    m_comment = new QTextEdit(this);
-    m_comment->setAcceptRichText(false);
+    m_comment = dialogLook::makeCommentEdit(this);
     m_save = dialogLook::makeButton(tr("Save", "Сохранить"), 80, 24, this);
     m_cancel = dialogLook::makeButton(tr("Cancel", "Отменить"), 80, 24, this);
+    // Enter in the name or anywhere but on another button saves; never opens the folder picker.
+    m_save->setDefault(true);
     auto* saveRow = new QHBoxLayout;
     saveRow->addStretch();
     saveRow->addWidget(m_save);
@@ -88,16 +92,18 @@ CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidg
     grid->addLayout(headerRow, 0, 2);
     grid->addWidget(dialogLook::makeLine(this), 1, 0, 1, 3);
     grid->setRowMinimumHeight(1, 19);
-    grid->addWidget(new QLabel(tr("Scan area", "Область сканирования"), this), 2, 0);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Scan area", "Область сканирования"), this), m_area),
+                    2, 0);
     grid->addLayout(areaRow, 2, 2);
     grid->addWidget(new QLabel(this), 3, 0, Qt::AlignRight);
     grid->addWidget(m_progress, 3, 2);
     grid->addLayout(scanRow, 4, 0, 1, 3);
     grid->addWidget(dialogLook::makeLine(this), 5, 0, 1, 3);
     grid->setRowMinimumHeight(5, 19);
-    grid->addWidget(new QLabel(tr("Name", "Наименование"), this), 6, 0);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Name", "Наименование"), this), m_name), 6, 0);
     grid->addWidget(m_name, 6, 2);
-    grid->addWidget(new QLabel(tr("Comment", "Примечания"), this), 7, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Comment", "Примечания"), this), m_comment), 7, 0,
+                    Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(m_comment, 7, 2);
     grid->setRowStretch(7, 1);
     grid->addWidget(dialogLook::makeLine(this), 8, 0, 1, 3);

@@ -36,10 +36,12 @@ CNewDiskSetDlg::CNewDiskSetDlg(QObject* receiver, OpticalDriveList* drives, QTre
     setWindowTitle(tr("Add some new Disks", "Добавить несколько новых Дисков"));
 
     auto* header = new QHBoxLayout;
-    header->addWidget(new QLabel(tr("Add some new Disks to  ", "Добавить несколько Дисков в  "), this));
+    auto* target =
+        dialogLook::makeReadOnlyField(this, group ? group->name() : QObject::tr("My Disks", "Мои Диски"));
+    header->addWidget(dialogLook::labelField(
+        new QLabel(tr("Add some new Disks to  ", "Добавить несколько Дисков в  "), this), target));
     header->addWidget(dialogLook::makePicture(QStringLiteral(":/Img/Images/database_16.png"), 32, this));
-    header->addWidget(
-        dialogLook::makeReadOnlyField(this, group ? group->name() : QObject::tr("My Disks", "Мои Диски")), 1);
+    header->addWidget(target, 1);
 
     m_drives = new QComboBox(this);
     m_drives->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -58,6 +60,8 @@ CNewDiskSetDlg::CNewDiskSetDlg(QObject* receiver, OpticalDriveList* drives, QTre
     m_done = dialogLook::makeReadOnlyField(this);
     m_total = dialogLook::makeReadOnlyField(this);
     m_finish = dialogLook::makeButton(tr("Finish", "Завершить"), 80, 24, this);
+    // Enter in the name runs the next disc.
+    m_run->setDefault(true);
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(4, 4, 4, 4);
@@ -68,22 +72,25 @@ CNewDiskSetDlg::CNewDiskSetDlg(QObject* receiver, OpticalDriveList* drives, QTre
     grid->addLayout(header, 0, 2);
     grid->addWidget(dialogLook::makeLine(this), 1, 0, 1, 3);
     grid->setRowMinimumHeight(1, 19);
-    grid->addWidget(new QLabel(tr("Scan area", "Область сканирования"), this), 2, 0);
+    grid->addWidget(
+        dialogLook::labelField(new QLabel(tr("Scan area", "Область сканирования"), this), m_drives), 2, 0);
     grid->addWidget(m_drives, 2, 2, Qt::AlignLeft);
-    grid->addWidget(new QLabel(tr("Progress", "Выполнение"), this), 3, 0);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Progress", "Выполнение"), this), m_progress), 3, 0);
     grid->addWidget(m_progress, 3, 2);
     grid->addLayout(runRow, 4, 0, 1, 3);
     grid->addWidget(dialogLook::makeLine(this), 5, 0, 1, 3);
     grid->setRowMinimumHeight(5, 19);
-    grid->addWidget(new QLabel(tr("Name", "Наименовние"), this), 6, 0);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Name", "Наименовние"), this), m_name), 6, 0);
     grid->addWidget(m_name, 6, 2);
-    grid->addWidget(new QLabel(tr("Default name", "Наименовние по умолчанию"), this), 7, 0);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Default name", "Наименовние по умолчанию"), this),
+                                           m_defaultName),
+                    7, 0);
     grid->addWidget(m_defaultName, 7, 2);
     grid->addWidget(dialogLook::makeLine(this), 8, 0, 1, 3);
     grid->setRowMinimumHeight(8, 19);
-    grid->addWidget(new QLabel(tr("Done", "Сделано"), this), 9, 0);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Done", "Сделано"), this), m_done), 9, 0);
     grid->addWidget(m_done, 9, 2);
-    grid->addWidget(new QLabel(tr("Total", "Всего"), this), 10, 0);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Total", "Всего"), this), m_total), 10, 0);
     grid->addWidget(m_total, 10, 2);
     grid->addWidget(dialogLook::makeLine(this), 11, 0, 1, 3);
     grid->setRowMinimumHeight(11, 19);

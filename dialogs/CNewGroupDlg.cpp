@@ -20,11 +20,13 @@ CNewGroupDlg::CNewGroupDlg(vdEngine::IGroupItem* parent, QWidget* parentWidget)
     setWindowTitle(tr("New Group", "Новая Группа"));
 
     m_name = new QLineEdit(this);
-    m_comment = new QTextEdit(this);
-    m_comment->setAcceptRichText(false);
+    m_comment = dialogLook::makeCommentEdit(this);
     m_message = dialogLook::makeReadOnlyField(this);
+    m_name->setAccessibleName(tr("Group name", "Имя группы"));
+    m_message->setAccessibleName(tr("Message", "Сообщение"));
     auto* save = dialogLook::makeButton(tr("Save", "Сохранить"), 80, 24, this);
     auto* cancel = dialogLook::makeButton(tr("Cancel", "Отменить"), 80, 24, this);
+    save->setDefault(true);
 
     auto* grid = new QGridLayout(this);
     grid->setSpacing(4);
@@ -35,15 +37,16 @@ CNewGroupDlg::CNewGroupDlg(vdEngine::IGroupItem* parent, QWidget* parentWidget)
     grid->addWidget(m_name, 0, 2);
     grid->addWidget(dialogLook::makeLine(this), 1, 0, 1, 3);
     grid->setRowMinimumHeight(1, 19);
-    grid->addWidget(new QLabel(tr("Comment", "Примечания"), this), 2, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Comment", "Примечания"), this), m_comment), 2, 0,
+                    Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(m_comment, 2, 2);
     grid->setRowStretch(2, 1);
     grid->addWidget(dialogLook::makeLine(this), 3, 0, 1, 3);
     grid->setRowMinimumHeight(3, 19);
-    grid->addWidget(new QLabel(tr("Location", "Размещение"), this), 4, 0);
-    grid->addWidget(
-        dialogLook::makeReadOnlyField(this, parent ? parent->name() : QObject::tr("My Disks", "Мои Диски")),
-        4, 2);
+    auto* location =
+        dialogLook::makeReadOnlyField(this, parent ? parent->name() : QObject::tr("My Disks", "Мои Диски"));
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Location", "Размещение"), this), location), 4, 0);
+    grid->addWidget(location, 4, 2);
     grid->addWidget(dialogLook::makeLine(this), 5, 0, 1, 3);
     grid->setRowMinimumHeight(5, 19);
     auto* buttons = new QHBoxLayout;

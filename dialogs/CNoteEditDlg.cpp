@@ -30,8 +30,8 @@ CNoteEditDlg::CNoteEditDlg(vdEngine::IViewItem* item, const QIcon& icon, QWidget
     top->addWidget(name, 0, Qt::AlignLeft | Qt::AlignBottom);
     top->addStretch();
 
-    m_text = new QTextEdit(this);
-    m_text->setAcceptRichText(false);
+    m_text = dialogLook::makeCommentEdit(this);
+    m_text->setAccessibleName(tr("Note", "Заметка"));
     // Plain text in, so that a note starting with a tag is shown as the characters it holds.
     m_text->setPlainText(item->note());
     m_text->document()->setModified(false);
@@ -39,6 +39,12 @@ CNoteEditDlg::CNoteEditDlg(vdEngine::IViewItem* item, const QIcon& icon, QWidget
     auto* clear = dialogLook::makeButton(tr("Clear", "Очистить"), 75, 24, this);
     auto* save = dialogLook::makeButton(tr("Save", "Сохранить"), 75, 24, this);
     auto* cancel = dialogLook::makeButton(tr("Cancel", "Отменить"), 75, 24, this);
+    // The first button is Clear: without this, Enter off the text would throw the note away.
+    save->setDefault(true);
+    // From the text Tab reaches Save first: Clear throws the note away.
+    setTabOrder(m_text, save);
+    setTabOrder(save, cancel);
+    setTabOrder(cancel, clear);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(clear);
     bottom->addStretch();

@@ -33,6 +33,8 @@ CSavedFilesCreateDlg::CSavedFilesCreateDlg(vdEngine::IComparer* comparer, QWidge
     header->addWidget(m_path, 1);
 
     m_folders = new QComboBox(this);
+    m_path->setAccessibleName(tr("Folder path", "Путь к папке"));
+    setWindowTitle(tr("Saved Files", "Сохранённые файлы"));
     m_pick = dialogLook::makeButton(tr("pick Folder", "выбрать Папку"), 80, 24, this);
     m_progress = new QProgressBar(this);
     m_progress->setFixedHeight(10);
@@ -50,7 +52,7 @@ CSavedFilesCreateDlg::CSavedFilesCreateDlg(vdEngine::IComparer* comparer, QWidge
     grid->setColumnStretch(2, 1);
     grid->addLayout(header, 0, 0, 1, 4);
     grid->setRowMinimumHeight(1, 6);
-    grid->addWidget(new QLabel(tr("Folder", "Папка"), this), 2, 0);
+    grid->addWidget(dialogLook::labelField(new QLabel(tr("Folder", "Папка"), this), m_folders), 2, 0);
     grid->addWidget(m_folders, 2, 2);
     grid->addWidget(m_pick, 2, 3);
     grid->setRowMinimumHeight(3, 19);
@@ -111,6 +113,11 @@ void CSavedFilesCreateDlg::enterState(int state)
     m_run->setEnabled(state == ReadyToCompare || state == Done);
     m_stop->setEnabled(state == Listing || state == Comparing);
     m_accept->setEnabled(state == Done);
+    // Enter takes the next step: Run on a listed folder, Accept on a result.
+    if (state == Done)
+        m_accept->setDefault(true);
+    else if (state == ReadyToCompare)
+        m_run->setDefault(true);
     if (state != Ready)
         m_folders->setEnabled(idle);
     switch (state) {
@@ -124,16 +131,16 @@ void CSavedFilesCreateDlg::enterState(int state)
         m_infoLabel->clear();
         break;
     case ReadyToCompare:
-        m_stateLabel->setText(QStringLiteral("Ready to compare  "));
+        m_stateLabel->setText(tr("Ready to compare  ", "Можно сравнивать  "));
         m_infoLabel->setText(folderSummaryText(m_comparer->entryCount(), m_comparer->totalSize()));
         m_progress->setValue(0);
         break;
     case Comparing:
-        m_stateLabel->setText(QStringLiteral("Comparing"));
+        m_stateLabel->setText(tr("Comparing", "Сравнение"));
         m_infoLabel->clear();
         break;
     case Done:
-        m_stateLabel->setText(QStringLiteral("DONE"));
+        m_stateLabel->setText(tr("DONE", "Готово"));
         m_infoLabel->setText(ContentWarning::withSkippedDisks(
             comparisonSummaryText(m_comparer->entryCount(), m_comparer->totalSize(),
                                   m_comparer->unmatchedCount(), m_comparer->unmatchedSize()),
@@ -197,7 +204,7 @@ void CSavedFilesCreateDlg::onDir_finish()
         m_comparer->setState(vdEngine::IComparer::Empty);
         enterState(Ready);
         m_infoLabel->setText(m_listingStopped ? tr("Reading stopped", "Чтение остановлено")
-                                              : QStringLiteral("No files found"));
+                                              : tr("No files found", "Файлы не найдены"));
         // The same folder can be chosen again.
         m_comparer->setFolder(QString());
         if (!m_listingStopped)
@@ -223,7 +230,8 @@ void CSavedFilesCreateDlg::onSearch_found()
     if (m_state != Comparing)
         return;
     ++m_diskCounter;
-    m_infoLabel->setText(QStringLiteral("Disk <b>%1</b> of <b>%2</b>").arg(m_diskCounter).arg(m_diskTotal));
+    m_infoLabel->setText(
+        tr("Disk <b>%1</b> of <b>%2</b>", "Диск <b>%1</b> из <b>%2</b>").arg(m_diskCounter).arg(m_diskTotal));
     if (m_diskTotal > 0)
         m_progress->setValue(m_diskCounter * 100 / m_diskTotal);
 }

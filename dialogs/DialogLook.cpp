@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,12 +18,42 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace dialogLook {
+
+namespace {
+
+// Ctrl+Tab types the tab that Tab no longer types in a comment field.
+class TabTyper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Tab || key->modifiers() != Qt::ControlModifier)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Keeps Ctrl+Tab from any shortcut of the window while the field has the focus.
+            event->accept();
+            return true;
+        }
+        if (auto* edit = qobject_cast<QTextEdit*>(watched); edit && !edit->isReadOnly())
+            edit->insertPlainText(QStringLiteral("\t"));
+        return true;
+    }
+};
+
+} // namespace
 
 QFrame* makeLine(QWidget* parent)
 {
@@ -67,6 +98,22 @@ void showWriteFailure(QWidget* dialog, const QString& text)
                          why.isEmpty() ? text : text + QStringLiteral("\n\n") + why);
 }
 
+QLabel* labelField(QLabel* label, QWidget* field)
+{
+    label->setBuddy(field);
+    field->setAccessibleName(label->text().trimmed());
+    return label;
+}
+
+QTextEdit* makeCommentEdit(QWidget* parent)
+{
+    auto* edit = new QTextEdit(parent);
+    edit->setAcceptRichText(false);
+    edit->setTabChangesFocus(true);
+    edit->installEventFilter(new TabTyper(edit));
+    return edit;
+}
+
 QString plainTextOf(const QTextEdit* edit)
 {
     QString text = edit->document()->toRawText();
@@ -96,8 +143,17 @@ void prepare(QDialog* dialog)
     dialog->setWindowFlags(dialog->windowFlags() | Qt::Tool);
 }
 
+QSize fittedSize(const QSize& wanted, const QSize& minimum, const QSize& available)
+{
+    const QSize room(available.width(), available.height() - titleBarRoom);
+    return wanted.expandedTo(minimum).boundedTo(room);
+}
+
 void present(QDialog* dialog)
 {
+    if (const QScreen* screen = dialog->screen())
+        dialog->resize(
+            fittedSize(dialog->size(), dialog->minimumSizeHint(), screen->availableGeometry().size()));
     dialog->raise();
     dialog->activateWindow();
     dialog->setFocus();

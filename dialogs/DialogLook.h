@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -34,6 +35,12 @@ void setFieldText(QLineEdit* field, const QString& text);
 QPushButton* makeButton(const QString& text, int width, int height, QWidget* parent);
 // Tells the user that the catalogue refused a write; the dialog stays open with its input.
 void showWriteFailure(QWidget* dialog, const QString& text);
+// Gives `field` its label's text as accessible name and makes the label point at it; returns the
+// label.
+QLabel* labelField(QLabel* label, QWidget* field);
+// A plain-text editor for a comment or a note. Tab moves on to the next control, as in every other
+// field of a dialog; Ctrl+Tab types a tab.
+QTextEdit* makeCommentEdit(QWidget* parent);
 // The text of a plain-text editor as typed: unlike toPlainText, non-breaking spaces stay.
 QString plainTextOf(const QTextEdit* edit);
 // A label showing a resource picture at size by size pixels.
@@ -56,7 +63,14 @@ template <class Worker> void releaseWorker(std::unique_ptr<Worker>& worker, QObj
 }
 // Makes the dialog a modal tool window.
 void prepare(QDialog* dialog);
-// Raises and activates the dialog and gives it the focus: the last step of every construction.
+// Logical pixels left above a window for the window manager's title bar and frame.
+constexpr int titleBarRoom = 32;
+// The size a dialog takes on a screen with `available` room: what it asked for, but never more
+// than the room (less the title bar, so the title bar stays on the screen to be dragged), and never
+// less than its layout needs while that fits.
+QSize fittedSize(const QSize& wanted, const QSize& minimum, const QSize& available);
+// Raises and activates the dialog and gives it the focus, its size fitted to its screen: the last
+// step of every construction.
 void present(QDialog* dialog);
 
 } // namespace dialogLook

@@ -60,8 +60,11 @@ PickFolder::PickFolder(const QList<TopLevel>& topLevels, QWidget* parent)
     m_tree = new QTreeWidget(this);
     m_tree->header()->hide();
     m_path = new QLineEdit(this);
+    m_tree->setAccessibleName(tr("Folders", "Папки"));
+    m_path->setAccessibleName(tr("Chosen folder", "Выбранная папка"));
     auto* pick = new QPushButton(tr("Pick", "Выбрать"), this);
     auto* cancel = new QPushButton(tr("Cancel", "Отменить"), this);
+    pick->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(pick);

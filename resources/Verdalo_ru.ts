@@ -112,6 +112,21 @@
       <comment>Не удалось переименовать диск в каталоге.</comment>
       <translation>Не удалось переименовать диск в каталоге.</translation>
     </message>
+    <message>
+      <source>Disk name</source>
+      <comment>Имя диска</comment>
+      <translation>Имя диска</translation>
+    </message>
+    <message>
+      <source>Note</source>
+      <comment>Заметка</comment>
+      <translation>Заметка</translation>
+    </message>
+    <message>
+      <source>Message</source>
+      <comment>Сообщение</comment>
+      <translation>Сообщение</translation>
+    </message>
   </context>
   <context>
     <name>CEditGroupDlg</name>
@@ -154,6 +169,16 @@
       <source>The group could not be written to the catalogue.</source>
       <comment>Не удалось записать группу в каталог.</comment>
       <translation>Не удалось записать группу в каталог.</translation>
+    </message>
+    <message>
+      <source>Group name</source>
+      <comment>Имя группы</comment>
+      <translation>Имя группы</translation>
+    </message>
+    <message>
+      <source>Message</source>
+      <comment>Сообщение</comment>
+      <translation>Сообщение</translation>
     </message>
   </context>
   <context>
@@ -203,6 +228,16 @@
       <comment>Дополнительно</comment>
       <translation>Дополнительно</translation>
     </message>
+    <message>
+      <source>Name</source>
+      <comment>Имя</comment>
+      <translation>Имя</translation>
+    </message>
+    <message>
+      <source>Note</source>
+      <comment>Заметка</comment>
+      <translation>Заметка</translation>
+    </message>
   </context>
   <context>
     <name>CFolderPropertyDlg</name>
@@ -250,6 +285,16 @@
       <source>Modify date</source>
       <comment>Дата модификации</comment>
       <translation>Дата модификации</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <comment>Имя</comment>
+      <translation>Имя</translation>
+    </message>
+    <message>
+      <source>Note</source>
+      <comment>Заметка</comment>
+      <translation>Заметка</translation>
     </message>
   </context>
   <context>
@@ -360,6 +405,16 @@
       <comment>Отменить</comment>
       <translation>Отменить</translation>
     </message>
+    <message>
+      <source>Groups</source>
+      <comment>Группы</comment>
+      <translation>Группы</translation>
+    </message>
+    <message>
+      <source>Chosen group</source>
+      <comment>Выбранная группа</comment>
+      <translation>Выбранная группа</translation>
+    </message>
   </context>
   <context>
     <name>CNewDiskDlg</name>
@@ -457,6 +512,11 @@
       <source>Scaning has been completed; folders that could not be read: %1</source>
       <comment>Сканирование завершено; не удалось прочитать папок: %1</comment>
       <translation>Сканирование завершено; не удалось прочитать папок: %1</translation>
+    </message>
+    <message>
+      <source>Progress</source>
+      <comment>Выполнение</comment>
+      <translation>Выполнение</translation>
     </message>
   </context>
   <context>
@@ -619,6 +679,16 @@
       <comment>Не удалось записать группу в каталог.</comment>
       <translation>Не удалось записать группу в каталог.</translation>
     </message>
+    <message>
+      <source>Group name</source>
+      <comment>Имя группы</comment>
+      <translation>Имя группы</translation>
+    </message>
+    <message>
+      <source>Message</source>
+      <comment>Сообщение</comment>
+      <translation>Сообщение</translation>
+    </message>
   </context>
   <context>
     <name>CNoteEditDlg</name>
@@ -700,6 +770,41 @@
       <comment>Остановлено</comment>
       <translation>Остановлено</translation>
     </message>
+    <message>
+      <source>Folder path</source>
+      <comment>Путь к папке</comment>
+      <translation>Путь к папке</translation>
+    </message>
+    <message>
+      <source>Saved Files</source>
+      <comment>Сохранённые файлы</comment>
+      <translation>Сохранённые файлы</translation>
+    </message>
+    <message>
+      <source>Ready to compare  </source>
+      <comment>Можно сравнивать  </comment>
+      <translation>Можно сравнивать  </translation>
+    </message>
+    <message>
+      <source>Comparing</source>
+      <comment>Сравнение</comment>
+      <translation>Сравнение</translation>
+    </message>
+    <message>
+      <source>DONE</source>
+      <comment>Готово</comment>
+      <translation>Готово</translation>
+    </message>
+    <message>
+      <source>No files found</source>
+      <comment>Файлы не найдены</comment>
+      <translation>Файлы не найдены</translation>
+    </message>
+    <message>
+      <source>Disk &lt;b&gt;%1&lt;/b&gt; of &lt;b&gt;%2&lt;/b&gt;</source>
+      <comment>Диск &lt;b&gt;%1&lt;/b&gt; из &lt;b&gt;%2&lt;/b&gt;</comment>
+      <translation>Диск &lt;b&gt;%1&lt;/b&gt; из &lt;b&gt;%2&lt;/b&gt;</translation>
+    </message>
   </context>
   <context>
     <name>CSavedFilesPage</name>
@@ -722,6 +827,26 @@
       <source>Files and their copies</source>
       <comment>Файлы и их копии</comment>
       <translation>Файлы и их копии</translation>
+    </message>
+    <message>
+      <source>Saved files tools</source>
+      <comment>Инструменты сохранённых файлов</comment>
+      <translation>Инструменты сохранённых файлов</translation>
+    </message>
+    <message>
+      <source>Compare a folder with the catalogue</source>
+      <comment>Сравнить папку с каталогом</comment>
+      <translation>Сравнить папку с каталогом</translation>
+    </message>
+    <message>
+      <source>Show the folder with the files that have no copy selected</source>
+      <comment>Показать папку, выделив файлы без копий</comment>
+      <translation>Показать папку, выделив файлы без копий</translation>
+    </message>
+    <message>
+      <source>Compared folder</source>
+      <comment>Сравниваемая папка</comment>
+      <translation>Сравниваемая папка</translation>
     </message>
   </context>
   <context>
@@ -1301,6 +1426,32 @@ Commands:
       <comment>--ext принимает список расширений через запятую</comment>
       <translation>--ext принимает список расширений через запятую</translation>
     </message>
+    <message>
+      <source>Verdalo disk catalogue, without a window.
+
+Commands:
+  search TEXT     disks, folders and files whose name, note or details contain TEXT,
+                  one per line: disk, path, kind, size, remark (tab-separated)
+  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group)
+  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
+  export DISK     the folders and files of DISK as CSV (--output)</source>
+      <comment>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию)
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)</comment>
+      <translation>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию)
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)</translation>
+    </message>
   </context>
   <context>
     <name>ContentWarning</name>
@@ -1645,6 +1796,16 @@ Commands:
       <comment>Отменить</comment>
       <translation>Отменить</translation>
     </message>
+    <message>
+      <source>Folders</source>
+      <comment>Папки</comment>
+      <translation>Папки</translation>
+    </message>
+    <message>
+      <source>Chosen folder</source>
+      <comment>Выбранная папка</comment>
+      <translation>Выбранная папка</translation>
+    </message>
   </context>
   <context>
     <name>QObject</name>
@@ -1896,6 +2057,82 @@ Create the data folder %1?</source>
         <numerusform> и %n файла размером %1 не в архиве</numerusform>
         <numerusform> и %n файлов размером %1 не в архиве</numerusform>
       </translation>
+    </message>
+    <message>
+      <source>en</source>
+      <comment>ru</comment>
+      <translation>ru</translation>
+    </message>
+  </context>
+  <context>
+    <name>CStartPage</name>
+    <message>
+      <source>Commands</source>
+      <comment>Команды</comment>
+      <translation>Команды</translation>
+    </message>
+    <message>
+      <source>Search</source>
+      <comment>Поиск</comment>
+      <translation>Поиск</translation>
+    </message>
+    <message>
+      <source>Quick search text</source>
+      <comment>Текст быстрого поиска</comment>
+      <translation>Текст быстрого поиска</translation>
+    </message>
+    <message>
+      <source>Name or part of a name</source>
+      <comment>Имя или часть имени</comment>
+      <translation>Имя или часть имени</translation>
+    </message>
+    <message>
+      <source>Quick Search</source>
+      <comment>Быстрый поиск</comment>
+      <translation>Быстрый поиск</translation>
+    </message>
+    <message>
+      <source>Saved Files</source>
+      <comment>Сохранённые файлы</comment>
+      <translation>Сохранённые файлы</translation>
+    </message>
+    <message>
+      <source>Add some Disks</source>
+      <comment>Добавить несколько дисков</comment>
+      <translation>Добавить несколько дисков</translation>
+    </message>
+  </context>
+  <context>
+    <name>SizeText</name>
+    <message>
+      <source>b</source>
+      <comment>б</comment>
+      <translation>б</translation>
+    </message>
+    <message>
+      <source>kb</source>
+      <comment>Кб</comment>
+      <translation>Кб</translation>
+    </message>
+    <message>
+      <source>Mb</source>
+      <comment>Мб</comment>
+      <translation>Мб</translation>
+    </message>
+    <message>
+      <source>Gb</source>
+      <comment>Гб</comment>
+      <translation>Гб</translation>
+    </message>
+    <message>
+      <source>Tb</source>
+      <comment>Тб</comment>
+      <translation>Тб</translation>
+    </message>
+    <message>
+      <source>Pb</source>
+      <comment>Пб</comment>
+      <translation>Пб</translation>
     </message>
   </context>
 </TS>

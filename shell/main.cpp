@@ -3,6 +3,7 @@
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
 #include "storage/DateText.h"
+#include "uikit/InterfaceLook.h"
 
 #include <QApplication>
 
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
         return CommandLine().run(arguments, QCoreApplication::applicationDirPath());
     }
     QApplication app(argc, argv);
+    installInterfaceLook(&app);
     if (prepareStart(QCoreApplication::applicationDirPath()) != 0)
         return 1;
     MainWindow window;

@@ -11,6 +11,34 @@
 using vdEngine::sizeText;
 
 // The texts belong to no class; their translation context is "SummaryTexts".
+QLocale interfaceLocale()
+{
+    // The translation names its own language, so dates and numbers always match the texts shown.
+    const QLocale chosen(
+        QCoreApplication::translate("SummaryTexts", "en", "ru" /* locale name of this translation */));
+    const QLocale system = QLocale::system();
+    return system.language() == chosen.language() ? system : chosen;
+}
+
+QString dateText(const QDateTime& date)
+{
+    return date.isValid() ? interfaceLocale().toString(date, QLocale::LongFormat) : QString();
+}
+
+void applyInterfaceLanguage()
+{
+    vdEngine::SizeUnits units;
+    units.names[0] = QCoreApplication::translate("SizeText", "b", "б");
+    units.names[1] = QCoreApplication::translate("SizeText", "kb", "Кб");
+    units.names[2] = QCoreApplication::translate("SizeText", "Mb", "Мб");
+    units.names[3] = QCoreApplication::translate("SizeText", "Gb", "Гб");
+    units.names[4] = QCoreApplication::translate("SizeText", "Tb", "Тб");
+    units.names[5] = QCoreApplication::translate("SizeText", "Pb", "Пб");
+    const QString point = interfaceLocale().decimalPoint();
+    units.decimalPoint = point.size() == 1 ? point.at(0) : QLatin1Char('.');
+    vdEngine::setSizeUnits(units);
+}
+
 QString diskCountText(int count)
 {
     if (count == 0)

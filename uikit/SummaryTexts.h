@@ -1,10 +1,22 @@
 #pragma once
 
+#include <QDateTime>
 #include <QIcon>
+#include <QLocale>
 #include <QString>
 
 // Texts and icons several pages and dialogs share. The texts are in the interface language of the
 // moment. GUI thread only (the file icon cache is not locked).
+
+// The locale of the interface language: the system's own when it speaks that language (its date
+// and number formats stay), otherwise that language's default one.
+QLocale interfaceLocale();
+// A date and time as every dialog and page writes it: long format, in the interface locale; empty
+// for an invalid date.
+QString dateText(const QDateTime& date);
+// Makes the texts made outside any widget follow the interface language of the moment: the size
+// units and decimal point of every size text. Runs at every language switch (installInterfaceLook).
+void applyInterfaceLanguage();
 
 // The catalogue total for the status line.
 QString diskCountText(int count);

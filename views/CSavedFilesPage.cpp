@@ -36,17 +36,16 @@ CSavedFilesPage::CSavedFilesPage(IMainWindow* mainWindow, QWidget* parent)
     outer->setSpacing(4);
 
     auto* toolBar = new QToolBar(this);
+    m_toolBar = toolBar;
     toolBar->setStyleSheet(QStringLiteral("QToolBar {border: 0px}"));
     toolBar->setFloatable(false);
     toolBar->setMovable(false);
     m_create = new QToolButton(toolBar);
-    m_create->setText(tr("Create", "Создать"));
     m_create->setFocusPolicy(Qt::StrongFocus);
     QFont bold = m_create->font();
     bold.setWeight(QFont::Bold);
     m_create->setFont(bold);
     m_openInExplorer = new QToolButton(toolBar);
-    m_openInExplorer->setText(tr("Open in Explorer", "Открыть в Проводнике"));
     m_openInExplorer->setFocusPolicy(Qt::StrongFocus);
     toolBar->addWidget(m_create);
     toolBar->addSeparator();
@@ -61,9 +60,7 @@ CSavedFilesPage::CSavedFilesPage(IMainWindow* mainWindow, QWidget* parent)
         icon->setPixmap(icons.fileCopies32->pixmap(32, 32));
     inner->addWidget(icon, 0, 0, Qt::AlignLeft | Qt::AlignTop);
     inner->setColumnMinimumWidth(1, 10);
-    m_folderLabel = new QLabel(tr("<i>No files in list. At first Create list </i>",
-                                  "<i>Нет файлов в списке. Сначала создайте список </i>"),
-                               this);
+    m_folderLabel = new QLabel(this);
     m_folderLabel->setWordWrap(true);
     inner->addWidget(m_folderLabel, 0, 2);
     inner->setColumnStretch(2, 1);
@@ -71,17 +68,40 @@ CSavedFilesPage::CSavedFilesPage(IMainWindow* mainWindow, QWidget* parent)
     m_list->setColumnCount(1);
     m_list->setLineWidth(0);
     m_list->header()->hide();
-    m_list->setAccessibleName(tr("Files and their copies", "Файлы и их копии"));
     m_list->installEventFilter(this);
     inner->addWidget(m_list, 2, 0, 1, 3);
     inner->setRowStretch(2, 1);
     outer->addLayout(inner, 1, 0);
     outer->setRowStretch(1, 1);
 
+    retranslate();
+
     connect(m_create, &QToolButton::clicked, this, &CSavedFilesPage::on_create);
     connect(m_openInExplorer, &QToolButton::clicked, this, &CSavedFilesPage::on_openInExplorer);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CSavedFilesPage::onSelect_TreeItem);
     updateButtons();
+}
+
+void CSavedFilesPage::retranslate()
+{
+    m_toolBar->setAccessibleName(tr("Saved files tools", "Инструменты сохранённых файлов"));
+    m_create->setText(tr("Create", "Создать"));
+    m_create->setToolTip(tr("Compare a folder with the catalogue", "Сравнить папку с каталогом"));
+    m_openInExplorer->setText(tr("Open in Explorer", "Открыть в Проводнике"));
+    m_openInExplorer->setToolTip(tr("Show the folder with the files that have no copy selected",
+                                    "Показать папку, выделив файлы без копий"));
+    if (!m_listed)
+        m_folderLabel->setText(tr("<i>No files in list. At first Create list </i>",
+                                  "<i>Нет файлов в списке. Сначала создайте список </i>"));
+    m_folderLabel->setAccessibleName(tr("Compared folder", "Сравниваемая папка"));
+    m_list->setAccessibleName(tr("Files and their copies", "Файлы и их копии"));
+}
+
+void CSavedFilesPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 void CSavedFilesPage::updateButtons()

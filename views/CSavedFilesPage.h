@@ -10,6 +10,7 @@
 
 class IMainWindow;
 class QLabel;
+class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -50,6 +51,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct ListedFile
@@ -63,7 +65,10 @@ private:
     // wired in with the dialogs ("Create" stays disabled until then).
     bool runCreateDialog();
     void updateButtons();
+    // Every text of the page in the interface language of the moment.
+    void retranslate();
 
+    QToolBar* m_toolBar;
     QToolButton* m_create;
     QToolButton* m_openInExplorer;
     QLabel* m_folderLabel;

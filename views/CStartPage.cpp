@@ -6,6 +6,7 @@
 #include "uikit/IconSet.h"
 #include "uikit/SummaryTexts.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,16 +28,21 @@ QLabel* iconLabel(QWidget* parent, const QIcon* icon)
     return label;
 }
 
-// A rich-text link that Tab reaches and Enter or Space follows.
-QLabel* linkLabel(QWidget* parent, const QString& text)
+// A rich-text link that Tab reaches and Enter or Space follows; retranslate() gives its text.
+QLabel* linkLabel(QWidget* parent)
 {
-    auto* label = new QLabel(QStringLiteral("<a href=url >%1</a>").arg(text), parent);
+    auto* label = new QLabel(parent);
     label->setStyleSheet(QLatin1String(linkStyle));
     label->setTextFormat(Qt::RichText);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     label->setFocusPolicy(Qt::StrongFocus);
-    label->setAccessibleName(text);
     return label;
+}
+
+void setLinkText(QLabel* label, const QString& text)
+{
+    label->setText(QStringLiteral("<a href=url >%1</a>").arg(text.toHtmlEscaped()));
+    label->setAccessibleName(text);
 }
 
 } // namespace
@@ -50,23 +56,22 @@ CStartPage::CStartPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent
     setPalette(white);
     setAutoFillBackground(true);
 
-    // Not translated: the page reads the same in every interface language.
-    auto* heading = new QLabel(QStringLiteral("Commands"), this);
-    heading->setStyleSheet(QLatin1String(headingStyle));
+    m_heading = new QLabel(this);
+    m_heading->setStyleSheet(QLatin1String(headingStyle));
     m_searchIcon = iconLabel(this, icons.search32);
-    m_searchLink = linkLabel(this, QStringLiteral("Search"));
+    m_searchLink = linkLabel(this);
     m_text = new QLineEdit(this);
     m_text->setStyleSheet(QLatin1String(textBoxStyle));
-    m_text->setAccessibleName(QStringLiteral("Quick search text"));
-    m_quickSearch = new QPushButton(QStringLiteral("Quick Search"), this);
+    m_quickSearch = new QPushButton(this);
     m_savedFilesIcon = iconLabel(this, icons.fileCopies32);
-    m_savedFilesLink = linkLabel(this, QStringLiteral("Saved Files"));
+    m_savedFilesLink = linkLabel(this);
     m_someDisksIcon = iconLabel(this, icons.cdAddSome32);
-    m_someDisksLink = linkLabel(this, QStringLiteral("Add some Disks"));
+    m_someDisksLink = linkLabel(this);
+    retranslate();
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
-    grid->addWidget(heading, 0, 0, 1, 3, Qt::AlignLeft);
+    grid->addWidget(m_heading, 0, 0, 1, 3, Qt::AlignLeft);
     grid->setRowMinimumHeight(1, 14);
     grid->addWidget(m_searchIcon, 2, 1, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(m_searchLink, 2, 2);
@@ -84,8 +89,28 @@ CStartPage::CStartPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent
 
     connect(m_searchLink, &QLabel::linkActivated, this, &CStartPage::onLink_search);
     connect(m_quickSearch, &QPushButton::clicked, this, &CStartPage::onClick_search);
+    // A user who typed a name and pressed Enter expects the search to start.
+    connect(m_text, &QLineEdit::returnPressed, this, &CStartPage::onClick_search);
     connect(m_savedFilesLink, &QLabel::linkActivated, this, &CStartPage::onLink_savedFiles);
     connect(m_someDisksLink, &QLabel::linkActivated, this, &CStartPage::onLink_someDisks);
+}
+
+void CStartPage::retranslate()
+{
+    m_heading->setText(tr("Commands", "Команды"));
+    setLinkText(m_searchLink, tr("Search", "Поиск"));
+    m_text->setAccessibleName(tr("Quick search text", "Текст быстрого поиска"));
+    m_text->setPlaceholderText(tr("Name or part of a name", "Имя или часть имени"));
+    m_quickSearch->setText(tr("Quick Search", "Быстрый поиск"));
+    setLinkText(m_savedFilesLink, tr("Saved Files", "Сохранённые файлы"));
+    setLinkText(m_someDisksLink, tr("Add some Disks", "Добавить несколько дисков"));
+}
+
+void CStartPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
 }
 
 void CStartPage::updateStatus()

@@ -8,8 +8,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The start page: links to the search, the saved files and the disk set, and a quick search. Its
-// texts read the same in every interface language. GUI thread only.
+// The start page: links to the search, the saved files and the disk set, and a quick search that
+// Enter or the button starts. Its texts follow the interface language as it switches. GUI thread
+// only.
 class CStartPage : public QFrame
 {
     Q_OBJECT
@@ -23,6 +24,9 @@ public:
     QLineEdit* searchBox() const { return m_text; }
     QPushButton* quickSearchButton() const { return m_quickSearch; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private slots:
     void onLink_search(const QString& link);
     void onClick_search();
@@ -30,6 +34,10 @@ private slots:
     void onLink_someDisks(const QString& link);
 
 private:
+    // Every text of the page in the interface language of the moment.
+    void retranslate();
+
+    QLabel* m_heading;
     QLabel* m_searchIcon;
     QLabel* m_searchLink;
     QLineEdit* m_text;

@@ -18,12 +18,14 @@
 #include "engine/IComparer.h"
 #include "engine/SearchOptions.h"
 #include "tests/dialogs/DialogFixtures.h"
+#include "uikit/InterfaceLook.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTranslator>
@@ -34,14 +36,17 @@ namespace {
 
 QString outFolder;
 QString language;
+// With VERDALO_SHOT_SCREEN set, the whole screen is saved: the window manager's title bar and
+// where the dialog sits on the screen show.
+const bool wholeScreen = qEnvironmentVariableIsSet("VERDALO_SHOT_SCREEN");
 
 void shot(QWidget* w, const QString& name)
 {
     w->show();
     w->raise();
-    QTest::qWait(150);
-    w->grab().save(outFolder + QLatin1Char('/') + name + QLatin1Char('_') + language +
-                   QStringLiteral(".png"));
+    QTest::qWait(wholeScreen ? 400 : 150);
+    (wholeScreen ? QGuiApplication::primaryScreen()->grabWindow(0) : w->grab())
+        .save(outFolder + QLatin1Char('/') + name + QLatin1Char('_') + language + QStringLiteral(".png"));
     std::printf("%s\n", qPrintable(name));
 }
 
@@ -67,6 +72,7 @@ int main(int argc, char** argv)
     outFolder = QString::fromLocal8Bit(argv[1]);
     language = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(outFolder);
+    installInterfaceLook(&app);
     QTranslator qtTranslator;
     QTranslator ownTranslator;
     if (language == QLatin1String("ru")) {

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace vdEngine;
 
 class TestItems : public QObject
@@ -14,6 +16,7 @@ class TestItems : public QObject
 private slots:
     void sizeTextTable_data();
     void sizeTextTable();
+    void sizeTextOtherUnits();
     void itemTypes();
     void emptyIteratorStaysOnTheEnd();
     void iteratorWrapsAroundBothWays();
@@ -26,18 +29,20 @@ void TestItems::sizeTextTable_data()
     QTest::addColumn<qint64>("bytes");
     QTest::addColumn<QString>("text");
     const qint64 KiB = 1024, MiB = KiB * KiB, GiB = MiB * KiB, TiB = GiB * KiB, PiB = TiB * KiB;
-    QTest::newRow("0") << qint64(0) << "0";
-    QTest::newRow("1024 is still bytes") << KiB << "1024";
+    QTest::newRow("0") << qint64(0) << "0 b";
+    QTest::newRow("233") << qint64(233) << "233 b";
+    QTest::newRow("1024 is still bytes") << KiB << "1024 b";
     QTest::newRow("1025") << KiB + 1 << "1.0 kb";
     QTest::newRow("1536") << KiB + 512 << "1.5 kb";
     QTest::newRow("3 MiB") << 3 * MiB << "3.0 Mb";
     QTest::newRow("1 GiB is still Mb") << GiB << "1024.0 Mb";
     QTest::newRow("2.5 GiB") << 2 * GiB + GiB / 2 << "2.5 Gb";
-    QTest::newRow("2^40 + 2^39") << TiB + TiB / 2 << "1.5 TB";
-    QTest::newRow("2^50 needs more than 2^50") << PiB << "1024.0 TB";
-    QTest::newRow("2^51") << 2 * PiB << "2.0 EB";
+    QTest::newRow("2^40 + 2^39") << TiB + TiB / 2 << "1.5 Tb";
+    QTest::newRow("2^50 needs more than 2^50") << PiB << "1024.0 Tb";
+    QTest::newRow("2^51") << 2 * PiB << "2.0 Pb";
     // Single precision: 2^50 + 1 rounds to 2^50 in float, so it is exactly 1.0.
-    QTest::newRow("2^50 + 1") << PiB + 1 << "1.0 EB";
+    QTest::newRow("2^50 + 1") << PiB + 1 << "1.0 Pb";
+    QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "8192.0 Pb";
 }
 
 void TestItems::sizeTextTable()
@@ -48,6 +53,23 @@ void TestItems::sizeTextTable()
     FileItem file;
     file.setSize(bytes);
     QCOMPARE(file.sizeText(), text);
+}
+
+void TestItems::sizeTextOtherUnits()
+{
+    // Another language's units and decimal point reach every size text, the items' too.
+    const SizeUnits russian{{"б", "Кб", "Мб", "Гб", "Тб", "Пб"}, QLatin1Char(',')};
+    setSizeUnits(russian);
+    FileItem file;
+    file.setSize(1536);
+    const QString small = sizeText(7);
+    const QString large = file.sizeText();
+    const QString largest = sizeText(qint64(3) << 50);
+    setSizeUnits(englishSizeUnits());
+    QCOMPARE(small, QString("7 б"));
+    QCOMPARE(large, QString("1,5 Кб"));
+    QCOMPARE(largest, QString("3,0 Пб"));
+    QCOMPARE(sizeText(1536), QString("1.5 kb"));
 }
 
 void TestItems::itemTypes()

@@ -13,9 +13,12 @@ namespace {
 // The text `make` gives while the Russian translation is installed.
 QString inRussian(QTranslator& russian, const std::function<QString()>& make)
 {
+    // Sizes follow as the window makes them follow at a switch.
     QCoreApplication::installTranslator(&russian);
+    applyInterfaceLanguage();
     const QString text = make();
     QCoreApplication::removeTranslator(&russian);
+    applyInterfaceLanguage();
     return text;
 }
 
@@ -79,12 +82,12 @@ void tst_SummaryTexts::folderSummary_data()
     QTest::addColumn<QString>("russian");
     QTest::newRow("none") << 0 << qint64(500) << "There are No files"
                           << "Файлов нет";
-    QTest::newRow("one") << 1 << qint64(0) << "file: 1, size: 0"
-                         << "файл: 1, размер: 0";
+    QTest::newRow("one") << 1 << qint64(0) << "file: 1, size: 0 b"
+                         << "файл: 1, размер: 0 б";
     QTest::newRow("two") << 2 << qint64(3072) << "file: 2, size: 3.0 kb"
-                         << "файлов: 2, размер: 3.0 kb";
+                         << "файлов: 2, размер: 3,0 Кб";
     QTest::newRow("many") << 21 << qint64(3072) << "file: 21, size: 3.0 kb"
-                          << "файлов: 21, размер: 3.0 kb";
+                          << "файлов: 21, размер: 3,0 Кб";
 }
 
 void tst_SummaryTexts::folderSummary()
@@ -113,48 +116,48 @@ void tst_SummaryTexts::comparisonSummary_data()
                                              << "Файлов нет";
     QTest::newRow("1 file, archived")
         << 1 << qint64(1536) << 0 << qint64(0) << "file: 1 with size: 1.5 kb and All of them are archived"
-        << "файл: 1, размер: 1.5 kb и все они в архиве";
+        << "файл: 1, размер: 1,5 Кб и все они в архиве";
     QTest::newRow("1 file, not archived")
         << 1 << qint64(1536) << 1 << qint64(1536) << "file: 1 with size: 1.5 kb and No one is archived"
-        << "файл: 1, размер: 1.5 kb и ни один не в архиве";
+        << "файл: 1, размер: 1,5 Кб и ни один не в архиве";
     QTest::newRow("5, all archived") << 5 << qint64(3072) << 0 << qint64(0)
                                      << "files: 5 with size: 3.0 kb and All of them are archived"
-                                     << "файлов: 5, размер: 3.0 kb и все они в архиве";
+                                     << "файлов: 5, размер: 3,0 Кб и все они в архиве";
     QTest::newRow("3, 1 not archived")
         << 3 << qint64(3072) << 1 << qint64(1536)
         << "files: 3 with size: 3.0 kb and 1 file with size 1.5 kb is not archived"
-        << "файлов: 3, размер: 3.0 kb и 1 файл размером 1.5 kb не в архиве";
+        << "файлов: 3, размер: 3,0 Кб и 1 файл размером 1,5 Кб не в архиве";
     QTest::newRow("5, 2 not archived")
         << 5 << qint64(3072) << 2 << qint64(2048)
         << "files: 5 with size: 3.0 kb and 2 files with size 2.0 kb are not archived"
-        << "файлов: 5, размер: 3.0 kb и 2 файла размером 2.0 kb не в архиве";
+        << "файлов: 5, размер: 3,0 Кб и 2 файла размером 2,0 Кб не в архиве";
     QTest::newRow("5, 4 not archived")
         << 5 << qint64(3072) << 4 << qint64(2048)
         << "files: 5 with size: 3.0 kb and 4 files with size 2.0 kb are not archived"
-        << "файлов: 5, размер: 3.0 kb и 4 файла размером 2.0 kb не в архиве";
+        << "файлов: 5, размер: 3,0 Кб и 4 файла размером 2,0 Кб не в архиве";
     QTest::newRow("5, none archived")
         << 5 << qint64(3072) << 5 << qint64(3072) << "files: 5 with size: 3.0 kb and No one is archived"
-        << "файлов: 5, размер: 3.0 kb и ни один не в архиве";
+        << "файлов: 5, размер: 3,0 Кб и ни один не в архиве";
     QTest::newRow("30, 5 not archived")
         << 30 << qint64(3072) << 5 << qint64(2048)
         << "files: 30 with size: 3.0 kb and 5 files with size 2.0 kb are not archived"
-        << "файлов: 30, размер: 3.0 kb и 5 файлов размером 2.0 kb не в архиве";
+        << "файлов: 30, размер: 3,0 Кб и 5 файлов размером 2,0 Кб не в архиве";
     QTest::newRow("30, 11 not archived")
         << 30 << qint64(3072) << 11 << qint64(2048)
         << "files: 30 with size: 3.0 kb and 11 files with size 2.0 kb are not archived"
-        << "файлов: 30, размер: 3.0 kb и 11 файлов размером 2.0 kb не в архиве";
+        << "файлов: 30, размер: 3,0 Кб и 11 файлов размером 2,0 Кб не в архиве";
     QTest::newRow("30, 21 not archived")
         << 30 << qint64(3072) << 21 << qint64(2048)
         << "files: 30 with size: 3.0 kb and 21 files with size 2.0 kb are not archived"
-        << "файлов: 30, размер: 3.0 kb и 21 файл размером 2.0 kb не в архиве";
+        << "файлов: 30, размер: 3,0 Кб и 21 файл размером 2,0 Кб не в архиве";
     QTest::newRow("30, 22 not archived")
         << 30 << qint64(3072) << 22 << qint64(2048)
         << "files: 30 with size: 3.0 kb and 22 files with size 2.0 kb are not archived"
-        << "файлов: 30, размер: 3.0 kb и 22 файла размером 2.0 kb не в архиве";
+        << "файлов: 30, размер: 3,0 Кб и 22 файла размером 2,0 Кб не в архиве";
     QTest::newRow("30, 29 not archived")
         << 30 << qint64(3072) << 29 << qint64(3000)
         << "files: 30 with size: 3.0 kb and 29 files with size 2.9 kb are not archived"
-        << "файлов: 30, размер: 3.0 kb и 29 файлов размером 2.9 kb не в архиве";
+        << "файлов: 30, размер: 3,0 Кб и 29 файлов размером 2,9 Кб не в архиве";
 }
 
 void tst_SummaryTexts::comparisonSummary()

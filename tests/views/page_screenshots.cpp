@@ -8,6 +8,7 @@
 #include "storage/Base.h"
 #include "uikit/ContentWarning.h"
 #include "uikit/IconSet.h"
+#include "uikit/InterfaceLook.h"
 #include "views/CDiskPage.h"
 #include "views/CGroupPage.h"
 #include "views/CSavedFilesPage.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const bool russian = QString::fromLatin1(argv[2]) == "ru";
+    installInterfaceLook(&app);
     QTranslator translator;
     if (russian) {
         if (!translator.load("Verdalo_ru", QString::fromLocal8Bit(argv[3])))

@@ -4,6 +4,7 @@
 #include "RecordingMainWindow.h"
 #include "ViewsFixture.h"
 #include "engine/IComparer.h"
+#include "uikit/SummaryTexts.h"
 #include "views/CSavedFilesPage.h"
 
 #include <QDBusConnection>
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -72,6 +74,7 @@ private slots:
     void nothingToSelectOpensTheFolder();
     void noFileManagerOpensTheFolder();
     void deletedDisks();
+    void languageSwitch();
 
 private:
     // Lists and compares a folder's files as the create dialog does.
@@ -173,7 +176,7 @@ void TestSavedFilesPage::afterComparison()
     QCOMPARE(photo->child(1)->text(0), QString("copy two"));
     QCOMPARE(list->topLevelItem(1)->childCount(), 0);
     page.updateStatus();
-    QCOMPARE(window.status(), QString("files: 3 with size: 510 and 1 file with size 7 is not archived"));
+    QCOMPARE(window.status(), QString("files: 3 with size: 510 b and 1 file with size 7 b is not archived"));
 
     window.calls.clear();
     emit list->itemDoubleClicked(photo, 0);
@@ -195,7 +198,7 @@ void TestSavedFilesPage::pageKeepsItsOwnList()
     addEntry(comparer, "stranger.bin", 1, noon);
     comparer->setState(vdEngine::IComparer::Listed);
     page.updateStatus();
-    QCOMPARE(window.status(), QString("file: 1 with size: 7 and No one is archived"));
+    QCOMPARE(window.status(), QString("file: 1 with size: 7 b and No one is archived"));
     QCOMPARE(page.notArchived(), QStringList{"lonely.txt"});
     QCOMPARE(page.folderText(), QString("/home/user/My files"));
 }
@@ -266,7 +269,7 @@ void TestSavedFilesPage::deletedDisks()
     QCOMPARE(photo->childCount(), 1);
     QCOMPARE(photo->child(0)->text(0), QString("copy two"));
     QCOMPARE(page.notArchived(), QStringList{"kept.txt"});
-    QCOMPARE(window.status(), QString("files: 2 with size: 503 and 1 file with size 3 is not archived"));
+    QCOMPARE(window.status(), QString("files: 2 with size: 503 b and 1 file with size 3 b is not archived"));
     // The comparer no longer counts a copy on the deleted disk either.
     QCOMPARE(engine->comparer()->unmatchedCount(), 1);
 
@@ -275,6 +278,35 @@ void TestSavedFilesPage::deletedDisks()
     QCOMPARE(photo->childCount(), 0);
     QCOMPARE(page.notArchived(), QStringList({"photo.jpg", "kept.txt"}));
     QCOMPARE(engine->comparer()->unmatchedCount(), 2);
+}
+
+void TestSavedFilesPage::languageSwitch()
+{
+    compare("/home/user/My files", {{"nowhere-a.bin", 500}, {"nowhere-b.bin", 1536}});
+    RecordingMainWindow window;
+    CSavedFilesPage page(&window); // hidden, as a page is until it is chosen
+    QTranslator russian;
+    QVERIFY(russian.load("Verdalo_ru", VERDALO_LANG_DIR));
+    QCoreApplication::installTranslator(&russian);
+    applyInterfaceLanguage(); // what the application does as the translator comes
+    QCoreApplication::processEvents();
+    const QString label = page.folderText();
+    const bool translatedButtons = button(page, "Создать") && button(page, "Открыть в Проводнике");
+    const QString listName = page.list()->accessibleName();
+    page.fillList();
+    page.updateStatus();
+    const QString status = window.status();
+    QCoreApplication::removeTranslator(&russian);
+    applyInterfaceLanguage();
+    QCoreApplication::processEvents();
+    QCOMPARE(label, QString("<i>Нет файлов в списке. Сначала создайте список </i>"));
+    QVERIFY(translatedButtons);
+    QCOMPARE(listName, QString("Файлы и их копии"));
+    QCOMPARE(status, QString("файлов: 2, размер: 2,0 Кб и ни один не в архиве"));
+    QVERIFY(button(page, "Create") && button(page, "Open in Explorer"));
+    QCOMPARE(page.list()->accessibleName(), QString("Files and their copies"));
+    // A listed folder keeps its name through the switch.
+    QCOMPARE(page.folderText(), QString("/home/user/My files"));
 }
 
 QTEST_MAIN(TestSavedFilesPage)

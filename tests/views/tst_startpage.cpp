@@ -1,5 +1,6 @@
-// The start page: its links and quick search only ask the main window; an empty quick search does
-// nothing; the status line counts the catalogued disks.
+// The start page: its links and quick search only ask the main window; Enter in the box searches
+// as the button does; an empty quick search does nothing; the status line counts the catalogued
+// disks; every text follows a language switch, also while the page is hidden.
 #include "RecordingMainWindow.h"
 #include "ViewsFixture.h"
 #include "views/CStartPage.h"
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 
 using namespace fixtures;
 
@@ -21,6 +23,7 @@ private slots:
     void quickSearch();
     void links();
     void diskCountStatus();
+    void languageSwitch();
 
 private:
     QTemporaryDir m_dir;
@@ -47,9 +50,10 @@ void TestStartPage::quickSearch()
     RecordingMainWindow window;
     CStartPage page(&window);
     page.searchBox()->setText(text);
-    // Enter in the box does not search; only the button does.
+    // Enter in the box searches at once, as the button does.
     QTest::keyClick(page.searchBox(), Qt::Key_Return);
-    QCOMPARE(window.calls, QStringList());
+    QCOMPARE(window.calls, calls);
+    window.calls.clear();
     page.quickSearchButton()->click();
     QCOMPARE(window.calls, calls);
     QVERIFY(window.statuses.isEmpty());
@@ -82,6 +86,41 @@ void TestStartPage::diskCountStatus()
     QVERIFY(addDisk(*engine, nullptr, "one", {file("x")}));
     page.updateStatus();
     QCOMPARE(window.status(), QString("Total Disks in base: 1"));
+}
+
+void TestStartPage::languageSwitch()
+{
+    RecordingMainWindow window;
+    CStartPage page(&window); // never shown: a hidden page follows the switch too
+    const auto texts = [&page] {
+        QStringList all;
+        for (QLabel* label : page.findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                all << label->text() << label->accessibleName();
+        all << page.quickSearchButton()->text() << page.searchBox()->accessibleName();
+        all.removeAll(QString());
+        return all;
+    };
+    const QStringList english = texts();
+    QVERIFY(english.contains("Commands"));
+    QTranslator russian;
+    QVERIFY(russian.load("Verdalo_ru", VERDALO_LANG_DIR));
+    QCoreApplication::installTranslator(&russian);
+    QCoreApplication::processEvents(); // the window's widgets hear of the switch by a posted event
+    const QStringList inRussian = texts();
+    page.updateStatus();
+    const QString status = window.status();
+    QCoreApplication::removeTranslator(&russian);
+    QCoreApplication::processEvents();
+    QVERIFY(inRussian.contains("Команды"));
+    QVERIFY(inRussian.contains("Быстрый поиск"));
+    QVERIFY(inRussian.contains("<a href=url >Добавить несколько дисков</a>"));
+    QVERIFY(inRussian.contains("Добавить несколько дисков")); // the link's accessible name
+    QVERIFY(inRussian.contains("Текст быстрого поиска"));
+    for (const QString& text : english)
+        QVERIFY2(!inRussian.contains(text), qPrintable(text));
+    QVERIFY(status.startsWith("В базе") || status.startsWith("Всего"));
+    QCOMPARE(texts(), english);
 }
 
 QTEST_MAIN(TestStartPage)

@@ -10,12 +10,10 @@
 #include "uikit/ItemRoles.h"
 #include "views/CDiskPage.h"
 #include "views/CSearchPage.h"
-#include "views/SearchRoles.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -25,16 +23,16 @@
 namespace {
 
 // The search hits of the list as rows, in the list's order; hits on deleted disks are left out.
-QList<vdEngine::CsvRow> searchResultRows(QListWidget* list)
+QList<vdEngine::CsvRow> searchResultRows(const SearchResultsModel* results)
 {
     QList<vdEngine::CsvRow> rows;
-    rows.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i) {
-        const QListWidgetItem* hit = list->item(i);
-        auto* disk = hit->data(SearchRoles::Disk).value<vdEngine::IDiskItem*>();
+    rows.reserve(results->rowCount());
+    for (int i = 0; i < results->rowCount(); ++i) {
+        const SearchResultsModel::Hit& hit = results->hitAt(i);
+        vdEngine::IDiskItem* disk = hit.disk;
         if (!disk || engine->isDiskRemoved(disk))
             continue;
-        auto* item = hit->data(SearchRoles::Item).value<vdEngine::IViewItem*>();
+        vdEngine::IViewItem* item = hit.item;
         vdEngine::CsvRow row;
         row.disk = disk->name();
         if (!item) {
@@ -90,7 +88,7 @@ void MainWindow::retranslateExportMenu()
 bool MainWindow::canExport(ExportScope scope) const
 {
     if (scope == ExportSearchResults)
-        return m_currentPage == 1 && !m_searchPage->isSearching() && m_searchPage->list()->count() > 0;
+        return m_currentPage == 1 && !m_searchPage->isSearching() && m_searchPage->results()->rowCount() > 0;
     vdEngine::IDiskItem* disk = m_diskPage->currentDisk();
     return m_currentPage == 4 && disk && !engine->isDiskRemoved(disk);
 }
@@ -127,7 +125,7 @@ bool MainWindow::exportToCsv(ExportScope scope, const QString& filePath)
         return false;
     auto exporter = std::make_unique<vdEngine::CsvExporter>(*catalog, filePath);
     if (scope == ExportSearchResults) {
-        exporter->setRows(searchResultRows(m_searchPage->list()));
+        exporter->setRows(searchResultRows(m_searchPage->results()));
     } else {
         const int folderId = scope == ExportDisk ? -1 : m_diskPage->currentFolder();
         exporter->setDiskPart(

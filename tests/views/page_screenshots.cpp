@@ -116,7 +116,7 @@ int main(int argc, char** argv)
         while (page->isSearching())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         QApplication::processEvents();
-        page->list()->setCurrentRow(1);
+        page->list()->setCurrentIndex(page->list()->model()->index(1, 0));
         ok &= frame.save(main, out + "/search" + suffix);
     }
     {

@@ -118,6 +118,11 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         page->list()->setCurrentIndex(page->list()->model()->index(1, 0));
         ok &= frame.save(main, out + "/search" + suffix);
+        page->searchText("no such name");
+        while (page->isSearching())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents();
+        ok &= frame.save(main, out + "/search-empty" + suffix);
     }
     {
         vdEngine::IComparer* comparer = engine->comparer();

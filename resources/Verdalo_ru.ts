@@ -1079,6 +1079,70 @@
       <comment>Готово</comment>
       <translation>Готово</translation>
     </message>
+    <message>
+      <source>Search everything</source>
+      <comment>Искать везде</comment>
+      <translation>Искать везде</translation>
+    </message>
+    <message>
+      <source>Search everything in any letter case</source>
+      <comment>Искать везде без учета регистра</comment>
+      <translation>Искать везде без учета регистра</translation>
+    </message>
+    <message>
+      <source>Nothing found</source>
+      <comment>Ничего не найдено</comment>
+      <translation>Ничего не найдено</translation>
+    </message>
+    <message>
+      <source>%1: nothing found</source>
+      <comment>%1: ничего не найдено</comment>
+      <translation>%1: ничего не найдено</translation>
+    </message>
+    <message numerus="yes">
+      <source>%1: %n found</source>
+      <comment>%1: найден %n элемент|%1: найдено %n элемента|%1: найдено %n элементов</comment>
+      <translation>
+        <numerusform>%1: найден %n элемент</numerusform>
+        <numerusform>%1: найдено %n элемента</numerusform>
+        <numerusform>%1: найдено %n элементов</numerusform>
+      </translation>
+    </message>
+    <message>
+      <source>disks</source>
+      <comment>диски</comment>
+      <translation>диски</translation>
+    </message>
+    <message>
+      <source>folders</source>
+      <comment>папки</comment>
+      <translation>папки</translation>
+    </message>
+    <message>
+      <source>files</source>
+      <comment>файлы</comment>
+      <translation>файлы</translation>
+    </message>
+    <message>
+      <source>nothing</source>
+      <comment>ничего</comment>
+      <translation>ничего</translation>
+    </message>
+    <message>
+      <source>case-sensitive</source>
+      <comment>с учетом регистра</comment>
+      <translation>с учетом регистра</translation>
+    </message>
+    <message>
+      <source>any letter case</source>
+      <comment>без учета регистра</comment>
+      <translation>без учета регистра</translation>
+    </message>
+    <message>
+      <source>Search in: %1; %2 (advanced search options)</source>
+      <comment>Где искать: %1; %2 (параметры расширенного поиска)</comment>
+      <translation>Где искать: %1; %2 (параметры расширенного поиска)</translation>
+    </message>
   </context>
   <context>
     <name>CommandLine</name>
@@ -2133,6 +2197,37 @@ Create the data folder %1?</source>
       <source>Pb</source>
       <comment>Пб</comment>
       <translation>Пб</translation>
+    </message>
+  </context>
+  <context>
+    <name>SearchResultsModel</name>
+    <message>
+      <source>Disk %1, %2</source>
+      <comment>Диск %1, %2</comment>
+      <translation>Диск %1, %2</translation>
+    </message>
+    <message>
+      <source>Folder %1, %2, on %3 in %4</source>
+      <comment>Папка %1, %2, на диске %3 в %4</comment>
+      <translation>Папка %1, %2, на диске %3 в %4</translation>
+    </message>
+    <message>
+      <source>File %1, %2, on %3 in %4</source>
+      <comment>Файл %1, %2, на диске %3 в %4</comment>
+      <translation>Файл %1, %2, на диске %3 в %4</translation>
+    </message>
+  </context>
+  <context>
+    <name>ViewDelegate</name>
+    <message>
+      <source>%1: %2</source>
+      <comment>%1: %2</comment>
+      <translation>%1: %2</translation>
+    </message>
+    <message>
+      <source>Disk</source>
+      <comment>Диск</comment>
+      <translation>Диск</translation>
     </message>
   </context>
 </TS>

@@ -9,12 +9,10 @@
 #include "uikit/ItemRoles.h"
 #include "views/CDiskPage.h"
 #include "views/CSearchPage.h"
-#include "views/SearchRoles.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -25,16 +23,15 @@ namespace {
 
 // The search hits of the list, in the list's order; hits on deleted disks are left out. Their
 // rows are built by the export's thread.
-QList<vdEngine::CsvHit> searchResultHits(QListWidget* list)
+QList<vdEngine::CsvHit> searchResultHits(const SearchResultsModel* results)
 {
     QList<vdEngine::CsvHit> hits;
-    hits.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i) {
-        const QListWidgetItem* hit = list->item(i);
-        auto* disk = hit->data(SearchRoles::Disk).value<vdEngine::IDiskItem*>();
-        if (!disk || engine->isDiskRemoved(disk))
+    hits.reserve(results->rowCount());
+    for (int i = 0; i < results->rowCount(); ++i) {
+        const SearchResultsModel::Hit& hit = results->hitAt(i);
+        if (!hit.disk || engine->isDiskRemoved(hit.disk))
             continue;
-        hits.append({disk, hit->data(SearchRoles::Item).value<vdEngine::IViewItem*>()});
+        hits.append({hit.disk, hit.item});
     }
     return hits;
 }
@@ -68,7 +65,7 @@ void MainWindow::retranslateExportMenu()
 bool MainWindow::canExport(ExportScope scope) const
 {
     if (scope == ExportSearchResults)
-        return m_currentPage == 1 && !m_searchPage->isSearching() && m_searchPage->list()->count() > 0;
+        return m_currentPage == 1 && !m_searchPage->isSearching() && m_searchPage->results()->rowCount() > 0;
     vdEngine::IDiskItem* disk = m_diskPage->currentDisk();
     return m_currentPage == 4 && disk && !engine->isDiskRemoved(disk);
 }
@@ -105,7 +102,7 @@ bool MainWindow::exportToCsv(ExportScope scope, const QString& filePath)
         return false;
     auto exporter = std::make_unique<vdEngine::CsvExporter>(*catalog, filePath);
     if (scope == ExportSearchResults) {
-        exporter->setHits(engine, searchResultHits(m_searchPage->list()));
+        exporter->setHits(engine, searchResultHits(m_searchPage->results()));
     } else {
         const int folderId = scope == ExportDisk ? -1 : m_diskPage->currentFolder();
         exporter->setDiskPart(

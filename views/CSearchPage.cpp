@@ -8,17 +8,16 @@
 #include "uikit/AppCatalog.h"
 #include "uikit/ContentWarning.h"
 #include "uikit/IMainWindow.h"
-#include "uikit/IconSet.h"
 #include "uikit/ItemRoles.h"
-#include "uikit/SummaryTexts.h"
 #include "views/SearchRoles.h"
 #include "views/ViewDelegate.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -28,6 +27,10 @@ namespace {
 
 // Hits wait at most this long before they are shown.
 constexpr int flushDelayMs = 50;
+// The pause after a key before the typed text is searched: short enough that the hits of a warm
+// index follow the last key within a tenth of a second, long enough that a quick typist's letters
+// do not each start a search.
+constexpr int typingDelayMs = 30;
 
 } // namespace
 
@@ -61,27 +64,60 @@ CSearchPage::CSearchPage(IMainWindow* mainWindow, QWidget* parent) : QWidget(par
     buttons->addWidget(m_cancel);
     m_layout->addLayout(buttons, 2, 1);
 
-    m_list = new QListWidget(this);
+    // What the next search uses, while it is not the quick search's everything in any case.
+    auto* optionsRow = new QHBoxLayout;
+    optionsRow->setContentsMargins(4, 0, 4, 4);
+    m_optionsLine = new QLabel(this);
+    m_optionsLine->setWordWrap(true);
+    m_resetOptions = new QToolButton(this);
+    m_resetOptions->setFocusPolicy(Qt::StrongFocus);
+    optionsRow->addWidget(m_optionsLine, 1);
+    optionsRow->addWidget(m_resetOptions);
+    m_layout->addLayout(optionsRow, 3, 0, 1, 2);
+    m_optionsLine->hide();
+    m_resetOptions->hide();
+
+    m_model = new SearchResultsModel(this);
+    m_list = new QListView(this);
     m_list->setFrameShape(QFrame::StyledPanel);
     m_list->setFrameShadow(QFrame::Sunken);
     m_list->setItemDelegate(new ViewDelegate(m_list));
     // Every card has the same size: the view need not measure 100,000 rows.
     m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setModel(m_model);
     m_list->installEventFilter(this);
     m_layout->addWidget(m_list, 6, 0, 1, 2);
+    // Over the list's top, in its cell: shown when a search ends with no hit.
+    m_nothingFound = new QLabel(this);
+    m_nothingFound->setAlignment(Qt::AlignCenter);
+    m_nothingFound->setContentsMargins(0, 16, 0, 0);
+    m_nothingFound->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_layout->addWidget(m_nothingFound, 6, 0, 1, 2, Qt::AlignTop | Qt::AlignHCenter);
+    m_nothingFound->raise();
+    m_nothingFound->hide();
     m_layout->setColumnStretch(0, 18);
     m_layout->setColumnStretch(1, 3);
     m_layout->setRowStretch(6, 1);
 
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(flushDelayMs);
+    m_typingTimer.setSingleShot(true);
+    m_typingTimer.setInterval(typingDelayMs);
     connect(&m_flushTimer, &QTimer::timeout, this, &CSearchPage::flushHits);
+    connect(&m_typingTimer, &QTimer::timeout, this, &CSearchPage::searchTypedText);
     connect(m_search, &QPushButton::clicked, this, &CSearchPage::onClick_search);
     connect(m_text, &QLineEdit::returnPressed, this, &CSearchPage::onClick_search);
+    connect(m_text, &QLineEdit::textEdited, this, [this] {
+        if (m_asYouType)
+            m_typingTimer.start();
+    });
     connect(m_advanced, &QToolButton::clicked, this, &CSearchPage::onClick_advanced);
     connect(m_cancel, &QPushButton::clicked, this, &CSearchPage::onClick_cancel);
     connect(m_clear, &QToolButton::clicked, this, &CSearchPage::onClick_clear);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &CSearchPage::onItemDoubleClicked);
+    connect(m_resetOptions, &QToolButton::clicked, this, &CSearchPage::resetOptions);
+    connect(m_list, &QListView::doubleClicked, this, &CSearchPage::onItemDoubleClicked);
     updateButtons();
     retranslate();
 }
@@ -92,8 +128,14 @@ void CSearchPage::retranslate()
     m_advanced->setText(tr("Advanced search ...", "Расширенный поиск ..."));
     m_search->setText(tr("Search", "Поиск"));
     m_clear->setText(tr("Clear", "Очистить"));
+    m_resetOptions->setText(tr("Search everything", "Искать везде"));
+    m_resetOptions->setAccessibleName(
+        tr("Search everything in any letter case", "Искать везде без учета регистра"));
     m_text->setAccessibleName(tr("Searched text", "Искомый текст"));
     m_list->setAccessibleName(tr("Search results", "Результаты поиска"));
+    m_nothingFound->setText(tr("Nothing found", "Ничего не найдено"));
+    m_nothingFound->setAccessibleName(m_nothingFound->text());
+    showOptionsLine();
     showStatus(m_status);
     m_text->setFocus();
 }
@@ -121,10 +163,17 @@ QString CSearchPage::statusText(int code) const
 void CSearchPage::showStatus(int code)
 {
     m_status = code;
-    // The end of a search says how many disks it could not look into.
+    QString text = statusText(code);
+    const int count = m_model->rowCount();
+    // The end of a search says how many hits it listed and how many disks it could not look into.
     const bool ended = code == Completed || code == Canceled;
-    m_mainWindow->setStatusText(
-        ContentWarning::withSkippedDisks(statusText(code), ended ? m_skippedDisks : 0));
+    if (ended && count == 0)
+        text = tr("%1: nothing found", "%1: ничего не найдено").arg(text);
+    else if (ended || ((code == Searching || code == AdvancedSearching) && count > 0))
+        text = tr("%1: %n found", "%1: найден %n элемент|%1: найдено %n элемента|%1: найдено %n элементов",
+                  count)
+                   .arg(text);
+    m_mainWindow->setStatusText(ContentWarning::withSkippedDisks(text, ended ? m_skippedDisks : 0));
 }
 
 void CSearchPage::showEmptyTextHint()
@@ -138,8 +187,18 @@ void CSearchPage::searchText(const QString& text)
 {
     if (text.isEmpty() || m_searching)
         return;
+    // A quick search: everything in any letter case, whatever was chosen here before.
+    if (m_advancedInEffect)
+        resetOptions();
     m_text->setText(text);
     onClick_search();
+}
+
+vdEngine::SearchOptions CSearchPage::nextOptions() const
+{
+    vdEngine::SearchOptions options = m_advancedInEffect ? m_advancedOptions : m_quickOptions;
+    options.text = m_text->text();
+    return options;
 }
 
 void CSearchPage::onClick_search()
@@ -148,19 +207,21 @@ void CSearchPage::onClick_search()
     // search keeps its options and goes on.
     if (m_searching)
         return;
-    m_quickOptions.text = m_text->text();
-    if (m_quickOptions.text.isEmpty()) {
+    m_typingTimer.stop();
+    const vdEngine::SearchOptions options = nextOptions();
+    if (options.text.isEmpty()) {
         showEmptyTextHint();
         return;
     }
-    startSearch(m_quickOptions);
-    showStatus(Searching);
+    startSearch(options);
+    showStatus(searchingStatus());
 }
 
 void CSearchPage::onClick_advanced()
 {
     if (m_searching)
         return;
+    m_typingTimer.stop();
     m_advancedOptions.text = m_text->text();
     if (m_advancedOptions.text.isEmpty()) {
         showEmptyTextHint();
@@ -168,6 +229,11 @@ void CSearchPage::onClick_advanced()
     }
     if (!openAdvancedDialog())
         return;
+    const vdEngine::SearchOptions& quick = m_quickOptions;
+    m_advancedInEffect =
+        m_advancedOptions.noDisks != quick.noDisks || m_advancedOptions.noFolders != quick.noFolders ||
+        m_advancedOptions.noFiles != quick.noFiles || m_advancedOptions.caseSensitive != quick.caseSensitive;
+    showOptionsLine();
     startSearch(m_advancedOptions);
     showStatus(AdvancedSearching);
 }
@@ -176,6 +242,85 @@ bool CSearchPage::openAdvancedDialog()
 {
     CSearchAdvancedDlg dialog(&m_advancedOptions, this, engine);
     return dialog.exec() != 0;
+}
+
+void CSearchPage::resetOptions()
+{
+    const QString text = m_advancedOptions.text;
+    m_advancedOptions = vdEngine::SearchOptions();
+    m_advancedOptions.text = text;
+    m_advancedInEffect = false;
+    showOptionsLine();
+    if (m_resetOptions->hasFocus())
+        m_text->setFocus();
+}
+
+void CSearchPage::showOptionsLine()
+{
+    m_optionsLine->setVisible(m_advancedInEffect);
+    m_resetOptions->setVisible(m_advancedInEffect);
+    if (!m_advancedInEffect)
+        return;
+    QStringList kinds;
+    if (!m_advancedOptions.noDisks)
+        kinds << tr("disks", "диски");
+    if (!m_advancedOptions.noFolders)
+        kinds << tr("folders", "папки");
+    if (!m_advancedOptions.noFiles)
+        kinds << tr("files", "файлы");
+    const QString domain = kinds.isEmpty() ? tr("nothing", "ничего") : kinds.join(QStringLiteral(", "));
+    const QString letterCase = m_advancedOptions.caseSensitive ? tr("case-sensitive", "с учетом регистра")
+                                                               : tr("any letter case", "без учета регистра");
+    m_optionsLine->setText(tr("Search in: %1; %2 (advanced search options)",
+                              "Где искать: %1; %2 (параметры расширенного поиска)")
+                               .arg(domain, letterCase));
+    m_optionsLine->setAccessibleName(m_optionsLine->text());
+}
+
+void CSearchPage::setSearchAsYouType(bool on)
+{
+    m_asYouType = on;
+    if (!on)
+        m_typingTimer.stop();
+}
+
+void CSearchPage::searchTypedText()
+{
+    const vdEngine::SearchOptions options = nextOptions();
+    if (options.text.isEmpty()) {
+        // Nothing typed, nothing listed: a running search goes without a successor.
+        if (m_searching && !m_replacing && !m_cancelling)
+            m_searcher->cancel();
+        if (m_searching) {
+            m_replacing = true;
+            m_cancelling = true;
+        }
+        m_replacement.reset();
+        m_pending.clear();
+        m_model->clear();
+        showNothingFound(false);
+        showStatus(m_searching ? Canceling : Ready);
+        updateButtons();
+        return;
+    }
+    if (!m_searching) {
+        startSearch(options);
+        showStatus(searchingStatus());
+        return;
+    }
+    if (!m_replacing && options.text == m_searchedText)
+        return; // the running search already looks for it
+    if (!m_cancelling)
+        m_searcher->cancel();
+    m_cancelling = true;
+    m_replacing = true;
+    m_replacement = options;
+    // Nothing of the replaced search stays in sight, and nothing it still reports joins the list.
+    m_pending.clear();
+    m_model->clear();
+    showNothingFound(false);
+    showStatus(searchingStatus());
+    updateButtons();
 }
 
 void CSearchPage::startSearch(const vdEngine::SearchOptions& options)
@@ -188,11 +333,15 @@ void CSearchPage::startSearch(const vdEngine::SearchOptions& options)
         connect(m_searcher, &vdEngine::ISearcher::finishFromSearch, this, &CSearchPage::onFinishSearch),
         connect(m_searcher, &vdEngine::ISearcher::stopFromSearch, this, &CSearchPage::onStopSearch),
     };
-    m_list->clear();
     m_pending.clear();
+    m_model->clear();
+    showNothingFound(false);
+    m_searchedText = options.text;
     // Cleared before the start: a Cancel pressed right after it must not be forgotten. The
     // searcher likewise clears its own flag before its thread starts, never inside the run.
     m_cancelling = false;
+    m_replacing = false;
+    m_replacement.reset();
     m_searching = true;
     m_searcher->start(QThread::InheritPriority);
     updateButtons();
@@ -209,7 +358,7 @@ bool CSearchPage::fromCurrentSearch()
 
 void CSearchPage::onSearchOneItem(vdEngine::IDiskItem* disk, vdEngine::IViewItem* item, QString remark)
 {
-    if (!fromCurrentSearch() || !disk || engine->isDiskRemoved(disk))
+    if (!fromCurrentSearch() || m_replacing || !disk || engine->isDiskRemoved(disk))
         return;
     m_pending.push_back({disk, item, remark});
     if (!m_flushTimer.isActive())
@@ -221,42 +370,38 @@ void CSearchPage::flushHits()
     m_flushTimer.stop();
     if (m_pending.empty())
         return;
-    std::vector<Hit> hits;
+    std::vector<SearchResultsModel::Hit> hits;
     hits.swap(m_pending);
-    m_list->setUpdatesEnabled(false);
-    for (const Hit& hit : hits) {
-        // A disk deleted while its hits waited here.
-        if (engine->isDiskRemoved(hit.disk))
-            continue;
-        auto* row = new QListWidgetItem;
-        if (hit.item) {
-            row->setText(hit.item->name());
-            if (hit.item->type() == vdEngine::IViewItem::FolderType)
-                row->setIcon(icons.folder ? *icons.folder : QIcon());
-            else
-                row->setIcon(fileIcon(hit.item->name()));
-            row->setData(SearchRoles::Item, QVariant::fromValue(hit.item));
-        } else {
-            row->setText(hit.disk->name());
-            row->setIcon(diskIcon(hit.disk->sourceType()));
-        }
-        row->setData(SearchRoles::Disk, QVariant::fromValue(hit.disk));
-        row->setData(SearchRoles::Remark, hit.remark);
-        m_list->addItem(row);
-    }
-    m_list->setUpdatesEnabled(true);
+    // A disk deleted while its hits waited here.
+    std::erase_if(hits, [](const SearchResultsModel::Hit& hit) { return engine->isDiskRemoved(hit.disk); });
+    m_model->append(std::move(hits));
+    if (m_status == Searching || m_status == AdvancedSearching)
+        showStatus(m_status);
 }
 
 void CSearchPage::onFinishSearch()
 {
     if (!fromCurrentSearch())
         return;
-    flushHits();
     // The report comes at the very end of the run; Search is enabled only once the thread is gone.
     m_searcher->wait();
+    if (m_replacing) {
+        // The replaced search is over: the newest text takes its place, or nothing does.
+        std::optional<vdEngine::SearchOptions> next = std::move(m_replacement);
+        endSearch();
+        if (next) {
+            startSearch(*next);
+            showStatus(searchingStatus());
+        } else {
+            showStatus(Ready);
+        }
+        return;
+    }
+    flushHits();
     const int ending = m_cancelling ? Canceled : Completed;
     endSearch();
     m_skippedDisks = m_searcher->skippedDisks();
+    showNothingFound(m_model->rowCount() == 0);
     showStatus(ending);
     // The search looked into content files the tree may show as sound.
     ContentWarning::refreshDiskRows(m_mainWindow->navigationTree());
@@ -274,17 +419,30 @@ void CSearchPage::endSearch()
     for (const QMetaObject::Connection& connection : m_connections)
         disconnect(connection);
     m_connections.clear();
+    m_pending.clear();
+    m_flushTimer.stop();
     m_searching = false;
     m_cancelling = false;
+    m_replacing = false;
+    m_replacement.reset();
     updateButtons();
 }
 
 void CSearchPage::onClick_cancel()
 {
-    if (!m_searching || m_cancelling)
+    if (!m_searching)
         return;
-    m_searcher->cancel();
-    m_cancelling = true;
+    if (m_replacing) {
+        // The replaced search is already told to stop; its successor is dropped.
+        m_replacement.reset();
+        m_replacing = false;
+    } else if (m_cancelling) {
+        return;
+    } else {
+        m_searcher->cancel();
+        m_cancelling = true;
+    }
+    m_typingTimer.stop();
     showStatus(Canceling);
     updateButtons();
 }
@@ -292,22 +450,29 @@ void CSearchPage::onClick_cancel()
 void CSearchPage::onClick_clear()
 {
     m_pending.clear();
-    m_list->clear();
+    m_model->clear();
+    showNothingFound(false);
+}
+
+void CSearchPage::showNothingFound(bool shown)
+{
+    m_nothingFound->setVisible(shown);
 }
 
 void CSearchPage::updateButtons()
 {
-    m_cancel->setEnabled(m_searching && !m_cancelling);
+    m_cancel->setEnabled(m_searching && (!m_cancelling || m_replacing));
     m_search->setEnabled(!m_searching);
     m_advanced->setEnabled(!m_searching);
+    m_resetOptions->setEnabled(!m_searching);
 }
 
-void CSearchPage::onItemDoubleClicked(QListWidgetItem* row)
+void CSearchPage::onItemDoubleClicked(const QModelIndex& index)
 {
-    if (!row)
+    if (!index.isValid())
         return;
-    auto* item = row->data(SearchRoles::Item).value<vdEngine::IViewItem*>();
-    auto* disk = row->data(SearchRoles::Disk).value<vdEngine::IDiskItem*>();
+    auto* item = index.data(SearchRoles::Item).value<vdEngine::IViewItem*>();
+    auto* disk = index.data(SearchRoles::Disk).value<vdEngine::IDiskItem*>();
     if (!disk || engine->isDiskRemoved(disk))
         return;
     if (!item) {
@@ -335,12 +500,9 @@ void CSearchPage::onItemDoubleClicked(QListWidgetItem* row)
 
 void CSearchPage::forgetDisks(const QList<vdEngine::IDiskItem*>& disks)
 {
-    std::erase_if(m_pending, [&disks](const Hit& hit) { return disks.contains(hit.disk); });
-    for (int i = m_list->count() - 1; i >= 0; --i) {
-        QListWidgetItem* row = m_list->item(i);
-        if (disks.contains(row->data(SearchRoles::Disk).value<vdEngine::IDiskItem*>()))
-            delete row;
-    }
+    std::erase_if(m_pending,
+                  [&disks](const SearchResultsModel::Hit& hit) { return disks.contains(hit.disk); });
+    m_model->removeDisks(disks);
 }
 
 bool CSearchPage::eventFilter(QObject* watched, QEvent* event)
@@ -348,8 +510,8 @@ bool CSearchPage::eventFilter(QObject* watched, QEvent* event)
     // Enter opens the hit as a double click does.
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentItem()) {
-            onItemDoubleClicked(m_list->currentItem());
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentIndex().isValid()) {
+            onItemDoubleClicked(m_list->currentIndex());
             return true;
         }
     }

@@ -6,25 +6,38 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 #include <vector>
+
+#include "views/SearchResultsModel.h"
 
 class IMainWindow;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
+class QModelIndex;
 class QPushButton;
 class QToolButton;
 namespace vdEngine {
 class IDiskItem;
-class IGroupItem;
 class ISearcher;
 class IViewItem;
 } // namespace vdEngine
 
 // The search page: quick and advanced search over the whole catalogue on the engine's searcher
-// thread, one card per hit (ViewDelegate). A request while a search runs is refused; the page's own
-// flags, not the order of the searcher's reports, decide the final status. GUI thread only.
+// thread, one compact card per hit (ViewDelegate) in a list over SearchResultsModel.
+//
+// Which options a search uses: the advanced dialog's choice, once accepted, stays in effect for
+// every later search of the page (button, Enter, typing) and a line above the list says so, with
+// a button that goes back to the quick options (everything, any letter case). Nothing else ever
+// holds other options, so what the line shows, what the dialog shows and what a search uses agree.
+// The start page's quick search goes back to the quick options first.
+//
+// As you type (unless turned off), the text is searched a moment after the last key; a search
+// still running is cancelled and replaced by the newest text, never queued behind it, and nothing
+// it still reports is listed. A request by button or Enter while a search runs is refused; the
+// page's own flags, not the order of the searcher's reports, decide the final status. GUI thread only.
 class CSearchPage : public QWidget
 {
     Q_OBJECT
@@ -49,10 +62,19 @@ public:
     void searchText(const QString& text);
     // Drops every row that names one of the disks (they were deleted).
     void forgetDisks(const QList<vdEngine::IDiskItem*>& disks);
+    // Whether typing searches by itself (on at construction).
+    void setSearchAsYouType(bool on);
+    bool searchAsYouType() const { return m_asYouType; }
 
     int status() const { return m_status; }
     bool isSearching() const { return m_searching; }
-    QListWidget* list() const { return m_list; }
+    // The advanced options are in effect for the next search (the page shows them).
+    bool advancedInEffect() const { return m_advancedInEffect; }
+    const vdEngine::SearchOptions& advancedOptions() const { return m_advancedOptions; }
+    // The text of the search that runs or ran last: the list holds only its hits.
+    const QString& searchedText() const { return m_searchedText; }
+    QListView* list() const { return m_list; }
+    const SearchResultsModel* results() const { return m_model; }
 
 public slots:
     void onClick_search();
@@ -62,21 +84,17 @@ public slots:
     void onSearchOneItem(vdEngine::IDiskItem* disk, vdEngine::IViewItem* item, QString remark);
     void onFinishSearch();
     void onStopSearch();
-    void onItemDoubleClicked(QListWidgetItem* row);
+    void onItemDoubleClicked(const QModelIndex& index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Hit
-    {
-        vdEngine::IDiskItem* disk;
-        vdEngine::IViewItem* item;
-        QString remark;
-    };
-
     void showStatus(int code);
     QString statusText(int code) const;
+    // The options the next search of the page uses, with the text box's text.
+    vdEngine::SearchOptions nextOptions() const;
+    int searchingStatus() const { return m_advancedInEffect ? AdvancedSearching : Searching; }
     void startSearch(const vdEngine::SearchOptions& options);
     void endSearch();
     void showEmptyTextHint();
@@ -85,27 +103,43 @@ private:
     void updateButtons();
     // Whether a signal comes from the search this page is waiting for.
     bool fromCurrentSearch();
-    // Opens the advanced search dialog on the advanced options; true when accepted. Not available
-    // yet: wired in with the dialogs (the button stays disabled until then).
+    // Opens the advanced search dialog on the advanced options; true when accepted.
     bool openAdvancedDialog();
+    // The typed text's search: started, or replacing the one that runs.
+    void searchTypedText();
+    void resetOptions();
+    void showOptionsLine();
+    void showNothingFound(bool shown);
 
     bool m_searching = false;
     bool m_cancelling = false;
+    // The running search was cancelled to make way for m_replacement; its reports are not ours.
+    bool m_replacing = false;
+    bool m_asYouType = true;
+    bool m_advancedInEffect = false;
     QGridLayout* m_layout;
     QToolButton* m_advanced;
     QToolButton* m_clear;
     QLineEdit* m_text;
     QPushButton* m_search;
     QPushButton* m_cancel;
-    QListWidget* m_list;
+    QLabel* m_optionsLine;
+    QToolButton* m_resetOptions;
+    QListView* m_list;
+    QLabel* m_nothingFound;
+    SearchResultsModel* m_model;
     vdEngine::ISearcher* m_searcher = nullptr;
     vdEngine::SearchOptions m_quickOptions;
     vdEngine::SearchOptions m_advancedOptions;
+    // The text of the search that runs or ran last.
+    QString m_searchedText;
+    std::optional<vdEngine::SearchOptions> m_replacement;
     IMainWindow* m_mainWindow;
     int m_status = Ready;
     // Disks the last search ended could not look into.
     int m_skippedDisks = 0;
-    std::vector<Hit> m_pending;
+    std::vector<SearchResultsModel::Hit> m_pending;
     QTimer m_flushTimer;
+    QTimer m_typingTimer;
     QList<QMetaObject::Connection> m_connections;
 };

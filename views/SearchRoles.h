@@ -3,11 +3,13 @@
 #include <Qt>
 
 // Roles of a search hit row: the folder or file item (none for a disk hit), the disk, the remark
-// the hit was found with.
+// the hit was found with, and the folder the item lies in inside its disk ("/" for the root, empty
+// for a disk hit).
 namespace SearchRoles {
 
 constexpr int Item = Qt::UserRole;
 constexpr int Disk = Qt::UserRole + 1;
 constexpr int Remark = Qt::UserRole + 2;
+constexpr int FolderPath = Qt::UserRole + 3;
 
 } // namespace SearchRoles

@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     const qint64 coldMs = timedSearch(true);
     const qint64 warmMs = timedSearch(true);
     const qint64 plainListMs = plainListRows(hits);
-    std::printf("search page, %d hits\n", searchPage.list()->count());
+    std::printf("search page, %d hits\n", searchPage.results()->rowCount());
     std::printf(
         "  search to filled list: walk %lld ms   index cold %lld ms, warm %lld ms   plain QListWidget "
         "rows (no search) %lld ms\n",

@@ -118,8 +118,13 @@ int main(int argc, char** argv)
         while (page->isSearching())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         QApplication::processEvents();
-        page->list()->setCurrentRow(1);
+        page->list()->setCurrentIndex(page->list()->model()->index(1, 0));
         ok &= frame.save(main, out + "/search" + suffix);
+        page->searchText("no such name");
+        while (page->isSearching())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QApplication::processEvents();
+        ok &= frame.save(main, out + "/search-empty" + suffix);
     }
     {
         vdEngine::IComparer* comparer = engine->comparer();

@@ -1,0 +1,173 @@
+#include "views/SearchResultsModel.h"
+
+#include "dialogs/ItemPath.h"
+#include "engine/IDiskItem.h"
+#include "engine/IEngine.h"
+#include "engine/IFileItem.h"
+#include "engine/IFolderItem.h"
+#include "engine/SizeText.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/IconSet.h"
+#include "uikit/ItemRoles.h"
+#include "uikit/SummaryTexts.h"
+#include "views/SearchRoles.h"
+
+#include <QIcon>
+
+#include <algorithm>
+
+namespace {
+
+const vdEngine::IPersistItem* persistOf(vdEngine::IViewItem* item)
+{
+    if (item->type() == vdEngine::IViewItem::FileType)
+        return static_cast<vdEngine::IFileItem*>(item);
+    return static_cast<vdEngine::IFolderItem*>(item);
+}
+
+} // namespace
+
+int SearchResultsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant SearchResultsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return QVariant();
+    const Row& row = m_rows[size_t(index.row())];
+    const Hit& hit = row.hit;
+    switch (role) {
+    case Qt::DisplayRole:
+        return hit.item ? hit.item->name() : hit.disk->name();
+    case Qt::DecorationRole:
+        if (!hit.item)
+            return diskIcon(hit.disk->sourceType());
+        if (hit.item->type() == vdEngine::IViewItem::FolderType)
+            return icons.folder ? *icons.folder : QIcon();
+        return fileIcon(hit.item->name());
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
+        return accessibleText(row);
+    case SearchRoles::Item:
+        return hit.item ? QVariant::fromValue(hit.item) : QVariant();
+    case SearchRoles::Disk:
+        return QVariant::fromValue(hit.disk);
+    case SearchRoles::Remark:
+        return hit.remark;
+    case SearchRoles::FolderPath:
+        return folderPath(row);
+    default:
+        return QVariant();
+    }
+}
+
+const QString& SearchResultsModel::folderPath(const Row& row) const
+{
+    if (!row.pathKnown) {
+        row.folderPath = folderPathOf(row.hit);
+        row.pathKnown = true;
+    }
+    return row.folderPath;
+}
+
+QString SearchResultsModel::folderPathOf(const Hit& hit)
+{
+    if (!hit.item)
+        return QString();
+    int parent = -1;
+    if (hit.item->type() == vdEngine::IViewItem::FileType) {
+        engine->loadPathToFile(hit.disk, hit.item->id());
+        parent = engine->fileParent(hit.disk, hit.item->id());
+    } else {
+        engine->loadPathToFolder(hit.disk, hit.item->id());
+        parent = engine->folderParent(hit.disk, hit.item->id());
+    }
+    QString path = itemPathText(hit.disk, parent);
+    path.chop(1); // the closing "/"
+    return QLatin1Char('/') + path;
+}
+
+QString SearchResultsModel::accessibleText(const Row& row) const
+{
+    const Hit& hit = row.hit;
+    if (!hit.item) {
+        // A disk found by a search, as a screen reader reads the row: name and size.
+        return tr("Disk %1, %2", "Диск %1, %2").arg(hit.disk->name(), vdEngine::sizeText(hit.disk->size()));
+    }
+    const QString size = vdEngine::sizeText(persistOf(hit.item)->size());
+    const QString text = hit.item->type() == vdEngine::IViewItem::FolderType
+                             // A folder found by a search: name, size, disk and the folder it lies in.
+                             ? tr("Folder %1, %2, on %3 in %4", "Папка %1, %2, на диске %3 в %4")
+                             // A file found by a search: name, size, disk and the folder it lies in.
+                             : tr("File %1, %2, on %3 in %4", "Файл %1, %2, на диске %3 в %4");
+    return text.arg(hit.item->name(), size, hit.disk->name(), folderPath(row));
+}
+
+namespace {
+
+bool isLineBreak(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+} // namespace
+
+QString SearchResultsModel::oneLine(const QString& text)
+{
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return isLineBreak(c.unicode()); }))
+        return text;
+    // U+21B5, a downwards arrow with corner leftwards, stands for each line break.
+    const QChar mark(0x21B5);
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue; // one mark for a Windows line end
+        line += isLineBreak(c) ? mark : text[i];
+    }
+    return line;
+}
+
+void SearchResultsModel::append(std::vector<Hit>&& hits)
+{
+    if (hits.empty())
+        return;
+    const int first = int(m_rows.size());
+    beginInsertRows(QModelIndex(), first, first + int(hits.size()) - 1);
+    m_rows.reserve(m_rows.size() + hits.size());
+    for (Hit& hit : hits)
+        m_rows.push_back(Row{std::move(hit), QString(), false});
+    endInsertRows();
+}
+
+void SearchResultsModel::clear()
+{
+    if (m_rows.empty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    endResetModel();
+}
+
+void SearchResultsModel::removeDisks(const QList<vdEngine::IDiskItem*>& disks)
+{
+    // From the end, one removal per run of doomed rows (a disk's hits arrive together).
+    int end = int(m_rows.size());
+    while (end > 0) {
+        if (!disks.contains(m_rows[size_t(end - 1)].hit.disk)) {
+            --end;
+            continue;
+        }
+        int begin = end - 1;
+        while (begin > 0 && disks.contains(m_rows[size_t(begin - 1)].hit.disk))
+            --begin;
+        beginRemoveRows(QModelIndex(), begin, end - 1);
+        m_rows.erase(m_rows.begin() + begin, m_rows.begin() + end);
+        endRemoveRows();
+        end = begin;
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+#include <vector>
+
+namespace vdEngine {
+class IDiskItem;
+class IViewItem;
+} // namespace vdEngine
+
+// The hits of a search as a flat list, in the order they arrived. A row holds only the pointers and
+// the remark; every text and icon is made when a view asks for it, and the folder path once per
+// row, so a million hits cost what the rows on screen cost. Hits join a batch at a time (one
+// insertion per batch). GUI thread only.
+class SearchResultsModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    struct Hit
+    {
+        vdEngine::IDiskItem* disk;
+        vdEngine::IViewItem* item; // null for a hit on the disk record itself
+        QString remark;
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // Appends the hits after the last row.
+    void append(std::vector<Hit>&& hits);
+    void clear();
+    // Drops the rows of these disks (they were deleted); the other rows keep their place.
+    void removeDisks(const QList<vdEngine::IDiskItem*>& disks);
+    const Hit& hitAt(int row) const { return m_rows[size_t(row)].hit; }
+
+    // The folder a hit lies in inside its disk, as the list shows it: "/" for the root,
+    // "/Work/Docs" below it; empty for a disk hit. Reads the levels above the item.
+    static QString folderPathOf(const Hit& hit);
+    // A text drawn on one line: every line break becomes a visible mark.
+    static QString oneLine(const QString& text);
+
+private:
+    struct Row
+    {
+        Hit hit;
+        // Made on the first request: a path costs a walk up the disk's folders.
+        mutable QString folderPath;
+        mutable bool pathKnown = false;
+    };
+    const QString& folderPath(const Row& row) const;
+    QString accessibleText(const Row& row) const;
+
+    std::vector<Row> m_rows;
+};

@@ -232,7 +232,11 @@ void CSearchPage::onClick_advanced()
     const vdEngine::SearchOptions& quick = m_quickOptions;
     m_advancedInEffect =
         m_advancedOptions.noDisks != quick.noDisks || m_advancedOptions.noFolders != quick.noFolders ||
-        m_advancedOptions.noFiles != quick.noFiles || m_advancedOptions.caseSensitive != quick.caseSensitive;
+        m_advancedOptions.noFiles != quick.noFiles || m_advancedOptions.caseSensitive != quick.caseSensitive ||
+        m_advancedOptions.pattern != quick.pattern || m_advancedOptions.filtered();
+    // The dialog's switch decides for every later search, advanced or quick.
+    setSearchAsYouType(m_advancedOptions.searchAsYouType);
+    m_quickOptions.searchAsYouType = m_advancedOptions.searchAsYouType;
     showOptionsLine();
     startSearch(m_advancedOptions);
     showStatus(AdvancedSearching);
@@ -249,6 +253,8 @@ void CSearchPage::resetOptions()
     const QString text = m_advancedOptions.text;
     m_advancedOptions = vdEngine::SearchOptions();
     m_advancedOptions.text = text;
+    // Searching as one types is a standing choice, not one of the options reset here.
+    m_advancedOptions.searchAsYouType = m_asYouType;
     m_advancedInEffect = false;
     showOptionsLine();
     if (m_resetOptions->hasFocus())
@@ -271,9 +277,16 @@ void CSearchPage::showOptionsLine()
     const QString domain = kinds.isEmpty() ? tr("nothing", "ничего") : kinds.join(QStringLiteral(", "));
     const QString letterCase = m_advancedOptions.caseSensitive ? tr("case-sensitive", "с учетом регистра")
                                                                : tr("any letter case", "без учета регистра");
-    m_optionsLine->setText(tr("Search in: %1; %2 (advanced search options)",
-                              "Где искать: %1; %2 (параметры расширенного поиска)")
-                               .arg(domain, letterCase));
+    QString text = tr("Search in: %1; %2 (advanced search options)",
+                      "Где искать: %1; %2 (параметры расширенного поиска)")
+                       .arg(domain, letterCase);
+    if (m_advancedOptions.pattern == vdEngine::SearchOptions::Pattern::Wildcards)
+        text += tr("; names by wildcards", "; имена по шаблону");
+    else if (m_advancedOptions.pattern == vdEngine::SearchOptions::Pattern::RegularExpression)
+        text += tr("; names by a regular expression", "; имена по регулярному выражению");
+    if (m_advancedOptions.filtered())
+        text += tr("; with filters", "; с фильтрами");
+    m_optionsLine->setText(text);
     m_optionsLine->setAccessibleName(m_optionsLine->text());
 }
 

@@ -85,9 +85,9 @@ CSearchAdvancedDlg::CSearchAdvancedDlg(vdEngine::SearchOptions* options, QWidget
     auto* filters = new QGroupBox(tr("Narrow down", "Уточнить"), this);
     auto* form = new QGridLayout(filters);
     m_pattern = new QComboBox(filters);
-    m_pattern->addItem(tr("Text within names, notes and details", "Текст в именах, примечаниях и сведениях"));
-    m_pattern->addItem(tr("Wildcards on whole names (* ?)", "Шаблон для имени целиком (* ?)"));
-    m_pattern->addItem(tr("Regular expression on whole names", "Регулярное выражение для имени целиком"));
+    m_pattern->addItem(tr("Text in names, notes, details", "В имени, примечании, сведениях"));
+    m_pattern->addItem(tr("Whole-name wildcards (* ?)", "Шаблон имени целиком (* ?)"));
+    m_pattern->addItem(tr("Whole-name regular expression", "Регулярное выражение имени"));
     form->addWidget(labelFor(tr("&Match:", "&Сравнение:"), m_pattern, filters), 0, 0);
     form->addWidget(m_pattern, 0, 1, 1, 3);
 
@@ -96,7 +96,7 @@ CSearchAdvancedDlg::CSearchAdvancedDlg(vdEngine::SearchOptions* options, QWidget
     // Long group paths and texts are shown whole in the list, not by widening the dialog.
     for (QComboBox* box : {m_pattern, m_place}) {
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(24);
+        box->setMinimumContentsLength(30);
     }
     form->addWidget(m_place, 1, 1, 1, 3);
 

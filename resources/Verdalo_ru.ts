@@ -912,21 +912,6 @@
       <translation>Уточнить</translation>
     </message>
     <message>
-      <source>Text within names, notes and details</source>
-      <comment>Текст в именах, примечаниях и сведениях</comment>
-      <translation>Текст в именах, примечаниях и сведениях</translation>
-    </message>
-    <message>
-      <source>Wildcards on whole names (* ?)</source>
-      <comment>Шаблон для имени целиком (* ?)</comment>
-      <translation>Шаблон для имени целиком (* ?)</translation>
-    </message>
-    <message>
-      <source>Regular expression on whole names</source>
-      <comment>Регулярное выражение для имени целиком</comment>
-      <translation>Регулярное выражение для имени целиком</translation>
-    </message>
-    <message>
       <source>&amp;Match:</source>
       <comment>&amp;Сравнение:</comment>
       <translation>&amp;Сравнение:</translation>
@@ -1010,6 +995,21 @@
       <source>&amp;to:</source>
       <comment>&amp;до:</comment>
       <translation>&amp;до:</translation>
+    </message>
+    <message>
+      <source>Text in names, notes, details</source>
+      <comment>В имени, примечании, сведениях</comment>
+      <translation>В имени, примечании, сведениях</translation>
+    </message>
+    <message>
+      <source>Whole-name wildcards (* ?)</source>
+      <comment>Шаблон имени целиком (* ?)</comment>
+      <translation>Шаблон имени целиком (* ?)</translation>
+    </message>
+    <message>
+      <source>Whole-name regular expression</source>
+      <comment>Регулярное выражение имени</comment>
+      <translation>Регулярное выражение имени</translation>
     </message>
   </context>
   <context>

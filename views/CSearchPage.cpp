@@ -94,6 +94,8 @@ CSearchPage::CSearchPage(IMainWindow* mainWindow, QWidget* parent) : QWidget(par
     m_nothingFound->setAlignment(Qt::AlignCenter);
     m_nothingFound->setContentsMargins(0, 16, 0, 0);
     m_nothingFound->setTextInteractionFlags(Qt::NoTextInteraction);
+    // Clicks go through to the list beneath.
+    m_nothingFound->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_layout->addWidget(m_nothingFound, 6, 0, 1, 2, Qt::AlignTop | Qt::AlignHCenter);
     m_nothingFound->raise();
     m_nothingFound->hide();

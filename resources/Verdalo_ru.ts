@@ -35,16 +35,6 @@
   <context>
     <name>CDiskPage</name>
     <message>
-      <source>Name</source>
-      <comment>Имя</comment>
-      <translation>Имя</translation>
-    </message>
-    <message>
-      <source>Size</source>
-      <comment>Размер</comment>
-      <translation>Размер</translation>
-    </message>
-    <message>
       <source>Folders and files</source>
       <comment>Папки и файлы</comment>
       <translation>Папки и файлы</translation>
@@ -58,6 +48,26 @@
       <source>files:</source>
       <comment>файлов:</comment>
       <translation>файлов:</translation>
+    </message>
+    <message>
+      <source>&amp;Open</source>
+      <comment>&amp;Открыть</comment>
+      <translation>&amp;Открыть</translation>
+    </message>
+    <message>
+      <source>&amp;Note...</source>
+      <comment>&amp;Заметка...</comment>
+      <translation>&amp;Заметка...</translation>
+    </message>
+    <message>
+      <source>&amp;Property</source>
+      <comment>&amp;Свойства</comment>
+      <translation>&amp;Свойства</translation>
+    </message>
+    <message>
+      <source>Columns</source>
+      <comment>Столбцы</comment>
+      <translation>Столбцы</translation>
     </message>
   </context>
   <context>
@@ -378,11 +388,6 @@
       <translation>Размер</translation>
     </message>
     <message>
-      <source>Disks of the group</source>
-      <comment>Диски группы</comment>
-      <translation>Диски группы</translation>
-    </message>
-    <message>
       <source>Group</source>
       <comment>Группа</comment>
       <translation>Группа</translation>
@@ -391,6 +396,21 @@
       <source>Total disks:</source>
       <comment>Всего дисков:</comment>
       <translation>Всего дисков:</translation>
+    </message>
+    <message>
+      <source>Note</source>
+      <comment>Заметка</comment>
+      <translation>Заметка</translation>
+    </message>
+    <message>
+      <source>Groups and disks of the group</source>
+      <comment>Группы и диски группы</comment>
+      <translation>Группы и диски группы</translation>
+    </message>
+    <message>
+      <source>&amp;Open</source>
+      <comment>&amp;Открыть</comment>
+      <translation>&amp;Открыть</translation>
     </message>
   </context>
   <context>
@@ -1583,6 +1603,54 @@ Commands:
       <source>cannot be read: %1</source>
       <comment>не читается: %1</comment>
       <translation>не читается: %1</translation>
+    </message>
+  </context>
+  <context>
+    <name>DiskContentModel</name>
+    <message>
+      <source>Folder</source>
+      <comment>Папка</comment>
+      <translation>Папка</translation>
+    </message>
+    <message>
+      <source>File</source>
+      <comment>Файл</comment>
+      <translation>Файл</translation>
+    </message>
+    <message>
+      <source>%1 file</source>
+      <comment>Файл %1</comment>
+      <translation>Файл %1</translation>
+    </message>
+    <message>
+      <source>Note: %1</source>
+      <comment>Заметка: %1</comment>
+      <translation>Заметка: %1</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <comment>Имя</comment>
+      <translation>Имя</translation>
+    </message>
+    <message>
+      <source>Note</source>
+      <comment>Заметка</comment>
+      <translation>Заметка</translation>
+    </message>
+    <message>
+      <source>Size</source>
+      <comment>Размер</comment>
+      <translation>Размер</translation>
+    </message>
+    <message>
+      <source>Modified</source>
+      <comment>Изменён</comment>
+      <translation>Изменён</translation>
+    </message>
+    <message>
+      <source>Type</source>
+      <comment>Тип</comment>
+      <translation>Тип</translation>
     </message>
   </context>
   <context>

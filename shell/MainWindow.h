@@ -88,6 +88,8 @@ public:
     void openFolder(vdEngine::IDiskItem* disk, vdEngine::IFolderItem* folder) override;
     void openFile(vdEngine::IDiskItem* disk, vdEngine::IFileItem* file) override;
     void addHistory(QTreeWidgetItem* row) override;
+    void addHistoryEntry(int kind, int value) override;
+    void openGroup(vdEngine::IGroupItem* group) override;
     QTreeWidget* navigationTree() override;
     QTreeWidgetItem* rootItem() override;
     int itemKind(QTreeWidgetItem* row) override;

@@ -9,12 +9,16 @@ void MainWindow::addHistory(QTreeWidgetItem* row)
 {
     // A disk opened from elsewhere shows its root with no current row: nothing to record. Nor is
     // there anything to come back to without a disk.
-    if (!row)
-        return;
+    if (row)
+        addHistoryEntry(itemKind(row), itemValue(row));
+}
+
+void MainWindow::addHistoryEntry(int kind, int value)
+{
     vdEngine::IDiskItem* disk = m_diskPage->currentDisk();
     if (!disk)
         return;
-    m_history.record({disk, itemKind(row), itemValue(row)});
+    m_history.record({disk, kind, value});
     m_requested[Forward] = false;
     m_requested[Back] = m_history.canGoBack();
     applyCommandEnablement();

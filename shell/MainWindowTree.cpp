@@ -196,6 +196,20 @@ void MainWindow::selectDiskInTree(IDiskItem* disk)
     makeCurrentGuarded(row);
 }
 
+void MainWindow::openGroup(IGroupItem* group)
+{
+    if (!group)
+        return;
+    QVector<IGroupItem*> path;
+    engine->groupPath(group, path);
+    QTreeWidgetItem* row = findChildRow(revealPath(path), group);
+    if (!row)
+        return;
+    m_tree->scrollToItem(row);
+    // Not guarded: the tree's handler shows the group's page as a click would.
+    m_tree->setCurrentItem(row);
+}
+
 void MainWindow::revealGroup(IGroupItem* group, int position)
 {
     QVector<IGroupItem*> path;

@@ -31,6 +31,10 @@ public:
     virtual void openFile(vdEngine::IDiskItem* disk, vdEngine::IFileItem* file) = 0;
     // Records a history entry for a folder or file row of the disk page; a null row records nothing.
     virtual void addHistory(QTreeWidgetItem* row) = 0;
+    // The same for a row given by its kind (ItemRoles::FolderRow or FileRow) and id.
+    virtual void addHistoryEntry(int kind, int value) = 0;
+    // The group's row current in the tree, which shows the group page of it.
+    virtual void openGroup(vdEngine::IGroupItem* group) = 0;
     virtual QTreeWidget* navigationTree() = 0;
     // The "My Disks" row.
     virtual QTreeWidgetItem* rootItem() = 0;

@@ -6,13 +6,13 @@
 
 #include "engine/IEngine.h"
 #include "uikit/AppCatalog.h"
-#include "uikit/CNavigationTree.h"
 #include "uikit/ContentWarning.h"
 #include "uikit/IMainWindow.h"
 #include "uikit/IconSet.h"
 #include "uikit/ItemRoles.h"
 #include "views/CAddressBar.h"
-#include "views/DiskTreeWidgetItem.h"
+#include "views/CDiskListView.h"
+#include "views/DiskContentModel.h"
 #include "views/ListKeys.h"
 
 #include <QHBoxLayout>
@@ -22,8 +22,6 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <climits>
 
 CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent), m_mainWindow(mainWindow)
 {
@@ -42,14 +40,27 @@ CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent),
     warningLayout->addWidget(m_warningIcon, 0, Qt::AlignTop);
     warningLayout->addWidget(m_warningText, 1);
     m_warning->hide();
-    m_list = new CNavigationTree(this, this);
+    m_model = new DiskContentModel(this);
+    m_list = new CDiskListView(this, this);
+    m_list->setModel(m_model);
     m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
     m_list->setFrameShape(QFrame::StyledPanel);
     m_list->setFrameShadow(QFrame::Sunken);
-    m_list->setColumnCount(3);
     m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->installEventFilter(this);
-    SortCycle::start(m_list);
+    QHeaderView* header = m_list->header();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(DiskContentModel::NameColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(DiskContentModel::NoteColumn, QHeaderView::Fixed);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    setColumnWidths();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -59,11 +70,14 @@ CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent),
     layout->addWidget(m_warning);
     layout->addWidget(m_list);
 
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CDiskPage::onDoubleClicked_listItem);
-    connect(m_list, &QTreeWidget::currentItemChanged, this, &CDiskPage::onChanged_listItem);
+    connect(m_list, &QTreeView::doubleClicked, this, &CDiskPage::onDoubleClicked_listItem);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &CDiskPage::onChanged_listItem);
     connect(m_address, &CAddressBar::Address_SetDisk, this, &CDiskPage::showRoot4Address);
     connect(m_address, &CAddressBar::Address_SetFolder, this, &CDiskPage::showFolder4Address);
-    connect(m_list->header(), &QHeaderView::sectionClicked, this, &CDiskPage::onHeaderClicked);
+    connect(header, &QHeaderView::sectionClicked, this, &CDiskPage::onHeaderClicked);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &CDiskPage::onItemContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, &CDiskPage::onHeaderContextMenu);
     retranslate();
 }
 
@@ -91,66 +105,62 @@ void CDiskPage::listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IV
 {
     m_disk = disk;
     m_folderId = folderId;
-    m_list->clear();
-    m_folderCount = 0;
-    m_fileCount = 0;
     showContentHealth(disk);
-    if (!disk) {
-        m_mainWindow->disableItemCommands();
-        updateStatus();
-        return;
-    }
-    const bool root = folderId == -1;
-    const int selectType = select ? select->type() : 0;
-    const int selectId = select ? select->id() : -1;
-    QList<QTreeWidgetItem*> rows;
-    QTreeWidgetItem* selected = nullptr;
-
-    const int folders = root ? engine->rootFoldersCount(disk) : engine->folderFoldersCount(disk, folderId);
-    if (folders >= 1) {
-        // The range comes from the content file: 64-bit, so a damaged one cannot overflow.
-        const qint64 first = engine->folderFirstFolder(disk, folderId);
-        for (qint64 at = first; at < first + folders && at <= INT_MAX; ++at) {
-            const int id = int(at);
-            // A missing folder (damaged content file) is skipped, never dereferenced.
-            vdEngine::IFolderItem* folder = engine->folderAt(disk, id);
-            // Nor is a row whose parent is another folder: it is never shown in the wrong place.
-            if (!folder || engine->folderParent(disk, id) != folderId)
-                continue;
-            auto* row = new DiskTreeWidgetItem(folder);
-            rows.append(row);
-            if (selectType == vdEngine::IViewItem::FolderType && selectId == id)
-                selected = row;
-        }
-    }
-    m_folderCount = int(rows.size());
-    const int files = root ? engine->rootFilesCount(disk) : engine->folderFilesCount(disk, folderId);
-    if (files > 0) {
-        const qint64 first = engine->folderFirstFile(disk, folderId);
-        for (qint64 at = first; at < first + files && at <= INT_MAX; ++at) {
-            const int id = int(at);
-            vdEngine::IFileItem* file = engine->fileAt(disk, id);
-            if (!file || engine->fileParent(disk, id) != folderId)
-                continue;
-            auto* row = new DiskTreeWidgetItem(file);
-            rows.append(row);
-            if (selectType == vdEngine::IViewItem::FileType && selectId == id)
-                selected = row;
-        }
-    }
-    m_fileCount = int(rows.size()) - m_folderCount;
-    m_sort.addRows(m_list, rows);
-
-    if (selected) {
-        m_list->scrollToItem(selected);
-        m_quiet = true;
-        m_list->setCurrentItem(selected);
-        m_quiet = false;
+    m_model->setLevel(disk, folderId);
+    m_folderCount = m_model->folderCount();
+    m_fileCount = m_model->fileCount();
+    int selected = -1;
+    if (select && select->type() == vdEngine::IViewItem::FolderType)
+        selected = m_model->rowOf(ItemRoles::FolderRow, select->id());
+    else if (select && select->type() == vdEngine::IViewItem::FileType)
+        selected = m_model->rowOf(ItemRoles::FileRow, select->id());
+    if (selected >= 0) {
+        selectQuietly(selected);
         m_mainWindow->enableNoteCommands();
     } else {
+        m_list->scrollToTop();
         m_mainWindow->disableItemCommands();
     }
     updateStatus();
+}
+
+void CDiskPage::selectQuietly(int row)
+{
+    const QModelIndex index = m_model->index(row, 0);
+    m_list->scrollTo(index);
+    m_quiet = true;
+    m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    m_quiet = false;
+}
+
+int CDiskPage::currentRow() const
+{
+    const QModelIndex current = m_list->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+QTreeView* CDiskPage::list() const
+{
+    return m_list;
+}
+
+void CDiskPage::goUp()
+{
+    const std::vector<int> path = m_address->folderIds();
+    if (!m_disk || path.empty())
+        return;
+    const int left = path.back();
+    // The address bar's own parent step: its buttons follow and it asks this page to list.
+    if (path.size() == 1)
+        m_address->diskClicked();
+    else
+        m_address->folderClicked(path[path.size() - 2]);
+    const int row = m_model->rowOf(ItemRoles::FolderRow, left);
+    if (row >= 0) {
+        selectQuietly(row);
+        m_mainWindow->enableNoteCommands();
+    }
 }
 
 void CDiskPage::showContentHealth(vdEngine::IDiskItem* disk)
@@ -178,7 +188,7 @@ bool CDiskPage::refuseNoteEdit()
 
 void CDiskPage::retranslate()
 {
-    m_list->setHeaderLabels({tr("Name", "Имя"), QString(), tr("Size", "Размер")});
+    m_model->retranslate();
     m_list->setAccessibleName(tr("Folders and files", "Папки и файлы"));
     if (m_disk)
         showContentHealth(m_disk);
@@ -210,7 +220,7 @@ void CDiskPage::forgetDisks(const QList<vdEngine::IDiskItem*>& disks)
         return;
     m_address->clearPath();
     m_disk = nullptr;
-    m_list->clear();
+    m_model->clear();
     m_warning->hide();
     m_folderCount = 0;
     m_fileCount = 0;
@@ -218,58 +228,52 @@ void CDiskPage::forgetDisks(const QList<vdEngine::IDiskItem*>& disks)
         updateStatus();
 }
 
-vdEngine::IViewItem* CDiskPage::itemOfRow(QTreeWidgetItem* row) const
-{
-    if (!row || !m_disk)
-        return nullptr;
-    const int id = m_mainWindow->itemValue(row);
-    switch (m_mainWindow->itemKind(row)) {
-    case ItemRoles::FolderRow:
-        return engine->folderAt(m_disk, id);
-    case ItemRoles::FileRow:
-        return engine->fileAt(m_disk, id);
-    default:
-        return nullptr;
-    }
-}
-
 void CDiskPage::editNote()
 {
-    QTreeWidgetItem* row = m_list->currentItem();
-    if (!m_list->hasFocus() || !row)
+    if (m_list->hasFocus())
+        editNoteOf(currentRow());
+}
+
+void CDiskPage::editNoteOf(int row)
+{
+    if (row < 0)
         return;
-    vdEngine::IViewItem* item = itemOfRow(row);
-    if (item && !refuseNoteEdit() && openNoteEditor(item, row->icon(0)))
+    vdEngine::IViewItem* item = m_model->itemAt(row);
+    const QIcon icon = m_model->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+    if (item && !refuseNoteEdit() && openNoteEditor(item, icon))
         applyNoteOfCurrentRow();
 }
 
 void CDiskPage::applyNoteOfCurrentRow()
 {
-    QTreeWidgetItem* row = m_list->currentItem();
-    vdEngine::IViewItem* item = itemOfRow(row);
+    const int row = currentRow();
+    vdEngine::IViewItem* item = m_model->itemAt(row);
     if (!item)
         return;
-    const bool stored = m_mainWindow->itemKind(row) == ItemRoles::FolderRow
+    const bool stored = m_model->rowAt(row).kind == ItemRoles::FolderRow
                             ? engine->saveFolderNote(m_disk, item->id())
                             : engine->saveFileNote(m_disk, item->id());
     if (!stored)
         refuseNoteEdit();
-    refreshNoteIcon(row, item);
+    refreshNoteIcon(row);
 }
 
 void CDiskPage::showProperties()
 {
-    QTreeWidgetItem* row = m_list->currentItem();
-    if (!m_list->hasFocus() || !row || !m_disk)
+    if (m_list->hasFocus())
+        showPropertiesOf(currentRow());
+}
+
+void CDiskPage::showPropertiesOf(int row)
+{
+    if (row < 0 || !m_disk)
         return;
-    const int kind = m_mainWindow->itemKind(row);
-    if (kind != ItemRoles::FolderRow && kind != ItemRoles::FileRow)
+    const DiskContentModel::Row at = m_model->rowAt(row);
+    if (at.kind != ItemRoles::FolderRow && at.kind != ItemRoles::FileRow)
         return;
-    if (!openPropertyDialog(kind, m_mainWindow->itemValue(row)))
-        return;
-    // The dialog stored a changed note; the item is fetched again as the dialog left it.
-    if (vdEngine::IViewItem* item = itemOfRow(row))
-        refreshNoteIcon(row, item);
+    // The dialog stored a changed note; the row shows the item as the dialog left it.
+    if (openPropertyDialog(at.kind, at.id))
+        refreshNoteIcon(row);
 }
 
 bool CDiskPage::openNoteEditor(vdEngine::IViewItem* item, const QIcon& icon)
@@ -290,29 +294,28 @@ bool CDiskPage::openPropertyDialog(int kind, int id)
     return dialog.noteChanged();
 }
 
-void CDiskPage::refreshNoteIcon(QTreeWidgetItem* row, vdEngine::IViewItem* item)
+void CDiskPage::refreshNoteIcon(int row)
 {
-    if (!row || !item)
-        return;
-    row->setIcon(1, item->note().isEmpty() || !icons.note16 ? QIcon() : *icons.note16);
+    m_model->refreshRow(row);
 }
 
-void CDiskPage::onDoubleClicked_listItem(QTreeWidgetItem* row)
+void CDiskPage::onDoubleClicked_listItem(const QModelIndex& index)
 {
-    if (!row || !m_disk || m_mainWindow->itemKind(row) != ItemRoles::FolderRow)
+    const DiskContentModel::Row row = m_model->rowAt(index.isValid() ? index.row() : -1);
+    if (!m_disk || row.kind != ItemRoles::FolderRow)
         return;
-    const int id = m_mainWindow->itemValue(row);
     // The row goes with the listing below.
-    listFolder(m_disk, id, nullptr);
-    m_address->pushFolder(id);
+    listFolder(m_disk, row.id, nullptr);
+    m_address->pushFolder(row.id);
 }
 
-void CDiskPage::onChanged_listItem(QTreeWidgetItem* current, QTreeWidgetItem*)
+void CDiskPage::onChanged_listItem(const QModelIndex& current, const QModelIndex&)
 {
-    if (!current || m_quiet)
+    if (!current.isValid() || m_quiet)
         return;
+    const DiskContentModel::Row row = m_model->rowAt(current.row());
     m_mainWindow->enableNoteCommands();
-    m_mainWindow->addHistory(current);
+    m_mainWindow->addHistoryEntry(row.kind, row.id);
 }
 
 void CDiskPage::showRoot4Address(vdEngine::IDiskItem* disk)
@@ -327,13 +330,19 @@ void CDiskPage::showFolder4Address(int folderId)
 
 void CDiskPage::onHeaderClicked(int column)
 {
-    m_sort.click(m_list, column);
+    if (m_sort.step(column))
+        m_model->setOrder(m_sort.state == SortCycle::Natural, m_sort.column, m_sort.order());
+    // The header flipped its own indicator on the click: the order in force is shown again.
+    m_sort.showOn(m_list->header());
+    const QModelIndex current = m_list->currentIndex();
+    if (current.isValid())
+        m_list->scrollTo(current);
 }
 
 void CDiskPage::focusInEvent(QFocusEvent* event)
 {
     QFrame::focusInEvent(event);
-    if (m_list->currentItem())
+    if (m_list->currentIndex().isValid())
         m_mainWindow->enableNoteCommands();
     else
         m_mainWindow->disableItemCommands();
@@ -345,16 +354,14 @@ void CDiskPage::focusOutEvent(QFocusEvent* event)
     m_mainWindow->disableItemCommands();
 }
 
-void CDiskPage::resizeEvent(QResizeEvent* event)
-{
-    QFrame::resizeEvent(event);
-    setPageColumnWidths(m_list);
-}
-
 bool CDiskPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (isEnterOnCurrentRow(watched, event, m_list)) {
-        onDoubleClicked_listItem(m_list->currentItem());
+        onDoubleClicked_listItem(m_list->currentIndex());
+        return true;
+    }
+    if (isBackspace(watched, event, m_list)) {
+        goUp();
         return true;
     }
     return QFrame::eventFilter(watched, event);

@@ -7,10 +7,13 @@
 #include <QList>
 
 class CAddressBar;
-class CNavigationTree;
+class CDiskListView;
+class DiskContentModel;
 class IMainWindow;
 class QLabel;
-class QTreeWidgetItem;
+class QMenu;
+class QModelIndex;
+class QTreeView;
 namespace vdEngine {
 class IDiskItem;
 class IGroupItem;
@@ -38,8 +41,11 @@ public:
     void applyNoteOfCurrentRow();
     // The Property command on this page.
     void showProperties();
-    // Column 1 of the row from the item's note.
-    void refreshNoteIcon(QTreeWidgetItem* row, vdEngine::IViewItem* item);
+    // The note column of a view row again, from its item.
+    void refreshNoteIcon(int row);
+    // Goes up one folder, as the address bar's parent button does; the folder left becomes the
+    // current row. Nothing at the disk's root.
+    void goUp();
     vdEngine::IDiskItem* currentDisk() const;
     // The folder the page lists (-1: the disk's root).
     int currentFolder() const { return m_folderId; }
@@ -51,7 +57,10 @@ public:
     // The total line to the status line.
     void updateStatus();
 
-    CNavigationTree* list() const { return m_list; }
+    QTreeView* list() const;
+    DiskContentModel* model() const { return m_model; }
+    // The view row that is current; -1 without one.
+    int currentRow() const;
     // The line that says what is wrong with the shown disk's content file (hidden when nothing is).
     QLabel* contentWarning() const { return m_warningText; }
     CAddressBar* addressBar() const { return m_address; }
@@ -60,21 +69,27 @@ public:
     void focusOutEvent(QFocusEvent* event) override;
 
 private slots:
-    void onDoubleClicked_listItem(QTreeWidgetItem* row);
-    void onChanged_listItem(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void onDoubleClicked_listItem(const QModelIndex& index);
+    void onChanged_listItem(const QModelIndex& current, const QModelIndex& previous);
     void showRoot4Address(vdEngine::IDiskItem* disk);
     void showFolder4Address(int folderId);
     void onHeaderClicked(int column);
+    void onItemContextMenu(QPoint pos);
+    void onHeaderContextMenu(QPoint pos);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // One level of the disk: the root for -1.
     void listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IViewItem* select);
-    // The folder or file of a row on the current disk; null when it cannot be read.
-    vdEngine::IViewItem* itemOfRow(QTreeWidgetItem* row) const;
+    // The Note and Property commands on a view row, whatever has the focus.
+    void editNoteOf(int row);
+    void showPropertiesOf(int row);
+    // Makes the row current without a history entry and shows it.
+    void selectQuietly(int row);
+    // Column widths that fit their contents in the interface font.
+    void setColumnWidths();
     // Open the note editor and the folder or file property dialog; true when accepted (the
     // property dialog: when it changed the note). Not available yet: wired in with the dialogs.
     bool openNoteEditor(vdEngine::IViewItem* item, const QIcon& icon);
@@ -97,5 +112,6 @@ private:
     QWidget* m_warning;
     QLabel* m_warningIcon;
     QLabel* m_warningText;
-    CNavigationTree* m_list;
+    DiskContentModel* m_model;
+    CDiskListView* m_list;
 };

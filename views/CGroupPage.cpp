@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <memory>
@@ -69,10 +70,21 @@ void CGroupPage::listDisks(vdEngine::IGroupItem* group, bool root, vdEngine::IDi
     m_diskCount = 0;
     setTitle();
 
-    std::unique_ptr<vdEngine::Iterator<vdEngine::IDiskItem>> disks(root ? engine->rootDiskIterator()
-                                                                        : engine->diskIterator(group));
     QList<QTreeWidgetItem*> rows;
     QTreeWidgetItem* selected = nullptr;
+    // Sub-groups first: they are opened from here as from the navigation tree.
+    std::unique_ptr<vdEngine::Iterator<vdEngine::IGroupItem>> groups(root ? engine->rootGroupIterator()
+                                                                          : engine->groupIterator(group));
+    for (groups->first(); groups->isValid(); groups->next()) {
+        if (vdEngine::IGroupItem* child = groups->current()) {
+            auto* row = new GroupTreeWidgetItem(m_mainWindow);
+            row->fillGroupRow(child);
+            rows.append(row);
+        }
+    }
+    std::unique_ptr<vdEngine::Iterator<vdEngine::IDiskItem>> disks(root ? engine->rootDiskIterator()
+                                                                        : engine->diskIterator(group));
+    const qsizetype groupRows = rows.size();
     for (disks->first(); disks->isValid(); disks->next()) {
         vdEngine::IDiskItem* disk = disks->current();
         if (!disk)
@@ -83,7 +95,7 @@ void CGroupPage::listDisks(vdEngine::IGroupItem* group, bool root, vdEngine::IDi
         if (disk == select)
             selected = row;
     }
-    m_diskCount = int(rows.size());
+    m_diskCount = int(rows.size() - groupRows);
     m_sort.addRows(m_list, rows);
     if (selected) {
         m_list->setCurrentItem(selected);
@@ -114,7 +126,9 @@ QString CGroupPage::title() const
 void CGroupPage::retranslate()
 {
     m_list->setHeaderLabels({tr("Name", "Имя"), QString(), tr("Size", "Размер")});
-    m_list->setAccessibleName(tr("Disks of the group", "Диски группы"));
+    // The note column has no title on screen (it is as narrow as its icon); a screen reader reads one.
+    m_list->headerItem()->setData(1, Qt::AccessibleTextRole, tr("Note", "Заметка"));
+    m_list->setAccessibleName(tr("Groups and disks of the group", "Группы и диски группы"));
     m_icon->setAccessibleName(tr("Group", "Группа"));
     setTitle();
     updateStatus();
@@ -129,13 +143,22 @@ void CGroupPage::updateStatus()
 vdEngine::IDiskItem* CGroupPage::currentDisk()
 {
     QTreeWidgetItem* row = m_list->currentItem();
-    return row ? m_mainWindow->itemDisk(row) : nullptr;
+    return row && m_mainWindow->itemKind(row) == ItemRoles::DiskRow ? m_mainWindow->itemDisk(row) : nullptr;
+}
+
+int CGroupPage::countDiskRows() const
+{
+    int count = 0;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        count += m_mainWindow->itemKind(m_list->topLevelItem(i)) == ItemRoles::DiskRow;
+    return count;
 }
 
 void CGroupPage::removeCurrentRow()
 {
-    delete m_list->currentItem();
-    m_diskCount = m_list->topLevelItemCount();
+    if (currentDisk())
+        delete m_list->currentItem();
+    m_diskCount = countDiskRows();
     updateStatus();
 }
 
@@ -144,14 +167,15 @@ void CGroupPage::forgetDisks(const QList<vdEngine::IDiskItem*>& disks)
     bool removed = false;
     for (int i = m_list->topLevelItemCount() - 1; i >= 0; --i) {
         QTreeWidgetItem* row = m_list->topLevelItem(i);
-        if (disks.contains(m_mainWindow->itemDisk(row))) {
+        if (m_mainWindow->itemKind(row) == ItemRoles::DiskRow &&
+            disks.contains(m_mainWindow->itemDisk(row))) {
             delete row;
             removed = true;
         }
     }
     if (!removed)
         return;
-    m_diskCount = m_list->topLevelItemCount();
+    m_diskCount = countDiskRows();
     // Another page owns the status line while this one is hidden.
     if (isVisible())
         updateStatus();
@@ -162,7 +186,7 @@ void CGroupPage::editNote()
     QTreeWidgetItem* row = m_list->currentItem();
     if (!m_list->hasFocus() || !row)
         return;
-    vdEngine::IDiskItem* disk = m_mainWindow->itemDisk(row);
+    vdEngine::IDiskItem* disk = currentDisk();
     // A refused write keeps the old note and says so.
     if (disk && CNoteEditDlg::editAndStore(
                     disk, row->icon(0), [disk] { return engine->saveNoteOfDisk(disk); }, this))
@@ -172,7 +196,7 @@ void CGroupPage::editNote()
 void CGroupPage::applyNoteOfCurrentRow()
 {
     QTreeWidgetItem* row = m_list->currentItem();
-    vdEngine::IDiskItem* disk = row ? m_mainWindow->itemDisk(row) : nullptr;
+    vdEngine::IDiskItem* disk = currentDisk();
     if (!disk)
         return;
     row->setIcon(1, disk->note().isEmpty() || !icons.note16 ? QIcon() : *icons.note16);
@@ -182,8 +206,8 @@ void CGroupPage::applyNoteOfCurrentRow()
 void CGroupPage::refreshCurrentRow(int)
 {
     auto* row = dynamic_cast<GroupTreeWidgetItem*>(m_list->currentItem());
-    vdEngine::IDiskItem* disk = row ? m_mainWindow->itemDisk(row) : nullptr;
-    if (!disk)
+    vdEngine::IDiskItem* disk = currentDisk();
+    if (!row || !disk)
         return;
     row->fillRow(disk);
     // A new name or size may move the row; it stays current.
@@ -200,29 +224,48 @@ void CGroupPage::onHeaderClicked(int column)
 
 void CGroupPage::onChanged_listItem(QTreeWidgetItem* current, QTreeWidgetItem*)
 {
-    if (current)
+    if (!current)
+        return;
+    // The window's item commands act on disks; a sub-group is edited from the navigation tree.
+    if (m_mainWindow->itemKind(current) == ItemRoles::DiskRow)
         m_mainWindow->enableItemCommands();
+    else
+        m_mainWindow->disableItemCommands();
 }
 
 void CGroupPage::onDoubleClicked_listItem(QTreeWidgetItem* row)
 {
-    vdEngine::IDiskItem* disk = row ? m_mainWindow->itemDisk(row) : nullptr;
-    if (disk)
+    if (!row)
+        return;
+    if (m_mainWindow->itemKind(row) == ItemRoles::GroupRow) {
+        if (vdEngine::IGroupItem* group = m_mainWindow->itemGroup(row))
+            m_mainWindow->openGroup(group);
+        return;
+    }
+    if (vdEngine::IDiskItem* disk = m_mainWindow->itemDisk(row))
         m_mainWindow->openDisk(disk);
 }
 
 void CGroupPage::onItemContextMenu(QPoint pos)
 {
     QTreeWidgetItem* row = m_list->currentItem();
-    if (!row || m_mainWindow->itemKind(row) != ItemRoles::DiskRow)
+    if (!row)
         return;
-    m_mainWindow->showDiskMenu(m_list->viewport()->mapToGlobal(pos));
+    const QPoint globalPos = m_list->viewport()->mapToGlobal(pos);
+    if (m_mainWindow->itemKind(row) == ItemRoles::DiskRow) {
+        m_mainWindow->showDiskMenu(globalPos);
+    } else if (m_mainWindow->itemKind(row) == ItemRoles::GroupRow) {
+        QMenu menu(this);
+        QAction* open = menu.addAction(tr("&Open", "&Открыть"));
+        if (menu.exec(globalPos) == open)
+            onDoubleClicked_listItem(row);
+    }
 }
 
 void CGroupPage::focusInEvent(QFocusEvent* event)
 {
     QFrame::focusInEvent(event);
-    if (m_list->currentItem())
+    if (currentDisk())
         m_mainWindow->enableItemCommands();
     else
         m_mainWindow->disableItemCommands();

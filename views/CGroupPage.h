@@ -18,8 +18,8 @@ class IGroupItem;
 class IViewItem;
 } // namespace vdEngine
 
-// The group page: the disks of one group (or of the root) with their sizes and notes. Sub-groups are
-// reached through the navigation tree only. GUI thread only.
+// The group page: the sub-groups, then the disks of one group (or of the root) with their sizes and
+// notes; a sub-group opens as from the navigation tree. GUI thread only.
 class CGroupPage : public QFrame, public INavigationTreeBack
 {
     Q_OBJECT
@@ -69,6 +69,7 @@ protected:
 private:
     void listDisks(vdEngine::IGroupItem* group, bool root, vdEngine::IDiskItem* select);
     void setTitle();
+    int countDiskRows() const;
 
     IMainWindow* m_mainWindow;
     SortCycle m_sort;

@@ -5,10 +5,12 @@
 class IMainWindow;
 namespace vdEngine {
 class IDiskItem;
-}
+class IGroupItem;
+} // namespace vdEngine
 
-// A disk row of the group page: name, note icon and size. Orders by name (UTF-16 code units), by id
-// (the note column: natural order, the order disks were added) or by size. GUI thread only.
+// A sub-group or disk row of the group page: name, note icon and (for a disk) size. Sub-groups stay
+// above disks in every order; within a kind rows order by name (as the page lists sort names), by
+// id (the note column: natural order, the order they were added) or by size. GUI thread only.
 class GroupTreeWidgetItem : public QTreeWidgetItem
 {
 public:
@@ -16,6 +18,8 @@ public:
 
     // Writes every column from the disk.
     void fillRow(vdEngine::IDiskItem* disk);
+    // Writes every column from the sub-group.
+    void fillGroupRow(vdEngine::IGroupItem* group);
     bool operator<(const QTreeWidgetItem& other) const override;
 
 private:

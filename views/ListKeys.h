@@ -1,7 +1,9 @@
 #pragma once
 
+class QAbstractItemView;
 class QEvent;
 class QObject;
+class QTreeView;
 class QTreeWidget;
 
 // Shared by the group and disk pages' lists.
@@ -11,4 +13,9 @@ class QTreeWidget;
 bool isEnterOnCurrentRow(QObject* watched, QEvent* event, QTreeWidget* list);
 
 // Name column four fifths of the list, the note column just wide enough for its icon.
-void setPageColumnWidths(QTreeWidget* list);
+void setPageColumnWidths(QTreeView* list);
+
+// The same for a model-based list.
+bool isEnterOnCurrentRow(QObject* watched, QEvent* event, QAbstractItemView* list);
+// Backspace pressed in `list`: the disk page goes up one folder.
+bool isBackspace(QObject* watched, QEvent* event, QAbstractItemView* list);

@@ -46,3 +46,25 @@ void SortCycle::click(QTreeWidget* list, int clicked)
         state = Ascending;
     }
 }
+
+bool SortCycle::step(int clicked)
+{
+    if (clicked == 1)
+        return false;
+    if (clicked == column && state == Ascending) {
+        state = Descending;
+    } else if (clicked == column && state == Descending) {
+        state = Natural;
+    } else {
+        column = clicked;
+        state = Ascending;
+    }
+    return true;
+}
+
+void SortCycle::showOn(QHeaderView* header) const
+{
+    header->setSortIndicatorShown(state != Natural);
+    if (state != Natural)
+        header->setSortIndicator(column, order());
+}

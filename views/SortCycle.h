@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <Qt>
 
+class QHeaderView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -27,4 +29,10 @@ struct SortCycle
     void addRows(QTreeWidget* list, const QList<QTreeWidgetItem*>& rows) const;
     // One header click on the column.
     void click(QTreeWidget* list, int clicked);
+    // The same step for a list whose model sorts itself: the new state; false for the note column,
+    // which changes nothing.
+    bool step(int clicked);
+    // Shows the order in force on a header.
+    void showOn(QHeaderView* header) const;
+    Qt::SortOrder order() const { return state == Descending ? Qt::DescendingOrder : Qt::AscendingOrder; }
 };

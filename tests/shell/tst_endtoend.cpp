@@ -38,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <functional>
@@ -247,6 +248,40 @@ void doubleClickRow(QTreeWidget* list, QTreeWidgetItem* row)
     doubleClickAt(list, list->visualItemRect(row).center());
 }
 
+// The disk page's list is a view over a model: its rows by their names.
+QModelIndex rowNamed(QTreeView* list, const QString& text)
+{
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        if (list->model()->index(i, 0).data().toString() == text)
+            return list->model()->index(i, 0);
+    return QModelIndex();
+}
+
+QStringList rowTexts(QTreeView* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        texts << list->model()->index(i, 0).data().toString();
+    return texts;
+}
+
+QString currentText(QTreeView* list)
+{
+    return list->currentIndex().isValid() ? list->currentIndex().siblingAtColumn(0).data().toString()
+                                          : QString();
+}
+
+int currentValue(QTreeView* list)
+{
+    return list->currentIndex().siblingAtColumn(0).data(ItemRoles::Value).toInt();
+}
+
+void doubleClickIndex(QTreeView* list, const QModelIndex& index)
+{
+    list->scrollTo(index);
+    doubleClickAt(list, list->visualRect(index).center());
+}
+
 void doubleClickHit(QListWidget* list, QListWidgetItem* row)
 {
     list->scrollToItem(row);
@@ -395,19 +430,16 @@ void tst_EndToEnd::diskFromFolderToDeletion()
 
     // Browse: the root level, folders above files; a double click descends into Docs.
     CDiskPage* diskPage = window->diskPage();
-    QTreeWidget* list = diskPage->list();
-    QStringList level;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        level << list->topLevelItem(i)->text(0);
-    QCOMPARE(level, (QStringList{"Docs", "Music", "readme.txt"}));
+    QTreeView* list = diskPage->list();
+    QCOMPARE(rowTexts(list), (QStringList{"Docs", "Music", "readme.txt"}));
     QCOMPARE(addressTexts(diskPage->addressBar()), QStringList{"Backup"});
-    doubleClickRow(list, topLevelNamed(list, "Docs"));
-    QTRY_VERIFY(topLevelNamed(list, "report.txt"));
-    QCOMPARE(list->topLevelItemCount(), 2);
-    QVERIFY(topLevelNamed(list, "Notes"));
+    doubleClickIndex(list, rowNamed(list, "Docs"));
+    QTRY_VERIFY(rowNamed(list, "report.txt").isValid());
+    QCOMPARE(list->model()->rowCount(), 2);
+    QVERIFY(rowNamed(list, "Notes").isValid());
     QCOMPARE(addressTexts(diskPage->addressBar()), (QStringList{"Backup", "Docs"}));
-    doubleClickRow(list, topLevelNamed(list, "Notes"));
-    QTRY_VERIFY(topLevelNamed(list, "été.txt"));
+    doubleClickIndex(list, rowNamed(list, "Notes"));
+    QTRY_VERIFY(rowNamed(list, "été.txt").isValid());
     QCOMPARE(addressTexts(diskPage->addressBar()), (QStringList{"Backup", "Docs", "Notes"}));
     // Clicking a row is the user's choice: that one is remembered.
     const int historyBeforeSearch = window->history().size();
@@ -422,12 +454,11 @@ void tst_EndToEnd::diskFromFolderToDeletion()
     QTRY_COMPARE(window->currentPage(), 4);
     QCOMPARE(tree->currentItem(), diskRow);
     QCOMPARE(addressTexts(diskPage->addressBar()), (QStringList{"Backup", "Docs", "Notes"}));
-    QVERIFY(list->currentItem());
-    QCOMPARE(list->currentItem()->text(0), QString("été.txt"));
+    QCOMPARE(currentText(list), QString("été.txt"));
     QCOMPARE(window->history().size(), historyBeforeSearch + 1);
     QCOMPARE(window->history().current()->disk, disk);
     QCOMPARE(window->history().current()->kind, int(ItemRoles::FileRow));
-    QCOMPARE(window->history().current()->value, window->itemValue(list->currentItem()));
+    QCOMPARE(window->history().current()->value, currentValue(list));
 
     // Saved files: a folder with one catalogued copy (same name, size and time) and one new file.
     QTemporaryDir compared;
@@ -490,8 +521,7 @@ void tst_EndToEnd::diskFromFolderToDeletion()
     doubleClickRow(savedList, copyRow->child(0));
     QTRY_COMPARE(window->currentPage(), 4);
     QCOMPARE(tree->currentItem(), diskRow);
-    QVERIFY(list->currentItem());
-    QCOMPARE(list->currentItem()->text(0), QString("report.txt"));
+    QCOMPARE(currentText(list), QString("report.txt"));
     QCOMPARE(addressTexts(diskPage->addressBar()), (QStringList{"Backup", "Docs"}));
 
     // Property: the disk renamed; its row, the address bar of the folder shown, its catalogue row
@@ -584,9 +614,9 @@ void tst_EndToEnd::openingHitsRecordsOnlyTheOpenedPlace()
 
     // Two places chosen by the user on the disk page: Back is on.
     window->navigationTree()->setCurrentItem(childNamed(window->rootItem(), "Haystack"));
-    QTreeWidget* list = window->diskPage()->list();
-    list->setCurrentItem(topLevelNamed(list, "top.txt"));
-    list->setCurrentItem(topLevelNamed(list, "Outer"));
+    QTreeView* list = window->diskPage()->list();
+    list->setCurrentIndex(rowNamed(list, "top.txt"));
+    list->setCurrentIndex(rowNamed(list, "Outer"));
     QCOMPARE(window->history().size(), 2);
     QVERIFY(window->commandAction(MainWindow::Back)->isEnabled());
     const HistoryEntry before = *window->history().current();
@@ -601,7 +631,7 @@ void tst_EndToEnd::openingHitsRecordsOnlyTheOpenedPlace()
     QCOMPARE(window->itemDisk(window->navigationTree()->currentItem()), opened);
     QCOMPARE(window->diskPage()->currentDisk(), opened);
     QCOMPARE(addressTexts(window->diskPage()->addressBar()), address);
-    QCOMPARE(list->currentItem() ? list->currentItem()->text(0) : QString(), current);
+    QCOMPARE(currentText(list), current);
 
     if (kind == 0) {
         // A disk shows its root with nothing current: nothing to come back to, Back as it was.
@@ -616,12 +646,11 @@ void tst_EndToEnd::openingHitsRecordsOnlyTheOpenedPlace()
     QCOMPARE(window->history().size(), 3);
     QCOMPARE(window->history().current()->disk, haystack);
     QCOMPARE(window->history().current()->kind, kind);
-    QCOMPARE(window->history().current()->value, window->itemValue(list->currentItem()));
+    QCOMPARE(window->history().current()->value, currentValue(list));
     // Back returns to the user's last place on the disk.
     window->commandAction(MainWindow::Back)->trigger();
     QCOMPARE(window->history().index(), 1);
-    QVERIFY(list->currentItem());
-    QCOMPARE(list->currentItem()->text(0), QString("Outer"));
+    QCOMPARE(currentText(list), QString("Outer"));
     QCOMPARE(window->history().size(), 3);
 }
 
@@ -660,7 +689,7 @@ void tst_EndToEnd::deletingADiskDropsItsHits()
     doubleClickHit(hits, hits->item(0));
     QTRY_COMPARE(window->currentPage(), 4);
     QCOMPARE(window->diskPage()->currentDisk(), beta);
-    QCOMPARE(window->diskPage()->list()->currentItem()->text(0), QString("match 3.txt"));
+    QCOMPARE(currentText(window->diskPage()->list()), QString("match 3.txt"));
 
     // A new search finds nothing of Alpha either.
     QVERIFY(quickSearch(*window, "match"));

@@ -30,6 +30,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <functional>
@@ -343,9 +344,9 @@ void tst_MainWindow::commandEnablement()
 
     // Focus moves to the disk page's list: with a current row the page's Note and Property are
     // on, never Move or Delete; without one everything is off.
-    QTreeWidget* list = window->diskPage()->list();
-    QVERIFY(list->topLevelItemCount() > 0);
-    list->setCurrentItem(list->topLevelItem(0));
+    QTreeView* list = window->diskPage()->list();
+    QVERIFY(list->model()->rowCount() > 0);
+    list->setCurrentIndex(list->model()->index(0, 0));
     list->setFocus();
     QTRY_VERIFY(list->hasFocus());
     QVERIFY(enabled(MainWindow::Note));

@@ -7,6 +7,7 @@
 #include "engine/IDiskItem.h"
 #include "engine/IFileItem.h"
 #include "engine/IFolderItem.h"
+#include "engine/IGroupItem.h"
 #include "uikit/IMainWindow.h"
 #include "uikit/ItemRoles.h"
 
@@ -55,6 +56,12 @@ public:
         if (row)
             history.append({itemKind(row), itemValue(row)});
     }
+    void addHistoryEntry(int kind, int value) override
+    {
+        calls << "addHistory";
+        history.append({kind, value});
+    }
+    void openGroup(vdEngine::IGroupItem* group) override { calls << "openGroup:" + group->name(); }
     QTreeWidget* navigationTree() override { return &tree; }
     QTreeWidgetItem* rootItem() override { return nullptr; }
     int itemKind(QTreeWidgetItem* row) override { return row ? row->data(0, ItemRoles::Kind).toInt() : -1; }

@@ -84,6 +84,7 @@ int main(int argc, char** argv)
     if (!views::startCatalogue(dir))
         return 1;
     IGroupItem* group = addGroup(*engine, nullptr, "Archive 2022");
+    addGroup(*engine, group, "Scanned letters");
     IDiskItem* photos = addDisk(
         *engine, group, "Photos 2022",
         {folder("Holidays",

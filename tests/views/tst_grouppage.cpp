@@ -1,5 +1,6 @@
-// The group page over a real catalogue: listing, the three-state header sort, the totals after a
-// delete, the row refresh after the property dialog, notes, the context menu.
+// The group page over a real catalogue: listing, the three-state header sort, sub-groups above the
+// disks, the totals after a delete, the row refresh after the property dialog, notes, the context
+// menu.
 #include "PageTestHelpers.h"
 #include "RecordingMainWindow.h"
 #include "ViewsFixture.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTest>
+#include <QTimer>
 
 using namespace fixtures;
 
@@ -23,6 +25,9 @@ private slots:
     void initTestCase();
     void sortCycle_data();
     void sortCycle();
+    void subGroupsAboveDisks_data();
+    void subGroupsAboveDisks();
+    void subGroupRow();
     void emptyGroupTotal();
     void selectAndOpen();
     void totalsAfterDelete();
@@ -42,7 +47,8 @@ void TestGroupPage::initTestCase()
     m_sorting = addGroup(*engine, nullptr, "sorting");
     m_other = addGroup(*engine, nullptr, "other");
     QVERIFY(m_sorting && m_other);
-    // Added in this order (the natural order); B before b by code units; sizes across 4 GiB.
+    // Added in this order (the natural order); by name case is ignored, B before b as a tie; sizes
+    // across 4 GiB.
     QVERIFY(addDisk(*engine, m_sorting, "b", {file("x", 6 * GiB)}));
     QVERIFY(addDisk(*engine, m_sorting, "C", {file("x", 4 * GiB + 1)}));
     QVERIFY(addDisk(*engine, m_sorting, "B", {file("x", 4 * GiB)}));
@@ -55,11 +61,11 @@ void TestGroupPage::sortCycle_data()
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<bool>("indicator");
     QTest::newRow("listed") << QList<int>{} << QStringList{"b", "C", "B", "a"} << false;
-    QTest::newRow("name ascending") << QList<int>{0} << QStringList{"B", "C", "a", "b"} << true;
-    QTest::newRow("name descending") << QList<int>{0, 0} << QStringList{"b", "a", "C", "B"} << true;
+    QTest::newRow("name ascending") << QList<int>{0} << QStringList{"a", "B", "b", "C"} << true;
+    QTest::newRow("name descending") << QList<int>{0, 0} << QStringList{"C", "b", "B", "a"} << true;
     QTest::newRow("name, back to natural") << QList<int>{0, 0, 0} << QStringList{"b", "C", "B", "a"} << false;
     QTest::newRow("natural, name again ascending")
-        << QList<int>{0, 0, 0, 0} << QStringList{"B", "C", "a", "b"} << true;
+        << QList<int>{0, 0, 0, 0} << QStringList{"a", "B", "b", "C"} << true;
     // 64-bit sizes: cut to 32 bits, 4 GiB would sort as 0.
     QTest::newRow("size ascending") << QList<int>{2} << QStringList{"a", "B", "C", "b"} << true;
     QTest::newRow("size descending") << QList<int>{2, 2} << QStringList{"b", "C", "B", "a"} << true;
@@ -67,7 +73,7 @@ void TestGroupPage::sortCycle_data()
         << QList<int>{0, 0, 2} << QStringList{"a", "B", "C", "b"} << true;
     QTest::newRow("note column ignored") << QList<int>{1} << QStringList{"b", "C", "B", "a"} << false;
     QTest::newRow("note column keeps name order")
-        << QList<int>{0, 1, 1} << QStringList{"B", "C", "a", "b"} << true;
+        << QList<int>{0, 1, 1} << QStringList{"a", "B", "b", "C"} << true;
 }
 
 void TestGroupPage::sortCycle()
@@ -88,6 +94,86 @@ void TestGroupPage::sortCycle()
     // A new listing keeps the order in force.
     page.showGroupDisks(m_sorting, nullptr);
     QCOMPARE(views::rowNames(page.list()), order);
+}
+
+void TestGroupPage::subGroupsAboveDisks_data()
+{
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("natural") << QList<int>{} << QStringList{"zeta", "Alpha", "Z disk", "a disk"};
+    QTest::newRow("name ascending") << QList<int>{0} << QStringList{"Alpha", "zeta", "a disk", "Z disk"};
+    QTest::newRow("name descending") << QList<int>{0, 0} << QStringList{"zeta", "Alpha", "Z disk", "a disk"};
+    // Groups have no size: they keep their names' order.
+    QTest::newRow("size ascending") << QList<int>{2} << QStringList{"Alpha", "zeta", "Z disk", "a disk"};
+    QTest::newRow("size descending") << QList<int>{2, 2} << QStringList{"zeta", "Alpha", "a disk", "Z disk"};
+}
+
+void TestGroupPage::subGroupsAboveDisks()
+{
+    QFETCH(QList<int>, clicks);
+    QFETCH(QStringList, order);
+    static vdEngine::IGroupItem* parent = nullptr;
+    if (!parent) {
+        parent = addGroup(*engine, nullptr, "parent");
+        QVERIFY(parent);
+        QVERIFY(addGroup(*engine, parent, "zeta"));
+        QVERIFY(addGroup(*engine, parent, "Alpha"));
+        QVERIFY(addDisk(*engine, parent, "Z disk", {file("x", 1)}));
+        QVERIFY(addDisk(*engine, parent, "a disk", {file("x", 2)}));
+    }
+    RecordingMainWindow window;
+    CGroupPage page(&window);
+    page.resize(600, 400);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.showGroupDisks(parent, nullptr);
+    for (int column : clicks)
+        views::clickHeader(page.list(), column);
+    QCOMPARE(views::rowNames(page.list()), order);
+    // Only disks are counted.
+    QCOMPARE(window.status(), QString("Total disks:  2    "));
+}
+
+void TestGroupPage::subGroupRow()
+{
+    vdEngine::IGroupItem* top = addGroup(*engine, nullptr, "top");
+    vdEngine::IGroupItem* sub = addGroup(*engine, top, "sub");
+    vdEngine::IDiskItem* disk = addDisk(*engine, top, "top disk", {file("x")});
+    QVERIFY(top && sub && disk);
+    QVERIFY(addDisk(*engine, nullptr, "a root disk", {file("x")}));
+    RecordingMainWindow window;
+    CGroupPage page(&window);
+    page.showGroupDisks(top, nullptr);
+    QCOMPARE(views::rowNames(page.list()), QStringList({"sub", "top disk"}));
+    // A sub-group is current: the window's disk commands stay off and there is no current disk.
+    page.list()->setCurrentItem(page.list()->topLevelItem(0));
+    QCOMPARE(window.calls.last(), QString("disableItemCommands"));
+    QVERIFY(!page.currentDisk());
+    // Enter and a double click open it as the navigation tree would.
+    window.calls.clear();
+    emit page.list()->itemDoubleClicked(page.list()->topLevelItem(0), 0);
+    QTest::keyClick(page.list(), Qt::Key_Return);
+    QCOMPARE(window.calls, QStringList({"openGroup:sub", "openGroup:sub"}));
+    // Its context menu is the page's own, not the window's disk menu.
+    bool menuShown = false;
+    QTimer::singleShot(0, [&menuShown] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            menuShown = true;
+            menu->close();
+        }
+    });
+    emit page.list()->customContextMenuRequested(QPoint(5, 5));
+    QVERIFY(menuShown);
+    QCOMPARE(window.count("showDiskMenu"), 0);
+    // Removing "the current disk" while a sub-group is current removes nothing.
+    page.removeCurrentRow();
+    QCOMPARE(views::rowNames(page.list()), QStringList({"sub", "top disk"}));
+    QCOMPARE(window.status(), QString("Total disks:  1    "));
+    // The root lists the top-level groups above its disks.
+    page.showRootDisks(nullptr);
+    const QStringList root = views::rowNames(page.list());
+    QVERIFY(root.contains("top"));
+    QCOMPARE(root.last(), QString("a root disk"));
 }
 
 void TestGroupPage::emptyGroupTotal()

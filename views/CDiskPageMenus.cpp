@@ -1,0 +1,70 @@
+// The disk page's right-click menus and column widths.
+#include "views/CDiskListView.h"
+#include "views/CDiskPage.h"
+#include "views/DiskContentModel.h"
+
+#include "uikit/IconSet.h"
+#include "uikit/ItemRoles.h"
+
+#include <QHeaderView>
+#include <QLocale>
+#include <QMenu>
+
+void CDiskPage::onItemContextMenu(QPoint pos)
+{
+    // The press that opened the menu made the row under the pointer current.
+    const QModelIndex index = m_list->indexAt(pos);
+    if (!index.isValid() || !m_disk)
+        return;
+    const int row = index.row();
+    const bool folder = m_model->rowAt(row).kind == ItemRoles::FolderRow;
+    QMenu menu(this);
+    QAction* open = menu.addAction(tr("&Open", "&Открыть"));
+    open->setEnabled(folder);
+    menu.addSeparator();
+    QAction* note = menu.addAction(tr("&Note...", "&Заметка..."));
+    if (icons.note16)
+        note->setIcon(*icons.note16);
+    QAction* property = menu.addAction(tr("&Property", "&Свойства"));
+    QAction* chosen = menu.exec(m_list->viewport()->mapToGlobal(pos));
+    // The listing or dialog runs after the menu has gone.
+    if (chosen == open)
+        onDoubleClicked_listItem(index);
+    else if (chosen == note)
+        editNoteOf(row);
+    else if (chosen == property)
+        showPropertiesOf(row);
+}
+
+void CDiskPage::onHeaderContextMenu(QPoint pos)
+{
+    QHeaderView* header = m_list->header();
+    QMenu menu(this);
+    menu.setTitle(tr("Columns", "Столбцы"));
+    for (int column = 0; column < DiskContentModel::ColumnCount; ++column) {
+        const QString title = m_model->headerData(column, Qt::Horizontal, Qt::AccessibleTextRole).toString();
+        QAction* action = menu.addAction(title);
+        action->setCheckable(true);
+        action->setChecked(!header->isSectionHidden(column));
+        // The name always shows: a row without it says nothing.
+        action->setEnabled(column != DiskContentModel::NameColumn);
+        connect(action, &QAction::toggled, header,
+                [header, column](bool shown) { header->setSectionHidden(column, !shown); });
+    }
+    menu.exec(header->mapToGlobal(pos));
+}
+
+void CDiskPage::setColumnWidths()
+{
+    const QFontMetrics metrics = m_list->fontMetrics();
+    const int padding = metrics.horizontalAdvance(QLatin1Char('M')) * 2;
+    m_list->header()->resizeSection(DiskContentModel::NoteColumn, qMax(26, metrics.height() + 10));
+    m_list->header()->resizeSection(DiskContentModel::SizeColumn,
+                                    metrics.horizontalAdvance(QStringLiteral("1023.9 Mb")) + padding);
+    const QDateTime sample(QDate(2026, 12, 28), QTime(23, 58));
+    m_list->header()->resizeSection(
+        DiskContentModel::ModifiedColumn,
+        metrics.horizontalAdvance(QLocale().toString(sample, QLocale::ShortFormat)) + padding);
+    m_list->header()->resizeSection(DiskContentModel::TypeColumn,
+                                    metrics.horizontalAdvance(QStringLiteral("OpenDocument text")) + padding);
+}

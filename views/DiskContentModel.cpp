@@ -1,0 +1,336 @@
+#include "views/DiskContentModel.h"
+
+#include "engine/IEngine.h"
+#include "engine/SizeText.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/IconSet.h"
+#include "uikit/ItemRoles.h"
+#include "uikit/SummaryTexts.h"
+#include "views/NameOrder.h"
+
+#include <QLocale>
+#include <QMimeDatabase>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// What a sort compares, read once per row before sorting.
+struct SortKey
+{
+    const QString* name = nullptr;
+    qint64 size = 0;
+    qint64 modified = 0;
+    QString type;
+};
+
+QString extensionKey(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 && dot + 1 < name.size() ? name.mid(dot + 1).toLower() : QString();
+}
+
+} // namespace
+
+DiskContentModel::DiskContentModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+void DiskContentModel::setLevel(vdEngine::IDiskItem* disk, int folderId)
+{
+    beginResetModel();
+    m_disk = disk;
+    m_rows.clear();
+    m_folderCount = 0;
+    m_fileCount = 0;
+    if (disk) {
+        const bool root = folderId == -1;
+        const int folders =
+            root ? engine->rootFoldersCount(disk) : engine->folderFoldersCount(disk, folderId);
+        const int files = root ? engine->rootFilesCount(disk) : engine->folderFilesCount(disk, folderId);
+        m_rows.reserve(qMax(0, folders) + qMax(0, files));
+        if (folders >= 1) {
+            // The range comes from the content file: 64-bit, so a damaged one cannot overflow.
+            const qint64 first = engine->folderFirstFolder(disk, folderId);
+            for (qint64 at = first; at < first + folders && at <= INT_MAX; ++at) {
+                const int id = int(at);
+                // A missing folder, or one whose parent is another folder, is never shown.
+                if (engine->folderAt(disk, id) && engine->folderParent(disk, id) == folderId)
+                    m_rows.append({ItemRoles::FolderRow, id});
+            }
+        }
+        m_folderCount = int(m_rows.size());
+        if (files > 0) {
+            const qint64 first = engine->folderFirstFile(disk, folderId);
+            for (qint64 at = first; at < first + files && at <= INT_MAX; ++at) {
+                const int id = int(at);
+                if (engine->fileAt(disk, id) && engine->fileParent(disk, id) == folderId)
+                    m_rows.append({ItemRoles::FileRow, id});
+            }
+        }
+        m_fileCount = int(m_rows.size()) - m_folderCount;
+    }
+    sortRows();
+    endResetModel();
+}
+
+void DiskContentModel::clear()
+{
+    setLevel(nullptr, -1);
+}
+
+void DiskContentModel::setOrder(bool natural, int column, Qt::SortOrder order)
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QVector<int> rowsBefore;
+    rowsBefore.reserve(before.size());
+    for (const QModelIndex& index : before)
+        rowsBefore.append(m_order.value(index.row(), -1));
+    m_natural = natural;
+    m_column = column;
+    m_sortOrder = order;
+    sortRows();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int at = rowsBefore[i];
+        after.append(at < 0 ? QModelIndex() : index(m_viewRow[at], before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void DiskContentModel::sortRows()
+{
+    const int count = int(m_rows.size());
+    m_order.resize(count);
+    for (int i = 0; i < count; ++i)
+        m_order[i] = i;
+    if (!m_natural && m_disk && m_column != NoteColumn && count > 1) {
+        std::vector<SortKey> keys(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const Row& row = m_rows[i];
+            SortKey& key = keys[size_t(i)];
+            static const QString none;
+            vdEngine::IPersistItem* persist = nullptr;
+            const vdEngine::IViewItem* view = nullptr;
+            if (row.kind == ItemRoles::FolderRow) {
+                vdEngine::IFolderItem* folder = engine->folderAt(m_disk, row.id);
+                persist = folder;
+                view = folder;
+            } else {
+                vdEngine::IFileItem* file = engine->fileAt(m_disk, row.id);
+                persist = file;
+                view = file;
+            }
+            key.name = view ? &view->name() : &none;
+            // Only the key the column needs: a date's conversion costs more than a comparison.
+            if (m_column == SizeColumn) {
+                key.size = persist ? persist->size() : 0;
+            } else if (m_column == ModifiedColumn) {
+                const QDateTime modified = persist ? persist->dateModify() : QDateTime();
+                key.modified = modified.isValid() ? modified.toSecsSinceEpoch() : LLONG_MIN;
+            } else if (m_column == TypeColumn) {
+                key.type = typeText(row, view);
+            }
+        }
+        const int column = m_column;
+        auto less = [&](int x, int y) {
+            const SortKey& a = keys[size_t(x)];
+            const SortKey& b = keys[size_t(y)];
+            switch (column) {
+            case SizeColumn:
+                return a.size < b.size;
+            case ModifiedColumn:
+                return a.modified < b.modified;
+            case TypeColumn: {
+                const int byType = NameOrder::compare(a.type, b.type);
+                return byType != 0 ? byType < 0 : NameOrder::less(*a.name, *b.name);
+            }
+            default:
+                return NameOrder::less(*a.name, *b.name);
+            }
+        };
+        // Folders and files are sorted apart: folders stay on top in both directions.
+        const bool descending = m_sortOrder == Qt::DescendingOrder;
+        auto sortPart = [&](int from, int to) {
+            if (descending)
+                std::stable_sort(m_order.begin() + from, m_order.begin() + to,
+                                 [&](int x, int y) { return less(y, x); });
+            else
+                std::stable_sort(m_order.begin() + from, m_order.begin() + to, less);
+        };
+        sortPart(0, m_folderCount);
+        sortPart(m_folderCount, count);
+    }
+    m_viewRow.resize(count);
+    for (int i = 0; i < count; ++i)
+        m_viewRow[m_order[i]] = i;
+}
+
+DiskContentModel::Row DiskContentModel::rowAt(int row) const
+{
+    if (row < 0 || row >= m_order.size())
+        return {0, -1};
+    return m_rows[m_order[row]];
+}
+
+int DiskContentModel::rowOf(int kind, int id) const
+{
+    // Ids of a kind grow along the natural order, so the row is found by halving.
+    const auto from = kind == ItemRoles::FolderRow ? m_rows.cbegin() : m_rows.cbegin() + m_folderCount;
+    const auto to = kind == ItemRoles::FolderRow ? m_rows.cbegin() + m_folderCount : m_rows.cend();
+    const auto found =
+        std::lower_bound(from, to, id, [](const Row& row, int value) { return row.id < value; });
+    if (found == to || found->id != id || found->kind != kind)
+        return -1;
+    return m_viewRow[int(found - m_rows.cbegin())];
+}
+
+vdEngine::IViewItem* DiskContentModel::itemAt(int row) const
+{
+    const Row at = rowAt(row);
+    if (!m_disk || at.id < 0)
+        return nullptr;
+    if (at.kind == ItemRoles::FolderRow)
+        return engine->folderAt(m_disk, at.id);
+    return engine->fileAt(m_disk, at.id);
+}
+
+void DiskContentModel::refreshRow(int row)
+{
+    if (row >= 0 && row < rowCount())
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+void DiskContentModel::retranslate()
+{
+    m_typeNames.clear();
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+QString DiskContentModel::typeText(const Row& row, const vdEngine::IViewItem* item) const
+{
+    if (row.kind == ItemRoles::FolderRow)
+        return tr("Folder", "Папка");
+    const QString key = item ? extensionKey(item->name()) : QString();
+    if (key.isEmpty())
+        return tr("File", "Файл");
+    const auto found = m_typeNames.constFind(key);
+    if (found != m_typeNames.constEnd())
+        return found.value();
+    static const QMimeDatabase mimeDatabase;
+    // Known by the extension alone: no file is touched.
+    const QMimeType type =
+        mimeDatabase.mimeTypeForFile(QStringLiteral("x.") + key, QMimeDatabase::MatchExtension);
+    const QString text = type.isDefault() || type.comment().isEmpty()
+                             ? tr("%1 file", "Файл %1").arg(key.toUpper())
+                             : type.comment();
+    m_typeNames.insert(key, text);
+    return text;
+}
+
+QModelIndex DiskContentModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || row >= m_order.size() || column < 0 || column >= ColumnCount)
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
+QModelIndex DiskContentModel::parent(const QModelIndex&) const
+{
+    return QModelIndex();
+}
+
+int DiskContentModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_order.size());
+}
+
+int DiskContentModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant DiskContentModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_order.size())
+        return QVariant();
+    const Row& row = m_rows[m_order[index.row()]];
+    const int column = index.column();
+    if (column == NameColumn && role == ItemRoles::Kind)
+        return row.kind;
+    if (column == NameColumn && role == ItemRoles::Value)
+        return row.id;
+    if (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::ToolTipRole &&
+        role != Qt::AccessibleTextRole && role != Qt::TextAlignmentRole)
+        return QVariant();
+    if (role == Qt::TextAlignmentRole)
+        return column == SizeColumn ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    vdEngine::IViewItem* item = itemAt(index.row());
+    if (!item)
+        return QVariant();
+    const auto* persist =
+        row.kind == ItemRoles::FolderRow
+            ? static_cast<const vdEngine::IPersistItem*>(static_cast<vdEngine::IFolderItem*>(item))
+            : static_cast<const vdEngine::IPersistItem*>(static_cast<vdEngine::IFileItem*>(item));
+    switch (column) {
+    case NameColumn:
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return item->name();
+        if (role == Qt::DecorationRole)
+            return row.kind == ItemRoles::FolderRow ? (icons.folder ? *icons.folder : QIcon())
+                                                    : fileIcon(item->name());
+        return QVariant();
+    case NoteColumn:
+        if (item->note().isEmpty())
+            return QVariant();
+        if (role == Qt::DecorationRole)
+            return icons.note16 ? *icons.note16 : QIcon();
+        if (role == Qt::ToolTipRole)
+            return notePreview(item->note());
+        if (role == Qt::AccessibleTextRole)
+            return tr("Note: %1", "Заметка: %1").arg(notePreview(item->note()));
+        return QVariant();
+    case SizeColumn:
+        return role == Qt::DisplayRole || role == Qt::AccessibleTextRole ? vdEngine::sizeText(persist->size())
+                                                                         : QVariant();
+    case ModifiedColumn:
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+            return QVariant();
+        return persist->dateModify().isValid()
+                   ? QLocale().toString(persist->dateModify(), QLocale::ShortFormat)
+                   : QString();
+    case TypeColumn:
+        return role == Qt::DisplayRole || role == Qt::AccessibleTextRole ? typeText(row, item) : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant DiskContentModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return QVariant();
+    if (role == Qt::TextAlignmentRole)
+        return section == SizeColumn ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+        return QVariant();
+    switch (section) {
+    case NameColumn:
+        return tr("Name", "Имя");
+    case NoteColumn:
+        // No title on screen (the column is as narrow as its icon); a screen reader reads one.
+        return role == Qt::AccessibleTextRole ? tr("Note", "Заметка") : QString();
+    case SizeColumn:
+        return tr("Size", "Размер");
+    case ModifiedColumn:
+        return tr("Modified", "Изменён");
+    case TypeColumn:
+        return tr("Type", "Тип");
+    default:
+        return QVariant();
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QVector>
+
+namespace vdEngine {
+class IDiskItem;
+class IViewItem;
+} // namespace vdEngine
+
+// The rows of the disk page: the folders, then the files of one level of a disk. A row holds only
+// its kind and id; what it shows is read from the engine when the view asks, so a level of a million
+// files costs what its visible rows cost. The order in force (natural, or a column ascending or
+// descending) keeps folders above files. GUI thread only.
+class DiskContentModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    enum Column
+    {
+        NameColumn = 0,
+        NoteColumn = 1,
+        SizeColumn = 2,
+        ModifiedColumn = 3,
+        TypeColumn = 4,
+        ColumnCount = 5,
+    };
+
+    struct Row
+    {
+        int kind; // ItemRoles::FolderRow or ItemRoles::FileRow
+        int id;
+    };
+
+    explicit DiskContentModel(QObject* parent = nullptr);
+
+    // Reads the level (-1: the disk's root) and shows it in the order in force. Rows whose item is
+    // missing or belongs to another folder (a damaged content file) are left out.
+    void setLevel(vdEngine::IDiskItem* disk, int folderId);
+    void clear();
+    // The order in force: natural (the engine's order) when `natural`, else the column in `order`.
+    void setOrder(bool natural, int column, Qt::SortOrder order);
+
+    int folderCount() const { return m_folderCount; }
+    int fileCount() const { return m_fileCount; }
+    Row rowAt(int row) const;
+    // The view row of a folder or file; -1 when the level has none.
+    int rowOf(int kind, int id) const;
+    // The folder or file of a view row; null when it cannot be read.
+    vdEngine::IViewItem* itemAt(int row) const;
+    // After a row's note changed.
+    void refreshRow(int row);
+    // Header titles and type names in the interface language of the moment.
+    void retranslate();
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    // Puts m_order into the order in force.
+    void sortRows();
+    QString typeText(const Row& row, const vdEngine::IViewItem* item) const;
+
+    vdEngine::IDiskItem* m_disk = nullptr;
+    QVector<Row> m_rows;    // natural order: folders, then files, as the engine gives them
+    QVector<int> m_order;   // view row -> index into m_rows
+    QVector<int> m_viewRow; // index into m_rows -> view row
+    int m_folderCount = 0;
+    int m_fileCount = 0;
+    bool m_natural = true;
+    int m_column = NameColumn;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    mutable QHash<QString, QString> m_typeNames; // by extension key, in the current language
+};

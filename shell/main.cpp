@@ -21,6 +21,7 @@ int main(int argc, char* argv[])
         return CommandLine().run(arguments, QCoreApplication::applicationDirPath());
     }
     QApplication app(argc, argv);
+    nameApplication();
     if (prepareStart(QCoreApplication::applicationDirPath()) != 0)
         return 1;
     MainWindow window;

@@ -1661,29 +1661,9 @@ Commands:
       <translation>Слежение за дисководами выключено: события устройств системы недоступны</translation>
     </message>
     <message>
-      <source>File</source>
-      <comment>Файл</comment>
-      <translation>Файл</translation>
-    </message>
-    <message>
       <source>Navigation</source>
       <comment>Навигация</comment>
       <translation>Навигация</translation>
-    </message>
-    <message>
-      <source>Data</source>
-      <comment>Данные</comment>
-      <translation>Данные</translation>
-    </message>
-    <message>
-      <source>Language</source>
-      <comment>Язык</comment>
-      <translation>Язык</translation>
-    </message>
-    <message>
-      <source>Help</source>
-      <comment>Помощь</comment>
-      <translation>Помощь</translation>
     </message>
     <message>
       <source>Import</source>
@@ -1776,16 +1756,6 @@ Commands:
       <translation>Мои Диски</translation>
     </message>
     <message>
-      <source>Delete Group?</source>
-      <comment>Удалить Группу?</comment>
-      <translation>Удалить Группу?</translation>
-    </message>
-    <message>
-      <source>Delete Disk?</source>
-      <comment>Удалить Диск?</comment>
-      <translation>Удалить Диск?</translation>
-    </message>
-    <message>
       <source>The disk "%1" could not be deleted.</source>
       <comment>Диск "%1" не удалось удалить.</comment>
       <translation>Диск "%1" не удалось удалить.</translation>
@@ -1851,26 +1821,6 @@ Commands:
       <translation>Экспорт в CSV</translation>
     </message>
     <message>
-      <source>Folder...</source>
-      <comment>Папка...</comment>
-      <translation>Папка...</translation>
-    </message>
-    <message>
-      <source>Folder with Sub-folders...</source>
-      <comment>Папка с подпапками...</comment>
-      <translation>Папка с подпапками...</translation>
-    </message>
-    <message>
-      <source>Whole Disk...</source>
-      <comment>Весь диск...</comment>
-      <translation>Весь диск...</translation>
-    </message>
-    <message>
-      <source>Search Results...</source>
-      <comment>Результаты поиска...</comment>
-      <translation>Результаты поиска...</translation>
-    </message>
-    <message>
       <source>Search results</source>
       <comment>Результаты поиска</comment>
       <translation>Результаты поиска</translation>
@@ -1909,6 +1859,169 @@ Commands:
       <source>The settings cannot be saved in %1: the language chosen holds until the program ends</source>
       <comment>Настройки не удаётся сохранить в %1: выбранный язык действует до конца работы программы</comment>
       <translation>Настройки не удаётся сохранить в %1: выбранный язык действует до конца работы программы</translation>
+    </message>
+    <message>
+      <source>Delete the group "%1" from the catalogue?
+Disks in it: %2 (%3).</source>
+      <comment>Удалить из каталога группу "%1"?
+Дисков в ней: %2 (%3).</comment>
+      <translation>Удалить из каталога группу "%1"?
+Дисков в ней: %2 (%3).</translation>
+    </message>
+    <message>
+      <source>Delete the disk "%1" (%2) from the catalogue?</source>
+      <comment>Удалить из каталога диск "%1" (%2)?</comment>
+      <translation>Удалить из каталога диск "%1" (%2)?</translation>
+    </message>
+    <message>
+      <source>&amp;Export to CSV</source>
+      <comment>&amp;Экспорт в CSV</comment>
+      <translation>&amp;Экспорт в CSV</translation>
+    </message>
+    <message>
+      <source>&amp;Folder...</source>
+      <comment>&amp;Папка...</comment>
+      <translation>&amp;Папка...</translation>
+    </message>
+    <message>
+      <source>Folder with &amp;Sub-folders...</source>
+      <comment>Папка с п&amp;одпапками...</comment>
+      <translation>Папка с п&amp;одпапками...</translation>
+    </message>
+    <message>
+      <source>&amp;Whole Disk...</source>
+      <comment>&amp;Весь диск...</comment>
+      <translation>&amp;Весь диск...</translation>
+    </message>
+    <message>
+      <source>Search &amp;Results...</source>
+      <comment>&amp;Результаты поиска...</comment>
+      <translation>&amp;Результаты поиска...</translation>
+    </message>
+    <message>
+      <source>&amp;File</source>
+      <comment>&amp;Файл</comment>
+      <translation>&amp;Файл</translation>
+    </message>
+    <message>
+      <source>&amp;Navigation</source>
+      <comment>&amp;Навигация</comment>
+      <translation>&amp;Навигация</translation>
+    </message>
+    <message>
+      <source>&amp;Data</source>
+      <comment>&amp;Данные</comment>
+      <translation>&amp;Данные</translation>
+    </message>
+    <message>
+      <source>&amp;Language</source>
+      <comment>&amp;Язык</comment>
+      <translation>&amp;Язык</translation>
+    </message>
+    <message>
+      <source>&amp;Help</source>
+      <comment>&amp;Помощь</comment>
+      <translation>&amp;Помощь</translation>
+    </message>
+    <message>
+      <source>Reload</source>
+      <comment>Обновить</comment>
+      <translation>Обновить</translation>
+    </message>
+    <message>
+      <source>&amp;Import</source>
+      <comment>&amp;Импорт</comment>
+      <translation>&amp;Импорт</translation>
+    </message>
+    <message>
+      <source>E&amp;xit</source>
+      <comment>В&amp;ыход</comment>
+      <translation>В&amp;ыход</translation>
+    </message>
+    <message>
+      <source>&amp;Back</source>
+      <comment>&amp;Назад</comment>
+      <translation>&amp;Назад</translation>
+    </message>
+    <message>
+      <source>&amp;Forward</source>
+      <comment>&amp;Вперед</comment>
+      <translation>&amp;Вперед</translation>
+    </message>
+    <message>
+      <source>To &amp;search</source>
+      <comment>К &amp;поиску</comment>
+      <translation>К &amp;поиску</translation>
+    </message>
+    <message>
+      <source>New &amp;Group</source>
+      <comment>Новая &amp;Группа</comment>
+      <translation>Новая &amp;Группа</translation>
+    </message>
+    <message>
+      <source>New &amp;Disk</source>
+      <comment>Новый &amp;Диск</comment>
+      <translation>Новый &amp;Диск</translation>
+    </message>
+    <message>
+      <source>&amp;Add some Disks</source>
+      <comment>Добавить &amp;несколько Дисков</comment>
+      <translation>Добавить &amp;несколько Дисков</translation>
+    </message>
+    <message>
+      <source>&amp;Move</source>
+      <comment>П&amp;еренести</comment>
+      <translation>П&amp;еренести</translation>
+    </message>
+    <message>
+      <source>De&amp;lete</source>
+      <comment>&amp;Удалить</comment>
+      <translation>&amp;Удалить</translation>
+    </message>
+    <message>
+      <source>&amp;Note</source>
+      <comment>&amp;Заметки</comment>
+      <translation>&amp;Заметки</translation>
+    </message>
+    <message>
+      <source>&amp;Property</source>
+      <comment>&amp;Свойства</comment>
+      <translation>&amp;Свойства</translation>
+    </message>
+    <message>
+      <source>&amp;English</source>
+      <comment>&amp;English</comment>
+      <translation>&amp;English</translation>
+    </message>
+    <message>
+      <source>&amp;Русский</source>
+      <comment>&amp;Русский</comment>
+      <translation>&amp;Русский</translation>
+    </message>
+    <message>
+      <source>&amp;About</source>
+      <comment>&amp;О программе</comment>
+      <translation>&amp;О программе</translation>
+    </message>
+    <message>
+      <source>&amp;Reload</source>
+      <comment>&amp;Обновить</comment>
+      <translation>&amp;Обновить</translation>
+    </message>
+    <message>
+      <source>Tool Bar</source>
+      <comment>Панель инструментов</comment>
+      <translation>Панель инструментов</translation>
+    </message>
+    <message>
+      <source>More Commands</source>
+      <comment>Другие команды</comment>
+      <translation>Другие команды</translation>
+    </message>
+    <message>
+      <source>The catalogue was changed by another program and has been read again</source>
+      <comment>Каталог изменён другой программой и прочитан заново</comment>
+      <translation>Каталог изменён другой программой и прочитан заново</translation>
     </message>
   </context>
   <context>
@@ -2053,17 +2166,6 @@ Commands:
   <context>
     <name>Startup</name>
     <message>
-      <source>Verdalo keeps its catalogue in a data folder, and none is set up yet.
-
-Create the data folder %1?</source>
-      <comment>Verdalo хранит каталог в папке данных, а она ещё не задана.
-
-Создать папку данных %1?</comment>
-      <translation>Verdalo хранит каталог в папке данных, а она ещё не задана.
-
-Создать папку данных %1?</translation>
-    </message>
-    <message>
       <source>Could not create %1.</source>
       <comment>Не удалось создать %1.</comment>
       <translation>Не удалось создать %1.</translation>
@@ -2127,6 +2229,43 @@ Create the data folder %1?</source>
       <source>The catalogue file %1 is missing or empty: it holds no catalogue.</source>
       <comment>Файл каталога %1 отсутствует или пуст: каталога в нём нет.</comment>
       <translation>Файл каталога %1 отсутствует или пуст: каталога в нём нет.</translation>
+    </message>
+    <message>
+      <source>Choose the Data Folder</source>
+      <comment>Выбор папки данных</comment>
+      <translation>Выбор папки данных</translation>
+    </message>
+    <message>
+      <source>Verdalo keeps its catalogue in a data folder, and none is set up yet.
+
+Create the data folder %1?
+
+Quit leaves everything as it is: nothing is created, and Verdalo asks again at its next start.</source>
+      <comment>Verdalo хранит каталог в папке данных, а она ещё не задана.
+
+Создать папку данных %1?
+
+Выход оставляет всё как есть: ничего не создаётся, и Verdalo спросит снова при следующем запуске.</comment>
+      <translation>Verdalo хранит каталог в папке данных, а она ещё не задана.
+
+Создать папку данных %1?
+
+Выход оставляет всё как есть: ничего не создаётся, и Verdalo спросит снова при следующем запуске.</translation>
+    </message>
+    <message>
+      <source>&amp;Create</source>
+      <comment>&amp;Создать</comment>
+      <translation>&amp;Создать</translation>
+    </message>
+    <message>
+      <source>&amp;Quit</source>
+      <comment>&amp;Выход</comment>
+      <translation>&amp;Выход</translation>
+    </message>
+    <message>
+      <source>C&amp;hoose Another Folder…</source>
+      <comment>&amp;Другая папка…</comment>
+      <translation>&amp;Другая папка…</translation>
     </message>
   </context>
   <context>

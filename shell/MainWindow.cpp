@@ -105,6 +105,8 @@ MainWindow::MainWindow(const DriveSource& drives, QWidget* parent) : QMainWindow
     setWindowTitle(QStringLiteral("Verdalo"));
 
     buildFixedRows();
+    // Showing the start row is no step the user took: the history starts empty.
+    m_history = NavigationHistory();
     applyCommandEnablement();
 
     startDriveTracking(drives);
@@ -116,7 +118,7 @@ MainWindow::MainWindow(const DriveSource& drives, QWidget* parent) : QMainWindow
     m_appTranslator = new QTranslator(this);
     setLanguage(uiLanguage);
 
-    // The menus carry no mnemonics; F10 opens the menu bar from the keyboard.
+    // F10 opens the menu bar from the keyboard, as Alt with a menu's letter does.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(menuKey, &QShortcut::activated, this, [this] {
         menuBar()->setActiveAction(m_menus.value(0) ? m_menus.value(0)->menuAction() : nullptr);
@@ -128,6 +130,8 @@ MainWindow::MainWindow(const DriveSource& drives, QWidget* parent) : QMainWindow
                "Слежение за дисководами выключено: события устройств системы недоступны"),
             trackingNoticeMs);
     announceCatalogState();
+    restoreLayout();
+    startCatalogueWatch();
 }
 
 void MainWindow::announceCatalogState()
@@ -227,6 +231,7 @@ void MainWindow::openDisk(vdEngine::IDiskItem* disk)
     switchPage(4);
     selectDiskInTree(disk);
     m_diskPage->showDiskContent(disk, -1, nullptr);
+    recordPlace({disk, HistoryEntry::Disk, 0});
 }
 
 void MainWindow::openFolder(vdEngine::IDiskItem* disk, vdEngine::IFolderItem* folder)
@@ -236,6 +241,7 @@ void MainWindow::openFolder(vdEngine::IDiskItem* disk, vdEngine::IFolderItem* fo
     switchPage(4);
     selectDiskInTree(disk);
     m_diskPage->showDiskContent(disk, engine->folderParent(disk, folder->id()), folder);
+    recordPlace({disk, HistoryEntry::Folder, folder->id()});
 }
 
 void MainWindow::openFile(vdEngine::IDiskItem* disk, vdEngine::IFileItem* file)
@@ -245,6 +251,7 @@ void MainWindow::openFile(vdEngine::IDiskItem* disk, vdEngine::IFileItem* file)
     switchPage(4);
     selectDiskInTree(disk);
     m_diskPage->showDiskContent(disk, engine->fileParent(disk, file->id()), file);
+    recordPlace({disk, HistoryEntry::File, file->id()});
 }
 
 QTreeWidget* MainWindow::navigationTree()
@@ -405,6 +412,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // The search or the comparison walks the catalogue on its own thread: it must end before the
     // window and then the application are torn down.
     stopWorkers();
+    // Nowhere to say so once the window is gone: a layout that cannot be written is simply not kept.
+    (void)saveLayout();
     QMainWindow::closeEvent(event);
 }
 

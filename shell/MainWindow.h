@@ -8,6 +8,8 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QSet>
+#include <QStringList>
 #include <QTranslator>
 
 #include <array>
@@ -63,6 +65,7 @@ public:
         LangEng,
         LangRus,
         About,
+        Reload,
         CommandCount
     };
 
@@ -195,6 +198,18 @@ public:
     QString headerTitle() const;
     QString statusText() const;
 
+    // The layout in the settings file: size and place, splitter, the lists' columns, the expanded
+    // groups. Saved when the window closes, restored when it is made; false when it was not written.
+    bool saveLayout() const;
+    void restoreLayout();
+
+    // Makes the tree and the pages anew over a fresh catalogue object and engine (another process
+    // changed the file), keeping the group, disk, folder and row shown. The history starts afresh;
+    // search and comparison results go with their pages.
+    void reloadCatalogue();
+    // How many times the catalogue was read again (for tests).
+    int reloadCount() const { return m_reloads; }
+
 signals:
     void sigLoadMedia();
     void sigEjectMedia();
@@ -215,6 +230,8 @@ private slots:
     void onCommand_langEng();
     void onCommand_langRus();
     void onCommand_about();
+    // Reads the catalogue again from its file, keeping the place shown.
+    void onCommand_reload();
     // Asks for the file in a save dialog, then exportToCsv.
     void onCommand_export(ExportScope scope);
     void on_activateItem(const QModelIndex& index);
@@ -238,6 +255,7 @@ private:
     void buildMenus();
     void buildExportMenu(QMenu* file);
     void retranslateExportMenu();
+    void nameOverflowButtons();
     void buildFixedRows();
     void startDriveTracking(const DriveSource& drives);
     // Sets the state of every listed entry of the drive; false when the drive is not listed.
@@ -279,7 +297,10 @@ private:
     // The tree row of a disk chosen on the group page, made when its group row was never filled;
     // null when there is none.
     QTreeWidgetItem* groupPageDiskRow(vdEngine::IDiskItem* disk);
-    bool confirmDelete(bool group);
+    // The delete question names the item and what goes with it; No is the default answer.
+    bool confirmDeleteGroup(vdEngine::IGroupItem* group);
+    bool confirmDeleteDisk(vdEngine::IDiskItem* disk);
+    bool confirmDelete(const QString& text);
     void deleteGroupRow(QTreeWidgetItem* row);
     void deleteDiskRow(QTreeWidgetItem* row);
     void forgetDeletedDisks(const QList<vdEngine::IDiskItem*>& disks);
@@ -297,6 +318,35 @@ private:
     int runDiskPropertyDialog(QTreeWidgetItem* row, vdEngine::IDiskItem* disk);
     void runAboutDialog();
 
+    void collectExpandedGroups(QTreeWidgetItem* row, QStringList* ids) const;
+    void expandGroups(QTreeWidgetItem* row, const QSet<QString>& ids);
+    // Shrinks the window to the screen's free area when it does not fit (a large scale).
+    void fitToScreen();
+
+    // The live catalogue: the watch of the file, and the place shown kept by ids across a reload.
+    struct SavedPlace
+    {
+        int kind = 0;        // of the tree's current row
+        int fixedRow = -1;   // start, search, saved files, My Disks
+        QList<int> groupIds; // top-down to the group row, or to the disk row's group
+        int diskId = -1;
+        int folderId = -1; // the disk page's folder
+        int selectedKind = 0;
+        int selectedId = 0;
+    };
+    void startCatalogueWatch();
+    void onCatalogueChanged();
+    SavedPlace capturePlace();
+    QTreeWidgetItem* rowForPlace(const SavedPlace& place);
+    void restorePlace(const SavedPlace& place);
+
+    // History: records a place unless an entry is being shown; the row's place for a tree row.
+    void recordPlace(const HistoryEntry& entry);
+    void recordRow(QTreeWidgetItem* row);
+    void updateHistoryCommands();
+    // The group's row, its path filled and expanded; null when it has none.
+    QTreeWidgetItem* groupRow(vdEngine::IGroupItem* group);
+
     // Cancels the search and the comparison and waits for their threads.
     void stopWorkers();
 
@@ -312,6 +362,10 @@ private:
     bool m_treeExpandGuard = false;
     bool m_treeSelectGuard = false;
     NavigationHistory m_history;
+    bool m_showingHistory = false;
+    class CatalogueWatch* m_catalogueWatch = nullptr;
+    class QTimer* m_reloadRetry = nullptr;
+    int m_reloads = 0;
     bool m_readOnly = false;
     QLabel* m_readOnlyLabel = nullptr;
 
@@ -325,6 +379,7 @@ private:
     class QSplitter* m_splitter = nullptr;
     CMyItemDelegate* m_delegate = nullptr;
     QLabel* m_statusLabel = nullptr;
+    class QToolBar* m_toolBar = nullptr;
     QLabel* m_headerPicture = nullptr;
     QLabel* m_headerTitle = nullptr;
     QTreeWidgetItem* m_startRow = nullptr;

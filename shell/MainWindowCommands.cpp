@@ -11,6 +11,7 @@
 #include "dialogs/CNewGroupDlg.h"
 #include "dialogs/CNoteEditDlg.h"
 #include "engine/IEngine.h"
+#include "engine/SizeText.h"
 #include "uikit/AppCatalog.h"
 #include "uikit/CNavigationTree.h"
 #include "uikit/IconSet.h"
@@ -24,6 +25,8 @@
 #include <QMenu>
 #include <QMessageBox>
 
+#include <memory>
+
 using vdEngine::IDiskItem;
 using vdEngine::IGroupItem;
 
@@ -36,10 +39,12 @@ void MainWindow::onChange_navigationItem(QTreeWidgetItem* current, QTreeWidgetIt
 {
     if (!current)
         return;
-    m_headerPicture->setPixmap(current->icon(0).pixmap(16, 16));
+    // At the screen's own pixel ratio, so a scaled display draws the double-size picture sharp.
+    m_headerPicture->setPixmap(current->icon(0).pixmap(QSize(16, 16), devicePixelRatioF()));
     m_headerTitle->setText(current->text(0));
     if (m_treeSelectGuard || current == previous)
         return;
+    recordRow(current);
     switch (itemKind(current)) {
     case ItemRoles::GroupRow:
         switchPage(3);
@@ -134,6 +139,7 @@ void MainWindow::onCommand_find()
     switchPage(1);
     m_tree->scrollToItem(m_searchRow);
     makeCurrentGuarded(m_searchRow);
+    recordPlace({nullptr, HistoryEntry::Page, 1});
 }
 
 void MainWindow::onCommand_langEng()
@@ -204,11 +210,50 @@ QTreeWidgetItem* MainWindow::groupPageDiskRow(IDiskItem* disk)
     return findChildRow(groupRow, disk);
 }
 
-bool MainWindow::confirmDelete(bool group)
+namespace {
+
+// The disks of the group and of every group below it, and their bytes.
+void addGroupTotals(IGroupItem* group, int* disks, qint64* bytes)
 {
-    const QString text = group ? tr("Delete Group?", "Удалить Группу?") : tr("Delete Disk?", "Удалить Диск?");
-    return QMessageBox::question(this, QString(), text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    std::unique_ptr<vdEngine::Iterator<IDiskItem>> diskRows(engine->diskIterator(group));
+    for (diskRows->first(); diskRows->isValid(); diskRows->next()) {
+        ++*disks;
+        *bytes += diskRows->current()->size();
+    }
+    std::unique_ptr<vdEngine::Iterator<IGroupItem>> groupRows(engine->groupIterator(group));
+    for (groupRows->first(); groupRows->isValid(); groupRows->next())
+        addGroupTotals(groupRows->current(), disks, bytes);
+}
+
+} // namespace
+
+bool MainWindow::confirmDeleteGroup(IGroupItem* group)
+{
+    int disks = 0;
+    qint64 bytes = 0;
+    addGroupTotals(group, &disks, &bytes);
+    return confirmDelete(tr("Delete the group \"%1\" from the catalogue?\nDisks in it: %2 (%3).",
+                            "Удалить из каталога группу \"%1\"?\nДисков в ней: %2 (%3).")
+                             .arg(group->name())
+                             .arg(disks)
+                             .arg(vdEngine::sizeText(bytes)));
+}
+
+bool MainWindow::confirmDeleteDisk(IDiskItem* disk)
+{
+    return confirmDelete(
+        tr("Delete the disk \"%1\" (%2) from the catalogue?", "Удалить из каталога диск \"%1\" (%2)?")
+            .arg(disk->name(), disk->sizeText()));
+}
+
+bool MainWindow::confirmDelete(const QString& text)
+{
+    // A slip of Enter or of the Delete key must not delete anything.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Verdalo"), text,
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void MainWindow::onCommand_delete()
@@ -216,10 +261,10 @@ void MainWindow::onCommand_delete()
     if (treeHasFocus()) {
         QTreeWidgetItem* row = treeCurrentRow();
         if (itemKind(row) == ItemRoles::GroupRow) {
-            if (confirmDelete(true))
+            if (confirmDeleteGroup(itemGroup(row)))
                 deleteGroupRow(row);
         } else if (itemKind(row) == ItemRoles::DiskRow) {
-            if (confirmDelete(false))
+            if (confirmDeleteDisk(itemDisk(row)))
                 deleteDiskRow(row);
         }
         return;
@@ -227,7 +272,7 @@ void MainWindow::onCommand_delete()
     if (m_currentPage != 3)
         return;
     IDiskItem* disk = m_groupPage->currentDisk();
-    if (!disk || !confirmDelete(false))
+    if (!disk || !confirmDeleteDisk(disk))
         return;
     QTreeWidgetItem* diskRow = groupPageDiskRow(disk);
     if (!engine->deleteDisk(disk)) {
@@ -243,12 +288,21 @@ void MainWindow::onCommand_delete()
 void MainWindow::deleteGroupRow(QTreeWidgetItem* row)
 {
     IGroupItem* group = itemGroup(row);
+    // The group and every group below it leave the history with it.
+    QList<IGroupItem*> groups{group};
+    for (int i = 0; i < groups.size(); ++i) {
+        std::unique_ptr<vdEngine::Iterator<IGroupItem>> children(engine->groupIterator(groups[i]));
+        for (children->first(); children->isValid(); children->next())
+            groups.append(children->current());
+    }
     QList<IDiskItem*> removed;
     if (!engine->deleteGroup(group, &removed)) {
         warnNotSaved(tr("The group \"%1\" could not be deleted.", "Группу \"%1\" не удалось удалить.")
                          .arg(group->name()));
         return;
     }
+    m_history.dropGroups(groups);
+    updateHistoryCommands();
     // The tree makes another row current; the navigation handler shows it as usual.
     delete row;
     forgetDeletedDisks(removed);
@@ -275,9 +329,7 @@ void MainWindow::forgetDeletedDisks(const QList<IDiskItem*>& disks)
     m_groupPage->forgetDisks(disks);
     m_diskPage->forgetDisks(disks);
     m_history.dropDisks(disks);
-    m_requested[Back] = m_history.canGoBack();
-    m_requested[Forward] = m_history.canGoForward();
-    applyCommandEnablement();
+    updateHistoryCommands();
 }
 
 void MainWindow::onCommand_note()

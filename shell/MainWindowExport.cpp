@@ -55,11 +55,11 @@ void MainWindow::buildExportMenu(QMenu* file)
 
 void MainWindow::retranslateExportMenu()
 {
-    m_exportMenu->setTitle(tr("Export to CSV", "Экспорт в CSV"));
-    m_exportActions[ExportFolder]->setText(tr("Folder...", "Папка..."));
-    m_exportActions[ExportFolderTree]->setText(tr("Folder with Sub-folders...", "Папка с подпапками..."));
-    m_exportActions[ExportDisk]->setText(tr("Whole Disk...", "Весь диск..."));
-    m_exportActions[ExportSearchResults]->setText(tr("Search Results...", "Результаты поиска..."));
+    m_exportMenu->setTitle(tr("&Export to CSV", "&Экспорт в CSV"));
+    m_exportActions[ExportFolder]->setText(tr("&Folder...", "&Папка..."));
+    m_exportActions[ExportFolderTree]->setText(tr("Folder with &Sub-folders...", "Папка с п&одпапками..."));
+    m_exportActions[ExportDisk]->setText(tr("&Whole Disk...", "&Весь диск..."));
+    m_exportActions[ExportSearchResults]->setText(tr("Search &Results...", "&Результаты поиска..."));
 }
 
 bool MainWindow::canExport(ExportScope scope) const

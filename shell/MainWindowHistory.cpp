@@ -1,9 +1,14 @@
-// Back and Forward over the places the disk page showed.
+// Back and Forward over the places the window showed: fixed pages, groups, disks, folders, files.
 #include "shell/MainWindow.h"
 
 #include "engine/IEngine.h"
 #include "uikit/AppCatalog.h"
+#include "uikit/CNavigationTree.h"
+#include "uikit/ItemRoles.h"
 #include "views/CDiskPage.h"
+#include "views/CGroupPage.h"
+
+#include <memory>
 
 void MainWindow::addHistory(QTreeWidgetItem* row)
 {
@@ -18,9 +23,44 @@ void MainWindow::addHistoryEntry(int kind, int value)
     vdEngine::IDiskItem* disk = m_diskPage->currentDisk();
     if (!disk)
         return;
-    m_history.record({disk, kind, value});
-    m_requested[Forward] = false;
+    recordPlace({disk, kind, value});
+}
+
+void MainWindow::recordPlace(const HistoryEntry& entry)
+{
+    // Showing an entry must not record it again; nor may anything the showing sets off.
+    if (m_showingHistory)
+        return;
+    // The first place left is where Back returns to from the first place visited: the start page.
+    if (m_history.isEmpty() && !(entry.kind == HistoryEntry::Page && entry.value == 0))
+        m_history.record({nullptr, HistoryEntry::Page, 0});
+    m_history.record(entry);
+    updateHistoryCommands();
+}
+
+void MainWindow::recordRow(QTreeWidgetItem* row)
+{
+    switch (itemKind(row)) {
+    case ItemRoles::GroupRow:
+        recordPlace({nullptr, HistoryEntry::Group, 0, itemGroup(row)});
+        break;
+    case ItemRoles::DiskRow:
+        recordPlace({itemDisk(row), HistoryEntry::Disk, 0});
+        break;
+    case ItemRoles::FixedRow: {
+        const int page = row == m_startRow ? 0 : row == m_searchRow ? 1 : row == m_savedFilesRow ? 2 : 3;
+        recordPlace({nullptr, HistoryEntry::Page, page});
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MainWindow::updateHistoryCommands()
+{
     m_requested[Back] = m_history.canGoBack();
+    m_requested[Forward] = m_history.canGoForward();
     applyCommandEnablement();
 }
 
@@ -29,9 +69,7 @@ void MainWindow::onCommand_back()
     if (!m_history.back())
         return;
     showHistoryEntry();
-    m_requested[Forward] = true;
-    m_requested[Back] = m_history.canGoBack();
-    applyCommandEnablement();
+    updateHistoryCommands();
 }
 
 void MainWindow::onCommand_forward()
@@ -39,31 +77,64 @@ void MainWindow::onCommand_forward()
     if (!m_history.forward())
         return;
     showHistoryEntry();
-    m_requested[Forward] = m_history.canGoForward();
-    m_requested[Back] = true;
-    applyCommandEnablement();
+    updateHistoryCommands();
+}
+
+QTreeWidgetItem* MainWindow::groupRow(vdEngine::IGroupItem* group)
+{
+    QVector<vdEngine::IGroupItem*> path;
+    engine->groupPath(group, path);
+    QTreeWidgetItem* parentRow = revealPath(path);
+    return parentRow ? findChildRow(parentRow, group) : nullptr;
 }
 
 void MainWindow::showHistoryEntry()
 {
     const HistoryEntry* entry = m_history.current();
-    if (!entry || !entry->disk || engine->isDiskRemoved(entry->disk))
+    if (!entry)
         return;
-    vdEngine::IDiskItem* disk = entry->disk;
+    m_showingHistory = true;
+    const HistoryEntry shown = *entry;
+    if (shown.kind == HistoryEntry::Page || shown.kind == HistoryEntry::Group) {
+        QTreeWidgetItem* row = nullptr;
+        if (shown.kind == HistoryEntry::Group)
+            row = groupRow(shown.group);
+        else
+            row = QList<QTreeWidgetItem*>{m_startRow, m_searchRow, m_savedFilesRow, m_myDisksRow}.value(
+                shown.value);
+        if (row) {
+            m_tree->scrollToItem(row);
+            // The navigation handler shows the row's page as a click would; a row that is current
+            // already (its page left through a hit or a link) is shown here.
+            if (m_tree->currentItem() != row)
+                m_tree->setCurrentItem(row);
+            else
+                onChange_navigationItem(row, nullptr);
+        }
+        m_showingHistory = false;
+        return;
+    }
+    vdEngine::IDiskItem* disk = shown.disk;
+    if (!disk || engine->isDiskRemoved(disk)) {
+        m_showingHistory = false;
+        return;
+    }
     if (m_currentPage != 4) {
         switchPage(4);
         selectDiskInTree(disk);
-    } else if (m_diskPage->currentDisk() != disk) {
+    } else if (m_diskPage->currentDisk() != disk || m_tree->currentItem() == nullptr ||
+               itemDisk(m_tree->currentItem()) != disk) {
         selectDiskInTree(disk);
     }
     int parentId = -1;
     vdEngine::IViewItem* item = nullptr;
-    if (entry->kind == 3) {
-        parentId = engine->folderParent(disk, entry->value);
-        item = engine->folderAt(disk, entry->value);
-    } else if (entry->kind == 4) {
-        parentId = engine->fileParent(disk, entry->value);
-        item = engine->fileAt(disk, entry->value);
+    if (shown.kind == HistoryEntry::Folder) {
+        parentId = engine->folderParent(disk, shown.value);
+        item = engine->folderAt(disk, shown.value);
+    } else if (shown.kind == HistoryEntry::File) {
+        parentId = engine->fileParent(disk, shown.value);
+        item = engine->fileAt(disk, shown.value);
     }
     m_diskPage->showDiskContent(disk, parentId, item);
+    m_showingHistory = false;
 }

@@ -105,6 +105,7 @@ QToolButton* MainWindow::addToolButton(QToolBar* bar, Command command, QIcon* ic
 void MainWindow::buildToolBar()
 {
     QToolBar* bar = addToolBar(QString());
+    m_toolBar = bar;
     bar->setObjectName(QStringLiteral("mainToolBar"));
     bar->setMovable(false);
     bar->setFloatable(false);
@@ -143,6 +144,8 @@ void MainWindow::buildMenus()
     addMenuEntry(navigation, Forward, &MainWindow::onCommand_forward);
     navigation->addSeparator();
     addMenuEntry(navigation, Find, &MainWindow::onCommand_find);
+    navigation->addSeparator();
+    addMenuEntry(navigation, Reload, &MainWindow::onCommand_reload);
 
     QMenu* data = menuBar()->addMenu(QString());
     addMenuEntry(data, NewGroup, &MainWindow::onCommand_newGroup);
@@ -163,6 +166,16 @@ void MainWindow::buildMenus()
     addMenuEntry(help, About, &MainWindow::onCommand_about);
 
     m_menus = {file, navigation, data, language, help};
+
+    // The keys a user tries first; the menus show them beside their entries.
+    m_actions[Back]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    m_actions[Forward]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    m_actions[Find]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    m_actions[Property]->setShortcut(QKeySequence(Qt::Key_F2));
+    m_actions[Delete]->setShortcut(QKeySequence(Qt::Key_Delete));
+    m_actions[NewDisk]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    m_actions[Exit]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_actions[Reload]->setShortcut(QKeySequence(Qt::Key_F5));
 }
 
 void MainWindow::buildFixedRows()
@@ -170,7 +183,7 @@ void MainWindow::buildFixedRows()
     m_startRow = new QTreeWidgetItem(m_tree);
     m_startRow->setIcon(0, *icons.start16);
     m_startRow->setData(0, ItemRoles::Kind, int(ItemRoles::FixedRow));
-    m_headerPicture->setPixmap(icons.start16->pixmap(16, 16));
+    m_headerPicture->setPixmap(icons.start16->pixmap(QSize(16, 16), devicePixelRatioF()));
     m_searchRow = new QTreeWidgetItem(m_startRow);
     m_searchRow->setIcon(0, *icons.search16);
     m_searchRow->setData(0, ItemRoles::Kind, int(ItemRoles::FixedRow));
@@ -205,14 +218,26 @@ void MainWindow::fitNavigationPanel()
     m_splitter->setSizes({needed, qMax(0, total - needed)});
 }
 
+void MainWindow::nameOverflowButtons()
+{
+    // Every tool bar of the window (the pages' too) has an overflow button that Qt makes checkable
+    // and leaves unnamed: a screen reader reads it as a nameless check box.
+    for (QToolButton* more : findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setAccessibleName(tr("More Commands", "Другие команды"));
+        more->setToolTip(more->accessibleName());
+    }
+}
+
 void MainWindow::retranslateUi()
 {
-    m_menus[0]->setTitle(tr("File", "Файл"));
-    m_menus[1]->setTitle(tr("Navigation", "Навигация"));
-    m_menus[2]->setTitle(tr("Data", "Данные"));
-    m_menus[3]->setTitle(tr("Language", "Язык"));
-    m_menus[4]->setTitle(tr("Help", "Помощь"));
+    m_menus[0]->setTitle(tr("&File", "&Файл"));
+    m_menus[1]->setTitle(tr("&Navigation", "&Навигация"));
+    m_menus[2]->setTitle(tr("&Data", "&Данные"));
+    m_menus[3]->setTitle(tr("&Language", "&Язык"));
+    m_menus[4]->setTitle(tr("&Help", "&Помощь"));
 
+    // Tool tips and accessible names read the plain words; the menu entries carry mnemonics, which
+    // each language places on its own letters.
     std::array<QString, CommandCount> texts;
     texts[Import] = tr("Import", "Импорт");
     texts[Exit] = tr("Exit", "Выход");
@@ -230,9 +255,27 @@ void MainWindow::retranslateUi()
     // Each language is offered under its own name, whatever the interface language.
     texts[LangRus] = tr("Русский", "Русский");
     texts[About] = tr("About", "О программе");
+    texts[Reload] = tr("Reload", "Обновить");
+    std::array<QString, CommandCount> entries;
+    entries[Import] = tr("&Import", "&Импорт");
+    entries[Exit] = tr("E&xit", "В&ыход");
+    entries[Back] = tr("&Back", "&Назад");
+    entries[Forward] = tr("&Forward", "&Вперед");
+    entries[Find] = tr("To &search", "К &поиску");
+    entries[NewGroup] = tr("New &Group", "Новая &Группа");
+    entries[NewDisk] = tr("New &Disk", "Новый &Диск");
+    entries[NewDiskSet] = tr("&Add some Disks", "Добавить &несколько Дисков");
+    entries[Move] = tr("&Move", "П&еренести");
+    entries[Delete] = tr("De&lete", "&Удалить");
+    entries[Note] = tr("&Note", "&Заметки");
+    entries[Property] = tr("&Property", "&Свойства");
+    entries[LangEng] = tr("&English", "&English");
+    entries[LangRus] = tr("&Русский", "&Русский");
+    entries[About] = tr("&About", "&О программе");
+    entries[Reload] = tr("&Reload", "&Обновить");
     for (int command = 0; command < CommandCount; ++command) {
         if (m_actions[command])
-            m_actions[command]->setText(texts[command]);
+            m_actions[command]->setText(entries[command]);
         if (QToolButton* button = m_buttons[command]) {
             button->setToolTip(texts[command]);
             button->setAccessibleName(texts[command]);
@@ -240,6 +283,13 @@ void MainWindow::retranslateUi()
     }
 
     retranslateExportMenu();
+
+    // Screen readers name the tree, its one column and the tool bar in the interface language.
+    m_tree->setAccessibleName(tr("Navigation", "Навигация"));
+    m_tree->setHeaderLabels({tr("Navigation", "Навигация")});
+    m_toolBar->setWindowTitle(tr("Tool Bar", "Панель инструментов"));
+    m_toolBar->setAccessibleName(m_toolBar->windowTitle());
+    nameOverflowButtons();
 
     m_startRow->setText(0, tr("Start", "Начало"));
     m_searchRow->setText(0, tr("Search", "Поиск"));

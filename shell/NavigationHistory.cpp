@@ -2,6 +2,8 @@
 
 void NavigationHistory::record(const HistoryEntry& entry)
 {
+    if (const HistoryEntry* shown = current(); shown && *shown == entry)
+        return;
     m_entries.resize(m_index + 1);
     m_entries.append(entry);
     m_index = int(m_entries.size()) - 1;
@@ -27,17 +29,18 @@ bool NavigationHistory::forward()
     return true;
 }
 
-void NavigationHistory::dropDisks(const QList<vdEngine::IDiskItem*>& disks)
+template <class Gone> void NavigationHistory::dropEntries(Gone gone)
 {
-    if (disks.isEmpty() || m_entries.isEmpty())
+    if (m_entries.isEmpty())
         return;
     QList<HistoryEntry> kept;
     int newIndex = -1;
     for (int i = 0; i < m_entries.size(); ++i) {
-        if (disks.contains(m_entries.at(i).disk))
-            continue;
-        kept.append(m_entries.at(i));
-        if (i <= m_index)
+        const HistoryEntry& entry = m_entries.at(i);
+        // An entry equal to the one before it would make Back show the same place again.
+        if (!gone(entry) && (kept.isEmpty() || !(kept.last() == entry)))
+            kept.append(entry);
+        if (i <= m_index && !kept.isEmpty())
             newIndex = int(kept.size()) - 1;
     }
     // Every entry up to the shown one went: the oldest one left becomes the shown one.
@@ -45,6 +48,19 @@ void NavigationHistory::dropDisks(const QList<vdEngine::IDiskItem*>& disks)
         newIndex = 0;
     m_entries = kept;
     m_index = newIndex;
+}
+
+void NavigationHistory::dropDisks(const QList<vdEngine::IDiskItem*>& disks)
+{
+    if (!disks.isEmpty())
+        dropEntries([&disks](const HistoryEntry& entry) { return entry.disk && disks.contains(entry.disk); });
+}
+
+void NavigationHistory::dropGroups(const QList<vdEngine::IGroupItem*>& groups)
+{
+    if (!groups.isEmpty())
+        dropEntries(
+            [&groups](const HistoryEntry& entry) { return entry.group && groups.contains(entry.group); });
 }
 
 const HistoryEntry* NavigationHistory::current() const

@@ -4,14 +4,29 @@
 
 namespace vdEngine {
 class IDiskItem;
-}
+class IGroupItem;
+} // namespace vdEngine
 
-// One place the disk page showed: a folder or file row of a disk.
+// One place the window showed: a fixed page, a group, a disk's root, or a folder or file row of a
+// disk.
 struct HistoryEntry
 {
+    // The row kinds of the navigation tree and the lists, and one of the history's own.
+    enum Kind
+    {
+        Group = 1,  // the group page on `group`
+        Disk = 2,   // the disk page on `disk`'s root
+        Folder = 3, // the disk page on the folder's parent, the folder `value` selected
+        File = 4,   // the same for the file `value`
+        Page = 5,   // a page of a fixed row: `value` 0 start, 1 search, 2 saved files, 3 My Disks
+    };
+
     vdEngine::IDiskItem* disk = nullptr;
-    int kind = 0;  // row kind: 3 folder, 4 file
-    int value = 0; // the folder or file id
+    int kind = 0;
+    int value = 0; // the folder or file id, or the page
+    vdEngine::IGroupItem* group = nullptr;
+
+    bool operator==(const HistoryEntry&) const = default;
 };
 
 // The Back/Forward list of the main window: at most maxEntries places, the index on the one shown.
@@ -21,7 +36,8 @@ class NavigationHistory
 public:
     static constexpr int maxEntries = 10;
 
-    // Appends after the current entry; the oldest entry goes when the list grows too long.
+    // Appends after the current entry; the oldest entry goes when the list grows too long. Nothing
+    // when the entry is the one shown: the same place is never recorded twice in a row.
     void record(const HistoryEntry& entry);
     // Steps the index; false (and nothing changes) when there is no entry that way.
     bool back();
@@ -29,6 +45,8 @@ public:
     // Drops every entry of these disks (they were deleted). The index stays on the entry that was
     // shown, or moves to the nearest older one left.
     void dropDisks(const QList<vdEngine::IDiskItem*>& disks);
+    // The same for the entries of these groups.
+    void dropGroups(const QList<vdEngine::IGroupItem*>& groups);
 
     bool canGoBack() const { return m_index > 0; }
     bool canGoForward() const { return m_index >= 0 && m_index < m_entries.size() - 1; }
@@ -40,6 +58,9 @@ public:
     const HistoryEntry* current() const;
 
 private:
+    // Drops the entries `gone` picks, then merges neighbours that became equal.
+    template <class Gone> void dropEntries(Gone gone);
+
     QList<HistoryEntry> m_entries;
     int m_index = -1;
 };

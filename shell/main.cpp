@@ -22,6 +22,7 @@ int main(int argc, char* argv[])
         return CommandLine().run(arguments, QCoreApplication::applicationDirPath());
     }
     QApplication app(argc, argv);
+    nameApplication();
     installInterfaceLook(&app);
     if (prepareStart(QCoreApplication::applicationDirPath()) != 0)
         return 1;

@@ -57,9 +57,9 @@ bool hasPathIni(const QString& applicationFolder)
     return QFile::exists(applicationPathIni(applicationFolder)) || QFile::exists(userPathIni());
 }
 
-bool createDefaultDataFolder(QString* failedPath)
+bool createDefaultDataFolder(QString* failedPath, const QString& chosen)
 {
-    const QString folder = defaultDataFolder();
+    const QString folder = chosen.isEmpty() ? defaultDataFolder() : QDir::cleanPath(chosen);
     const QByteArray content = (folder + QLatin1Char('/')).toUtf8();
     // A longer path.ini would be refused on the next start.
     if (content.size() > maxPathIniSize || !QDir().mkpath(folder + QStringLiteral("/Base"))) {

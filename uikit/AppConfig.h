@@ -33,9 +33,10 @@ QString userPathIni();
 // without a final "/".
 QString defaultDataFolder();
 
-// Creates defaultDataFolder() with its Base folder and writes userPathIni() naming it; an existing
-// folder is used as it is. On failure returns false and sets *failedPath to what could not be made.
-bool createDefaultDataFolder(QString* failedPath);
+// Creates `folder` (default: defaultDataFolder()) with its Base folder and writes userPathIni() naming
+// it; an existing folder is used as it is. On failure returns false and sets *failedPath to what could
+// not be made.
+bool createDefaultDataFolder(QString* failedPath, const QString& folder = QString());
 
 // The translation files: Lang/ next to the executable when it exists (the build tree, a portable
 // copy), otherwise ../share/verdalo/Lang/ from the executable, where the install puts them. Ends with "/".

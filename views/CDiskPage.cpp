@@ -366,3 +366,13 @@ bool CDiskPage::eventFilter(QObject* watched, QEvent* event)
     }
     return QFrame::eventFilter(watched, event);
 }
+
+QByteArray CDiskPage::columnState() const
+{
+    return m_list->header()->saveState();
+}
+
+void CDiskPage::restoreColumnState(const QByteArray& state)
+{
+    (void)m_list->header()->restoreState(state);
+}

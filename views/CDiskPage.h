@@ -3,6 +3,7 @@
 #include "uikit/INavigationTreeBack.h"
 #include "views/SortCycle.h"
 
+#include <QByteArray>
 #include <QFrame>
 #include <QList>
 
@@ -61,6 +62,10 @@ public:
     DiskContentModel* model() const { return m_model; }
     // The view row that is current; -1 without one.
     int currentRow() const;
+    // The list's column widths and order, for the settings file; restoring a state of another
+    // layout leaves the columns as they are.
+    QByteArray columnState() const;
+    void restoreColumnState(const QByteArray& state);
     // The line that says what is wrong with the shown disk's content file (hidden when nothing is).
     QLabel* contentWarning() const { return m_warningText; }
     CAddressBar* addressBar() const { return m_address; }

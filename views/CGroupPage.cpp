@@ -291,3 +291,13 @@ bool CGroupPage::eventFilter(QObject* watched, QEvent* event)
     }
     return QFrame::eventFilter(watched, event);
 }
+
+QByteArray CGroupPage::columnState() const
+{
+    return m_list->header()->saveState();
+}
+
+void CGroupPage::restoreColumnState(const QByteArray& state)
+{
+    (void)m_list->header()->restoreState(state);
+}

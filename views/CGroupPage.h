@@ -3,6 +3,7 @@
 #include "uikit/INavigationTreeBack.h"
 #include "views/SortCycle.h"
 
+#include <QByteArray>
 #include <QFrame>
 #include <QList>
 
@@ -52,6 +53,10 @@ public:
     QString title() const;
 
     QTreeWidget* list() const { return m_list; }
+    // The list's column widths and order, for the settings file; restoring a state of another
+    // layout leaves the columns as they are.
+    QByteArray columnState() const;
+    void restoreColumnState(const QByteArray& state);
 
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -1,7 +1,7 @@
 // Opens the real main window on a small catalogue in a temporary data folder, with a disk page
 // shown, and saves pictures of it in English and in Russian: window-en.png, window-ru.png and the
-// Data menu open (menu-en.png, menu-ru.png). Run by scripts/screenshot-window.sh under Xvfb.
-// Usage: shell_screenshot <output folder>
+// Data and Navigation menus open (menu-*.png, navigation-*.png). Run by scripts/screenshot-window.sh under
+// Xvfb. Usage: shell_screenshot <output folder>
 #include "shell/MainWindow.h"
 #include "tests/shell/ShellFixtures.h"
 
@@ -28,9 +28,9 @@ bool save(QWidget* window, const QString& path)
     return picture.save(path);
 }
 
-bool saveWithMenu(MainWindow& window, const QString& path)
+bool saveWithMenu(MainWindow& window, const QString& path, int menu = 2)
 {
-    QMenu* data = window.menu(2);
+    QMenu* data = window.menu(menu);
     window.menuBar()->setActiveAction(data->menuAction());
     QTest::qWait(300);
     QScreen* screen = window.screen();
@@ -65,17 +65,20 @@ int main(int argc, char** argv)
     addDisk(*engine, nullptr, "Backup 2023-11", {folder("docs", {file("letter.odt", 20000)})});
 
     uiLanguage = 1;
+    QCoreApplication::setApplicationName(QStringLiteral("verdalo"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Verdalo"));
+    // The size the window picks itself: the usual one, or less where the screen is smaller.
     MainWindow window;
-    window.resize(1000, 600);
-    window.move(20, 20);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     window.openDisk(shown);
     bool ok = save(&window, out + "/window-en.png");
     ok = saveWithMenu(window, out + "/menu-en.png") && ok;
+    ok = saveWithMenu(window, out + "/navigation-en.png", 1) && ok;
     window.setLanguage(2);
     ok = save(&window, out + "/window-ru.png") && ok;
     ok = saveWithMenu(window, out + "/menu-ru.png") && ok;
+    ok = saveWithMenu(window, out + "/navigation-ru.png", 1) && ok;
     return ok ? 0 : 1;
 }

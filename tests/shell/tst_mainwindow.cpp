@@ -5,6 +5,7 @@
 #include "dialogs/CEditDiskDlg.h"
 #include "dialogs/CGroupSelectDialog.h"
 #include "dialogs/CNoteEditDlg.h"
+#include "engine/SizeText.h"
 #include "platform/MediaMonitor.h"
 #include "shell/MainWindow.h"
 #include "tests/Unprivileged.h"
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -91,6 +93,7 @@ struct BoxAnswer
     explicit BoxAnswer(QMessageBox::StandardButton button) : button(button) {}
     QMessageBox::StandardButton button;
     QString text;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     bool seen = false;
     void arm()
     {
@@ -101,6 +104,7 @@ struct BoxAnswer
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             seen = true;
             text = box->text();
+            defaultButton = box->standardButton(box->defaultButton());
             box->button(button)->click();
             return;
         }
@@ -211,7 +215,10 @@ void tst_MainWindow::startsOnTheStartRow()
     QCOMPARE(window->currentPage(), 0);
     QCOMPARE(window->headerTitle(), QString("Start"));
     QCOMPARE(window->statusText(), QString("There are no disk in base"));
-    QCOMPARE(window->size(), QSize(1000, 600));
+    // The usual size, made smaller only where the screen's free area (with room for the frame)
+    // cannot hold it.
+    const QRect available = window->screen()->availableGeometry();
+    QCOMPARE(window->size(), QSize(1000, 600).boundedTo(available.size() - QSize(24, 48)));
     QCOMPARE(window->windowTitle(), QString("Verdalo"));
 
     for (auto command : {MainWindow::Import, MainWindow::Back, MainWindow::Forward, MainWindow::Move,
@@ -225,8 +232,12 @@ void tst_MainWindow::startsOnTheStartRow()
     const QList<QToolButton*> buttons = window->findChildren<QToolButton*>();
     int named = 0;
     for (QToolButton* button : buttons) {
+        if (button->objectName() == "qt_toolbar_ext_button") {
+            QVERIFY(!button->accessibleName().isEmpty()); // a tool bar's own overflow button
+            continue;
+        }
         if (button->toolTip().isEmpty())
-            continue; // the tool bar's own extension button
+            continue; // the pages' buttons, named by their text
         ++named;
         QCOMPARE(button->accessibleName(), button->toolTip());
         QVERIFY(button->focusPolicy() & Qt::TabFocus);
@@ -665,6 +676,7 @@ void tst_MainWindow::deleteFromTheTree()
     ShellCatalogue cat;
     IGroupItem* g = addGroup(*engine, nullptr, "G");
     IDiskItem* inGroup = addDisk(*engine, g, "In G", {file("x")});
+    IDiskItem* inSub = addDisk(*engine, addGroup(*engine, g, "Sub"), "In Sub", {file("y", 3000)});
     IDiskItem* loose = addDisk(*engine, nullptr, "Loose", {file("x")});
     auto window = makeWindow();
     window->show();
@@ -678,7 +690,8 @@ void tst_MainWindow::deleteFromTheTree()
     no.arm();
     window->commandAction(MainWindow::Delete)->trigger();
     QVERIFY(no.seen);
-    QCOMPARE(no.text, QString("Delete Disk?"));
+    QCOMPARE(no.text, "Delete the disk \"Loose\" (" + loose->sizeText() + ") from the catalogue?");
+    QCOMPARE(no.defaultButton, QMessageBox::No);
     QVERIFY(!engine->isDiskRemoved(loose));
     QVERIFY(childNamed(window->rootItem(), "Loose"));
 
@@ -699,10 +712,13 @@ void tst_MainWindow::deleteFromTheTree()
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     tree->setFocus();
     QTRY_VERIFY(tree->hasFocus());
+    // The group's disks, those of its sub-groups too, and their bytes.
+    const QString groupSize = vdEngine::sizeText(inGroup->size() + inSub->size());
     BoxAnswer group(QMessageBox::Yes);
     group.arm();
     window->commandAction(MainWindow::Delete)->trigger();
-    QCOMPARE(group.text, QString("Delete Group?"));
+    QCOMPARE(group.text, "Delete the group \"G\" from the catalogue?\nDisks in it: 2 (" + groupSize + ").");
+    QCOMPARE(group.defaultButton, QMessageBox::No);
     QVERIFY(engine->isDiskRemoved(inGroup));
     QCOMPARE(window->rootItem()->childCount(), 0);
     QCOMPARE(engine->diskCount(), 0);
@@ -1139,8 +1155,8 @@ void tst_MainWindow::languageSwitch()
     QStringList titles;
     for (int i = 0; i < 5; ++i)
         titles << window.menu(i)->title();
-    QCOMPARE(titles, (QStringList{"Файл", "Навигация", "Данные", "Язык", "Помощь"}));
-    QCOMPARE(window.commandAction(MainWindow::LangRus)->text(), QString("Русский"));
+    QCOMPARE(titles, (QStringList{"&Файл", "&Навигация", "&Данные", "&Язык", "&Помощь"}));
+    QCOMPARE(window.commandAction(MainWindow::LangRus)->text(), QString("&Русский"));
     QVERIFY(window.commandAction(MainWindow::LangRus)->isChecked());
     QVERIFY(!window.commandAction(MainWindow::LangEng)->isChecked());
     QCOMPARE(window.rootItem()->text(0), QString("Мои Диски"));
@@ -1163,9 +1179,9 @@ void tst_MainWindow::languageSwitch()
     QVERIFY(!QFile::exists(cat.settingsFile()));
 
     window.commandAction(MainWindow::LangEng)->trigger();
-    QCOMPARE(window.menu(0)->title(), QString("File"));
-    QCOMPARE(window.menu(4)->title(), QString("Help"));
-    QCOMPARE(window.commandAction(MainWindow::LangRus)->text(), QString("Русский"));
+    QCOMPARE(window.menu(0)->title(), QString("&File"));
+    QCOMPARE(window.menu(4)->title(), QString("&Help"));
+    QCOMPARE(window.commandAction(MainWindow::LangRus)->text(), QString("&Русский"));
     QVERIFY(window.commandAction(MainWindow::LangEng)->isChecked());
     QVERIFY(!window.commandAction(MainWindow::LangRus)->isChecked());
     QCOMPARE(window.headerTitle(), QString("Search"));

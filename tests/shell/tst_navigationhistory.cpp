@@ -28,6 +28,8 @@ void recordAll(NavigationHistory& history, const QList<int>& places, int diskNum
 
 } // namespace
 
+Q_DECLARE_METATYPE(HistoryEntry)
+
 class tst_NavigationHistory : public QObject
 {
     Q_OBJECT
@@ -38,6 +40,9 @@ private slots:
     void endsDoNothing();
     void deletedDisks_data();
     void deletedDisks();
+    void samePlaceTwice_data();
+    void samePlaceTwice();
+    void deletedGroupsMergeNeighbours();
 };
 
 void tst_NavigationHistory::recordingAfterBackDropsForward()
@@ -142,6 +147,64 @@ void tst_NavigationHistory::deletedDisks()
     QCOMPARE(history.canGoForward(), forward);
     for (int i = 0; i < history.size(); ++i)
         QVERIFY(!gone.contains(history.at(i).disk));
+}
+
+void tst_NavigationHistory::samePlaceTwice_data()
+{
+    QTest::addColumn<HistoryEntry>("first");
+    QTest::addColumn<HistoryEntry>("second");
+    QTest::addColumn<int>("size");
+    const auto group = [](int n) { return reinterpret_cast<vdEngine::IGroupItem*>(quintptr(0x1000 * n)); };
+    QTest::newRow("same folder") << HistoryEntry{disk(1), 3, 7} << HistoryEntry{disk(1), 3, 7} << 1;
+    QTest::newRow("same page") << HistoryEntry{nullptr, HistoryEntry::Page, 1}
+                               << HistoryEntry{nullptr, HistoryEntry::Page, 1} << 1;
+    QTest::newRow("same group") << HistoryEntry{nullptr, HistoryEntry::Group, 0, group(1)}
+                                << HistoryEntry{nullptr, HistoryEntry::Group, 0, group(1)} << 1;
+    QTest::newRow("folder and file of one id")
+        << HistoryEntry{disk(1), 3, 7} << HistoryEntry{disk(1), 4, 7} << 2;
+    QTest::newRow("one id on two disks") << HistoryEntry{disk(1), 3, 7} << HistoryEntry{disk(2), 3, 7} << 2;
+    QTest::newRow("two groups") << HistoryEntry{nullptr, HistoryEntry::Group, 0, group(1)}
+                                << HistoryEntry{nullptr, HistoryEntry::Group, 0, group(2)} << 2;
+    QTest::newRow("two pages") << HistoryEntry{nullptr, HistoryEntry::Page, 0}
+                               << HistoryEntry{nullptr, HistoryEntry::Page, 1} << 2;
+}
+
+void tst_NavigationHistory::samePlaceTwice()
+{
+    QFETCH(HistoryEntry, first);
+    QFETCH(HistoryEntry, second);
+    QFETCH(int, size);
+    NavigationHistory history;
+    history.record(first);
+    history.record(second);
+    QCOMPARE(history.size(), size);
+    QCOMPARE(history.index(), size - 1);
+    QVERIFY(*history.current() == second);
+    // Back to the first place and recording it again leaves Forward where it was.
+    if (size == 2) {
+        QVERIFY(history.back());
+        history.record(first);
+        QCOMPARE(history.size(), 2);
+        QVERIFY(history.canGoForward());
+    }
+}
+
+void tst_NavigationHistory::deletedGroupsMergeNeighbours()
+{
+    const auto group = [](int n) { return reinterpret_cast<vdEngine::IGroupItem*>(quintptr(0x1000 * n)); };
+    NavigationHistory history;
+    history.record({disk(1), 3, 1});
+    history.record({nullptr, HistoryEntry::Group, 0, group(1)});
+    history.record({disk(1), 3, 1});
+    history.record({nullptr, HistoryEntry::Group, 0, group(2)});
+    history.dropGroups({group(1)});
+    // The folder twice in a row became one entry; the index stays on the shown group.
+    QCOMPARE(history.size(), 2);
+    QCOMPARE(history.index(), 1);
+    QCOMPARE(history.current()->group, group(2));
+    QVERIFY(history.back());
+    QVERIFY(!history.canGoBack());
+    QCOMPARE(history.current()->value, 1);
 }
 
 QTEST_APPLESS_MAIN(tst_NavigationHistory)

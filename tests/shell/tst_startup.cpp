@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -38,6 +39,9 @@ private slots:
     void perUserPathIni();
     void firstStart_data();
     void firstStart();
+    void firstStartElsewhere_data();
+    void firstStartElsewhere();
+    void displayName();
     void translationFolder_data();
     void translationFolder();
     void settingsAndLanguage_data();
@@ -286,6 +290,10 @@ void TestStartup::firstStart()
     const QString question =
         russian ? QString::fromUtf8("Создать папку данных") : QString("Create the data folder");
     QVERIFY2(watcher.boxes[0].text.contains(question), qPrintable(watcher.boxes[0].text));
+    // Quitting is explained before it is chosen.
+    const QString quitting =
+        russian ? QString::fromUtf8("ничего не создаётся") : QString("nothing is created");
+    QVERIFY2(watcher.boxes[0].text.contains(quitting), qPrintable(watcher.boxes[0].text));
     // The translators were the boxes' own: the window starts from its settings.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Cancel"));
 
@@ -529,6 +537,74 @@ void TestStartup::unreadableCatalogueStops()
     QCOMPARE(catalogue.readAll(), content);
     QCOMPARE(QDir(data + "/Base").entryList(QDir::Files | QDir::Hidden), QStringList{"Verdalo.db_"});
     QVERIFY(!QFile::exists(data + "/Verdalo.ini"));
+}
+
+void TestStartup::firstStartElsewhere_data()
+{
+    QTest::addColumn<QStringList>("picks"); // what the folder chooser gives, one per offer
+    QTest::addColumn<int>("expected");
+    QTest::newRow("a folder picked") << QStringList{"chosen"} << 0;
+    QTest::newRow("a new folder inside one") << QStringList{"chosen/deeper"} << 0;
+    QTest::newRow("cancelled, then quit") << QStringList{""} << 1;
+    QTest::newRow("cancelled, then picked") << QStringList{"", "chosen"} << 0;
+}
+
+void TestStartup::firstStartElsewhere()
+{
+    QFETCH(QStringList, picks);
+    QFETCH(int, expected);
+    QTemporaryDir app;
+    QTemporaryDir elsewhere;
+    uiLanguage = 1;
+    int offers = 0;
+    QStringList buttons;
+    // Clicks "Choose Another Folder" while picks are left, then Quit.
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        buttons.clear();
+        for (QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        QAbstractButton* choose = nullptr;
+        for (QAbstractButton* button : box->buttons())
+            if (button->text().contains("Another Folder"))
+                choose = button;
+        QVERIFY(choose);
+        QCOMPARE(box->standardButton(box->defaultButton()), QMessageBox::Yes);
+        ++offers;
+        (offers <= picks.size() ? choose : box->button(QMessageBox::No))->click();
+    });
+    timer.start(10);
+    int chooserCalls = 0;
+    const DataFolderChooser chooser = [&] {
+        const QString pick = picks.value(chooserCalls++);
+        return pick.isEmpty() ? QString() : elsewhere.path() + "/" + pick;
+    };
+    QCOMPARE(prepareStart(app.path(), chooser), expected);
+    QCOMPARE(chooserCalls, picks.size());
+    QVERIFY2(buttons.contains("&Create") && buttons.contains("&Quit"), qPrintable(buttons.join(",")));
+    QVERIFY(!QDir(defaultDataFolder()).exists());
+    if (expected == 1) {
+        QVERIFY(!QFile::exists(configHome() + "/verdalo/path.ini"));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+        return;
+    }
+    const QString folder = elsewhere.path() + "/" + picks.last();
+    QVERIFY(QDir(folder + "/Base").exists());
+    QFile ini(configHome() + "/verdalo/path.ini");
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QCOMPARE(ini.readAll(), (folder + "/").toUtf8());
+    QCOMPARE(dataPath, folder + "/");
+    QVERIFY(QFile::exists(folder + "/Base/Verdalo.db_"));
+}
+
+void TestStartup::displayName()
+{
+    nameApplication();
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QString("Verdalo"));
+    QCOMPARE(QCoreApplication::applicationName(), QString("verdalo"));
 }
 
 QTEST_MAIN(TestStartup)

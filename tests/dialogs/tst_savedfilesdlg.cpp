@@ -68,7 +68,8 @@ void TestSavedFilesDlg::listCompareAndReopen()
         QCOMPARE(dlg.stateLabel()->text(), QString("READY"));
         QVERIFY(!dlg.runButton()->isEnabled());
         QVERIFY(!dlg.acceptButton()->isEnabled());
-        QVERIFY(dlg.windowTitle().isEmpty());
+        // A title of its own: an untitled window would show the program's file name.
+        QCOMPARE(dlg.windowTitle(), QString("Saved Files"));
 
         dlg.chooseFolder(folder);
         QCOMPARE(dlg.dialogState(), int(CSavedFilesCreateDlg::Listing));

@@ -1163,6 +1163,59 @@
       <comment>Где искать: %1; %2 (параметры расширенного поиска)</comment>
       <translation>Где искать: %1; %2 (параметры расширенного поиска)</translation>
     </message>
+    <message>
+      <source>; names by wildcards</source>
+      <comment>; имена по шаблону</comment>
+      <translation>; имена по шаблону</translation>
+    </message>
+    <message>
+      <source>; names by a regular expression</source>
+      <comment>; имена по регулярному выражению</comment>
+      <translation>; имена по регулярному выражению</translation>
+    </message>
+    <message>
+      <source>; with filters</source>
+      <comment>; с фильтрами</comment>
+      <translation>; с фильтрами</translation>
+    </message>
+  </context>
+  <context>
+    <name>CStartPage</name>
+    <message>
+      <source>Commands</source>
+      <comment>Команды</comment>
+      <translation>Команды</translation>
+    </message>
+    <message>
+      <source>Search</source>
+      <comment>Поиск</comment>
+      <translation>Поиск</translation>
+    </message>
+    <message>
+      <source>Quick search text</source>
+      <comment>Текст быстрого поиска</comment>
+      <translation>Текст быстрого поиска</translation>
+    </message>
+    <message>
+      <source>Name or part of a name</source>
+      <comment>Имя или часть имени</comment>
+      <translation>Имя или часть имени</translation>
+    </message>
+    <message>
+      <source>Quick Search</source>
+      <comment>Быстрый поиск</comment>
+      <translation>Быстрый поиск</translation>
+    </message>
+    <message>
+      <source>Saved Files</source>
+      <comment>Сохранённые файлы</comment>
+      <translation>Сохранённые файлы</translation>
+    </message>
+    <message>
+      <source>Add some Disks</source>
+      <comment>Добавить несколько дисков</comment>
+      <translation>Добавить несколько дисков</translation>
+    </message>
   </context>
   <context>
     <name>CommandLine</name>
@@ -1509,32 +1562,6 @@ Commands:
       <source>--ext takes a list of extensions, split by commas</source>
       <comment>--ext принимает список расширений через запятую</comment>
       <translation>--ext принимает список расширений через запятую</translation>
-    </message>
-    <message>
-      <source>Verdalo disk catalogue, without a window.
-
-Commands:
-  search TEXT     disks, folders and files whose name, note or details contain TEXT,
-                  one per line: disk, path, kind, size, remark (tab-separated)
-  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group)
-  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
-  export DISK     the folders and files of DISK as CSV (--output)</source>
-      <comment>Каталог дисков Verdalo без окна.
-
-Команды:
-  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
-                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию)
-  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)
-  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)</comment>
-      <translation>Каталог дисков Verdalo без окна.
-
-Команды:
-  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
-                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию)
-  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)
-  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)</translation>
     </message>
   </context>
   <context>
@@ -2164,6 +2191,57 @@ Disks in it: %2 (%3).</source>
     </message>
   </context>
   <context>
+    <name>SearchResultsModel</name>
+    <message>
+      <source>Disk %1, %2</source>
+      <comment>Диск %1, %2</comment>
+      <translation>Диск %1, %2</translation>
+    </message>
+    <message>
+      <source>Folder %1, %2, on %3 in %4</source>
+      <comment>Папка %1, %2, на диске %3 в %4</comment>
+      <translation>Папка %1, %2, на диске %3 в %4</translation>
+    </message>
+    <message>
+      <source>File %1, %2, on %3 in %4</source>
+      <comment>Файл %1, %2, на диске %3 в %4</comment>
+      <translation>Файл %1, %2, на диске %3 в %4</translation>
+    </message>
+  </context>
+  <context>
+    <name>SizeText</name>
+    <message>
+      <source>b</source>
+      <comment>б</comment>
+      <translation>б</translation>
+    </message>
+    <message>
+      <source>kb</source>
+      <comment>Кб</comment>
+      <translation>Кб</translation>
+    </message>
+    <message>
+      <source>Mb</source>
+      <comment>Мб</comment>
+      <translation>Мб</translation>
+    </message>
+    <message>
+      <source>Gb</source>
+      <comment>Гб</comment>
+      <translation>Гб</translation>
+    </message>
+    <message>
+      <source>Tb</source>
+      <comment>Тб</comment>
+      <translation>Тб</translation>
+    </message>
+    <message>
+      <source>Pb</source>
+      <comment>Пб</comment>
+      <translation>Пб</translation>
+    </message>
+  </context>
+  <context>
     <name>Startup</name>
     <message>
       <source>Could not create %1.</source>
@@ -2333,95 +2411,6 @@ Quit leaves everything as it is: nothing is created, and Verdalo asks again at i
       <source>en</source>
       <comment>ru</comment>
       <translation>ru</translation>
-    </message>
-  </context>
-  <context>
-    <name>CStartPage</name>
-    <message>
-      <source>Commands</source>
-      <comment>Команды</comment>
-      <translation>Команды</translation>
-    </message>
-    <message>
-      <source>Search</source>
-      <comment>Поиск</comment>
-      <translation>Поиск</translation>
-    </message>
-    <message>
-      <source>Quick search text</source>
-      <comment>Текст быстрого поиска</comment>
-      <translation>Текст быстрого поиска</translation>
-    </message>
-    <message>
-      <source>Name or part of a name</source>
-      <comment>Имя или часть имени</comment>
-      <translation>Имя или часть имени</translation>
-    </message>
-    <message>
-      <source>Quick Search</source>
-      <comment>Быстрый поиск</comment>
-      <translation>Быстрый поиск</translation>
-    </message>
-    <message>
-      <source>Saved Files</source>
-      <comment>Сохранённые файлы</comment>
-      <translation>Сохранённые файлы</translation>
-    </message>
-    <message>
-      <source>Add some Disks</source>
-      <comment>Добавить несколько дисков</comment>
-      <translation>Добавить несколько дисков</translation>
-    </message>
-  </context>
-  <context>
-    <name>SizeText</name>
-    <message>
-      <source>b</source>
-      <comment>б</comment>
-      <translation>б</translation>
-    </message>
-    <message>
-      <source>kb</source>
-      <comment>Кб</comment>
-      <translation>Кб</translation>
-    </message>
-    <message>
-      <source>Mb</source>
-      <comment>Мб</comment>
-      <translation>Мб</translation>
-    </message>
-    <message>
-      <source>Gb</source>
-      <comment>Гб</comment>
-      <translation>Гб</translation>
-    </message>
-    <message>
-      <source>Tb</source>
-      <comment>Тб</comment>
-      <translation>Тб</translation>
-    </message>
-    <message>
-      <source>Pb</source>
-      <comment>Пб</comment>
-      <translation>Пб</translation>
-    </message>
-  </context>
-  <context>
-    <name>SearchResultsModel</name>
-    <message>
-      <source>Disk %1, %2</source>
-      <comment>Диск %1, %2</comment>
-      <translation>Диск %1, %2</translation>
-    </message>
-    <message>
-      <source>Folder %1, %2, on %3 in %4</source>
-      <comment>Папка %1, %2, на диске %3 в %4</comment>
-      <translation>Папка %1, %2, на диске %3 в %4</translation>
-    </message>
-    <message>
-      <source>File %1, %2, on %3 in %4</source>
-      <comment>Файл %1, %2, на диске %3 в %4</comment>
-      <translation>Файл %1, %2, на диске %3 в %4</translation>
     </message>
   </context>
   <context>

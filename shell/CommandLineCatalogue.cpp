@@ -8,11 +8,11 @@
 #include "engine/IDiskSaver.h"
 #include "engine/IEngine.h"
 #include "platform/NativeName.h"
-#include "shell/AppConfig.h"
-#include "shell/Startup.h"
 #include "storage/Base.h"
 #include "storage/ContentCheck.h"
 #include "storage/SqliteHandle.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/AppConfig.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

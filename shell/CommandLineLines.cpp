@@ -1,7 +1,7 @@
 #include "shell/CommandLineLines.h"
 
 #include "engine/IEngine.h"
-#include "shell/Startup.h"
+#include "uikit/AppCatalog.h"
 
 #include <QSet>
 #include <QtNumeric>

@@ -3,7 +3,7 @@
 
 #include "engine/IEngine.h"
 #include "engine/SearchMatcher.h"
-#include "shell/Startup.h"
+#include "uikit/AppCatalog.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

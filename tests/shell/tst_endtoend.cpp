@@ -29,7 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -226,11 +226,12 @@ QStringList addressTexts(CAddressBar* bar)
     return texts;
 }
 
-QStringList hitTexts(QListWidget* list)
+// The search page's hits are a list over a model: their names.
+QStringList hitTexts(QAbstractItemView* list)
 {
     QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        texts << list->model()->index(i, 0).data().toString();
     return texts;
 }
 
@@ -282,10 +283,10 @@ void doubleClickIndex(QTreeView* list, const QModelIndex& index)
     doubleClickAt(list, list->visualRect(index).center());
 }
 
-void doubleClickHit(QListWidget* list, QListWidgetItem* row)
+void doubleClickHit(QAbstractItemView* list, const QModelIndex& row)
 {
-    list->scrollToItem(row);
-    doubleClickAt(list, list->visualItemRect(row).center());
+    list->scrollTo(row);
+    doubleClickAt(list, list->visualRect(row).center());
 }
 
 // Gives the window and its navigation tree the focus back, as after a click into the tree: the
@@ -318,12 +319,12 @@ bool quickSearch(MainWindow& window, const QString& text)
     return QTest::qWaitFor([&] { return page->status() == CSearchPage::Completed; }, 10000);
 }
 
-QListWidgetItem* hitNamed(QListWidget* list, const QString& text)
+QModelIndex hitNamed(QAbstractItemView* list, const QString& text)
 {
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text() == text)
-            return list->item(i);
-    return nullptr;
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        if (list->model()->index(i, 0).data().toString() == text)
+            return list->model()->index(i, 0);
+    return QModelIndex();
 }
 
 void writeFile(const QString& path, const QByteArray& content, const QDateTime& modified)
@@ -448,9 +449,9 @@ void tst_EndToEnd::diskFromFolderToDeletion()
     // Quick search, then the hit opened: its folder on the disk page with the file current, and
     // the opened place as the only new history entry.
     QVERIFY(quickSearch(*window, "été"));
-    QListWidget* hits = window->searchPage()->list();
+    QAbstractItemView* hits = window->searchPage()->list();
     QCOMPARE(hitTexts(hits), QStringList{"été.txt"});
-    doubleClickHit(hits, hits->item(0));
+    doubleClickHit(hits, hits->model()->index(0, 0));
     QTRY_COMPARE(window->currentPage(), 4);
     QCOMPARE(tree->currentItem(), diskRow);
     QCOMPARE(addressTexts(diskPage->addressBar()), (QStringList{"Backup", "Docs", "Notes"}));
@@ -578,7 +579,7 @@ void tst_EndToEnd::diskFromFolderToDeletion()
     QCOMPARE(queryRows(catalogFile, "SELECT COUNT(*) FROM [disk];"), QStringList{"0"});
     QTRY_VERIFY(!QFile::exists(renamedFile));
     QCOMPARE(QDir(basePath).entryList(QDir::Files), QStringList{"Verdalo.db_"});
-    QCOMPARE(hits->count(), 0);
+    QCOMPARE(hits->model()->rowCount(), 0);
     QCOMPARE(plainChildTexts(copyRow), QStringList{});
     QVERIFY(window->history().isEmpty());
     QVERIFY(!window->commandAction(MainWindow::Back)->isEnabled());
@@ -622,9 +623,9 @@ void tst_EndToEnd::openingHitsRecordsOnlyTheOpenedPlace()
     const HistoryEntry before = *window->history().current();
 
     QVERIFY(quickSearch(*window, "needle"));
-    QListWidget* hits = window->searchPage()->list();
-    QListWidgetItem* row = hitNamed(hits, hit);
-    QVERIFY2(row, qPrintable(hitTexts(hits).join(", ")));
+    QAbstractItemView* hits = window->searchPage()->list();
+    const QModelIndex row = hitNamed(hits, hit);
+    QVERIFY2(row.isValid(), qPrintable(hitTexts(hits).join(", ")));
     doubleClickHit(hits, row);
     QTRY_COMPARE(window->currentPage(), 4);
     IDiskItem* opened = kind ? haystack : other;
@@ -662,8 +663,8 @@ void tst_EndToEnd::deletingADiskDropsItsHits()
     auto window = makeWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QVERIFY(quickSearch(*window, "match"));
-    QListWidget* hits = window->searchPage()->list();
-    QCOMPARE(hits->count(), 4);
+    QAbstractItemView* hits = window->searchPage()->list();
+    QCOMPARE(hits->model()->rowCount(), 4);
 
     window->navigationTree()->setCurrentItem(childNamed(window->rootItem(), "Alpha"));
     QVERIFY(focusTree(*window));
@@ -684,9 +685,9 @@ void tst_EndToEnd::deletingADiskDropsItsHits()
     window->commandAction(MainWindow::Find)->trigger();
     QCOMPARE(window->currentPage(), 1);
     QCOMPARE(hitTexts(hits), QStringList{"match 3.txt"});
-    QCOMPARE(hits->item(0)->data(SearchRoles::Disk).value<IDiskItem*>(), beta);
+    QCOMPARE(hits->model()->index(0, 0).data(SearchRoles::Disk).value<IDiskItem*>(), beta);
     hits->viewport()->repaint();
-    doubleClickHit(hits, hits->item(0));
+    doubleClickHit(hits, hits->model()->index(0, 0));
     QTRY_COMPARE(window->currentPage(), 4);
     QCOMPARE(window->diskPage()->currentDisk(), beta);
     QCOMPARE(currentText(window->diskPage()->list()), QString("match 3.txt"));

@@ -114,7 +114,7 @@ void TestWindowExport::searchResults()
     window->showSearch(QString());
     window->searchPage()->searchText("p");
     // Hits: the disk "Sample", the folder "Deep", the file "top.txt" and "a,1.txt" by its note.
-    QTRY_COMPARE(window->searchPage()->list()->count(), 4);
+    QTRY_COMPARE(window->searchPage()->list()->model()->rowCount(), 4);
     QTRY_VERIFY(!window->searchPage()->isSearching());
     QVERIFY(window->canExport(MainWindow::ExportSearchResults));
     QVERIFY(!window->canExport(MainWindow::ExportDisk));

@@ -53,12 +53,13 @@ QTreeWidgetItem* childNamed(QTreeWidgetItem* row, const QString& text)
     return nullptr;
 }
 
-QTreeWidgetItem* listRowNamed(QTreeWidget* list, const QString& text)
+// The disk page's list is a view over a model: a row by its name.
+QModelIndex listRowNamed(QTreeView* list, const QString& text)
 {
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->text(0) == text)
-            return list->topLevelItem(i);
-    return nullptr;
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        if (list->model()->index(i, 0).data().toString() == text)
+            return list->model()->index(i, 0);
+    return QModelIndex();
 }
 
 // What the window shows: the page, the tree's current row and, on the disk page, the disk and the
@@ -270,9 +271,9 @@ void tst_WindowHabits::backFromAGroupReturnsToTheLastFolder()
     auto window = makeWindow();
     QTreeWidget* tree = window->navigationTree();
     tree->setCurrentItem(childNamed(window->rootItem(), "D"));
-    QTreeWidget* list = window->diskPage()->list();
-    list->setCurrentItem(listRowNamed(list, "f"));
-    list->setCurrentItem(listRowNamed(list, "g"));
+    QTreeView* list = window->diskPage()->list();
+    list->setCurrentIndex(listRowNamed(list, "f"));
+    list->setCurrentIndex(listRowNamed(list, "g"));
     tree->setCurrentItem(childNamed(window->rootItem(), "G"));
     QCOMPARE(window->currentPage(), 3);
     window->commandAction(MainWindow::Back)->trigger();
@@ -293,11 +294,12 @@ void tst_WindowHabits::samePlaceIsRecordedOnce()
     const int size = window->history().size();
     window->openDisk(disk);
     QCOMPARE(window->history().size(), size);
-    QTreeWidget* list = window->diskPage()->list();
-    list->setCurrentItem(listRowNamed(list, "f"));
+    QTreeView* list = window->diskPage()->list();
+    list->setCurrentIndex(listRowNamed(list, "f"));
     QCOMPARE(window->history().size(), size + 1);
     // The search page records the hit it opened; the window has recorded it already.
-    window->addHistory(list->currentItem());
+    window->addHistoryEntry(list->currentIndex().data(ItemRoles::Kind).toInt(),
+                            list->currentIndex().data(ItemRoles::Value).toInt());
     QCOMPARE(window->history().size(), size + 1);
     window->commandAction(MainWindow::Find)->trigger();
     window->commandAction(MainWindow::Find)->trigger();
@@ -465,13 +467,13 @@ void tst_WindowHabits::anotherProcessChangesTheCatalogue()
     QTreeWidgetItem* gRow = childNamed(window->rootItem(), "G");
     gRow->setExpanded(true);
     window->navigationTree()->setCurrentItem(childNamed(gRow, "D"));
-    QTreeWidget* list = window->diskPage()->list();
-    QTreeWidgetItem* fRow = listRowNamed(list, "f");
-    QVERIFY(fRow);
-    const int folderShown = fRow->data(0, ItemRoles::Value).toInt();
+    QTreeView* list = window->diskPage()->list();
+    const QModelIndex fRow = listRowNamed(list, "f");
+    QVERIFY(fRow.isValid());
+    const int folderShown = fRow.data(ItemRoles::Value).toInt();
     window->diskPage()->showDiskContent(disk, folderShown, nullptr);
     QCOMPARE(window->diskPage()->currentFolder(), folderShown);
-    list->setCurrentItem(listRowNamed(list, "inner"));
+    list->setCurrentIndex(listRowNamed(list, "inner"));
 
     // A second catalogue object on the same files, as the command line would open it.
     vdBase::Base other(basePath);

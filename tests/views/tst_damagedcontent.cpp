@@ -205,8 +205,9 @@ void TestDamagedContent::diskPageSaysWhatIsWrong()
     QCoreApplication::processEvents(); // the tree's rows are marked from the event loop
 
     QStringList listed;
-    for (int i = 0; i < page.list()->topLevelItemCount(); ++i)
-        listed << page.list()->topLevelItem(i)->text(0);
+    const QAbstractItemModel* model = page.list()->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        listed << model->index(i, 0).data().toString();
     QCOMPARE(listed, rows);
     const QString line = page.contentWarning()->text();
     QCOMPARE(page.contentWarning()->isVisibleTo(&page), !says.isEmpty());
@@ -224,8 +225,8 @@ void TestDamagedContent::diskPageSaysWhatIsWrong()
         QVERIFY2(line.endsWith(". Inconsistent rows dropped from the view: 2"), qPrintable(line));
         const int docs = engine->folderFirstFolder(item, -1);
         page.showDiskContent(item, docs, nullptr);
-        QCOMPARE(page.list()->topLevelItemCount(), 1);
-        QCOMPARE(page.list()->topLevelItem(0)->text(0), QString("letter.txt"));
+        QCOMPARE(page.list()->model()->rowCount(), 1);
+        QCOMPARE(page.list()->model()->index(0, 0).data().toString(), QString("letter.txt"));
     }
     QCOMPARE(bytesOf(pathOf(disk)), before);
 }
@@ -239,8 +240,8 @@ void TestDamagedContent::noteOnDamagedDiskRefused()
     CDiskPage page(&main);
     page.show();
     page.showDiskContent(item, -1, nullptr);
-    QVERIFY(page.list()->topLevelItemCount() > 0);
-    page.list()->setCurrentItem(page.list()->topLevelItem(0));
+    QVERIFY(page.list()->model()->rowCount() > 0);
+    page.list()->setCurrentIndex(page.list()->model()->index(0, 0));
     QApplication::setActiveWindow(&page);
     page.list()->setFocus();
     QVERIFY(QTest::qWaitFor([&] { return page.list()->hasFocus(); }, 2000));
@@ -277,7 +278,7 @@ void TestDamagedContent::searchAndComparisonCountSkippedDisks()
         QVERIFY(QTest::qWaitFor([&] { return !page.isSearching(); }, 20000));
         QCOMPARE(main.status(), "Searching completed" + skipped);
         // Only the two disks whose files can be read are found.
-        QCOMPARE(page.list()->count(), 2);
+        QCOMPARE(page.list()->model()->rowCount(), 2);
     }
     {
         vdEngine::IComparer* comparer = engine->comparer();
@@ -326,7 +327,7 @@ void TestDamagedContent::unreadableContentFile()
     page.show();
     page.showDiskContent(item, -1, nullptr);
     QCoreApplication::processEvents();
-    QCOMPARE(page.list()->topLevelItemCount(), 0);
+    QCOMPARE(page.list()->model()->rowCount(), 0);
     const QString line = page.contentWarning()->text();
     QVERIFY(page.contentWarning()->isVisibleTo(&page));
     QVERIFY2(line.startsWith(
@@ -344,7 +345,7 @@ void TestDamagedContent::unreadableContentFile()
         QVERIFY(QTest::qWaitFor([&] { return !search.isSearching(); }, 20000));
         QCOMPARE(searchMain.status(), QString("Searching completed; skipped 5 disks whose content file is "
                                               "missing or damaged"));
-        QCOMPARE(search.list()->count(), 2);
+        QCOMPARE(search.list()->model()->rowCount(), 2);
     }
 
     // Nothing was removed or written.

@@ -10,8 +10,8 @@
 #include "uikit/CNavigationTree.h"
 #include "uikit/ItemRoles.h"
 #include "views/CDiskPage.h"
-#include "views/DiskContentModel.h"
 #include "views/CGroupPage.h"
+#include "views/DiskContentModel.h"
 
 #include <QApplication>
 #include <QStackedWidget>

@@ -232,10 +232,11 @@ void CSearchPage::onClick_advanced()
     if (!openAdvancedDialog())
         return;
     const vdEngine::SearchOptions& quick = m_quickOptions;
-    m_advancedInEffect =
-        m_advancedOptions.noDisks != quick.noDisks || m_advancedOptions.noFolders != quick.noFolders ||
-        m_advancedOptions.noFiles != quick.noFiles || m_advancedOptions.caseSensitive != quick.caseSensitive ||
-        m_advancedOptions.pattern != quick.pattern || m_advancedOptions.filtered();
+    m_advancedInEffect = m_advancedOptions.noDisks != quick.noDisks ||
+                         m_advancedOptions.noFolders != quick.noFolders ||
+                         m_advancedOptions.noFiles != quick.noFiles ||
+                         m_advancedOptions.caseSensitive != quick.caseSensitive ||
+                         m_advancedOptions.pattern != quick.pattern || m_advancedOptions.filtered();
     // The dialog's switch decides for every later search, advanced or quick.
     setSearchAsYouType(m_advancedOptions.searchAsYouType);
     m_quickOptions.searchAsYouType = m_advancedOptions.searchAsYouType;

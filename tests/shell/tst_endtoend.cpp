@@ -447,7 +447,7 @@ void tst_EndToEnd::diskFromFolderToDeletion()
     QVERIFY(historyBeforeSearch >= 1);
 
     // Quick search, then the hit opened: its folder on the disk page with the file current, and
-    // the opened place as the only new history entry.
+    // the search page and the opened place as the new history entries.
     QVERIFY(quickSearch(*window, "été"));
     QAbstractItemView* hits = window->searchPage()->list();
     QCOMPARE(hitTexts(hits), QStringList{"été.txt"});
@@ -456,7 +456,8 @@ void tst_EndToEnd::diskFromFolderToDeletion()
     QCOMPARE(tree->currentItem(), diskRow);
     QCOMPARE(addressTexts(diskPage->addressBar()), (QStringList{"Backup", "Docs", "Notes"}));
     QCOMPARE(currentText(list), QString("été.txt"));
-    QCOMPARE(window->history().size(), historyBeforeSearch + 1);
+    // The search page and the opened place are the new entries.
+    QCOMPARE(window->history().size(), historyBeforeSearch + 2);
     QCOMPARE(window->history().current()->disk, disk);
     QCOMPARE(window->history().current()->kind, int(ItemRoles::FileRow));
     QCOMPARE(window->history().current()->value, currentValue(list));
@@ -573,7 +574,7 @@ void tst_EndToEnd::diskFromFolderToDeletion()
     window->commandAction(MainWindow::Delete)->trigger();
     QVERIFY(dialogRan);
     RETURN_IF_FAILED();
-    QCOMPARE(question, QString("Delete Disk?"));
+    QCOMPARE(question, QString("Delete the disk \"Archive\" (336 b) from the catalogue?"));
     QCOMPARE(window->rootItem()->childCount(), 0);
     QCOMPARE(engine->diskCount(), 0);
     QCOMPARE(queryRows(catalogFile, "SELECT COUNT(*) FROM [disk];"), QStringList{"0"});
@@ -581,8 +582,11 @@ void tst_EndToEnd::diskFromFolderToDeletion()
     QCOMPARE(QDir(basePath).entryList(QDir::Files), QStringList{"Verdalo.db_"});
     QCOMPARE(hits->model()->rowCount(), 0);
     QCOMPARE(plainChildTexts(copyRow), QStringList{});
-    QVERIFY(window->history().isEmpty());
-    QVERIFY(!window->commandAction(MainWindow::Back)->isEnabled());
+    // Only the fixed pages visited remain in the history: no entry leads to the deleted disk.
+    for (int i = 0; i < window->history().size(); ++i) {
+        QCOMPARE(window->history().at(i).kind, int(HistoryEntry::Page));
+        QVERIFY(!window->history().at(i).disk);
+    }
 }
 
 void tst_EndToEnd::openingHitsRecordsOnlyTheOpenedPlace_data()
@@ -618,11 +622,15 @@ void tst_EndToEnd::openingHitsRecordsOnlyTheOpenedPlace()
     QTreeView* list = window->diskPage()->list();
     list->setCurrentIndex(rowNamed(list, "top.txt"));
     list->setCurrentIndex(rowNamed(list, "Outer"));
-    QCOMPARE(window->history().size(), 2);
+    QCOMPARE(window->history().current()->kind, int(ItemRoles::FolderRow));
     QVERIFY(window->commandAction(MainWindow::Back)->isEnabled());
-    const HistoryEntry before = *window->history().current();
 
+    // The search page is a place of its own: it is recorded once, and a hit opened from it is the
+    // only entry after it.
     QVERIFY(quickSearch(*window, "needle"));
+    const int withSearch = window->history().size();
+    QCOMPARE(window->history().current()->kind, int(HistoryEntry::Page));
+    QCOMPARE(window->history().current()->value, 1);
     QAbstractItemView* hits = window->searchPage()->list();
     const QModelIndex row = hitNamed(hits, hit);
     QVERIFY2(row.isValid(), qPrintable(hitTexts(hits).join(", ")));
@@ -634,25 +642,27 @@ void tst_EndToEnd::openingHitsRecordsOnlyTheOpenedPlace()
     QCOMPARE(addressTexts(window->diskPage()->addressBar()), address);
     QCOMPARE(currentText(list), current);
 
+    QCOMPARE(window->history().size(), withSearch + 1);
     if (kind == 0) {
-        // A disk shows its root with nothing current: nothing to come back to, Back as it was.
-        QCOMPARE(window->history().size(), 2);
-        QCOMPARE(window->history().current()->kind, before.kind);
-        QCOMPARE(window->history().current()->value, before.value);
-        QVERIFY(window->commandAction(MainWindow::Back)->isEnabled());
-        QVERIFY(!window->commandAction(MainWindow::Forward)->isEnabled());
-        return;
+        // A disk opened from a hit is recorded as one opened from the tree.
+        QCOMPARE(window->history().current()->kind, int(HistoryEntry::Disk));
+        QCOMPARE(window->history().current()->disk, other);
+    } else {
+        // The opened place; the page's own selection of the row adds nothing.
+        QCOMPARE(window->history().current()->disk, haystack);
+        QCOMPARE(window->history().current()->kind, kind);
+        QCOMPARE(window->history().current()->value, currentValue(list));
     }
-    // One entry for the opened place; the page's own selection of the row adds none.
-    QCOMPARE(window->history().size(), 3);
-    QCOMPARE(window->history().current()->disk, haystack);
-    QCOMPARE(window->history().current()->kind, kind);
-    QCOMPARE(window->history().current()->value, currentValue(list));
-    // Back returns to the user's last place on the disk.
+    // Back returns to the results, with the hits still listed; once more, to the user's last place
+    // on the disk.
     window->commandAction(MainWindow::Back)->trigger();
-    QCOMPARE(window->history().index(), 1);
+    QCOMPARE(window->currentPage(), 1);
+    QVERIFY(hitNamed(hits, hit).isValid());
+    window->commandAction(MainWindow::Back)->trigger();
+    QCOMPARE(window->currentPage(), 4);
+    QCOMPARE(window->diskPage()->currentDisk(), haystack);
     QCOMPARE(currentText(list), QString("Outer"));
-    QCOMPARE(window->history().size(), 3);
+    QCOMPARE(window->history().size(), withSearch + 1);
 }
 
 void tst_EndToEnd::deletingADiskDropsItsHits()

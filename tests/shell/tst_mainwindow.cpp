@@ -236,7 +236,7 @@ void tst_MainWindow::startsOnTheStartRow()
             QVERIFY(!button->accessibleName().isEmpty()); // a tool bar's own overflow button
             continue;
         }
-        if (button->toolTip().isEmpty())
+        if (button->toolTip().isEmpty() || button->parentWidget()->parentWidget() != window.get())
             continue; // the pages' buttons, named by their text
         ++named;
         QCOMPARE(button->accessibleName(), button->toolTip());

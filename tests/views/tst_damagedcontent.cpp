@@ -276,7 +276,7 @@ void TestDamagedContent::searchAndComparisonCountSkippedDisks()
         CSearchPage page(&main);
         page.searchText("readme");
         QVERIFY(QTest::qWaitFor([&] { return !page.isSearching(); }, 20000));
-        QCOMPARE(main.status(), "Searching completed" + skipped);
+        QCOMPARE(main.status(), "Searching completed: 2 found" + skipped);
         // Only the two disks whose files can be read are found.
         QCOMPARE(page.list()->model()->rowCount(), 2);
     }
@@ -343,8 +343,9 @@ void TestDamagedContent::unreadableContentFile()
         CSearchPage search(&searchMain);
         search.searchText("readme");
         QVERIFY(QTest::qWaitFor([&] { return !search.isSearching(); }, 20000));
-        QCOMPARE(searchMain.status(), QString("Searching completed; skipped 5 disks whose content file is "
-                                              "missing or damaged"));
+        QCOMPARE(searchMain.status(),
+                 QString("Searching completed: 2 found; skipped 5 disks whose content file is "
+                         "missing or damaged"));
         QCOMPARE(search.list()->model()->rowCount(), 2);
     }
 

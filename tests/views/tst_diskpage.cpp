@@ -207,7 +207,7 @@ void TestDiskPage::modifiedAndTypeColumns()
     const QString textType = file.siblingAtColumn(DiskContentModel::TypeColumn).data().toString();
     QVERIFY(!textType.isEmpty());
     QVERIFY(textType != "Folder");
-    QCOMPARE(file.siblingAtColumn(DiskContentModel::SizeColumn).data().toString(), QString("5"));
+    QCOMPARE(file.siblingAtColumn(DiskContentModel::SizeColumn).data().toString(), QString("5 b"));
 }
 
 void TestDiskPage::headersReadByTitle()

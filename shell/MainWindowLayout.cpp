@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -41,7 +42,13 @@ constexpr int trackingNoticeMs = 15000;
 void MainWindow::buildPages()
 {
     m_startPage = new CStartPage(this);
-    m_pageStack->addWidget(m_startPage);
+    // The start page holds fixed rows that a small screen at a large scale cannot fit: it scrolls
+    // there rather than hold the whole window taller than the screen.
+    auto* startScroll = new QScrollArea;
+    startScroll->setWidget(m_startPage);
+    startScroll->setWidgetResizable(true);
+    startScroll->setFrameShape(QFrame::NoFrame);
+    m_pageStack->addWidget(startScroll);
     m_startPage->updateStatus();
     m_pageStack->setCurrentIndex(0);
     m_currentPage = 0;

@@ -94,6 +94,8 @@ private slots:
     void deletedGroupLeavesTheHistory();
     void namesForScreenReaders_data();
     void namesForScreenReaders();
+    void fitsASmallScreenAtTwiceTheScale_data();
+    void fitsASmallScreenAtTwiceTheScale();
     void layoutSurvivesARestart();
     void foreignLayoutIsIgnored();
     void anotherProcessChangesTheCatalogue();
@@ -379,6 +381,26 @@ void tst_WindowHabits::namesForScreenReaders()
         QVERIFY2(!child->text(QAccessible::Name).isEmpty(),
                  qPrintable(QString("child %1, role %2").arg(i).arg(int(child->role()))));
     }
+}
+
+void tst_WindowHabits::fitsASmallScreenAtTwiceTheScale_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 1;
+    QTest::newRow("Russian") << 2;
+}
+
+void tst_WindowHabits::fitsASmallScreenAtTwiceTheScale()
+{
+    // A 1280 by 800 screen at 200 % is 640 by 400 to the window; the frame and title bar need about
+    // 48 of that height. No page may hold the window taller or wider than what is left.
+    QFETCH(int, language);
+    ShellCatalogue cat;
+    addDisk(*engine, nullptr, "D", {folder("f", {file("a")})});
+    auto window = makeWindow(language);
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    QVERIFY2(least.height() <= 400 - 48, qPrintable(QString::number(least.height())));
+    QVERIFY2(least.width() <= 640 - 24, qPrintable(QString::number(least.width())));
 }
 
 void tst_WindowHabits::layoutSurvivesARestart()

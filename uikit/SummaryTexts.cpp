@@ -37,6 +37,8 @@ void applyInterfaceLanguage()
     const QString point = interfaceLocale().decimalPoint();
     units.decimalPoint = point.size() == 1 ? point.at(0) : QLatin1Char('.');
     vdEngine::setSizeUnits(units);
+    // Dates, numbers and the file type names the lists show follow the chosen language too.
+    QLocale::setDefault(interfaceLocale());
 }
 
 QString diskCountText(int count)

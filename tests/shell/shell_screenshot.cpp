@@ -4,6 +4,7 @@
 // Xvfb. Usage: shell_screenshot <output folder>
 #include "shell/MainWindow.h"
 #include "tests/shell/ShellFixtures.h"
+#include "uikit/InterfaceLook.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -46,6 +47,7 @@ bool saveWithMenu(MainWindow& window, const QString& path, int menu = 2)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    installInterfaceLook(&app); // as the program does: units, dates and focus frames follow its look
     if (argc < 2) {
         fputs("usage: shell_screenshot <output folder>\n", stderr);
         return 2;

@@ -182,6 +182,15 @@ void MainWindow::switchPage(int index)
     // the group and disk pages set them again from their rows and the focus.
     if (index <= 2)
         setItemCommands(false, false, false, false);
+    showPageStatus(index);
+    applyCommandEnablement();
+}
+
+// IMainWindow ------------------------------------------------------------------------------------
+
+void MainWindow::showPageStatus(int index)
+{
+    // Each page speaks its own status line (and header texts) when shown or retranslated.
     switch (index) {
     case 0:
         m_startPage->updateStatus();
@@ -201,10 +210,7 @@ void MainWindow::switchPage(int index)
     default:
         break;
     }
-    applyCommandEnablement();
 }
-
-// IMainWindow ------------------------------------------------------------------------------------
 
 void MainWindow::showSearch(QString text)
 {

@@ -111,6 +111,8 @@ public:
 
     // Shows page `index` and runs its show operation; nothing when it is already shown.
     void switchPage(int index);
+    // The shown page's status line and texts, made anew.
+    void showPageStatus(int index);
     int currentPage() const { return m_currentPage; }
     CSearchPage* searchPage() const { return m_searchPage; }
     CSavedFilesPage* savedFilesPage() const { return m_savedFilesPage; }

@@ -311,25 +311,7 @@ void MainWindow::retranslateUi()
 
     if (QTreeWidgetItem* current = m_tree->currentItem())
         m_headerTitle->setText(current->text(0));
-    switch (m_currentPage) {
-    case 0:
-        m_startPage->updateStatus();
-        break;
-    case 1:
-        m_searchPage->retranslate();
-        break;
-    case 2:
-        m_savedFilesPage->updateStatus();
-        break;
-    case 3:
-        m_groupPage->retranslate();
-        break;
-    case 4:
-        m_diskPage->retranslate();
-        break;
-    default:
-        break;
-    }
+    showPageStatus(m_currentPage);
 }
 
 void MainWindow::setLanguage(int language)

@@ -71,6 +71,9 @@ void dropRepeatedGroups(QList<vdGroupData*>& records, std::unordered_set<int> se
 
 Engine::Engine(vdBase::Base& base) : m_base(base)
 {
+    // Beside the catalogue: derived from its content files, it goes wherever they go.
+    if (m_base.isReadable())
+        m_searchIndex.setFile(m_base.basePath() + QStringLiteral("Verdalo.index"));
     m_searcher = std::make_unique<Searcher>(this);
     m_comparer = std::make_unique<Comparer>(this);
 

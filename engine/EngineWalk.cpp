@@ -57,9 +57,10 @@ Engine::ContentOpen Engine::openContent(DiskItem* disk,
         // The first look, outside m_lock for the same reason: the lists that hits land in are
         // sized by the file's rows, and a missing or damaged file is not searched at all. The
         // quick check is left to the disk page: a search would read every file twice.
+        // The index file keeps the links of a file that has not changed since they were read.
         vdBase::ContentCheck check;
         if (!checked)
-            check = vdBase::checkContentFile(m_base.contentPath(&record), false);
+            check = m_searchIndex.links(m_base.contentPath(&record));
         const bool usable = checked || check.problem == vdBase::ContentProblem::None;
         const bool opened = usable && open(&record);
         std::lock_guard<std::mutex> locker(m_lock);

@@ -1,8 +1,11 @@
 #include "engine/SearchIndex.h"
 
+#include "engine/EngineLog.h"
+#include "engine/IndexBytes.h"
 #include "storage/ContentTexts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -22,15 +25,74 @@ bool isAscii(const char* text, size_t length)
     return true;
 }
 
-// The file's size and modification time in nanoseconds; false when it cannot be read.
-bool fingerprint(const QString& path, qint64* size, qint64* modifiedNs)
+void encodeRows(ByteWriter* out, const std::vector<quint32>& rows)
 {
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
-    *size = qint64(info.st_size);
-    *modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
-    return true;
+    // Ascending: as steps.
+    out->unsignedNumber(rows.size());
+    quint32 last = 0;
+    for (const quint32 row : rows) {
+        out->unsignedNumber(row - last);
+        last = row;
+    }
+}
+
+// Rows strictly ascending and below `limit`, as note rows are.
+bool decodeRows(ByteReader* in, size_t limit, std::vector<quint32>* rows)
+{
+    const size_t count = in->count(1);
+    rows->reserve(count);
+    quint64 row = 0;
+    for (size_t i = 0; i < count && in->ok(); ++i) {
+        const quint64 step = in->unsignedNumber();
+        if ((i > 0 && step == 0) || step >= limit || row + step >= limit)
+            return in->fail();
+        row += step;
+        rows->push_back(quint32(row));
+    }
+    return in->ok();
+}
+
+void encodeColumn(ByteWriter* out, const TextColumn& column)
+{
+    out->bytes(column.text().data(), column.text().size());
+}
+
+bool decodeColumn(ByteReader* in, TextColumn* column)
+{
+    const char* text = nullptr;
+    size_t length = 0;
+    return in->bytes(&text, &length) && (column->adopt(std::string(text, length)) || in->fail());
+}
+
+void encodeNumbers(ByteWriter* out, const RowNumbers& numbers)
+{
+    out->unsignedNumber(numbers.size());
+    out->unsignedNumber(numbers.dense() ? 0 : 1);
+    qint64 last = 0;
+    for (const qint64 value : numbers.values()) {
+        out->signedNumber(qint64(quint64(value) - quint64(last))); // wraps, as decoding does
+        last = value;
+    }
+}
+
+bool decodeNumbers(ByteReader* in, RowNumbers* numbers)
+{
+    const size_t count = in->unsignedNumber();
+    const quint64 listed = in->unsignedNumber();
+    if (!in->ok() || listed > 1)
+        return in->fail();
+    std::vector<qint64> values;
+    if (listed) {
+        if (count > in->remaining())
+            return in->fail();
+        values.reserve(count);
+        qint64 value = 0;
+        for (size_t i = 0; i < count && in->ok(); ++i) {
+            value = qint64(quint64(value) + quint64(in->signedNumber()));
+            values.push_back(value);
+        }
+    }
+    return in->ok() && (numbers->adopt(count, std::move(values)) || in->fail());
 }
 
 } // namespace
@@ -77,6 +139,21 @@ void TextColumn::find(const QByteArray& needle, std::vector<quint32>* rows) cons
     }
 }
 
+bool TextColumn::adopt(std::string text)
+{
+    if (text.size() >= std::numeric_limits<quint32>::max() || (!text.empty() && text.back() != '\0'))
+        return false;
+    std::vector<quint32> ends;
+    for (const char* at = text.data(); at < text.data() + text.size();) {
+        const auto* end = static_cast<const char*>(std::memchr(at, 0, size_t(text.data() + text.size() - at)));
+        ends.push_back(quint32(end - text.data()));
+        at = end + 1;
+    }
+    m_text = std::move(text);
+    m_ends = std::move(ends);
+    return true;
+}
+
 void TextColumn::shrink()
 {
     m_text.shrink_to_fit();
@@ -96,6 +173,15 @@ void RowNumbers::append(qint64 value)
     }
     m_values.push_back(value);
     ++m_count;
+}
+
+bool RowNumbers::adopt(size_t count, std::vector<qint64> values)
+{
+    if (!values.empty() && values.size() != count)
+        return false;
+    m_count = count;
+    m_values = std::move(values);
+    return true;
 }
 
 bool IndexQuery::canAnswer(const QString& text)
@@ -162,7 +248,8 @@ std::shared_ptr<const DiskTexts> DiskTexts::read(const QString& path)
 {
     auto texts = std::make_shared<DiskTexts>();
     // Taken before reading: a change while the file is read makes the next search read it again.
-    if (!fingerprint(path, &texts->fileSize, &texts->modifiedNs))
+    texts->stamp = stampOf(path);
+    if (!texts->stamp.valid())
         return nullptr;
     bool fits = true;
     DiskTexts* t = texts.get();
@@ -203,6 +290,62 @@ std::shared_ptr<const DiskTexts> DiskTexts::read(const QString& path)
     t->m_fileNoteRows.shrink_to_fit();
     t->m_folderNoteRows.shrink_to_fit();
     t->m_detailFileIds.shrink_to_fit();
+    return texts;
+}
+
+std::string DiskTexts::encode() const
+{
+    ByteWriter out;
+    encodeNumbers(&out, m_fileRowids);
+    encodeNumbers(&out, m_fileIds);
+    encodeColumn(&out, m_fileNames);
+    encodeColumn(&out, m_fileNotes);
+    encodeRows(&out, m_fileNoteRows);
+    encodeNumbers(&out, m_folderRowids);
+    encodeColumn(&out, m_folderNames);
+    encodeColumn(&out, m_folderNotes);
+    encodeRows(&out, m_folderNoteRows);
+    encodeColumn(&out, m_detailUpper);
+    encodeColumn(&out, m_detailExact);
+    out.unsignedNumber(m_detailFileIds.size());
+    for (const qint32 id : m_detailFileIds)
+        out.signedNumber(id);
+    return std::move(out.result());
+}
+
+std::shared_ptr<const DiskTexts> DiskTexts::decode(const std::string& raw, const FileStamp& stamp)
+{
+    auto texts = std::make_shared<DiskTexts>();
+    DiskTexts* t = texts.get();
+    ByteReader in(raw.data(), raw.size());
+    decodeNumbers(&in, &t->m_fileRowids);
+    decodeNumbers(&in, &t->m_fileIds);
+    decodeColumn(&in, &t->m_fileNames);
+    decodeColumn(&in, &t->m_fileNotes);
+    decodeRows(&in, t->m_fileNames.size(), &t->m_fileNoteRows);
+    decodeNumbers(&in, &t->m_folderRowids);
+    decodeColumn(&in, &t->m_folderNames);
+    decodeColumn(&in, &t->m_folderNotes);
+    decodeRows(&in, t->m_folderNames.size(), &t->m_folderNoteRows);
+    decodeColumn(&in, &t->m_detailUpper);
+    decodeColumn(&in, &t->m_detailExact);
+    const size_t details = in.count(1);
+    t->m_detailFileIds.reserve(details);
+    for (size_t i = 0; i < details && in.ok(); ++i) {
+        const qint64 id = in.signedNumber();
+        if (id < std::numeric_limits<qint32>::min() || id > std::numeric_limits<qint32>::max())
+            in.fail();
+        t->m_detailFileIds.push_back(qint32(id));
+    }
+    // Every column of a table as long as the others.
+    const size_t files = t->m_fileNames.size();
+    const size_t folders = t->m_folderNames.size();
+    if (!in.ok() || !in.atEnd() || t->m_fileRowids.size() != files || t->m_fileIds.size() != files ||
+        t->m_fileNotes.size() != t->m_fileNoteRows.size() || t->m_folderRowids.size() != folders ||
+        t->m_folderNotes.size() != t->m_folderNoteRows.size() || t->m_detailUpper.size() != details ||
+        t->m_detailExact.size() != details)
+        return nullptr;
+    t->stamp = stamp;
     return texts;
 }
 
@@ -288,29 +431,194 @@ IndexCandidates DiskTexts::find(const IndexQuery& query) const
     return found;
 }
 
+void SearchIndex::setFile(const QString& path)
+{
+    std::lock_guard<std::mutex> locker(m_fileLock);
+    m_file = path;
+    m_fileRead = false;
+    m_stored.clear();
+}
+
+void SearchIndex::readFileOnce()
+{
+    if (m_fileRead)
+        return;
+    m_fileRead = true;
+    if (m_file.isEmpty())
+        return;
+    std::vector<IndexSection> sections;
+    // A file that cannot be read is rebuilt; one that is not there yet is made.
+    if (!IndexFile::read(m_file, &sections))
+        m_changed = true;
+    // A part whose content file is gone or has changed is dropped by the next save.
+    const QString folder = QFileInfo(m_file).absolutePath() + QLatin1Char('/');
+    for (IndexSection& section : sections) {
+        if (stampOf(folder + section.name) != section.stamp)
+            m_changed = true;
+        m_stored.insert(section.name, std::move(section));
+    }
+}
+
+const IndexSection* SearchIndex::storedPart(const QString& name, const FileStamp& stamp) const
+{
+    const auto part = m_stored.constFind(name);
+    return part != m_stored.cend() && part->stamp == stamp ? &*part : nullptr;
+}
+
 std::shared_ptr<const DiskTexts> SearchIndex::texts(const void* disk, const QString& path)
 {
-    qint64 size = -1;
-    qint64 modifiedNs = -1;
-    if (!fingerprint(path, &size, &modifiedNs))
+    const FileStamp stamp = stampOf(path);
+    if (!stamp.valid())
         return nullptr;
+    const QString name = QFileInfo(path).fileName();
     quint64 ticket = 0;
     {
         std::lock_guard<std::mutex> locker(m_lock);
         Entry& entry = m_entries[disk];
-        if (entry.texts && entry.texts->fileSize == size && entry.texts->modifiedNs == modifiedNs)
+        if (entry.texts && entry.texts->stamp == stamp)
             return entry.texts;
         ticket = ++m_tickets;
         entry.reading = ticket;
     }
-    std::shared_ptr<const DiskTexts> texts = DiskTexts::read(path);
+    QByteArray packed;
+    {
+        std::lock_guard<std::mutex> locker(m_fileLock);
+        readFileOnce();
+        if (const IndexSection* part = storedPart(name, stamp))
+            packed = part->texts;
+    }
+    std::shared_ptr<const DiskTexts> texts;
+    std::string raw;
+    if (!packed.isEmpty() && IndexFile::unpack(packed, &raw))
+        texts = DiskTexts::decode(raw, stamp);
+    if (texts) {
+        ++m_fromFile;
+    } else {
+        packed.clear();
+        texts = DiskTexts::read(path);
+        ++m_fromContent;
+        std::lock_guard<std::mutex> locker(m_fileLock);
+        m_changed = true;
+    }
     std::lock_guard<std::mutex> locker(m_lock);
     const auto entry = m_entries.find(disk);
     if (entry != m_entries.end() && entry->second.reading == ticket) {
         entry->second.texts = texts;
+        entry->second.name = name;
+        entry->second.packed = packed;
         entry->second.reading = 0;
     }
     return texts;
+}
+
+vdBase::ContentCheck SearchIndex::links(const QString& path)
+{
+    const FileStamp stamp = stampOf(path);
+    const QString name = QFileInfo(path).fileName();
+    QByteArray packed;
+    if (stamp.valid()) {
+        std::lock_guard<std::mutex> locker(m_fileLock);
+        readFileOnce();
+        if (const IndexSection* part = storedPart(name, stamp))
+            packed = part->links;
+        const auto fresh = m_newLinks.constFind(name);
+        if (packed.isEmpty() && fresh != m_newLinks.cend() && fresh->stamp == stamp)
+            packed = fresh->links;
+    }
+    vdBase::ContentCheck check;
+    std::string raw;
+    if (!packed.isEmpty() && IndexFile::unpack(packed, &raw) &&
+        IndexFile::decodeCheck(raw.data(), raw.size(), &check)) {
+        ++m_fromFile;
+        return check;
+    }
+    check = vdBase::checkContentFile(path, false);
+    ++m_fromContent;
+    // Kept only for a sound file that did not change while it was read: the links of a damaged
+    // one may read differently next time, and it is looked at again anyway.
+    if (check.problem != vdBase::ContentProblem::None || !stamp.settled || stampOf(path) != stamp)
+        return check;
+    IndexSection part;
+    part.name = name;
+    part.stamp = stamp;
+    part.links = IndexFile::pack(IndexFile::encodeCheck(check));
+    std::lock_guard<std::mutex> locker(m_fileLock);
+    m_newLinks.insert(name, std::move(part));
+    m_changed = true;
+    return check;
+}
+
+bool SearchIndex::save()
+{
+    std::lock_guard<std::mutex> fileLocker(m_fileLock);
+    if (m_file.isEmpty() || !m_changed)
+        return true;
+    struct Held
+    {
+        std::shared_ptr<const DiskTexts> texts;
+        QString name;
+        QByteArray packed;
+    };
+    std::vector<Held> held;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        for (const auto& [disk, entry] : m_entries) {
+            if (entry.texts)
+                held.push_back({entry.texts, entry.name, entry.packed});
+        }
+    }
+    QHash<QString, IndexSection> parts;
+    // What is held now first: it was read last.
+    for (const Held& one : held) {
+        IndexSection& part = parts[one.name];
+        part.name = one.name;
+        part.stamp = one.texts->stamp;
+        part.texts = one.packed.isEmpty() ? IndexFile::pack(one.texts->encode()) : one.packed;
+    }
+    // Links belong to the texts only when both were read from the file in the same state.
+    for (const QHash<QString, IndexSection>* source : {&m_newLinks, &m_stored}) {
+        for (const IndexSection& stored : *source) {
+            const auto part = parts.find(stored.name);
+            if (part == parts.end()) {
+                parts.insert(stored.name, stored);
+            } else if (part->stamp == stored.stamp) {
+                if (part->links.isEmpty())
+                    part->links = stored.links;
+                if (part->texts.isEmpty())
+                    part->texts = stored.texts;
+            }
+        }
+    }
+    std::vector<IndexSection> sections;
+    sections.reserve(size_t(parts.size()));
+    const QString folder = QFileInfo(m_file).absolutePath() + QLatin1Char('/');
+    for (IndexSection& part : parts) {
+        // A part of a content file that has changed or gone since is dropped, and so is one
+        // whose file may still change within its time stamp.
+        const QString path = folder + part.name;
+        if (!part.stamp.settled || stampOf(path) != part.stamp)
+            continue;
+        // The links of a disk whose lists the engine made itself (a scan, the disk page) are
+        // read here, so that the next start has both.
+        if (part.links.isEmpty()) {
+            const vdBase::ContentCheck check = vdBase::checkContentFile(path, false);
+            if (check.problem == vdBase::ContentProblem::None && stampOf(path) == part.stamp)
+                part.links = IndexFile::pack(IndexFile::encodeCheck(check));
+        }
+        sections.push_back(std::move(part));
+    }
+    std::sort(sections.begin(), sections.end(),
+              [](const IndexSection& a, const IndexSection& b) { return a.name < b.name; });
+    if (!IndexFile::write(m_file, sections)) {
+        qCInfo(lcEngine) << "the search index file cannot be written:" << m_file;
+        return false;
+    }
+    m_stored.clear();
+    for (IndexSection& section : sections)
+        m_stored.insert(section.name, std::move(section));
+    m_newLinks.clear();
+    m_changed = false;
+    return true;
 }
 
 void SearchIndex::forget(const void* disk)
@@ -322,6 +630,8 @@ void SearchIndex::forget(const void* disk)
 SearchIndex::Footprint SearchIndex::footprint()
 {
     Footprint total;
+    total.partsFromFile = m_fromFile;
+    total.partsFromContent = m_fromContent;
     std::lock_guard<std::mutex> locker(m_lock);
     for (const auto& [disk, entry] : m_entries) {
         if (!entry.texts)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "engine/SearchIndexFile.h"
 #include "engine/SearchMatcher.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVector>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +35,9 @@ public:
     size_t size() const { return m_ends.size(); }
     size_t bytes() const { return m_text.capacity() + m_ends.capacity() * sizeof(quint32); }
     void shrink();
+    const std::string& text() const { return m_text; }
+    // Takes texts as text() gave them: each ended by a NUL. False for bytes that are not.
+    bool adopt(std::string text);
 
 private:
     std::string m_text;
@@ -53,6 +59,9 @@ public:
     bool dense() const { return m_values.empty(); }
     size_t bytes() const { return m_values.capacity() * sizeof(qint64); }
     void shrink() { m_values.shrink_to_fit(); }
+    const std::vector<qint64>& values() const { return m_values; }
+    // Takes `count` numbers: `first` and on when `values` is empty, else `values` (of that length).
+    bool adopt(size_t count, std::vector<qint64> values);
 
 private:
     qint64 m_first;
@@ -106,14 +115,16 @@ class DiskTexts
 public:
     // Reads the content file at `path`; null when it cannot be read to its end.
     static std::shared_ptr<const DiskTexts> read(const QString& path);
+    // The texts as bytes for the index file, and back (null for bytes that are not such texts).
+    std::string encode() const;
+    static std::shared_ptr<const DiskTexts> decode(const std::string& raw, const FileStamp& stamp);
 
     IndexCandidates find(const IndexQuery& query) const;
     size_t rows() const { return m_fileRowids.size() + m_folderRowids.size() + m_detailFileIds.size(); }
     size_t bytes() const;
 
-    // The file's size and modification time when it was read.
-    qint64 fileSize = -1;
-    qint64 modifiedNs = -1;
+    // The file's size, modification time and inode when it was read.
+    FileStamp stamp;
 
 private:
     RowNumbers m_fileRowids{1};
@@ -131,27 +142,45 @@ private:
     std::vector<qint32> m_detailFileIds;
 };
 
-// The search index: per disk item, the texts of its content file, read on the first search that
-// needs them and read again when the file's size or modification time has changed or the engine
-// has dropped them (a note edited, the disk deleted). The content files stay the store; the index
-// is memory only and its loss loses nothing.
+// The search index: per disk item, the texts of its content file, taken on the first search that
+// needs them and again when the file's stamp (size, modification time, inode) has changed or the
+// engine has dropped them (a note edited, the disk deleted). They come from the index file beside
+// the catalogue (IndexFile) while its part for the content file carries the file's present stamp,
+// else from the content file itself; save() then writes the index file anew. The content files
+// stay the store: the index file is derived, and its loss or damage only costs a rebuild.
 //
-// Threads: texts() is called from the search thread and its helpers, forget() from the GUI
-// thread; both take the index's lock only around the table, never while reading a file. A read
-// that began before forget() is not stored.
+// Threads: texts(), links() and save() are called from the search thread and its helpers (links()
+// also from the engine's other workers), forget() and setFile() from the GUI thread. m_lock guards
+// the table of held texts, m_fileLock the index file's parts and is taken first; neither is held
+// while a content file is read. A read that began before forget() is not stored.
 class SearchIndex
 {
 public:
+    // Where the index file is; none (the default) keeps the index in memory only. GUI thread,
+    // before the first search.
+    void setFile(const QString& path);
     // The disk's texts as the file at `path` holds them now; null when it cannot be read.
     std::shared_ptr<const DiskTexts> texts(const void* disk, const QString& path);
+    // The links of every row of the content file at `path`, as vdBase::checkContentFile reads
+    // them without the thorough check: taken from the index file while its part carries the
+    // file's present stamp, else read from the file and kept for the index file.
+    vdBase::ContentCheck links(const QString& path);
     // Drops what is held for the disk, and any read of it under way.
     void forget(const void* disk);
+    // Writes the index file when something was read from a content file since it was last read
+    // or written, with every part whose content file still has the stamp it was made from. False
+    // when writing failed (the catalogue folder may be read-only); nothing depends on it.
+    bool save();
 
     struct Footprint
     {
         size_t disks = 0;
         size_t rows = 0;
         size_t bytes = 0;
+        // Since the start: disks' texts and links taken from the index file and read from
+        // content files.
+        size_t partsFromFile = 0;
+        size_t partsFromContent = 0;
     };
     Footprint footprint();
 
@@ -159,11 +188,28 @@ private:
     struct Entry
     {
         std::shared_ptr<const DiskTexts> texts;
+        QString name;      // the content file's name
+        QByteArray packed; // the texts as the index file holds them, once packed
         quint64 reading = 0; // the ticket of the read that may store its result
     };
+    // m_fileLock: reads the index file on the first call.
+    void readFileOnce();
+    // The part of the index file for the content file at `path` when it has `stamp`.
+    const IndexSection* storedPart(const QString& name, const FileStamp& stamp) const;
+
     std::mutex m_lock;
     std::unordered_map<const void*, Entry> m_entries; // guarded by m_lock
     quint64 m_tickets = 0;                            // guarded by m_lock
+
+    std::mutex m_fileLock;
+    QString m_file;          // set before the first search
+    bool m_fileRead = false; // guarded by m_fileLock, as are the three below
+    QHash<QString, IndexSection> m_stored; // by content file name
+    // Links read from content files since, packed: by name.
+    QHash<QString, IndexSection> m_newLinks;
+    bool m_changed = false; // something the index file lacks has been read, or a part went stale
+    std::atomic<size_t> m_fromFile{0};
+    std::atomic<size_t> m_fromContent{0};
 };
 
 } // namespace vdEngine

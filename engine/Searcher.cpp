@@ -234,6 +234,8 @@ void Searcher::runIndexed()
     over = true;
     for (std::thread& helper : helpers)
         helper.join();
+    // What was read from content files goes to the index file for the next start or command.
+    m_engine->searchIndex().save();
 }
 
 Searcher::Prepared Searcher::prepareDisk(const Engine::WalkStep& step, const IndexQuery& query)

@@ -8,14 +8,41 @@
 #include "storage/Base.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace fixtures {
+
+// Moves the modification time of every content file written in the last minute about an hour
+// back, as if it had been written a while ago: the index file keeps only parts of files whose time
+// can no longer stand still through a change. Each call moves by a millisecond less than the one
+// before, so a file changed within its clock tick between two calls still gets a new time.
+inline void settleContentFiles(const QString& folder)
+{
+    static long calls = 0;
+    ++calls;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QString& name : QDir(folder).entryList({"*.db"}, QDir::Files)) {
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        struct stat info;
+        if (::stat(path.constData(), &info) != 0 || now.toSecsSinceEpoch() - info.st_mtim.tv_sec > 60)
+            continue;
+        struct timespec times[2] = {info.st_atim, info.st_mtim};
+        times[1].tv_sec -= 3600;
+        times[1].tv_nsec += calls * 1000000;
+        times[1].tv_sec += times[1].tv_nsec / 1000000000;
+        times[1].tv_nsec %= 1000000000;
+        QVERIFY(::utimensat(AT_FDCWD, path.constData(), times, 0) == 0);
+    }
+}
 
 struct Node
 {

@@ -1,6 +1,6 @@
 // The indexed search against the walk of the content files, which stays the reference: the same
 // hits with the same remarks in the same order for every kind of query, also after the catalogue
-// has changed between searches.
+// has changed between searches and after a restart that reads the index file.
 #include "EngineFixtures.h"
 #include "SearchEvents.h"
 
@@ -28,12 +28,23 @@ SearchOptions textOnly(const QString& text)
     return options;
 }
 
-// The index's answer, first read and then held, must be the walk's.
+// A new start of the program: an engine of its own, which takes what it can from the index file
+// that the searches before it wrote.
+QStringList searchAfterRestart(IEngine& engine, const SearchOptions& options)
+{
+    vdBase::Base base(static_cast<Engine&>(engine).base().basePath(), vdBase::Base::Access::ReadOnly);
+    Engine restarted(base);
+    return search(restarted, options, true);
+}
+
+// The index's answer, first read, then held, then after a restart, must be the walk's.
 #define COMPARE_WITH_WALK(engine, options, walkOut)                                                          \
     do {                                                                                                     \
+        settleContentFiles(static_cast<Engine&>(engine).base().basePath());                                  \
         walkOut = search(engine, options, false);                                                            \
         QCOMPARE(search(engine, options, true), walkOut);                                                    \
         QCOMPARE(search(engine, options, true), walkOut);                                                    \
+        QCOMPARE(searchAfterRestart(engine, options), walkOut);                                              \
     } while (false)
 
 void exec(const QString& path, const QString& sql)

@@ -1,0 +1,73 @@
+// Feeds arbitrary bytes to the readers of the search index file: as a whole file, as the texts of
+// one content file and as its links. Whatever decodes must search without harm and encode to
+// bytes that decode to the same encoding again.
+
+#include "engine/SearchIndex.h"
+#include "engine/SearchIndexFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace vdEngine;
+
+namespace {
+
+void useTexts(const std::string& raw)
+{
+    const std::shared_ptr<const DiskTexts> texts = DiskTexts::decode(raw, FileStamp{1, 1, 1});
+    if (!texts)
+        return;
+    for (const char* text : {"a", "Z", "\xc3\xa9t\xc3\xa9"}) {
+        const IndexQuery query(QString::fromUtf8(text), false, true, true);
+        texts->find(query);
+    }
+    const std::string again = texts->encode();
+    const std::shared_ptr<const DiskTexts> back = DiskTexts::decode(again, FileStamp{1, 1, 1});
+    if (!back || back->encode() != again)
+        std::abort();
+}
+
+void useLinks(const char* data, size_t size)
+{
+    vdBase::ContentCheck check;
+    if (!IndexFile::decodeCheck(data, size, &check))
+        return;
+    const std::string again = IndexFile::encodeCheck(check);
+    vdBase::ContentCheck back;
+    if (!IndexFile::decodeCheck(again.data(), again.size(), &back) || IndexFile::encodeCheck(back) != again)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    // The first byte picks the reader; the packed parts of a whole file carry checksums, so the
+    // inner readers are also fed directly.
+    const char* bytes = reinterpret_cast<const char*>(data) + 1;
+    const size_t length = size - 1;
+    switch (data[0] % 3) {
+    case 0: {
+        std::vector<IndexSection> sections;
+        if (!IndexFile::parse(bytes, length, &sections))
+            return 0;
+        for (const IndexSection& section : sections) {
+            std::string raw;
+            if (IndexFile::unpack(section.texts, &raw))
+                useTexts(raw);
+            if (IndexFile::unpack(section.links, &raw))
+                useLinks(raw.data(), raw.size());
+        }
+        break;
+    }
+    case 1:
+        useTexts(std::string(bytes, length));
+        break;
+    default:
+        useLinks(bytes, length);
+        break;
+    }
+    return 0;
+}

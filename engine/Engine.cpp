@@ -71,8 +71,9 @@ void dropRepeatedGroups(QList<vdGroupData*>& records, std::unordered_set<int> se
 
 Engine::Engine(vdBase::Base& base) : m_base(base)
 {
-    // Beside the catalogue: derived from its content files, it goes wherever they go.
-    if (m_base.isReadable())
+    // Beside the catalogue: derived from its content files, it goes wherever they go. A damaged
+    // catalogue's folder is left as it is: its index stays in memory.
+    if (m_base.isReadable() && m_base.openState() == vdBase::Base::OpenState::Healthy)
         m_searchIndex.setFile(m_base.basePath() + QStringLiteral("Verdalo.index"));
     m_searcher = std::make_unique<Searcher>(this);
     m_comparer = std::make_unique<Comparer>(this);

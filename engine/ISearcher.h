@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QThread>
+#include <vector>
 
 namespace vdEngine {
 
@@ -34,6 +35,18 @@ public:
     // The disks of the last run whose content file is missing or damaged: only their catalogue
     // records were searched. Complete once finishFromSearch has come.
     virtual int skippedDisks() const = 0;
+
+    struct Hit
+    {
+        IDiskItem* disk;
+        IViewItem* item;
+        QString remark;
+    };
+    // For a caller that waits for the end (the command line): the runs keep their hits, in order,
+    // for takeHits() once finishFromSearch has come, instead of handing each on as a signal.
+    // Ignored while a search runs.
+    virtual void setKeepHits(bool keep) = 0;
+    virtual std::vector<Hit> takeHits() = 0;
 
     // Starts the search. Call it from the GUI thread: it takes the list of disks to walk there
     // (loading any group list not yet read), so that the run touches no engine list. This hides

@@ -145,7 +145,8 @@ bool TextColumn::adopt(std::string text)
         return false;
     std::vector<quint32> ends;
     for (const char* at = text.data(); at < text.data() + text.size();) {
-        const auto* end = static_cast<const char*>(std::memchr(at, 0, size_t(text.data() + text.size() - at)));
+        const auto* end =
+            static_cast<const char*>(std::memchr(at, 0, size_t(text.data() + text.size() - at)));
         ends.push_back(quint32(end - text.data()));
         at = end + 1;
     }
@@ -198,6 +199,10 @@ IndexQuery::IndexQuery(const QString& text, bool caseSensitive_, bool files_, bo
     : upper(text.toUpper().toUtf8()), exact(text.toUtf8()), caseSensitive(caseSensitive_), files(files_),
       folders(folders_)
 {
+    for (qsizetype i = 0; i + 3 <= upper.size(); ++i)
+        trigrams.push_back(IndexFile::trigramAt(upper.constData() + i));
+    std::sort(trigrams.begin(), trigrams.end());
+    trigrams.erase(std::unique(trigrams.begin(), trigrams.end()), trigrams.end());
 }
 
 IndexQuery::IndexQuery(const SearchOptions& options, const SearchMatcher& matcher)
@@ -205,6 +210,8 @@ IndexQuery::IndexQuery(const SearchOptions& options, const SearchMatcher& matche
                  !options.noFolders && options.extensions.isEmpty())
 {
     plain = matcher.plain();
+    if (!plain)
+        trigrams.clear(); // a pattern's text is no substring of the names
     hasNote = options.hasNote;
     for (const QString& extension : matcher.upperExtensions())
         extensions.push_back(extension.toUtf8());
@@ -291,6 +298,34 @@ std::shared_ptr<const DiskTexts> DiskTexts::read(const QString& path)
     t->m_folderNoteRows.shrink_to_fit();
     t->m_detailFileIds.shrink_to_fit();
     return texts;
+}
+
+std::vector<quint32> DiskTexts::trigrams() const
+{
+    // One bit for each of the 2^24 trigrams; cleared again as the found ones are collected.
+    std::vector<quint64> seen(size_t(1) << 18, 0);
+    std::vector<quint32> words;
+    for (const TextColumn* column :
+         {&m_fileNames, &m_fileNotes, &m_folderNames, &m_folderNotes, &m_detailUpper}) {
+        for (size_t row = 0; row < column->size(); ++row) {
+            const char* text = column->textAt(row);
+            const size_t length = column->lengthAt(row);
+            for (size_t i = 0; i + 3 <= length; ++i) {
+                const quint32 trigram = IndexFile::trigramAt(text + i);
+                quint64& word = seen[trigram >> 6];
+                if (!word)
+                    words.push_back(trigram >> 6);
+                word |= quint64(1) << (trigram & 63);
+            }
+        }
+    }
+    std::sort(words.begin(), words.end());
+    std::vector<quint32> trigrams;
+    for (const quint32 w : words) {
+        for (quint64 word = seen[w]; word; word &= word - 1)
+            trigrams.push_back(w << 6 | quint32(__builtin_ctzll(word)));
+    }
+    return trigrams;
 }
 
 std::string DiskTexts::encode() const
@@ -548,6 +583,48 @@ vdBase::ContentCheck SearchIndex::links(const QString& path)
     return check;
 }
 
+bool SearchIndex::mayHold(const QString& path, const IndexQuery& query)
+{
+    if (query.trigrams.empty())
+        return true;
+    const FileStamp stamp = stampOf(path);
+    const QString name = QFileInfo(path).fileName();
+    QByteArray packed;
+    {
+        std::lock_guard<std::mutex> locker(m_fileLock);
+        readFileOnce();
+        if (const IndexSection* part = storedPart(name, stamp))
+            packed = part->trigrams;
+    }
+    if (packed.isEmpty())
+        return true;
+    std::string trigrams;
+    if (!IndexFile::unpack(packed, &trigrams)) {
+        // Damaged: they rule nothing out, and the next save makes them anew.
+        std::lock_guard<std::mutex> locker(m_fileLock);
+        const auto part = m_stored.find(name);
+        if (part != m_stored.end() && part->trigrams == packed)
+            part->trigrams.clear();
+        m_changed = true;
+        return true;
+    }
+    return IndexFile::holdsAll(trigrams, query.trigrams);
+}
+
+bool SearchIndex::vouchesFor(const QString& path)
+{
+    const FileStamp stamp = stampOf(path);
+    if (!stamp.valid())
+        return false;
+    const QString name = QFileInfo(path).fileName();
+    std::lock_guard<std::mutex> locker(m_fileLock);
+    readFileOnce();
+    if (const IndexSection* part = storedPart(name, stamp); part && !part->links.isEmpty())
+        return true;
+    const auto fresh = m_newLinks.constFind(name);
+    return fresh != m_newLinks.cend() && fresh->stamp == stamp;
+}
+
 bool SearchIndex::save()
 {
     std::lock_guard<std::mutex> fileLocker(m_fileLock);
@@ -586,6 +663,8 @@ bool SearchIndex::save()
                     part->links = stored.links;
                 if (part->texts.isEmpty())
                     part->texts = stored.texts;
+                if (part->trigrams.isEmpty())
+                    part->trigrams = stored.trigrams;
             }
         }
     }
@@ -598,6 +677,13 @@ bool SearchIndex::save()
         const QString path = folder + part.name;
         if (!part.stamp.settled || stampOf(path) != part.stamp)
             continue;
+        if (part.trigrams.isEmpty()) {
+            const auto one = std::find_if(held.begin(), held.end(), [&part](const Held& h) {
+                return h.name == part.name && h.texts->stamp == part.stamp;
+            });
+            if (one != held.end())
+                part.trigrams = IndexFile::pack(IndexFile::encodeTrigrams(one->texts->trigrams()));
+        }
         // The links of a disk whose lists the engine made itself (a scan, the disk page) are
         // read here, so that the next start has both.
         if (part.links.isEmpty()) {
@@ -609,6 +695,12 @@ bool SearchIndex::save()
     }
     std::sort(sections.begin(), sections.end(),
               [](const IndexSection& a, const IndexSection& b) { return a.name < b.name; });
+    // Nothing to keep and nothing kept before: no file is made.
+    struct stat info;
+    if (sections.empty() && ::lstat(QFile::encodeName(m_file).constData(), &info) != 0) {
+        m_changed = false;
+        return true;
+    }
     if (!IndexFile::write(m_file, sections)) {
         qCInfo(lcEngine) << "the search index file cannot be written:" << m_file;
         return false;

@@ -93,6 +93,8 @@ struct IndexQuery
     std::vector<QByteArray> literals; // pattern: what a name must hold, in upper case (ASCII)
     bool hasNote = false;
     std::vector<QByteArray> extensions; // in upper case, with their dot
+    // Plain text: every three bytes of `upper`, ascending, without repeats (none for a shorter text).
+    std::vector<quint32> trigrams;
 };
 
 // The rows of one disk that may be hits, to be read from the content file and decided there by
@@ -115,6 +117,9 @@ class DiskTexts
 public:
     // Reads the content file at `path`; null when it cannot be read to its end.
     static std::shared_ptr<const DiskTexts> read(const QString& path);
+    // Every three bytes within one text, ascending, without repeats: what a search's text must all
+    // find among them to have a hit here (see IndexQuery::trigrams).
+    std::vector<quint32> trigrams() const;
     // The texts as bytes for the index file, and back (null for bytes that are not such texts).
     std::string encode() const;
     static std::shared_ptr<const DiskTexts> decode(const std::string& raw, const FileStamp& stamp);
@@ -165,6 +170,12 @@ public:
     // them without the thorough check: taken from the index file while its part carries the
     // file's present stamp, else read from the file and kept for the index file.
     vdBase::ContentCheck links(const QString& path);
+    // False when the index file's part for the content file at `path`, as it is now, rules out any
+    // hit of `query` by its trigrams.
+    bool mayHold(const QString& path, const IndexQuery& query);
+    // Whether the index holds the links of the content file at `path` as it is now: the file was
+    // then found sound, and a search that finds nothing in its texts need not look into it.
+    bool vouchesFor(const QString& path);
     // Drops what is held for the disk, and any read of it under way.
     void forget(const void* disk);
     // Writes the index file when something was read from a content file since it was last read
@@ -188,8 +199,8 @@ private:
     struct Entry
     {
         std::shared_ptr<const DiskTexts> texts;
-        QString name;      // the content file's name
-        QByteArray packed; // the texts as the index file holds them, once packed
+        QString name;        // the content file's name
+        QByteArray packed;   // the texts as the index file holds them, once packed
         quint64 reading = 0; // the ticket of the read that may store its result
     };
     // m_fileLock: reads the index file on the first call.
@@ -202,8 +213,8 @@ private:
     quint64 m_tickets = 0;                            // guarded by m_lock
 
     std::mutex m_fileLock;
-    QString m_file;          // set before the first search
-    bool m_fileRead = false; // guarded by m_fileLock, as are the three below
+    QString m_file;                        // set before the first search
+    bool m_fileRead = false;               // guarded by m_fileLock, as are the three below
     QHash<QString, IndexSection> m_stored; // by content file name
     // Links read from content files since, packed: by name.
     QHash<QString, IndexSection> m_newLinks;

@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -20,7 +20,7 @@ namespace vdEngine {
 namespace {
 
 constexpr char magic[8] = {'V', 'D', 'S', 'R', 'C', 'H', 'I', 'X'};
-constexpr quint64 format = 1;
+constexpr quint64 format = 2;
 // A part never unpacks to more: the texts of 20 million rows. A larger claim is damage.
 constexpr quint64 largestPart = quint64(1) << 30;
 // The index file is read whole; a larger one is not ours.
@@ -89,6 +89,38 @@ bool unpack(const QByteArray& packed, std::string* raw)
     raw->resize(size_t(size));
     const size_t got = ZSTD_decompress(raw->data(), raw->size(), packed.constData(), size_t(packed.size()));
     return !ZSTD_isError(got) && got == size;
+}
+
+std::string encodeTrigrams(const std::vector<quint32>& trigrams)
+{
+    ByteWriter out;
+    out.unsignedNumber(trigrams.size());
+    quint32 last = 0;
+    for (const quint32 trigram : trigrams) {
+        out.unsignedNumber(trigram - last);
+        last = trigram;
+    }
+    return std::move(out.result());
+}
+
+bool holdsAll(const std::string& trigrams, const std::vector<quint32>& wanted)
+{
+    ByteReader in(trigrams.data(), trigrams.size());
+    const size_t count = in.count(1);
+    quint64 trigram = 0;
+    size_t next = 0;
+    for (size_t i = 0; i < count && next < wanted.size(); ++i) {
+        const quint64 step = in.unsignedNumber();
+        if (!in.ok() || (i > 0 && step == 0) || step > 0xffffff || trigram + step > 0xffffff)
+            return true;
+        trigram += step;
+        // Both ascend: a wanted one passed over is missing.
+        if (trigram > wanted[next])
+            return false;
+        if (trigram == wanted[next])
+            ++next;
+    }
+    return in.ok() ? next == wanted.size() : true;
 }
 
 std::string encodeCheck(const vdBase::ContentCheck& check)
@@ -189,6 +221,8 @@ bool parse(const char* data, size_t length, std::vector<IndexSection>* sections)
             section.texts = QByteArray(text, qsizetype(size));
         if (in.bytes(&text, &size))
             section.links = QByteArray(text, qsizetype(size));
+        if (in.bytes(&text, &size))
+            section.trigrams = QByteArray(text, qsizetype(size));
         // A name is a file of the catalogue folder, never a path.
         if (section.name.isEmpty() || section.name.contains(QLatin1Char('/')) || !section.stamp.valid())
             in.fail();
@@ -203,7 +237,8 @@ bool parse(const char* data, size_t length, std::vector<IndexSection>* sections)
 bool read(const QString& path, std::vector<IndexSection>* sections)
 {
     sections->clear();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info;
@@ -243,6 +278,7 @@ bool write(const QString& path, const std::vector<IndexSection>& sections)
         out.unsignedNumber(section.stamp.inode);
         out.bytes(section.texts);
         out.bytes(section.links);
+        out.bytes(section.trigrams);
     }
     // A name of our own beside the file: another process writing at once has its own.
     const QByteArray target = QFile::encodeName(path);

@@ -40,6 +40,9 @@ struct IndexSection
     FileStamp stamp;
     QByteArray texts;
     QByteArray links;
+    // Every three bytes that occur in a text of `texts` (encodeTrigrams, packed): a search for a
+    // text with three bytes that do not occur skips the part unread.
+    QByteArray trigrams;
 };
 
 // The index file kept beside the catalogue: a derived copy of what searches compare, so that the
@@ -64,6 +67,18 @@ bool write(const QString& path, const std::vector<IndexSection>& sections);
 QByteArray pack(const std::string& raw);
 // False for a frame that is damaged, not zstd, or larger than a part may be.
 bool unpack(const QByteArray& packed, std::string* raw);
+
+// Three bytes as one number, the first in the high byte.
+inline quint32 trigramAt(const char* text)
+{
+    return quint32(static_cast<unsigned char>(text[0])) << 16 |
+           quint32(static_cast<unsigned char>(text[1])) << 8 | quint32(static_cast<unsigned char>(text[2]));
+}
+// `trigrams` ascending and without repeats.
+std::string encodeTrigrams(const std::vector<quint32>& trigrams);
+// Whether the encoded `trigrams` hold every one of `wanted` (ascending, without repeats); true
+// for bytes that are not such a list, which cannot rule anything out.
+bool holdsAll(const std::string& trigrams, const std::vector<quint32>& wanted);
 
 // The links of every folder and file row, as the engine's first look at a content file reads them.
 std::string encodeCheck(const vdBase::ContentCheck& check);

@@ -24,6 +24,12 @@ Searcher::~Searcher()
 
 void Searcher::reportHit(IDiskItem* disk, IViewItem* item, const QString& remark)
 {
+    if (m_keepHits) {
+        // Nothing can delete a disk before the caller takes them: it waits for the end.
+        m_kept.push_back({disk, item, remark});
+        emit foundFromWorker(disk, item, remark);
+        return;
+    }
     bool announce = false;
     {
         std::lock_guard<std::mutex> locker(m_hitsLock);
@@ -97,6 +103,22 @@ void Searcher::setOptions(SearchOptions* options)
     m_matcher = SearchMatcher(m_options);
 }
 
+void Searcher::setKeepHits(bool keep)
+{
+    if (m_active)
+        return;
+    wait();
+    m_keepHits = keep;
+}
+
+std::vector<ISearcher::Hit> Searcher::takeHits()
+{
+    if (m_active)
+        return {};
+    wait();
+    return std::move(m_kept);
+}
+
 void Searcher::setIndexed(bool indexed)
 {
     if (m_active)
@@ -123,6 +145,7 @@ void Searcher::prepareRun()
     }
     m_walk = std::move(kept);
     m_heldRuns.push_back(m_engine->holdRetired());
+    m_kept.clear();
     m_skipped = 0;
     m_cancel = false;
     m_active = true;
@@ -241,6 +264,23 @@ void Searcher::runIndexed()
 Searcher::Prepared Searcher::prepareDisk(const Engine::WalkStep& step, const IndexQuery& query)
 {
     Prepared result;
+    SearchIndex& index = m_engine->searchIndex();
+    // A file the index knows to be sound, with no candidates, is done without a look into it:
+    // its record alone may still match.
+    if (const std::optional<QString> path = m_engine->contentPathOf(step.disk);
+        path && !path->isEmpty() && index.vouchesFor(*path)) {
+        if (!index.mayHold(*path, query)) {
+            result.state = m_engine->isDiskAlive(step.disk) ? Prepared::Found : Prepared::Removed;
+            return result;
+        }
+        if (std::shared_ptr<const DiskTexts> texts = index.texts(step.disk, *path)) {
+            result.candidates = texts->find(query);
+            if (result.candidates.empty()) {
+                result.state = m_engine->isDiskAlive(step.disk) ? Prepared::Found : Prepared::Removed;
+                return result;
+            }
+        }
+    }
     // The first look into a file (kept for later runs) says whether it can be searched at all,
     // as the walk's own opening does.
     const Engine::ContentOpen usable = m_engine->lookIntoContent(step.disk);
@@ -253,7 +293,6 @@ Searcher::Prepared Searcher::prepareDisk(const Engine::WalkStep& step, const Ind
         result.state = Prepared::Removed;
         return result;
     }
-    SearchIndex& index = m_engine->searchIndex();
     std::shared_ptr<const DiskTexts> texts = path->isEmpty() ? nullptr : index.texts(step.disk, *path);
     // Deleted meanwhile: the engine may have dropped the disk's texts before they were stored.
     if (!m_engine->isDiskAlive(step.disk)) {

@@ -52,6 +52,8 @@ public:
     // file. Ignored while a search runs.
     void setIndexed(bool indexed);
     int skippedDisks() const override { return m_skipped; }
+    void setKeepHits(bool keep) override;
+    std::vector<Hit> takeHits() override;
 
 signals:
     // Search thread; engine-internal (a test may connect directly to act at a precise moment).
@@ -67,12 +69,6 @@ protected:
 private:
     // GUI thread: whether the disk lies in the options' group (or below) and has the options' name.
     bool inPlace(DiskItem* disk);
-    struct Hit
-    {
-        IDiskItem* disk;
-        IViewItem* item;
-        QString remark;
-    };
     // Search thread: queues a hit for the GUI thread and tells direct observers.
     void reportHit(IDiskItem* disk, IViewItem* item, const QString& remark);
     // GUI thread: hands on every queued hit.
@@ -138,7 +134,9 @@ private:
     // A queued call to deliverHits is on its way; guarded by m_hitsLock.
     bool m_hitsAnnounced = false;
     std::atomic_bool m_cancel{false};
-    bool m_indexed = true; // GUI thread, read by the run
+    bool m_indexed = true;   // GUI thread, read by the run
+    bool m_keepHits = false; // GUI thread, read by the run
+    std::vector<Hit> m_kept; // the run's, then the GUI thread's once the run has ended
     std::atomic_int m_skipped{0};
     // GUI thread: the engine's holds of the runs whose end has not been handed on yet, oldest first.
     std::deque<quint64> m_heldRuns;

@@ -59,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 useTexts(raw);
             if (IndexFile::unpack(section.links, &raw))
                 useLinks(raw.data(), raw.size());
+            if (IndexFile::unpack(section.trigrams, &raw))
+                IndexFile::holdsAll(raw, {0x414141, 0x424242});
         }
         break;
     }

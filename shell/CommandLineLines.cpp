@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QtNumeric>
+#include <algorithm>
 
 #include <limits>
 #include <memory>
@@ -13,6 +14,13 @@ namespace cli {
 
 QString tabField(const QString& text)
 {
+    // Most fields hold none of the four: they go out as they are, without a copy.
+    const bool plain = std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == '\\' || u == '\t' || u == '\n' || u == '\r';
+    });
+    if (plain)
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -38,10 +46,18 @@ QString tabField(const QString& text)
 
 QByteArray tabLine(const QStringList& fields)
 {
-    QStringList escaped;
+    qsizetype length = fields.size();
     for (const QString& f : fields)
-        escaped.append(tabField(f));
-    return escaped.join(QLatin1Char('\t')).toUtf8() + '\n';
+        length += f.size();
+    QString line;
+    line.reserve(length);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += QLatin1Char('\t');
+        line += tabField(fields.at(i));
+    }
+    line += QLatin1Char('\n');
+    return line.toUtf8();
 }
 
 const char* kindName(int type)

@@ -182,28 +182,20 @@ int CommandLine::runSearch(const QCommandLineParser& parser, vdEngine::SearchOpt
             return refuse(tr("no disk %1", "диск %1 не найден").arg(options.diskName));
     }
 
-    struct Hit
-    {
-        vdEngine::IDiskItem* disk;
-        vdEngine::IViewItem* item;
-        QString remark;
-    };
-    QList<Hit> hits;
     vdEngine::ISearcher* searcher = engine->searcher();
     QEventLoop loop;
-    QObject::connect(searcher, &vdEngine::ISearcher::progressFromSearch, &loop,
-                     [&hits](vdEngine::IDiskItem* disk, vdEngine::IViewItem* item, const QString& remark) {
-                         hits.append({disk, item, remark});
-                     });
     QObject::connect(searcher, &vdEngine::ISearcher::finishFromSearch, &loop, &QEventLoop::quit);
+    // The hits are taken at the end, not handed over one by one while the search runs.
+    searcher->setKeepHits(true);
     searcher->setOptions(&options);
     searcher->start();
     loop.exec();
     searcher->wait();
+    const std::vector<vdEngine::ISearcher::Hit> hits = searcher->takeHits();
 
     // The paths are read only now: while the search ran, its thread had the disks.
     const bool asJson = parser.isSet(QStringLiteral("json"));
-    for (const Hit& hit : hits) {
+    for (const vdEngine::ISearcher::Hit& hit : hits) {
         QString path;
         qint64 size = hit.disk->size();
         int type = vdEngine::IViewItem::DiskType;

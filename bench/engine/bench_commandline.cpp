@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int disks = 118; // 118 x 11,000 rows: about 1.3 million
+constexpr int defaultDisks = 118; // 118 x 11,000 rows: about 1.3 million; 1000 gives 11 million
 constexpr int exportedHits = 150000;
 
 struct Run
@@ -102,7 +102,13 @@ int main(int argc, char** argv)
 {
     proBase::pinLocalTimeZone();
     QCoreApplication app(argc, argv);
-    const QString dataFolder = QDir::tempPath() + QStringLiteral("/verdalo-bench-commandline/");
+    // The number of disks may be given: bench_commandline 1000 measures 11 million rows.
+    const int disks = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : defaultDisks;
+    if (disks <= 0)
+        return 2;
+    const QString dataFolder = QDir::tempPath() + QStringLiteral("/verdalo-bench-commandline") +
+                               (disks == defaultDisks ? QString() : QStringLiteral("-%1").arg(disks)) +
+                               QLatin1Char('/');
     const QString baseFolder = bench::catalogueFolder(disks, dataFolder + QStringLiteral("Base/"));
     if (baseFolder.isEmpty())
         return 1;
@@ -130,6 +136,10 @@ int main(int argc, char** argv)
                     "installs it)\n");
 
     std::printf("command line, whole processes:\n");
+    // What starting a process of each costs, before any search: the floor under the figures below.
+    const Run ourStart = bestOf(5, verdalo, {"--version"});
+    const Run theirStart = havePlocate ? bestOf(5, plocate, {"--version"}) : Run();
+    printLine("verdalo --version (process start)", ourStart.ms, "plocate --version", theirStart.ms);
     // The first run may also build what the search keeps; the figure is the best of three.
     const QStringList rareArgs = {"--data", dataFolder, "search", rare};
     const Run ours = bestOf(3, verdalo, rareArgs);

@@ -87,6 +87,8 @@ private slots:
     void keptInStep_data();
     void keptInStep();
     void recentFilesAreNotKept();
+    void trigramsSkipDisksUnread_data();
+    void trigramsSkipDisksUnread();
     void numbersAtTheirBounds_data();
     void numbersAtTheirBounds();
     void linksAtTheirBounds();
@@ -97,15 +99,15 @@ private slots:
 void TestSearchIndexFile::keptInStep_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<int>("partsRead");   // texts and links the restart reads from content files
+    QTest::addColumn<int>("partsRead");    // texts and links the restart reads from content files
     QTest::addColumn<QStringList>("hits"); // the restart's hits for "report"
 
     const QStringList unchanged = {"alpha file: report.txt", "beta folder: reports", "finish"};
     QTest::newRow("nothing") << "none" << 0 << unchanged;
-    QTest::newRow("note written by another program") << "note" << 2
-                                                     << QStringList{"alpha file: report.txt",
-                                                                    "alpha file: the report, read",
-                                                                    "beta folder: reports", "finish"};
+    QTest::newRow("note written by another program")
+        << "note" << 2
+        << QStringList{"alpha file: report.txt", "alpha file: the report, read", "beta folder: reports",
+                       "finish"};
     QTest::newRow("disk added") << "add" << 2
                                 << QStringList{"alpha file: report.txt", "beta folder: reports",
                                                "gamma file: report 2.txt", "finish"};
@@ -114,7 +116,8 @@ void TestSearchIndexFile::keptInStep_data()
     QTest::newRow("index file cut short") << "cut" << 4 << unchanged;
     QTest::newRow("index file empty") << "empty" << 4 << unchanged;
     QTest::newRow("index file of random bytes") << "garbage" << 4 << unchanged;
-    QTest::newRow("byte flipped inside a part") << "flip" << 1 << unchanged;
+    QTest::newRow("byte flipped in a part's texts") << "flip texts" << 1 << unchanged;
+    QTest::newRow("byte flipped in a part's trigrams") << "flip trigrams" << 0 << unchanged;
     QTest::newRow("index file missing") << "remove" << 4 << unchanged;
     QTest::newRow("index file is a link") << "link" << 4 << unchanged;
     QTest::newRow("index file is a folder") << "folder" << 4 << unchanged;
@@ -139,7 +142,8 @@ void TestSearchIndexFile::keptInStep()
 
     // Texts and links are a part each.
     if (change == "note") {
-        exec(c.contentPath("alpha"), "UPDATE [file] SET [note] = 'the report, read' WHERE [name] = 'notes.txt';");
+        exec(c.contentPath("alpha"),
+             "UPDATE [file] SET [note] = 'the report, read' WHERE [name] = 'notes.txt';");
     } else if (change == "add") {
         c.reopen();
         QVERIFY(addDisk(*c.engine, nullptr, "gamma", {file("report 2.txt")}));
@@ -161,12 +165,16 @@ void TestSearchIndexFile::keptInStep()
         for (qsizetype i = 0; i < bytes.size(); ++i)
             bytes[i] = char((i * 131 + 7) & 0xff);
         writeBytes(index, bytes);
-    } else if (change == "flip") {
-        // The file ends with the links of its last part.
+    } else if (change.startsWith("flip")) {
+        // The file ends with the last part's texts, links and trigrams, each after its length.
         std::vector<IndexSection> sections;
         QVERIFY(IndexFile::read(index, &sections));
+        const IndexSection& last = sections.back();
+        QVERIFY(last.trigrams.size() < 128 && last.links.size() < 128);
         QByteArray bytes = readBytes(index);
-        const qsizetype at = bytes.size() - sections.back().links.size() / 2;
+        const qsizetype at = change == "flip trigrams" ? bytes.size() - last.trigrams.size() / 2
+                                                       : bytes.size() - last.trigrams.size() - 1 -
+                                                             last.links.size() - 1 - last.texts.size() / 2;
         bytes[at] = char(bytes[at] ^ 0x40);
         writeBytes(index, bytes);
     } else if (change == "remove") {
@@ -221,6 +229,36 @@ void TestSearchIndexFile::recentFilesAreNotKept()
     QCOMPARE(partNames(base + "Verdalo.index"), QStringList{"old.db"});
 }
 
+void TestSearchIndexFile::trigramsSkipDisksUnread_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("partsRead"); // from the index file
+    QTest::addColumn<QStringList>("hits");
+    // "Zebra" is on alpha only: from three bytes on, beta's texts are not even unpacked.
+    QTest::newRow("two bytes") << "ze" << 3 << QStringList{"alpha file: zebra.txt", "finish"};
+    QTest::newRow("three bytes") << "zeb" << 2 << QStringList{"alpha file: zebra.txt", "finish"};
+    QTest::newRow("in any case") << "ZEBRA.T" << 2 << QStringList{"alpha file: zebra.txt", "finish"};
+    QTest::newRow("across a name's end") << "txtcat" << 0 << QStringList{"finish"};
+    QTest::newRow("a disk's own name") << "beta" << 0 << QStringList{"beta disk: beta", "finish"};
+}
+
+void TestSearchIndexFile::trigramsSkipDisksUnread()
+{
+    QFETCH(QString, text);
+    QFETCH(int, partsRead);
+    QFETCH(QStringList, hits);
+    Catalogue c;
+    const QString base = c.dir.path() + QLatin1Char('/');
+    QVERIFY(addDisk(*c.engine, nullptr, "alpha", {file("zebra.txt"), file("cat.txt")}));
+    QVERIFY(addDisk(*c.engine, nullptr, "beta", {file("horse.txt")}));
+    settleContentFiles(base);
+    searchEvents(*c.engine, textOnly("cat"), true);
+    const Restart restart = restartAndSearch(base, text);
+    QCOMPARE(restart.hits, hits);
+    QCOMPARE(restart.parts.partsFromContent, size_t(0));
+    QCOMPARE(restart.parts.partsFromFile, size_t(partsRead));
+}
+
 void TestSearchIndexFile::numbersAtTheirBounds_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -231,8 +269,8 @@ void TestSearchIndexFile::numbersAtTheirBounds_data()
     QTest::newRow("128, two bytes") << QByteArray("\x80\x01") << true << quint64(128);
     QTest::newRow("largest, ten bytes") << QByteArray("\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01") << true
                                         << std::numeric_limits<quint64>::max();
-    QTest::newRow("tenth byte too large") << QByteArray("\xff\xff\xff\xff\xff\xff\xff\xff\xff\x02") << false
-                                          << quint64(0);
+    QTest::newRow("tenth byte too large")
+        << QByteArray("\xff\xff\xff\xff\xff\xff\xff\xff\xff\x02") << false << quint64(0);
     QTest::newRow("eleven bytes") << QByteArray("\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x00", 11) << false
                                   << quint64(0);
     QTest::newRow("cut short") << QByteArray("\xff") << false << quint64(0);
@@ -255,8 +293,8 @@ void TestSearchIndexFile::numbersAtTheirBounds()
     out.unsignedNumber(value);
     QCOMPARE(QByteArray::fromStdString(out.result()), bytes);
     // Signed numbers at both ends.
-    for (const qint64 number : {std::numeric_limits<qint64>::min(), qint64(-1), qint64(0),
-                                std::numeric_limits<qint64>::max()}) {
+    for (const qint64 number :
+         {std::numeric_limits<qint64>::min(), qint64(-1), qint64(0), std::numeric_limits<qint64>::max()}) {
         ByteWriter w;
         w.signedNumber(number);
         ByteReader r(w.result().data(), w.result().size());
@@ -280,10 +318,11 @@ void TestSearchIndexFile::linksAtTheirBounds()
         l.filesCount = counts;
         return l;
     };
-    check.folders = {link(true, 0, true, -1, 2), link(true, intMax, true, intMin, std::numeric_limits<qint64>::max()),
-                     link(true, intMin, true, intMax, std::numeric_limits<qint64>::min() + 1),
-                     link(false, -1, false, -1)};
-    check.files = {link(true, intMin, true, intMax), link(true, intMax, true, intMin), link(false, 0, true, 5)};
+    check.folders = {
+        link(true, 0, true, -1, 2), link(true, intMax, true, intMin, std::numeric_limits<qint64>::max()),
+        link(true, intMin, true, intMax, std::numeric_limits<qint64>::min() + 1), link(false, -1, false, -1)};
+    check.files = {link(true, intMin, true, intMax), link(true, intMax, true, intMin),
+                   link(false, 0, true, 5)};
     const std::string bytes = IndexFile::encodeCheck(check);
     vdBase::ContentCheck back;
     QVERIFY(IndexFile::decodeCheck(bytes.data(), bytes.size(), &back));
@@ -292,10 +331,10 @@ void TestSearchIndexFile::linksAtTheirBounds()
     for (size_t i = 0; i < check.folders.size(); ++i) {
         const vdBase::ContentLink& a = check.folders[i];
         const vdBase::ContentLink& b = back.folders[i];
-        QCOMPARE(std::tuple(b.idValid, b.id, b.parentValid, b.parentId, b.firstFolder, b.foldersCount, b.firstFile,
-                            b.filesCount),
-                 std::tuple(a.idValid, a.id, a.parentValid, a.parentId, a.firstFolder, a.foldersCount, a.firstFile,
-                            a.filesCount));
+        QCOMPARE(std::tuple(b.idValid, b.id, b.parentValid, b.parentId, b.firstFolder, b.foldersCount,
+                            b.firstFile, b.filesCount),
+                 std::tuple(a.idValid, a.id, a.parentValid, a.parentId, a.firstFolder, a.foldersCount,
+                            a.firstFile, a.filesCount));
     }
     for (size_t i = 0; i < check.files.size(); ++i) {
         const vdBase::ContentLink& a = check.files[i];
@@ -320,7 +359,8 @@ void TestSearchIndexFile::textsRoundTrip()
     Catalogue c;
     addDisk(*c.engine, nullptr, "edited",
             {file("keep a.txt"), file("gone.txt"), fileWithDetails("keep b.exe", {"Keep Tool"}),
-             withNote(file(QString::fromUtf8("ключ.txt")), "keep this"), folder("keep dir"), folder("gone dir")});
+             withNote(file(QString::fromUtf8("ключ.txt")), "keep this"), folder("keep dir"),
+             folder("gone dir")});
     const QString path = c.contentPath("edited");
     exec(path, "DELETE FROM [file] WHERE [name] = 'gone.txt';");
     exec(path, "DELETE FROM [folder] WHERE [name] = 'gone dir';");
@@ -356,7 +396,8 @@ void TestSearchIndexFile::everyCutAndFlipIsRefused()
     QVERIFY(IndexFile::parse(bytes.constData(), size_t(bytes.size()), &sections));
     QCOMPARE(sections.size(), size_t(1));
     for (qsizetype length = 0; length < bytes.size(); ++length)
-        QVERIFY2(!IndexFile::parse(bytes.constData(), size_t(length), &sections), qPrintable(QString::number(length)));
+        QVERIFY2(!IndexFile::parse(bytes.constData(), size_t(length), &sections),
+                 qPrintable(QString::number(length)));
     QVERIFY(IndexFile::parse(bytes.constData(), size_t(bytes.size()), &sections));
     const QByteArray packed = sections.front().texts;
     std::string raw;

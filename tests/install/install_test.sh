@@ -28,6 +28,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work
 # The installed tree.
 must_exist() { [ -e "$prefix/$1" ] || fail "not installed: $1"; }
 [ -x "$prefix/bin/verdalo" ] || fail "bin/verdalo is not an executable"
+[ -x "$prefix/bin/verdalo-window" ] || fail "bin/verdalo-window is not an executable"
 [ ! -e "$prefix/bin/path.ini" ] || fail "a path.ini was installed next to the executable"
 [ ! -e "$prefix/bin/Lang" ] || fail "translations were installed next to the executable"
 for f in share/verdalo/Lang/Verdalo_ru.qm share/verdalo/Lang/qt_ru.qm share/verdalo/Lang/qtbase_ru.qm \

@@ -477,6 +477,15 @@ void TestStartup::programStartsAndWritesSettings()
     QVERIFY(QDir().mkpath(data + "/Base"));
     QVERIFY(QFile::copy(VERDALO_EXECUTABLE, app.path() + "/verdalo"));
     writePathIni(app.path(), data.toUtf8());
+    // Without the window program beside it, `verdalo` says so and ends.
+    QProcess alone;
+    alone.start(app.path() + "/verdalo", {});
+    QVERIFY(alone.waitForFinished(20000));
+    QCOMPARE(alone.exitCode(), 1);
+    QVERIFY2(alone.readAllStandardError().contains("verdalo-window"), "the message names what is missing");
+    QVERIFY(!QFile::exists(data + "/Verdalo.ini"));
+    // With it, `verdalo` becomes the window program.
+    QVERIFY(QFile::copy(VERDALO_WINDOW_EXECUTABLE, app.path() + "/verdalo-window"));
     QProcess program;
     program.start(app.path() + "/verdalo", {});
     QVERIFY(program.waitForStarted());

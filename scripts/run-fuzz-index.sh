@@ -3,11 +3,12 @@
 #
 #   scripts/run-fuzz-index.sh SECONDS
 #
-# The seed is an index file the program writes for a small catalogue of this repository's own
-# sources, with the byte that picks the whole-file reader in front. The growing corpus, crash files
-# and the log go to fuzz-corpus/index (ignored by git) unless VERDALO_FUZZ_CORPUS names another
-# folder; the build goes to ../build-fuzz unless VERDALO_FUZZ_BUILD names another. Exits non-zero
-# when the fuzzer found a crash, a leak or a hang.
+# The seed is an index file that a normal build's `verdalo` (VERDALO_BUILD, default build/ in the
+# repository) writes for a small catalogue of this repository's own sources, with the byte that
+# picks the whole-file reader in front; without that build the fuzzer starts from nothing. The
+# growing corpus, crash files and the log go to fuzz-corpus/index (ignored by git) unless
+# VERDALO_FUZZ_CORPUS names another folder; the fuzz build goes to ../build-fuzz unless
+# VERDALO_FUZZ_BUILD names another. Exits non-zero when the fuzzer found a crash, a leak or a hang.
 set -eu
 
 seconds=${1:?usage: run-fuzz-index.sh SECONDS}
@@ -19,18 +20,21 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVERDALO_FUZZ=ON -DVERDALO_TESTS=OFF -DVERDALO_BENCH=OFF
 fi
-cmake --build "$build" --target fuzz_searchindexfile verdalo -j2
+cmake --build "$build" --target fuzz_searchindexfile -j2
 
 mkdir -p "$work/corpus" "$work/seeds" "$work/artifacts"
-data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
-mkdir -p "$data/Base"
-QT_QPA_PLATFORM=offscreen "$build/bin/verdalo" --data "$data" add "$repo/engine" --name engine >/dev/null
-QT_QPA_PLATFORM=offscreen "$build/bin/verdalo" --data "$data" add "$repo/tests" --name tests >/dev/null
-# Only content files whose time has settled get a part in the index file.
-touch -d '1 hour ago' "$data"/Base/*.db
-QT_QPA_PLATFORM=offscreen "$build/bin/verdalo" --data "$data" search index >/dev/null
-{ printf '\000'; cat "$data/Base/Verdalo.index"; } >"$work/seeds/catalogue.index"
+verdalo=${VERDALO_BUILD:-$repo/build}/bin/verdalo
+if [ -x "$verdalo" ]; then
+    data=$(mktemp -d)
+    trap 'rm -rf "$data"' EXIT
+    mkdir -p "$data/Base"
+    "$verdalo" --data "$data" add "$repo/engine" --name engine >/dev/null
+    "$verdalo" --data "$data" add "$repo/tests" --name tests >/dev/null
+    # Only content files whose time has settled get a part in the index file.
+    touch -d '1 hour ago' "$data"/Base/*.db
+    "$verdalo" --data "$data" search index >/dev/null
+    { printf '\000'; cat "$data/Base/Verdalo.index"; } >"$work/seeds/catalogue.index"
+fi
 
 nice -n 15 "$build/fuzz/fuzz_searchindexfile" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \

@@ -10,6 +10,7 @@
 #include "platform/NativeName.h"
 #include "storage/Base.h"
 #include "storage/ContentCheck.h"
+#include "storage/DateText.h"
 #include "storage/SqliteHandle.h"
 #include "uikit/AppCatalog.h"
 #include "uikit/AppConfig.h"
@@ -110,6 +111,18 @@ void CommandLine::print(const QByteArray& line)
 {
     // A refusal is kept by the output and reported when the command ends.
     m_out.write(line);
+}
+
+int CommandLine::runProcess(int argc, char** argv)
+{
+    proBase::pinLocalTimeZone();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("verdalo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VERDALO_VERSION));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(vdPlatform::NativeName::fromNative(argv[i]));
+    return CommandLine().run(arguments, QCoreApplication::applicationDirPath());
 }
 
 int CommandLine::run(const QStringList& arguments, const QString& applicationFolder)

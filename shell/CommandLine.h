@@ -49,6 +49,10 @@ public:
     // own window options ("-platform x", "-style x", "-reverse"), so that a command or a mistyped
     // option ("-list") gets the command line's answer instead of a window.
     static bool isWanted(int argc, char** argv);
+    // The whole life of a command: a core application (no display needed, so it works over ssh
+    // and in cron), the arguments' bytes decoded losslessly (a path that is not valid UTF-8 still
+    // names its folder), the command run; the exit status.
+    static int runProcess(int argc, char** argv);
 
     // Runs the command the arguments name (the first is the program); the exit status.
     int run(const QStringList& arguments, const QString& applicationFolder);

@@ -1,11 +1,8 @@
 // The `verdalo` executable: commands run here, on Qt Core alone, so that a command such as a
 // search starts as fast as the small tools it stands beside; without a command it becomes the
 // window program installed beside it, with the same arguments and environment.
-#include "platform/NativeName.h"
 #include "shell/CommandLine.h"
-#include "storage/DateText.h"
 
-#include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,13 +34,5 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "verdalo: cannot start %s: %s\n", window.c_str(), std::strerror(errno));
         return 1;
     }
-    proBase::pinLocalTimeZone();
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("verdalo"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VERDALO_VERSION));
-    // The arguments' bytes, decoded losslessly: a path that is not valid UTF-8 still names its folder.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(vdPlatform::NativeName::fromNative(argv[i]));
-    return CommandLine().run(arguments, QCoreApplication::applicationDirPath());
+    return CommandLine::runProcess(argc, argv);
 }

@@ -361,6 +361,7 @@ bool MainWindow::changesCatalogue(Command command)
     case Move:
     case Delete:
     case Note:
+    case UpdateDisk:
         return true;
     default:
         return false;

@@ -66,6 +66,7 @@ public:
         LangRus,
         About,
         Reload,
+        UpdateDisk,
         CommandCount
     };
 
@@ -234,6 +235,7 @@ private slots:
     void onCommand_about();
     // Reads the catalogue again from its file, keeping the place shown.
     void onCommand_reload();
+    void onCommand_updateDisk();
     // Asks for the file in a save dialog, then exportToCsv.
     void onCommand_export(ExportScope scope);
     void on_activateItem(const QModelIndex& index);

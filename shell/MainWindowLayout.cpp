@@ -158,6 +158,7 @@ void MainWindow::buildMenus()
     addMenuEntry(data, NewGroup, &MainWindow::onCommand_newGroup);
     addMenuEntry(data, NewDisk, &MainWindow::onCommand_newDisk);
     addMenuEntry(data, NewDiskSet, &MainWindow::onCommand_newDiskSet);
+    addMenuEntry(data, UpdateDisk, &MainWindow::onCommand_updateDisk);
     addMenuEntry(data, Move, &MainWindow::onCommand_move);
     data->addSeparator();
     addMenuEntry(data, Delete, &MainWindow::onCommand_delete);
@@ -263,6 +264,7 @@ void MainWindow::retranslateUi()
     texts[LangRus] = tr("Русский", "Русский");
     texts[About] = tr("About", "О программе");
     texts[Reload] = tr("Reload", "Обновить");
+    texts[UpdateDisk] = tr("Update Disk", "Обновить диск");
     std::array<QString, CommandCount> entries;
     entries[Import] = tr("&Import", "&Импорт");
     entries[Exit] = tr("E&xit", "В&ыход");
@@ -280,6 +282,7 @@ void MainWindow::retranslateUi()
     entries[LangRus] = tr("&Русский", "&Русский");
     entries[About] = tr("&About", "&О программе");
     entries[Reload] = tr("&Reload", "&Обновить");
+    entries[UpdateDisk] = tr("&Update Disk...", "О&бновить диск...");
     for (int command = 0; command < CommandCount; ++command) {
         if (m_actions[command])
             m_actions[command]->setText(entries[command]);

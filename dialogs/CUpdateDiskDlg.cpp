@@ -135,6 +135,8 @@ CUpdateDiskDlg::CUpdateDiskDlg(vdEngine::IDiskItem* disk, const QString& path, Q
 
     m_accept = dialogLook::makeButton(tr("Accept", "Принять"), 80, 24, this);
     m_cancel = dialogLook::makeButton(tr("Cancel", "Отменить"), 80, 24, this);
+    // Enter accepts (once Accept is enabled); it never opens the folder picker or the export.
+    m_accept->setDefault(true);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
     buttonRow->addWidget(m_accept);

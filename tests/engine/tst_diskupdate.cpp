@@ -1,6 +1,7 @@
 // Updating a stored disk from a new scan: the differences by path, the notes that follow their
 // paths or land in the disk's note, and the content and row that replace the old ones together.
 #include "EngineFixtures.h"
+#include "SearchEvents.h"
 
 #include "engine/DiskDifferences.h"
 
@@ -90,6 +91,8 @@ private slots:
     void notesFollowTheirPaths();
     void rowAndContentReplacedTogether();
     void refusedUpdateChangesNothing();
+    void searchSeesTheNewContent_data();
+    void searchSeesTheNewContent();
     void otherMedium_data();
     void otherMedium();
     void noteLines();
@@ -285,6 +288,32 @@ void TestDiskUpdate::refusedUpdateChangesNothing()
     QCOMPARE(disks->current()->note(), QStringLiteral("note"));
     QCOMPARE(c.engine->fileAt(disks->current(), 0)->name(), QStringLiteral("old.txt"));
     QCOMPARE(disks->current()->size(), qint64(5));
+}
+
+void TestDiskUpdate::searchSeesTheNewContent_data()
+{
+    QTest::addColumn<bool>("indexed");
+    QTest::newRow("walk") << false;
+    QTest::newRow("index") << true;
+}
+
+void TestDiskUpdate::searchSeesTheNewContent()
+{
+    QFETCH(bool, indexed);
+    Catalogue c;
+    IDiskItem* disk = addDisk(*c.engine, nullptr, "Shelf", {withNote(file("alpha.txt", 1), "first")});
+    QVERIFY(disk);
+    vdEngine::SearchOptions alpha;
+    alpha.text = "alpha";
+    vdEngine::SearchOptions beta;
+    beta.text = "beta";
+    // The first search reads the texts (and, indexed, keeps them).
+    QCOMPARE(searchEvents(*c.engine, alpha, indexed), (QStringList{"Shelf file: alpha.txt", "finish"}));
+    vdEngine::IDiskSaver* saver = scanOf(*c.engine, {file("beta.txt", 1)});
+    c.engine->compareScan(disk, saver);
+    QVERIFY(c.engine->updateDisk(disk, &saver, disk->note(), QString()));
+    QCOMPARE(searchEvents(*c.engine, alpha, indexed), (QStringList{"finish"}));
+    QCOMPARE(searchEvents(*c.engine, beta, indexed), (QStringList{"Shelf file: beta.txt", "finish"}));
 }
 
 void TestDiskUpdate::otherMedium_data()

@@ -5,16 +5,14 @@
 #include "platform/MountTable.h"
 #include "platform/VolumeInfo.h"
 
+#include <QFileInfo>
+
 namespace mountedMedia {
 
-QString withSerial(const QString& serial, const QString& label, const vdPlatform::MountTable& table,
-                   vdPlatform::IFileSystem* fileSystem)
+QList<Volume> volumesOf(const vdPlatform::MountTable& table, vdPlatform::IFileSystem* fileSystem)
 {
-    if (serial.isEmpty())
-        return QString();
     vdPlatform::IFileSystem* fs = fileSystem ? fileSystem : vdPlatform::LinuxFileSystem::instance();
-    QString found;
-    bool foundLabel = false;
+    QList<Volume> volumes;
     for (const vdPlatform::MountTable::Mount& mount : table.mounts()) {
         // Only devices hold a volume serial; asking a network share or a kernel file system would
         // only wait.
@@ -24,16 +22,43 @@ QString withSerial(const QString& serial, const QString& label, const vdPlatform
         if (type < vdPlatform::IFileSystem::DriveRemovable || type > vdPlatform::IFileSystem::DriveRamDisk)
             continue;
         vdPlatform::VolumeInfo volume;
-        if (!fs->readVolume(mount.mountPoint, &volume) || volume.serial != serial)
+        if (fs->readVolume(mount.mountPoint, &volume) && !volume.serial.isEmpty())
+            volumes.append({mount.mountPoint, volume.label, volume.serial});
+    }
+    return volumes;
+}
+
+static QString withSerialAmong(const QString& serial, const QString& label, const QList<Volume>& volumes)
+{
+    QString found;
+    bool foundLabel = false;
+    for (const Volume& volume : volumes) {
+        if (volume.serial != serial)
             continue;
         // Later mounts cover earlier ones; a matching label outweighs order.
         const bool labelled = volume.label == label;
         if (labelled || !foundLabel) {
-            found = mount.mountPoint;
+            found = volume.mountPoint;
             foundLabel = labelled;
         }
     }
     return found;
+}
+
+QString withSerial(const QString& serial, const QString& label, const vdPlatform::MountTable& table,
+                   vdPlatform::IFileSystem* fileSystem)
+{
+    if (serial.isEmpty())
+        return QString();
+    return withSerialAmong(serial, label, volumesOf(table, fileSystem));
+}
+
+QString connectedPlace(const QString& serial, const QString& label, const QString& sourcePath,
+                       const QList<Volume>& volumes)
+{
+    if (!serial.isEmpty())
+        return withSerialAmong(serial, label, volumes);
+    return !sourcePath.isEmpty() && QFileInfo(sourcePath).isDir() ? sourcePath : QString();
 }
 
 } // namespace mountedMedia

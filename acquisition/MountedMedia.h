@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace vdPlatform {
@@ -18,5 +19,23 @@ namespace mountedMedia {
 // Empty for an empty serial or when none is mounted. `fileSystem` null: the running system's.
 QString withSerial(const QString& serial, const QString& label, const vdPlatform::MountTable& table,
                    vdPlatform::IFileSystem* fileSystem = nullptr);
+
+// A mounted volume that carries a serial.
+struct Volume
+{
+    QString mountPoint;
+    QString label;
+    QString serial;
+};
+
+// Every mounted block device whose volume serial can be read, in mount order. `fileSystem` null:
+// the running system's.
+QList<Volume> volumesOf(const vdPlatform::MountTable& table, vdPlatform::IFileSystem* fileSystem = nullptr);
+
+// Where a catalogued disk is connected: for a disk with a serial, the mount point of the volume
+// with that serial (its label equal to `label` where several match, else the newest); for a disk
+// without one (a folder), its source path while that is a folder. Empty when it is not connected.
+QString connectedPlace(const QString& serial, const QString& label, const QString& sourcePath,
+                       const QList<Volume>& volumes);
 
 } // namespace mountedMedia

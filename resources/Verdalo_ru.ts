@@ -1855,6 +1855,14 @@ Commands:
     </message>
   </context>
   <context>
+    <name>ConnectedDisks</name>
+    <message>
+      <source>Connected: %1</source>
+      <comment>Подключён: %1</comment>
+      <translation>Подключён: %1</translation>
+    </message>
+  </context>
+  <context>
     <name>ContentWarning</name>
     <message>
       <source>empty file</source>

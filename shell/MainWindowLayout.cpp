@@ -8,6 +8,7 @@
 #include "uikit/AppCatalog.h"
 #include "uikit/AppConfig.h"
 #include "uikit/CNavigationTree.h"
+#include "uikit/ContentWarning.h"
 #include "uikit/IconSet.h"
 #include "uikit/ItemRoles.h"
 #include "views/CDiskPage.h"
@@ -305,6 +306,8 @@ void MainWindow::retranslateUi()
     m_searchRow->setText(0, tr("Search", "Поиск"));
     m_savedFilesRow->setText(0, tr("Saved Files", "Сохраненные Файлы"));
     m_myDisksRow->setText(0, tr("My Disks", "Мои Диски"));
+    // The disk rows' tool tips (a content warning, where a disk is connected) follow the language.
+    ContentWarning::refreshDiskRows(m_tree);
     fitNavigationPanel();
     if (m_readOnlyLabel) {
         m_readOnlyLabel->setText(readOnlyText());

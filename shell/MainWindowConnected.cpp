@@ -7,6 +7,7 @@
 #include "uikit/CNavigationTree.h"
 #include "uikit/ConnectedDisks.h"
 #include "uikit/ContentWarning.h"
+#include "views/CGroupPage.h"
 
 #include <QSet>
 #include <QTimer>
@@ -60,6 +61,9 @@ void MainWindow::refreshConnectedDisks()
     }
     ConnectedDisks::set(places);
     ContentWarning::refreshDiskRows(m_tree);
+    // The group page's disk rows carry the same marks.
+    if (m_groupPage)
+        ContentWarning::refreshDiskRows(m_groupPage->list());
 }
 
 void MainWindow::refreshConnectedDisksSoon()

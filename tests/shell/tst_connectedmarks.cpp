@@ -1,5 +1,5 @@
-// The marks of connected disks in the navigation tree, over a fake list of mounted volumes: a disc
-// found by its serial, a folder disk while its folder is there, and the marks following media
+// The marks of connected disks in the navigation tree and on the group page, over a fake list of mounted
+// volumes: a disc found by its serial, a folder disk while its folder is there, and the marks following media
 // notices.
 #include "engine/DiskItem.h"
 #include "platform/MediaMonitor.h"
@@ -8,6 +8,7 @@
 #include "uikit/CNavigationTree.h"
 #include "uikit/ConnectedDisks.h"
 #include "uikit/ItemRoles.h"
+#include "views/CGroupPage.h"
 
 #include <QTest>
 #include <QTreeWidget>
@@ -92,6 +93,18 @@ void TestConnectedMarks::marksFollowTheMountedVolumes()
     QCOMPARE(tips.value("Holiday"), QString());
     QCOMPARE(tips.value("Unplugged"), QStringLiteral("Connected: /media/user/STICK"));
     QCOMPARE(tips.value("Folder"), "Connected: " + folder.path());
+
+    // The group page's disk rows carry the same marks, and follow the notices too.
+    window.groupPage()->showRootDisks(nullptr);
+    QCOMPARE(diskTips(window.groupPage()->list()).value("Unplugged"),
+             QStringLiteral("Connected: /media/user/STICK"));
+    mounted.clear();
+    emit monitor->sigMediaRemoved("sr0");
+    QCOMPARE(diskTips(window.groupPage()->list()).value("Unplugged"), QString());
+    mounted = {{"/media/user/STICK", "STICK", "12345678"}};
+    emit monitor->sigMediaArrived("sr0");
+    QCOMPARE(diskTips(window.groupPage()->list()).value("Unplugged"),
+             QStringLiteral("Connected: /media/user/STICK"));
 
     // The tool tips follow the language.
     window.setLanguage(2);

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStatusBar>
+#include <QThread>
 #include <QTreeWidget>
 
 namespace {
@@ -196,7 +197,7 @@ CUpdateDiskDlg::~CUpdateDiskDlg()
 
 bool CUpdateDiskDlg::isScanning() const
 {
-    return m_scanner && m_scanner->isRunning();
+    return (m_scanner && m_scanner->isRunning()) || m_comparer;
 }
 
 void CUpdateDiskDlg::done(int result)
@@ -208,6 +209,13 @@ void CUpdateDiskDlg::done(int result)
 
 void CUpdateDiskDlg::releaseScanner()
 {
+    // A comparison cannot be stopped, but it ends: it reads the stored rows once.
+    if (m_comparer) {
+        m_comparer->disconnect(this);
+        m_comparer->wait();
+        m_comparer.reset();
+        m_progress->setRange(0, 100);
+    }
     dialogLook::releaseWorker(m_scanner, this);
 }
 
@@ -285,12 +293,30 @@ void CUpdateDiskDlg::on_finishFromScan()
 {
     if (m_scanner)
         m_scanner->wait();
+    m_scanCancel->setEnabled(false);
+    // Reading the stored content of a large disk takes a while: on a thread of its own, the bar
+    // busy meanwhile. The dialog is modal, so the disk stays as it is until the comparison is done.
+    m_progress->setRange(0, 0);
+    m_status->showMessage(tr("Comparing with the stored content", "Сравнение с сохранённым содержимым"));
+    std::function<vdEngine::DiskDifferences()> job = engine->scanComparison(m_disk, m_saver.get());
+    m_comparer.reset(QThread::create([this, job] { m_compared = job(); }));
+    connect(m_comparer.get(), &QThread::finished, this, &CUpdateDiskDlg::on_finishFromCompare,
+            Qt::QueuedConnection);
+    m_comparer->start();
+}
+
+void CUpdateDiskDlg::on_finishFromCompare()
+{
+    if (m_comparer)
+        m_comparer->wait();
+    m_comparer.reset();
     m_scan->setEnabled(true);
     m_pick->setEnabled(true);
     m_source->setEnabled(true);
-    m_scanCancel->setEnabled(false);
+    m_progress->setRange(0, 100);
     m_progress->setValue(m_progress->maximum());
-    m_differences = engine->compareScan(m_disk, m_saver.get());
+    m_differences = std::move(m_compared);
+    m_compared = vdEngine::DiskDifferences();
     m_scanned = true;
 
     // What needs a tick before Accept: another disc, an empty folder, content that could not be read.

@@ -16,6 +16,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
+class QThread;
 class QTreeWidget;
 
 namespace vdPlatform {
@@ -50,6 +51,7 @@ public:
     bool exportCsv(const QString& path, QString* error) const;
     // The differences of the last completed scan.
     const vdEngine::DiskDifferences& differences() const { return m_differences; }
+    // A scan or the comparison after it runs.
     bool isScanning() const;
 
     QComboBox* sourceBox() const { return m_source; }
@@ -73,6 +75,7 @@ private slots:
     void on_progressFromScan(int percent, QString caption);
     void on_finishFromScan();
     void on_stopFromScan();
+    void on_finishFromCompare();
     void applyFilter();
     void on_export();
     void acceptDialog();
@@ -88,6 +91,10 @@ private:
     vdPlatform::IFileSystem* m_fileSystem;
     std::unique_ptr<CFolderScaner> m_scanner;
     std::unique_ptr<vdEngine::IDiskSaver> m_saver;
+    // Compares the completed scan with the stored content; m_compared is its result, written by
+    // that thread and read here once it has finished.
+    std::unique_ptr<QThread> m_comparer;
+    vdEngine::DiskDifferences m_compared;
     vdEngine::DiskDifferences m_differences;
     QString m_scanPath;
     bool m_scanned = false;

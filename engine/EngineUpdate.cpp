@@ -27,20 +27,28 @@ void moveAll(std::vector<std::unique_ptr<Item>>& list, std::vector<std::unique_p
 
 DiskDifferences Engine::compareScan(IDiskItem* disk, IDiskSaver* saver)
 {
+    return scanComparison(disk, saver)();
+}
+
+std::function<DiskDifferences()> Engine::scanComparison(IDiskItem* disk, IDiskSaver* saver)
+{
     auto* scan = dynamic_cast<DiskSaver*>(saver);
     if (!isLive(disk) || !scan)
-        return DiskDifferences();
-    DiskItem* item = diskOf(disk);
+        return [] { return DiskDifferences(); };
     const bool readable = checkContentHealth(disk).problem == vdBase::ContentProblem::None;
-    QList<vdBase::vdFolderData*> folders;
-    QList<vdBase::vdFileData*> files;
-    const vdBase::vdDiskData record = contentRecord(item);
-    m_base.loadAll(&record, &folders, &files);
-    DiskDifferences differences = compareWithScan(folders, files, scan);
-    differences.storedReadable = readable;
-    qDeleteAll(folders);
-    qDeleteAll(files);
-    return differences;
+    const vdBase::vdDiskData record = contentRecord(diskOf(disk));
+    const vdBase::Base* base = &m_base;
+    // Only the record's name and the base: nothing the GUI thread may change meanwhile.
+    return [base, record, scan, readable] {
+        QList<vdBase::vdFolderData*> folders;
+        QList<vdBase::vdFileData*> files;
+        base->loadAll(&record, &folders, &files);
+        DiskDifferences differences = compareWithScan(folders, files, scan);
+        differences.storedReadable = readable;
+        qDeleteAll(folders);
+        qDeleteAll(files);
+        return differences;
+    };
 }
 
 bool Engine::updateDisk(IDiskItem* disk, IDiskSaver** saver, const QString& note, const QString& sourcePath)

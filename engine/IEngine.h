@@ -16,6 +16,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 namespace vdEngine {
 
 // The only door from the user interface to the catalogue: the group tree and disk lists in memory,
@@ -138,6 +140,10 @@ public:
     // path, and gives each scanned item whose path was stored the stored item's note. Nothing is
     // written. The scan stays the caller's.
     virtual DiskDifferences compareScan(IDiskItem* disk, IDiskSaver* saver) = 0;
+    // compareScan in two steps, for a large disk: the GUI thread prepares, and the returned job
+    // (which reads the content file on a connection of its own) may run on any thread while the
+    // disk stays in the catalogue and nothing else touches the scan.
+    virtual std::function<DiskDifferences()> scanComparison(IDiskItem* disk, IDiskSaver* saver) = 0;
     // Replaces a stored disk's content with a scan compared by compareScan: the content file, and
     // the row's counts, size, drive type, label and serial, with `note` as the disk's note,
     // `sourcePath` as its source and the time of the update as its modification date, all in one

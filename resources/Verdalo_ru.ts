@@ -1449,6 +1449,11 @@
       <comment>%1: папок %2, файлов %3</comment>
       <translation>%1: папок %2, файлов %3</translation>
     </message>
+    <message>
+      <source>Comparing with the stored content</source>
+      <comment>Сравнение с сохранённым содержимым</comment>
+      <translation>Сравнение с сохранённым содержимым</translation>
+    </message>
   </context>
   <context>
     <name>CommandLine</name>

@@ -29,6 +29,7 @@ public:
     void setLabel(const QString& label) override { m_label = label; }
     void setSerial(const QString& serial) override { m_serial = serial; }
 
+    int fileTotal() const { return int(m_files.size()); }
     int rootFolders() const { return m_rootFolders; }
     int rootFiles() const { return m_rootFiles; }
     int driveType() const { return m_driveType; }

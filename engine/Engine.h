@@ -116,6 +116,10 @@ public:
     int loadDetails(IDiskItem* disk, int fileId) override;
     qint64 detailKind(IDiskItem* disk, int fileId, int index) override;
     QString detailText(IDiskItem* disk, int fileId, int index) override;
+    DiskDifferences compareScan(IDiskItem* disk, IDiskSaver* saver) override;
+    std::function<DiskDifferences()> scanComparison(IDiskItem* disk, IDiskSaver* saver) override;
+    bool updateDisk(IDiskItem* disk, IDiskSaver** saver, const QString& note,
+                    const QString& sourcePath) override;
     bool isDiskRemoved(IDiskItem* disk) override;
     ContentHealth contentHealth(IDiskItem* disk) override;
     ContentHealth checkContentHealth(IDiskItem* disk) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ContentHealth.h"
+#include "engine/DiskDifferences.h"
 #include "engine/IComparer.h"
 #include "engine/IDiskItem.h"
 #include "engine/IDiskSaver.h"
@@ -14,6 +15,8 @@
 #include <QList>
 #include <QString>
 #include <QVector>
+
+#include <functional>
 
 namespace vdEngine {
 
@@ -132,6 +135,22 @@ public:
     virtual int loadDetails(IDiskItem* disk, int fileId) = 0;
     virtual qint64 detailKind(IDiskItem* disk, int fileId, int index) = 0;
     virtual QString detailText(IDiskItem* disk, int fileId, int index) = 0;
+
+    // Compares a completed scan of a stored disk's medium or folder with the disk's content by
+    // path, and gives each scanned item whose path was stored the stored item's note. Nothing is
+    // written. The scan stays the caller's.
+    virtual DiskDifferences compareScan(IDiskItem* disk, IDiskSaver* saver) = 0;
+    // compareScan in two steps, for a large disk: the GUI thread prepares, and the returned job
+    // (which reads the content file on a connection of its own) may run on any thread while the
+    // disk stays in the catalogue and nothing else touches the scan.
+    virtual std::function<DiskDifferences()> scanComparison(IDiskItem* disk, IDiskSaver* saver) = 0;
+    // Replaces a stored disk's content with a scan compared by compareScan: the content file, and
+    // the row's counts, size, drive type, label and serial, with `note` as the disk's note,
+    // `sourcePath` as its source and the time of the update as its modification date, all in one
+    // step (a kill leaves the old disk or the new one). Every view reads the new content after it.
+    // The saver is deleted and the caller's pointer cleared either way; false when nothing changed.
+    virtual bool updateDisk(IDiskItem* disk, IDiskSaver** saver, const QString& note,
+                            const QString& sourcePath) = 0;
 
     // The disk was deleted (by deleteDisk or deleteGroup). The engine frees a deleted disk and its
     // items once no search that began before the deletion is still going or being handed on, and

@@ -1218,6 +1218,244 @@
     </message>
   </context>
   <context>
+    <name>CUpdateDiskDlg</name>
+    <message>
+      <source>Update Disk</source>
+      <comment>Обновить диск</comment>
+      <translation>Обновить диск</translation>
+    </message>
+    <message>
+      <source>Update the disk</source>
+      <comment>Обновить диск</comment>
+      <translation>Обновить диск</translation>
+    </message>
+    <message>
+      <source>Pick</source>
+      <comment>Выбрать</comment>
+      <translation>Выбрать</translation>
+    </message>
+    <message>
+      <source>Progress</source>
+      <comment>Выполнение</comment>
+      <translation>Выполнение</translation>
+    </message>
+    <message>
+      <source>Scan</source>
+      <comment>Сканировать</comment>
+      <translation>Сканировать</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <comment>Остановить</comment>
+      <translation>Остановить</translation>
+    </message>
+    <message>
+      <source>Stop the scan</source>
+      <comment>Остановить сканирование</comment>
+      <translation>Остановить сканирование</translation>
+    </message>
+    <message>
+      <source>All changes</source>
+      <comment>Все изменения</comment>
+      <translation>Все изменения</translation>
+    </message>
+    <message>
+      <source>Added</source>
+      <comment>Добавлено</comment>
+      <translation>Добавлено</translation>
+    </message>
+    <message>
+      <source>Removed</source>
+      <comment>Удалено</comment>
+      <translation>Удалено</translation>
+    </message>
+    <message>
+      <source>Changed</source>
+      <comment>Изменено</comment>
+      <translation>Изменено</translation>
+    </message>
+    <message>
+      <source>Show</source>
+      <comment>Показать</comment>
+      <translation>Показать</translation>
+    </message>
+    <message>
+      <source>Filter by path</source>
+      <comment>Отбор по пути</comment>
+      <translation>Отбор по пути</translation>
+    </message>
+    <message>
+      <source>Export CSV...</source>
+      <comment>Экспорт CSV...</comment>
+      <translation>Экспорт CSV...</translation>
+    </message>
+    <message>
+      <source>Change</source>
+      <comment>Изменение</comment>
+      <translation>Изменение</translation>
+    </message>
+    <message>
+      <source>Path</source>
+      <comment>Путь</comment>
+      <translation>Путь</translation>
+    </message>
+    <message>
+      <source>Size before</source>
+      <comment>Размер до</comment>
+      <translation>Размер до</translation>
+    </message>
+    <message>
+      <source>Size after</source>
+      <comment>Размер после</comment>
+      <translation>Размер после</translation>
+    </message>
+    <message>
+      <source>Date before</source>
+      <comment>Дата до</comment>
+      <translation>Дата до</translation>
+    </message>
+    <message>
+      <source>Date after</source>
+      <comment>Дата после</comment>
+      <translation>Дата после</translation>
+    </message>
+    <message>
+      <source>Differences</source>
+      <comment>Отличия</comment>
+      <translation>Отличия</translation>
+    </message>
+    <message>
+      <source>Notes of removed items: the ticked ones are appended to the disk's note as "path: note" lines.</source>
+      <comment>Примечания удалённого: отмеченные дописываются к примечанию диска строками "путь: примечание".</comment>
+      <translation>Примечания удалённого: отмеченные дописываются к примечанию диска строками "путь: примечание".</translation>
+    </message>
+    <message>
+      <source>Notes of removed items</source>
+      <comment>Примечания удалённого</comment>
+      <translation>Примечания удалённого</translation>
+    </message>
+    <message>
+      <source>Accept</source>
+      <comment>Принять</comment>
+      <translation>Принять</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отменить</comment>
+      <translation>Отменить</translation>
+    </message>
+    <message>
+      <source>Read from</source>
+      <comment>Читать из</comment>
+      <translation>Читать из</translation>
+    </message>
+    <message>
+      <source>Pick the folder or medium to read</source>
+      <comment>Выберите папку или носитель для чтения</comment>
+      <translation>Выберите папку или носитель для чтения</translation>
+    </message>
+    <message>
+      <source>%1 is not there: pick the folder or medium to read</source>
+      <comment>%1 не найдено: выберите папку или носитель для чтения</comment>
+      <translation>%1 не найдено: выберите папку или носитель для чтения</translation>
+    </message>
+    <message>
+      <source>Scaning has been canceled</source>
+      <comment>Сканирование остановлено</comment>
+      <translation>Сканирование остановлено</translation>
+    </message>
+    <message>
+      <source>This is another disc: its serial is %1, the disk's is %2.</source>
+      <comment>Это другой диск: его серийный номер %1, а у диска %2.</comment>
+      <translation>Это другой диск: его серийный номер %1, а у диска %2.</translation>
+    </message>
+    <message>
+      <source>none</source>
+      <comment>отсутствует</comment>
+      <translation>отсутствует</translation>
+    </message>
+    <message>
+      <source>Update the disk from this disc anyway</source>
+      <comment>Всё равно обновить диск с этого диска</comment>
+      <translation>Всё равно обновить диск с этого диска</translation>
+    </message>
+    <message>
+      <source>The folder is empty: accepting removes everything the disk holds.</source>
+      <comment>Папка пуста: принятие удалит всё содержимое диска.</comment>
+      <translation>Папка пуста: принятие удалит всё содержимое диска.</translation>
+    </message>
+    <message>
+      <source>Empty the disk</source>
+      <comment>Очистить диск</comment>
+      <translation>Очистить диск</translation>
+    </message>
+    <message>
+      <source>The disk's content file cannot be read to its end: notes of what cannot be read are lost.</source>
+      <comment>Файл содержимого диска не читается до конца: примечания непрочитанного будут потеряны.</comment>
+      <translation>Файл содержимого диска не читается до конца: примечания непрочитанного будут потеряны.</translation>
+    </message>
+    <message>
+      <source>Update the disk anyway</source>
+      <comment>Всё равно обновить диск</comment>
+      <translation>Всё равно обновить диск</translation>
+    </message>
+    <message>
+      <source>Scaning has been completed; folders that could not be read: %1</source>
+      <comment>Сканирование завершено; не удалось прочитать папок: %1</comment>
+      <translation>Сканирование завершено; не удалось прочитать папок: %1</translation>
+    </message>
+    <message>
+      <source>Scaning has been completed</source>
+      <comment>Сканирование завершено</comment>
+      <translation>Сканирование завершено</translation>
+    </message>
+    <message>
+      <source>The differences show here once the scan has completed.</source>
+      <comment>Отличия появятся здесь, когда сканирование завершится.</comment>
+      <translation>Отличия появятся здесь, когда сканирование завершится.</translation>
+    </message>
+    <message>
+      <source>No differences: the disk is up to date.</source>
+      <comment>Отличий нет: диск актуален.</comment>
+      <translation>Отличий нет: диск актуален.</translation>
+    </message>
+    <message>
+      <source>Export the differences</source>
+      <comment>Экспорт отличий</comment>
+      <translation>Экспорт отличий</translation>
+    </message>
+    <message>
+      <source>CSV files (*.csv)</source>
+      <comment>Файлы CSV (*.csv)</comment>
+      <translation>Файлы CSV (*.csv)</translation>
+    </message>
+    <message>
+      <source>The list has been written to %1</source>
+      <comment>Список записан в %1</comment>
+      <translation>Список записан в %1</translation>
+    </message>
+    <message>
+      <source>Could not write %1: %2</source>
+      <comment>Не удалось записать %1: %2</comment>
+      <translation>Не удалось записать %1: %2</translation>
+    </message>
+    <message>
+      <source>The disk could not be updated in the catalogue.</source>
+      <comment>Не удалось обновить диск в каталоге.</comment>
+      <translation>Не удалось обновить диск в каталоге.</translation>
+    </message>
+    <message>
+      <source>%1: folders %2, files %3</source>
+      <comment>%1: папок %2, файлов %3</comment>
+      <translation>%1: папок %2, файлов %3</translation>
+    </message>
+    <message>
+      <source>Comparing with the stored content</source>
+      <comment>Сравнение с сохранённым содержимым</comment>
+      <translation>Сравнение с сохранённым содержимым</translation>
+    </message>
+  </context>
+  <context>
     <name>CommandLine</name>
     <message>
       <source>Use the data folder DIR instead of the one path.ini names.</source>
@@ -1263,11 +1501,6 @@
       <source>export: write the CSV to FILE instead of standard output.</source>
       <comment>export: записать CSV в файл FILE вместо стандартного вывода.</comment>
       <translation>export: записать CSV в файл FILE вместо стандартного вывода.</translation>
-    </message>
-    <message>
-      <source>search, add, list or export.</source>
-      <comment>search, add, list или export.</comment>
-      <translation>search, add, list или export.</translation>
     </message>
     <message>
       <source>no command given</source>
@@ -1450,35 +1683,6 @@
       <translation>его файл содержимого %1 не читается: %2</translation>
     </message>
     <message>
-      <source>Verdalo disk catalogue, without a window.
-
-Commands:
-  search TEXT     disks, folders and files whose name, note or details contain TEXT,
-                  one per line: disk, path, kind, size, remark (tab-separated);
-                  --glob PATTERN or --regex EXPR instead of TEXT match whole names
-  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group)
-  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
-  export DISK     the folders and files of DISK as CSV (--output)</source>
-      <comment>Каталог дисков Verdalo без окна.
-
-Команды:
-  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
-                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
-                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
-  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)
-  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)</comment>
-      <translation>Каталог дисков Verdalo без окна.
-
-Команды:
-  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
-                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
-                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
-  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)
-  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)</translation>
-    </message>
-    <message>
       <source>--glob and --regex do not go together</source>
       <comment>--glob и --regex несовместимы</comment>
       <translation>--glob и --regex несовместимы</translation>
@@ -1562,6 +1766,105 @@ Commands:
       <source>--ext takes a list of extensions, split by commas</source>
       <comment>--ext принимает список расширений через запятую</comment>
       <translation>--ext принимает список расширений через запятую</translation>
+    </message>
+    <message>
+      <source>Verdalo disk catalogue, without a window.
+
+Commands:
+  search TEXT     disks, folders and files whose name, note or details contain TEXT,
+                  one per line: disk, path, kind, size, remark (tab-separated);
+                  --glob PATTERN or --regex EXPR instead of TEXT match whole names
+  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group)
+  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
+  export DISK     the folders and files of DISK as CSV (--output)
+  update DISK [PATH]
+                  scan DISK again from PATH (default: its source folder, or the mounted
+                  medium with its serial) and replace its content; notes stay with their
+                  paths, notes of removed items are appended to the disk's note;
+                  one line per difference: +, - or ~, a tab, the path (folders end in /)</source>
+      <comment>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
+                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
+  update ДИСК [ПУТЬ]
+                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
+                  подключённый носитель с его серийным номером) и заменить его содержимое;
+                  примечания остаются у своих путей, примечания удалённого дописываются
+                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
+                  (папки оканчиваются на /)</comment>
+      <translation>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
+                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
+  update ДИСК [ПУТЬ]
+                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
+                  подключённый носитель с его серийным номером) и заменить его содержимое;
+                  примечания остаются у своих путей, примечания удалённого дописываются
+                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
+                  (папки оканчиваются на /)</translation>
+    </message>
+    <message>
+      <source>update: only print the differences; exit status 3 when there are any.</source>
+      <comment>update: только вывести отличия; код завершения 3, если они есть.</comment>
+      <translation>update: только вывести отличия; код завершения 3, если они есть.</translation>
+    </message>
+    <message>
+      <source>update: also from another disc (another serial) or an empty folder.</source>
+      <comment>update: также с другого диска (другой серийный номер) или из пустой папки.</comment>
+      <translation>update: также с другого диска (другой серийный номер) или из пустой папки.</translation>
+    </message>
+    <message>
+      <source>search, add, list, export or update.</source>
+      <comment>search, add, list, export или update.</comment>
+      <translation>search, add, list, export или update.</translation>
+    </message>
+    <message>
+      <source>the disk %1 is not connected: its folder %2 is not there and no mounted medium has its serial; name the folder to read</source>
+      <comment>диск %1 не подключён: его папки %2 нет, и ни у одного подключённого носителя нет его серийного номера; укажите папку для чтения</comment>
+      <translation>диск %1 не подключён: его папки %2 нет, и ни у одного подключённого носителя нет его серийного номера; укажите папку для чтения</translation>
+    </message>
+    <message>
+      <source>the folder %1 is empty: updating from it would remove everything the disk holds; give --force to do so</source>
+      <comment>папка %1 пуста: обновление из неё удалит всё содержимое диска; укажите --force, чтобы сделать это</comment>
+      <translation>папка %1 пуста: обновление из неё удалит всё содержимое диска; укажите --force, чтобы сделать это</translation>
+    </message>
+    <message>
+      <source>%1 holds another disc than the disk %2: its serial is %3, the disk's %4</source>
+      <comment>в %1 другой диск, не %2: его серийный номер %3, а у диска %4</comment>
+      <translation>в %1 другой диск, не %2: его серийный номер %3, а у диска %4</translation>
+    </message>
+    <message>
+      <source>none</source>
+      <comment>отсутствует</comment>
+      <translation>отсутствует</translation>
+    </message>
+    <message>
+      <source>; give --force to update from it anyway</source>
+      <comment>; укажите --force, чтобы всё же обновить с него</comment>
+      <translation>; укажите --force, чтобы всё же обновить с него</translation>
+    </message>
+    <message>
+      <source>the disk %1 cannot be read to its end, so the notes of what cannot be read would be lost; give --force to update it anyway</source>
+      <comment>диск %1 не читается до конца, и примечания непрочитанного были бы потеряны; укажите --force, чтобы всё же обновить его</comment>
+      <translation>диск %1 не читается до конца, и примечания непрочитанного были бы потеряны; укажите --force, чтобы всё же обновить его</translation>
+    </message>
+  </context>
+  <context>
+    <name>ConnectedDisks</name>
+    <message>
+      <source>Connected: %1</source>
+      <comment>Подключён: %1</comment>
+      <translation>Подключён: %1</translation>
     </message>
   </context>
   <context>
@@ -2049,6 +2352,31 @@ Disks in it: %2 (%3).</source>
       <source>The catalogue was changed by another program and has been read again</source>
       <comment>Каталог изменён другой программой и прочитан заново</comment>
       <translation>Каталог изменён другой программой и прочитан заново</translation>
+    </message>
+    <message>
+      <source>Update Disk...</source>
+      <comment>Обновить диск...</comment>
+      <translation>Обновить диск...</translation>
+    </message>
+    <message>
+      <source>Update Disk</source>
+      <comment>Обновить диск</comment>
+      <translation>Обновить диск</translation>
+    </message>
+    <message>
+      <source>&amp;Update Disk...</source>
+      <comment>О&amp;бновить диск...</comment>
+      <translation>О&amp;бновить диск...</translation>
+    </message>
+    <message>
+      <source>Choose a disk to update first</source>
+      <comment>Сначала выберите диск для обновления</comment>
+      <translation>Сначала выберите диск для обновления</translation>
+    </message>
+    <message>
+      <source>The disk %1 has been updated</source>
+      <comment>Диск %1 обновлён</comment>
+      <translation>Диск %1 обновлён</translation>
     </message>
   </context>
   <context>

@@ -150,7 +150,12 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "                  --glob PATTERN or --regex EXPR instead of TEXT match whole names\n"
            "  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group)\n"
            "  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes\n"
-           "  export DISK     the folders and files of DISK as CSV (--output)",
+           "  export DISK     the folders and files of DISK as CSV (--output)\n"
+           "  update DISK [PATH]\n"
+           "                  scan DISK again from PATH (default: its source folder, or the mounted\n"
+           "                  medium with its serial) and replace its content; notes stay with their\n"
+           "                  paths, notes of removed items are appended to the disk's note;\n"
+           "                  one line per difference: +, - or ~, a tab, the path (folders end in /)",
            "Каталог дисков Verdalo без окна.\n\n"
            "Команды:\n"
            "  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,\n"
@@ -158,7 +163,13 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком\n"
            "  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)\n"
            "  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером\n"
-           "  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)"));
+           "  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)\n"
+           "  update ДИСК [ПУТЬ]\n"
+           "                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или\n"
+           "                  подключённый носитель с его серийным номером) и заменить его содержимое;\n"
+           "                  примечания остаются у своих путей, примечания удалённого дописываются\n"
+           "                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь\n"
+           "                  (папки оканчиваются на /)"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption data(QStringLiteral("data"),
@@ -189,18 +200,26 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
                                     tr("export: write the CSV to FILE instead of standard output.",
                                        "export: записать CSV в файл FILE вместо стандартного вывода."),
                                     QStringLiteral("FILE"));
-    parser.addOptions({data, caseSensitive, noFiles, noFolders, noDisks, json, name, group, output});
+    const QCommandLineOption dryRun(
+        QStringLiteral("dry-run"), tr("update: only print the differences; exit status 3 when there are any.",
+                                      "update: только вывести отличия; код завершения 3, если они есть."));
+    const QCommandLineOption force(
+        QStringLiteral("force"),
+        tr("update: also from another disc (another serial) or an empty folder.",
+           "update: также с другого диска (другой серийный номер) или из пустой папки."));
+    parser.addOptions(
+        {data, caseSensitive, noFiles, noFolders, noDisks, json, name, group, output, dryRun, force});
     const QList<QCommandLineOption> filters = searchFilterOptions();
     parser.addOptions(filters);
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 tr("search, add, list or export.", "search, add, list или export."));
+    parser.addPositionalArgument(QStringLiteral("command"), tr("search, add, list, export or update.",
+                                                               "search, add, list, export или update."));
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
     // A repeated option would silently take its last value.
     const QStringList given = parser.optionNames();
-    QList<const QCommandLineOption*> options = {&data, &caseSensitive, &noFiles, &noFolders, &noDisks,
-                                                &json, &name,          &group,   &output};
+    QList<const QCommandLineOption*> options = {&data, &caseSensitive, &noFiles, &noFolders, &noDisks, &json,
+                                                &name, &group,         &output,  &dryRun,    &force};
     for (const QCommandLineOption& filter : filters)
         options.append(&filter);
     for (const QCommandLineOption* option : std::as_const(options)) {
@@ -240,11 +259,13 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         {&name, {QLatin1String(commandAdd)}},
         {&group, {QLatin1String(commandAdd)}},
         {&output, {QLatin1String(commandExport)}},
+        {&dryRun, {QLatin1String(commandUpdate)}},
+        {&force, {QLatin1String(commandUpdate)}},
     };
     for (const QCommandLineOption& filter : filters)
         belongings.append({&filter, {search}});
     const QStringList commands = {search, QLatin1String(commandAdd), QLatin1String(commandList),
-                                  QLatin1String(commandExport)};
+                                  QLatin1String(commandExport), QLatin1String(commandUpdate)};
     if (!commands.contains(command))
         return usageError(tr("unknown command %1", "неизвестная команда %1").arg(command));
     for (const Belonging& b : belongings) {
@@ -260,7 +281,9 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
     if (parser.isSet(QStringLiteral("in")) && parser.isSet(QStringLiteral("disk")))
         return usageError(tr("--in and --disk do not go together", "--in и --disk несовместимы"));
     const qsizetype wanted = patterned ? 1 : 2;
-    if ((listCommand && args.size() > 2) || (!listCommand && args.size() != wanted))
+    const bool updateCommand = command == QLatin1String(commandUpdate);
+    if (updateCommand ? args.size() < 2 || args.size() > 3
+                      : (listCommand && args.size() > 2) || (!listCommand && args.size() != wanted))
         return usageError(tr("wrong arguments for %1", "неверные аргументы команды %1").arg(command));
     if (command == QLatin1String(commandAdd) && !parser.isSet(name))
         return usageError(tr("add needs --name", "команде add нужен параметр --name"));
@@ -270,11 +293,13 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         if (const int status = readSearchOptions(parser, args, &searchOptions); status != Success)
             return status;
     }
-    const bool writes = command == QLatin1String(commandAdd);
+    const bool writes = command == QLatin1String(commandAdd) || (updateCommand && !parser.isSet(dryRun));
     if (const int status = openCatalogue(parser.value(data), applicationFolder, writes); status != Success)
         return status;
     if (command == search)
         return runSearch(parser, searchOptions);
+    if (updateCommand)
+        return runUpdate(parser, args);
     if (writes)
         return runAdd(parser, args);
     if (listCommand)

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTranslator>
 
+class CFolderScaner;
 class QCommandLineOption;
 class QCommandLineParser;
 namespace vdBase {
@@ -24,7 +25,8 @@ struct SearchOptions;
 //
 // Exit status: 0 success, 1 a refused input (bad name, missing folder, locked catalogue, ...) or a
 // failure (a disk's content file that cannot be read, an output that refuses what is written),
-// 2 a usage error, 3 a search that had to leave out disks whose content file it could not read.
+// 2 a usage error, 3 a search that had to leave out disks whose content file it could not read,
+// or an update's dry run that found differences.
 //
 // Threads: the main thread, with a QCoreApplication; it plays the GUI thread's part for the engine.
 class CommandLine
@@ -67,6 +69,9 @@ private:
     // The options that narrow a search (patterns and filters), search's alone.
     static QList<QCommandLineOption> searchFilterOptions();
     int runAdd(const QCommandLineParser& parser, const QStringList& args);
+    // Runs a scan to its end, its progress on standard error when that is a terminal.
+    void runScan(CFolderScaner& scanner);
+    int runUpdate(const QCommandLineParser& parser, const QStringList& args);
     int runList(const QStringList& args);
     int runExport(const QCommandLineParser& parser, const QStringList& args);
 

@@ -35,6 +35,34 @@
 
 using namespace cli;
 
+void CommandLine::runScan(CFolderScaner& scanner)
+{
+    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
+    qsizetype shownWidth = 0;
+    QEventLoop loop;
+    QObject::connect(&scanner, &CFolderScaner::sigProgressFromScan, &loop,
+                     [&](int percent, const QString& caption) {
+                         if (!showProgress)
+                             return;
+                         QString text = QStringLiteral("%1% ").arg(percent, 3) + caption;
+                         if (text.size() > 79)
+                             text = text.left(38) + QStringLiteral("...") + text.right(38);
+                         const qsizetype width = text.size();
+                         text = QLatin1Char('\r') + text.leftJustified(qMax(shownWidth, width));
+                         shownWidth = width;
+                         m_err.write(text.toUtf8());
+                     });
+    QObject::connect(&scanner, &CFolderScaner::sigFinishFromScan, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    QObject::connect(&scanner, &CFolderScaner::sigStopFromScan, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
+    scanner.start();
+    loop.exec();
+    scanner.wait();
+    if (showProgress && shownWidth > 0)
+        m_err.write(QByteArray("\r") + QByteArray(shownWidth, ' ') + '\r');
+}
+
 int CommandLine::runAdd(const QCommandLineParser& parser, const QStringList& args)
 {
     // An empty path would name the current folder.
@@ -69,30 +97,7 @@ int CommandLine::runAdd(const QCommandLineParser& parser, const QStringList& arg
 
     std::unique_ptr<vdEngine::IDiskSaver> saver(engine->createDiskSaver());
     CFolderScaner scanner(saver.get(), folder);
-    const bool showProgress = ::isatty(STDERR_FILENO) == 1;
-    qsizetype shownWidth = 0;
-    QEventLoop loop;
-    QObject::connect(&scanner, &CFolderScaner::sigProgressFromScan, &loop,
-                     [&](int percent, const QString& caption) {
-                         if (!showProgress)
-                             return;
-                         QString text = QStringLiteral("%1% ").arg(percent, 3) + caption;
-                         if (text.size() > 79)
-                             text = text.left(38) + QStringLiteral("...") + text.right(38);
-                         const qsizetype width = text.size();
-                         text = QLatin1Char('\r') + text.leftJustified(qMax(shownWidth, width));
-                         shownWidth = width;
-                         m_err.write(text.toUtf8());
-                     });
-    QObject::connect(&scanner, &CFolderScaner::sigFinishFromScan, &loop, &QEventLoop::quit,
-                     Qt::QueuedConnection);
-    QObject::connect(&scanner, &CFolderScaner::sigStopFromScan, &loop, &QEventLoop::quit,
-                     Qt::QueuedConnection);
-    scanner.start();
-    loop.exec();
-    scanner.wait();
-    if (showProgress && shownWidth > 0)
-        m_err.write(QByteArray("\r") + QByteArray(shownWidth, ' ') + '\r');
+    runScan(scanner);
     if (scanner.foldersFound() == 0 && scanner.filesFound() == 0 && scanner.unreadableFolders() > 0)
         return refuse(tr("the folder %1 cannot be read", "папку %1 не удалось прочитать")
                           .arg(QDir::toNativeSeparators(folder)));

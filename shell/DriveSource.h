@@ -1,5 +1,8 @@
 #pragma once
 
+#include "acquisition/MountedMedia.h"
+
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -16,6 +19,9 @@ struct DriveSource
     QStringList drives;
     // Starts the window's monitor; false when the notices cannot be received.
     std::function<bool(vdPlatform::MediaMonitor&)> startMonitor;
+    // The mounted volumes with a serial, read at start and on every media notice to mark the
+    // connected disks; none marked without it.
+    std::function<QList<mountedMedia::Volume>()> volumes;
 
     // The machine's optical drives and the kernel's device events.
     static DriveSource system();

@@ -110,6 +110,8 @@ MainWindow::MainWindow(const DriveSource& drives, QWidget* parent) : QMainWindow
     applyCommandEnablement();
 
     startDriveTracking(drives);
+    m_volumes = drives.volumes;
+    refreshConnectedDisks();
 
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tree, &QWidget::customContextMenuRequested, this, &MainWindow::onGroupContextMenu);
@@ -361,6 +363,7 @@ bool MainWindow::changesCatalogue(Command command)
     case Move:
     case Delete:
     case Note:
+    case UpdateDisk:
         return true;
     default:
         return false;
@@ -474,12 +477,14 @@ bool MainWindow::setDriveState(const QString& drive, int state)
 
 void MainWindow::onMediaArrived(const QString& drive)
 {
+    refreshConnectedDisksSoon();
     if (setDriveState(drive, 2))
         emit sigLoadMedia();
 }
 
 void MainWindow::onMediaRemoved(const QString& drive)
 {
+    refreshConnectedDisksSoon();
     if (setDriveState(drive, 1))
         emit sigEjectMedia();
 }

@@ -66,6 +66,7 @@ public:
         LangRus,
         About,
         Reload,
+        UpdateDisk,
         CommandCount
     };
 
@@ -234,6 +235,9 @@ private slots:
     void onCommand_about();
     // Reads the catalogue again from its file, keeping the place shown.
     void onCommand_reload();
+    void onCommand_updateDisk();
+    // Marks the disks whose medium is mounted or whose folder is there (see ConnectedDisks).
+    void refreshConnectedDisks();
     // Asks for the file in a save dialog, then exportToCsv.
     void onCommand_export(ExportScope scope);
     void on_activateItem(const QModelIndex& index);
@@ -265,6 +269,8 @@ private:
     // The group menu (with "New Group") or the disk menu, run modally at the point.
     void showItemMenu(QPoint globalPos, bool groupRow);
     void onMediaArrived(const QString& drive);
+    // Now, and once more when the system has had time to mount or unmount the medium.
+    void refreshConnectedDisksSoon();
     void onMediaRemoved(const QString& drive);
     QToolButton* addToolButton(class QToolBar* bar, Command command, QIcon* icon, void (MainWindow::*slot)());
     QAction* addMenuEntry(QMenu* menu, Command command, void (MainWindow::*slot)());
@@ -354,6 +360,7 @@ private:
 
     OpticalDriveList m_drives;
     vdPlatform::MediaMonitor* m_mediaMonitor = nullptr;
+    std::function<QList<mountedMedia::Volume>()> m_volumes;
     bool m_driveTracking = false;
     QMenu* m_exportMenu = nullptr;
     std::array<QAction*, ExportScopeCount> m_exportActions{};

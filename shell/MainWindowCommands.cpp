@@ -120,6 +120,8 @@ void MainWindow::showItemMenu(QPoint globalPos, bool groupRow)
     if (groupRow)
         add(NewGroup, tr("New Group", "Новая Группа"), &MainWindow::onCommand_newGroup);
     add(NewDisk, tr("New Disk", "Новый Диск"), &MainWindow::onCommand_newDisk);
+    if (!groupRow)
+        add(UpdateDisk, tr("Update Disk...", "Обновить диск..."), &MainWindow::onCommand_updateDisk);
     add(Move, tr("Move", "Перенести"), &MainWindow::onCommand_move);
     menu.addSeparator();
     add(Delete, tr("Delete", "Удалить"), &MainWindow::onCommand_delete);

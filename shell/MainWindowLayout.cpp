@@ -8,6 +8,7 @@
 #include "uikit/AppCatalog.h"
 #include "uikit/AppConfig.h"
 #include "uikit/CNavigationTree.h"
+#include "uikit/ContentWarning.h"
 #include "uikit/IconSet.h"
 #include "uikit/ItemRoles.h"
 #include "views/CDiskPage.h"
@@ -158,6 +159,7 @@ void MainWindow::buildMenus()
     addMenuEntry(data, NewGroup, &MainWindow::onCommand_newGroup);
     addMenuEntry(data, NewDisk, &MainWindow::onCommand_newDisk);
     addMenuEntry(data, NewDiskSet, &MainWindow::onCommand_newDiskSet);
+    addMenuEntry(data, UpdateDisk, &MainWindow::onCommand_updateDisk);
     addMenuEntry(data, Move, &MainWindow::onCommand_move);
     data->addSeparator();
     addMenuEntry(data, Delete, &MainWindow::onCommand_delete);
@@ -263,6 +265,7 @@ void MainWindow::retranslateUi()
     texts[LangRus] = tr("Русский", "Русский");
     texts[About] = tr("About", "О программе");
     texts[Reload] = tr("Reload", "Обновить");
+    texts[UpdateDisk] = tr("Update Disk", "Обновить диск");
     std::array<QString, CommandCount> entries;
     entries[Import] = tr("&Import", "&Импорт");
     entries[Exit] = tr("E&xit", "В&ыход");
@@ -280,6 +283,7 @@ void MainWindow::retranslateUi()
     entries[LangRus] = tr("&Русский", "&Русский");
     entries[About] = tr("&About", "&О программе");
     entries[Reload] = tr("&Reload", "&Обновить");
+    entries[UpdateDisk] = tr("&Update Disk...", "О&бновить диск...");
     for (int command = 0; command < CommandCount; ++command) {
         if (m_actions[command])
             m_actions[command]->setText(entries[command]);
@@ -302,6 +306,8 @@ void MainWindow::retranslateUi()
     m_searchRow->setText(0, tr("Search", "Поиск"));
     m_savedFilesRow->setText(0, tr("Saved Files", "Сохраненные Файлы"));
     m_myDisksRow->setText(0, tr("My Disks", "Мои Диски"));
+    // The disk rows' tool tips (a content warning, where a disk is connected) follow the language.
+    ContentWarning::refreshDiskRows(m_tree);
     fitNavigationPanel();
     if (m_readOnlyLabel) {
         m_readOnlyLabel->setText(readOnlyText());

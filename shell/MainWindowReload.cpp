@@ -196,6 +196,7 @@ void MainWindow::reloadCatalogue()
     if (treeFocused)
         m_tree->setFocus();
     m_catalogueWatch->watch(catalog->catalogPath(), catalog->connection());
+    refreshConnectedDisks();
     updateHistoryCommands();
     ++m_reloads;
 }

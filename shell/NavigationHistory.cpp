@@ -63,6 +63,19 @@ void NavigationHistory::dropGroups(const QList<vdEngine::IGroupItem*>& groups)
             [&groups](const HistoryEntry& entry) { return entry.group && groups.contains(entry.group); });
 }
 
+void NavigationHistory::remapDisk(vdEngine::IDiskItem* disk,
+                                  const std::function<int(const HistoryEntry&)>& newId)
+{
+    auto isItemOf = [disk](const HistoryEntry& entry) {
+        return entry.disk == disk && (entry.kind == HistoryEntry::Folder || entry.kind == HistoryEntry::File);
+    };
+    for (HistoryEntry& entry : m_entries) {
+        if (isItemOf(entry))
+            entry.value = newId(entry);
+    }
+    dropEntries([&isItemOf](const HistoryEntry& entry) { return isItemOf(entry) && entry.value < 0; });
+}
+
 const HistoryEntry* NavigationHistory::current() const
 {
     if (m_index < 0 || m_index >= m_entries.size())

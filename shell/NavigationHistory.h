@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace vdEngine {
 class IDiskItem;
 class IGroupItem;
@@ -47,6 +49,9 @@ public:
     void dropDisks(const QList<vdEngine::IDiskItem*>& disks);
     // The same for the entries of these groups.
     void dropGroups(const QList<vdEngine::IGroupItem*>& groups);
+    // The disk's content was replaced: each of its folder and file entries takes the id
+    // `newId` gives for it, or is dropped when that is below 0 (the item is gone).
+    void remapDisk(vdEngine::IDiskItem* disk, const std::function<int(const HistoryEntry&)>& newId);
 
     bool canGoBack() const { return m_index > 0; }
     bool canGoForward() const { return m_index >= 0 && m_index < m_entries.size() - 1; }

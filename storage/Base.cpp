@@ -160,8 +160,9 @@ bool Base::hasColumns(const CTable& table)
 void Base::settleInterruptedChanges()
 {
     auto rowNamed = [this](const QString& name) { return diskNameExists(name); };
+    auto rowMark = [this](const QString& name) { return updateMarkOfRow(name); };
     // While another process changes the catalogue, the side files of a deletion may be its own.
-    if (ContentFileIntent::settle(m_basePath, rowNamed))
+    if (ContentFileIntent::settle(m_basePath, rowNamed, rowMark))
         PendingFileRemoval::settle(m_basePath, rowNamed);
     removeAbandonedStagedFiles();
 }

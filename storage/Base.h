@@ -152,6 +152,17 @@ public:
     // Deletes the disk's row and its content file (named by the record's name); one that is
     // already gone is no failure.
     bool deleteDisk(const vdDiskData* disk, const vdGroupData* group);
+    // Replaces a disk's content with what the writer holds and saves all columns of its row
+    // (found by id; the record's name is the content file's) in one step: the new file is written
+    // ahead under the staged name and takes the old one's place inside the row's transaction. On
+    // failure (or when `cancel` was set) the row and the file stay as they were. A kill at any
+    // moment leaves the old row with the old content or the new row with the new content: the
+    // next opening settles it by the row's update mark.
+    bool replaceDiskContent(const vdDiskData* disk, DiskContentWriter* content,
+                            const std::atomic_bool* cancel = nullptr);
+    // What tells a disk row written by an update from the row before it: a digest of the fields an
+    // update sets (id, size, counts, drive type, label, serial, modification date).
+    static QString updateMark(const vdDiskData& disk);
 
     // Groups.
     void loadGroups(int parentId, QList<vdGroupData*>* out) const;
@@ -226,6 +237,8 @@ private:
     bool hasColumns(const proBase::CTable& table);
     void settleInterruptedChanges();
     void removeAbandonedStagedFiles();
+    // The update mark of the committed row of the disk of this name; empty when there is none.
+    QString updateMarkOfRow(const QString& diskName) const;
     void findUnclaimedContentFiles();
     // "[name]" for a column the file has, NULL for one it lacks, so a read-only catalogue missing a
     // column still shows its rows.

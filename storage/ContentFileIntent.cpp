@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@ namespace {
 const char addWord[] = "add";
 const char renameWord[] = "rename";
 const char deleteWord[] = "delete";
+const char updateWord[] = "update";
 // Not ending in ".db": never mistaken for a content file.
 const char noteName[] = "Verdalo.db_.pending";
 
@@ -61,7 +63,8 @@ bool writeAll(int fd, const QByteArray& bytes)
 }
 
 void settleNote(const QString& basePath, const QStringList& lines,
-                const std::function<bool(const QString&)>& rowNamed)
+                const std::function<bool(const QString&)>& rowNamed,
+                const std::function<QString(const QString&)>& rowMark)
 {
     // A disk name holds no line end (the dialogs refuse control characters): three lines for an
     // add, four for a rename, the last one empty.
@@ -77,6 +80,26 @@ void settleNote(const QString& basePath, const QStringList& lines,
             QFile::remove(content + QStringLiteral(".saving"));
             if (QFile::remove(content))
                 qCInfo(lcStorage).noquote() << "removed" << content << "left by an interrupted add";
+        }
+    } else if (lines.size() == 4 && lines.at(0) == QLatin1String(updateWord)) {
+        const QString& name = lines.at(1);
+        if (name.isEmpty() || name.contains(QLatin1Char('/')))
+            return;
+        const QString content = contentFile(basePath, name);
+        const QString old = ContentFileIntent::replacedPath(content);
+        QFile::remove(content + QStringLiteral(".saving-journal"));
+        QFile::remove(content + QStringLiteral(".saving"));
+        // The new row landed: the new content is in place and the old one is of no use. Otherwise
+        // the old content goes back under the row that still describes it.
+        const bool landed = rowMark && rowMark(name) == lines.at(2);
+        if (!QFileInfo::exists(old))
+            return;
+        if (landed) {
+            QFile::remove(old);
+        } else {
+            // rename(2) replaces the new file in one step: the path never stands empty.
+            if (::rename(QFile::encodeName(old).constData(), QFile::encodeName(content).constData()) == 0)
+                qCInfo(lcStorage).noquote() << "put back" << content << "after an interrupted update";
         }
     } else if (lines.size() == 4 && lines.at(0) == QLatin1String(renameWord)) {
         const QString& from = lines.at(1);
@@ -118,6 +141,17 @@ bool ContentFileIntent::announceAdd(const QString& diskName)
 bool ContentFileIntent::announceRename(const QString& fromName, const QString& toName)
 {
     return write({QLatin1String(renameWord), fromName, toName});
+}
+
+bool ContentFileIntent::announceUpdate(const QString& diskName, const QString& mark)
+{
+    return write({QLatin1String(updateWord), diskName, mark});
+}
+
+QString ContentFileIntent::replacedPath(const QString& contentPath)
+{
+    // Not ending in ".db": never taken for a content file of its own.
+    return contentPath + QStringLiteral(".replaced");
 }
 
 bool ContentFileIntent::announceDelete()
@@ -163,7 +197,8 @@ bool ContentFileIntent::write(const QStringList& lines)
     return false;
 }
 
-bool ContentFileIntent::settle(const QString& basePath, const std::function<bool(const QString&)>& rowNamed)
+bool ContentFileIntent::settle(const QString& basePath, const std::function<bool(const QString&)>& rowNamed,
+                               const std::function<QString(const QString&)>& rowMark)
 {
     bool alone = true;
     const QStringList notes = QDir(basePath).entryList({QLatin1String(noteName) + QLatin1Char('*')},
@@ -193,7 +228,7 @@ bool ContentFileIntent::settle(const QString& basePath, const std::function<bool
         if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             lines = QString::fromUtf8(file.read(4096)).split(QLatin1Char('\n'));
         file.close();
-        settleNote(basePath, lines, rowNamed);
+        settleNote(basePath, lines, rowNamed, rowMark);
         QFile::remove(path);
         ::close(fd);
     }

@@ -27,6 +27,9 @@ public:
     // False when the note cannot be written; the caller then must not touch the file.
     bool announceAdd(const QString& diskName);
     bool announceRename(const QString& fromName, const QString& toName);
+    // A disk's content file is replaced: `mark` tells the committed new row from the old one (see
+    // Base::replaceDiskContent), so that settle() keeps whichever content the row that landed has.
+    bool announceUpdate(const QString& diskName, const QString& mark);
     // A deletion names its files itself (side files); its note only tells that it is at work.
     bool announceDelete();
     // The note written, empty before.
@@ -37,7 +40,12 @@ public:
     // At opening, before anything else touches the folder: settles the notes that writers which
     // are gone left. `rowNamed` tells whether a committed disk row carries the name. False when a
     // writer is still at work: the side files of a change may then be its own.
-    static bool settle(const QString& basePath, const std::function<bool(const QString&)>& rowNamed);
+    // `rowMark` gives the mark of the committed row of a disk name (empty when there is none).
+    static bool settle(const QString& basePath, const std::function<bool(const QString&)>& rowNamed,
+                       const std::function<QString(const QString&)>& rowMark = {});
+    // The old content of a disk whose content file is being replaced waits under this name until
+    // the new row has landed.
+    static QString replacedPath(const QString& contentPath);
     // Every note's name starts with this.
     static QString notePrefix(const QString& basePath);
 

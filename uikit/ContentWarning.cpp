@@ -1,4 +1,5 @@
 #include "uikit/ContentWarning.h"
+#include "uikit/ConnectedDisks.h"
 
 #include "engine/ContentHealth.h"
 #include "engine/IDiskItem.h"
@@ -131,8 +132,17 @@ void ContentWarning::markDiskRow(QTreeWidgetItem* row, int column, vdEngine::IDi
     if (!row || !disk || !engine || engine->isDiskRemoved(disk))
         return;
     const vdEngine::ContentHealth health = engine->contentHealth(disk);
-    row->setIcon(column, diskIcon(disk, health));
-    row->setToolTip(column, text(health));
+    const QString place = ConnectedDisks::placeOf(disk);
+    if (place.isEmpty()) {
+        row->setIcon(column, diskIcon(disk, health));
+        row->setToolTip(column, text(health));
+        return;
+    }
+    row->setIcon(column, ConnectedDisks::marked(diskIcon(disk, health)));
+    const QString warning = text(health);
+    row->setToolTip(column, warning.isEmpty()
+                                ? ConnectedDisks::toolTipLine(place)
+                                : ConnectedDisks::toolTipLine(place) + QLatin1Char('\n') + warning);
 }
 
 void ContentWarning::refreshDiskRows(QTreeWidget* tree, vdEngine::IDiskItem* only)

@@ -1,6 +1,7 @@
 // Opens every dialog over a small catalogue and saves a picture of each, in the interface language
 // given: scripts/screenshot-dialogs.sh runs it under Xvfb in English and in Russian.
 // Usage: dialogshots <output folder> <en|ru>
+#include "acquisition/CFolderScaner.h"
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CEditDiskDlg.h"
 #include "dialogs/CEditGroupDlg.h"
@@ -13,8 +14,10 @@
 #include "dialogs/CNoteEditDlg.h"
 #include "dialogs/CSavedFilesCreateDlg.h"
 #include "dialogs/CSearchAdvancedDlg.h"
+#include "dialogs/CUpdateDiskDlg.h"
 #include "dialogs/NameChecks.h"
 #include "dialogs/PickFolder.h"
+#include "engine/DiskItem.h"
 #include "engine/IComparer.h"
 #include "engine/SearchOptions.h"
 #include "tests/dialogs/DialogFixtures.h"
@@ -222,6 +225,50 @@ int main(int argc, char** argv)
         OpticalDriveList none;
         CNewDiskSetDlg empty(&receiver, &none, nullptr, nullptr);
         shot(&empty, "diskset_nodrive");
+    }
+    {
+        // A folder disk stored with notes, then changed: a folder gone, files added and grown.
+        const QString source = temp.path() + "/Backup";
+        makeFiles(source + "/Reports", 4);
+        makeFiles(source + "/Old letters", 3);
+        vdEngine::IDiskSaver* scan = engine->createDiskSaver();
+        {
+            CFolderScaner scanner(scan, source);
+            scanner.start();
+            scanner.wait();
+        }
+        vdEngine::IDiskItem* backup = engine->createDisk();
+        backup->setName("Backup");
+        backup->setSourcePath(source);
+        engine->applyScan(backup, &scan);
+        engine->addDisk(archive, backup);
+        for (int id = 0; id < backup->filesCount(); ++id) {
+            vdEngine::IFileItem* f = engine->fileAt(backup, id);
+            if (f->name() == QLatin1String("file1.txt")) {
+                f->setNote(engine->itemPath(backup, f).startsWith(QLatin1String("Old"))
+                               ? QStringLiteral("Letter to the bank, signed copy")
+                               : QStringLiteral("Quarterly figures"));
+                engine->saveFileNote(backup, id);
+            }
+        }
+        QDir(source + "/Old letters").removeRecursively();
+        makeFiles(source + "/Scans", 2);
+        QFile grown(source + "/Reports/file2.txt");
+        grown.open(QIODevice::Append);
+        grown.write("more data");
+        grown.close();
+        {
+            CUpdateDiskDlg d(backup, source);
+            dialogtest::waitFor([&] { return !d.isScanning() && d.acceptButton()->isEnabled(); });
+            shot(&d, "updatedisk");
+        }
+        // The same folder offered for a disk read from a disc.
+        static_cast<vdEngine::DiskItem*>(backup)->vdBase::vdDiskData::serial = QStringLiteral("9a3c41f2");
+        {
+            CUpdateDiskDlg d(backup, source);
+            dialogtest::waitFor([&] { return !d.isScanning() && !d.differences().isEmpty(); });
+            shot(&d, "updatedisk_otherdisc");
+        }
     }
     return 0;
 }

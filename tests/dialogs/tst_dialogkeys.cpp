@@ -13,6 +13,7 @@
 #include "dialogs/CNewGroupDlg.h"
 #include "dialogs/CNoteEditDlg.h"
 #include "dialogs/CSavedFilesCreateDlg.h"
+#include "dialogs/CUpdateDiskDlg.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/PickFolder.h"
 #include "tests/dialogs/DialogFixtures.h"
@@ -72,6 +73,8 @@ struct Scene
             return std::make_unique<CAboutDlg>();
         if (name == "new disk")
             return std::make_unique<CNewDiskDlg>(group->name(), engine->createDisk());
+        if (name == "update disk")
+            return std::make_unique<CUpdateDiskDlg>(disk, c.dir.path());
         if (name == "saved files")
             return std::make_unique<CSavedFilesCreateDlg>(engine->comparer());
         if (name == "disk set") {
@@ -83,9 +86,9 @@ struct Scene
     }
 };
 
-const QStringList allDialogs{"new group",     "edit group",      "edit disk",    "note",
-                             "file property", "folder property", "group select", "pick folder",
-                             "about",         "new disk",        "saved files",  "disk set"};
+const QStringList allDialogs{"new group",       "edit group",   "edit disk",   "note",  "file property",
+                             "folder property", "group select", "pick folder", "about", "new disk",
+                             "saved files",     "disk set",     "update disk"};
 
 // Closes whatever modal window opens over `under` and counts it: a key that should press a button
 // of the dialog must open nothing.

@@ -1,4 +1,4 @@
-// Changes a catalogue without end: adds, renames, moves and deletes disks and groups, chosen by a
+// Changes a catalogue without end: adds, renames, moves, updates and deletes disks and groups, chosen by a
 // seeded generator. Prints "begin <change>" before each change and "done <change>" once the engine
 // reported it stored, each line flushed at once, so a test that kills this process knows what had
 // landed. Usage: catalogue_churn <base folder/> <seed> <run number>
@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
         IDiskItem* disk = walk.disks.isEmpty() ? nullptr : walk.disks.at(pick(int(walk.disks.size())));
         const QString fresh = QStringLiteral("%1_%2").arg(run).arg(step);
         // Adding outweighs deleting a little, so the catalogue keeps a few dozen items to work on.
-        const int kind = pick(12);
+        const int kind = pick(14);
         QStringList change;
         bool done = false;
         if (kind < 3 || !disk) {
@@ -93,6 +93,19 @@ int main(int argc, char* argv[])
             change = {QStringLiteral("delete-disk"), disk->name()};
             say("begin", change);
             done = engine.deleteDisk(disk);
+        } else if (kind >= 12) {
+            // A new scan of the disk's medium: another number of files, so the content file and
+            // the row tell which update they belong to.
+            const int files = 1 + pick(300);
+            QList<Node> inner;
+            for (int i = 0; i < files; ++i)
+                inner << file(QStringLiteral("u%1.txt").arg(i), i);
+            vdEngine::IDiskSaver* saver = engine.createDiskSaver();
+            feed(saver, {folder(QStringLiteral("updated"), inner)});
+            change = {QStringLiteral("update-disk"), disk->name(), QString::number(files)};
+            say("begin", change);
+            engine.compareScan(disk, saver);
+            done = engine.updateDisk(disk, &saver, disk->note(), disk->sourcePath());
         } else if (kind < 10 || walk.groups.size() < 3) {
             change = {QStringLiteral("add-group"), QLatin1Char('g') + fresh, nameOf(group)};
             say("begin", change);

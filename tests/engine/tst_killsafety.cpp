@@ -1,6 +1,7 @@
 // A catalogue changed by a process that is killed (SIGKILL) at random moments must open healthy at
-// the next start, with every disk's content file complete, no content file of no disk, and the last
-// change the process reported as stored still there.
+// the next start, with every disk's content file complete and belonging to its row (an update
+// leaves the old content with the old row or the new with the new, never one with the other), no content file
+// of no disk, and the last change the process reported as stored still there.
 #include "CatalogueWalk.h"
 #include "EngineFixtures.h"
 
@@ -56,6 +57,11 @@ bool showsChange(const QStringList& change, const CatalogueWalk& walk, const QSt
         return walk.groupParents.value(name) == change.value(2);
     if (kind == QLatin1String("delete-group"))
         return !walk.groupParents.contains(name);
+    if (kind == QLatin1String("update-disk")) {
+        return std::any_of(walk.disks.cbegin(), walk.disks.cend(), [&](vdEngine::IDiskItem* disk) {
+            return disk->name() == name && disk->filesCount() == change.value(2).toInt();
+        });
+    }
     return false;
 }
 
@@ -78,6 +84,7 @@ void TestKillSafety::killedAnywhereLosesNothing()
     const int kills = 40;
     int changesStored = 0;
     int killedMidChange = 0;
+    int killedMidUpdate = 0;
 
     for (int run = 0; run < kills; ++run) {
         const QString log = logs.filePath(QStringLiteral("churn-%1.log").arg(run));
@@ -103,8 +110,11 @@ void TestKillSafety::killedAnywhereLosesNothing()
         const QStringList begun = lastLine(lines, "begin");
         changesStored += int(std::count_if(lines.cbegin(), lines.cend(),
                                            [](const QByteArray& line) { return line.startsWith("done "); }));
-        if (!begun.isEmpty() && begun != done)
+        if (!begun.isEmpty() && begun != done) {
             ++killedMidChange;
+            if (begun.value(0) == QLatin1String("update-disk"))
+                ++killedMidUpdate;
+        }
         const QString context = QStringLiteral("run %1, last stored: %2, begun: %3")
                                     .arg(run)
                                     .arg(done.join(QLatin1Char(' ')), begun.join(QLatin1Char(' ')));
@@ -173,7 +183,8 @@ void TestKillSafety::killedAnywhereLosesNothing()
     // The kills must have met changes under way, or the test proved nothing.
     QVERIFY2(changesStored >= kills, qPrintable(QString::number(changesStored)));
     QVERIFY2(killedMidChange >= kills / 2, qPrintable(QString::number(killedMidChange)));
-    qInfo("%d kills, %d changes stored, %d kills during a change", kills, changesStored, killedMidChange);
+    qInfo("%d kills, %d changes stored, %d kills during a change (%d during an update)", kills, changesStored,
+          killedMidChange, killedMidUpdate);
 }
 
 QTEST_GUILESS_MAIN(TestKillSafety)

@@ -2,6 +2,7 @@
 // becomes of it when disks are deleted.
 #include "shell/NavigationHistory.h"
 
+#include <QHash>
 #include <QTest>
 
 namespace {
@@ -43,6 +44,7 @@ private slots:
     void samePlaceTwice_data();
     void samePlaceTwice();
     void deletedGroupsMergeNeighbours();
+    void updatedDiskMovesItsEntries();
 };
 
 void tst_NavigationHistory::recordingAfterBackDropsForward()
@@ -205,6 +207,34 @@ void tst_NavigationHistory::deletedGroupsMergeNeighbours()
     QVERIFY(history.back());
     QVERIFY(!history.canGoBack());
     QCOMPARE(history.current()->value, 1);
+}
+
+void tst_NavigationHistory::updatedDiskMovesItsEntries()
+{
+    NavigationHistory history;
+    history.record({disk(1), HistoryEntry::Folder, 1}); // its path is gone
+    history.record({disk(2), HistoryEntry::Folder, 1}); // another disk: untouched
+    history.record({disk(1), HistoryEntry::File, 2});   // moves to id 5
+    history.record({disk(1), HistoryEntry::Disk, 0});   // the disk's root stays
+    history.record({disk(1), HistoryEntry::Folder, 3}); // moves to id 1, shown
+    history.record({disk(1), HistoryEntry::File, 4});   // gone
+    QVERIFY(history.back());
+    QList<HistoryEntry> asked;
+    history.remapDisk(disk(1), [&asked](const HistoryEntry& entry) {
+        asked << entry;
+        const QHash<int, int> folders{{3, 1}};
+        const QHash<int, int> files{{2, 5}};
+        return (entry.kind == HistoryEntry::Folder ? folders : files).value(entry.value, -1);
+    });
+    // Only the disk's folder and file entries are asked for, in history order.
+    QCOMPARE(asked.size(), 4);
+    QCOMPARE(asked.first().value, 1);
+    QCOMPARE(asked.last().value, 4);
+    QCOMPARE(values(history), (QList<int>{1, 5, 0, 1}));
+    QCOMPARE(history.at(0).disk, disk(2));
+    QCOMPARE(history.index(), 3);
+    QCOMPARE(history.current()->kind, int(HistoryEntry::Folder));
+    QVERIFY(!history.canGoForward());
 }
 
 QTEST_APPLESS_MAIN(tst_NavigationHistory)

@@ -131,6 +131,9 @@ private slots:
     void failedDiskDeleteChangesNothing();
     void interruptedChangesSettled_data();
     void interruptedChangesSettled();
+    void interruptedUpdateSettled_data();
+    void interruptedUpdateSettled();
+    void updateReplacesContentAndRow();
     void runningChangeKeepsItsFiles_data();
     void runningChangeKeepsItsFiles();
     void addsGoOnAfterAnOddId_data();
@@ -459,6 +462,100 @@ void TestCatalogChanges::interruptedChangesSettled()
     QCOMPARE(c.base->openState(), Base::OpenState::Healthy);
     QCOMPARE(filesIn(c.basePath), settled);
     QVERIFY(c.base->unclaimedContentFiles().isEmpty());
+}
+
+void TestCatalogChanges::interruptedUpdateSettled_data()
+{
+    // Each moment an update of "low" can be killed at: what stands in the base folder, and whether
+    // the new row had landed. The next opening must leave the content the committed row describes.
+    QTest::addColumn<bool>("rowLanded");
+    QTest::addColumn<QStringList>("files"); // "name=old" or "name=new"; low.db is old unless named
+    QTest::addColumn<bool>("newContent");
+    QTest::newRow("announced") << false << QStringList() << false;
+    QTest::newRow("written ahead") << false << QStringList{"low.db.saving=new", "low.db.saving-journal=new"}
+                                   << false;
+    QTest::newRow("old content linked aside")
+        << false << QStringList{"low.db.saving=new", "low.db.replaced=old"} << false;
+    QTest::newRow("new content in place, row not landed")
+        << false << QStringList{"low.db=new", "low.db.replaced=old"} << false;
+    QTest::newRow("row landed") << true << QStringList{"low.db=new", "low.db.replaced=old"} << true;
+    QTest::newRow("row landed, side file gone") << true << QStringList{"low.db=new"} << true;
+}
+
+void TestCatalogChanges::interruptedUpdateSettled()
+{
+    QFETCH(bool, rowLanded);
+    QFETCH(QStringList, files);
+    QFETCH(bool, newContent);
+    GroupTree c;
+    QVERIFY(c.ok);
+    QList<vdDiskData*> lows;
+    c.base->loadDisks(c.low.id, &lows);
+    QCOMPARE(lows.size(), 1);
+    vdDiskData updated = *lows.first();
+    qDeleteAll(lows);
+    updated.filesCount += 1;
+    updated.dateModify = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+    if (rowLanded)
+        QVERIFY(c.base->updateDisk(&updated));
+    c.base.reset();
+    QMap<QString, QByteArray> expected = filesIn(c.basePath);
+    const QByteArray oldBytes = expected.value("low.db");
+    const QByteArray newBytes = "new content";
+    QFile note(c.basePath + "Verdalo.db_.pending-update");
+    QVERIFY(note.open(QIODevice::WriteOnly));
+    note.write("update\nlow\n" + Base::updateMark(updated).toUtf8() + "\n");
+    note.close();
+    for (const QString& entry : files) {
+        const QStringList parts = entry.split('=');
+        QFile file(c.basePath + parts.at(0));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(parts.at(1) == "new" ? newBytes : oldBytes);
+    }
+
+    c.reopen();
+    QCOMPARE(c.base->openState(), Base::OpenState::Healthy);
+    expected.insert("low.db", newContent ? newBytes : oldBytes);
+    QCOMPARE(filesIn(c.basePath), expected);
+    QVERIFY(c.base->unclaimedContentFiles().isEmpty());
+}
+
+void TestCatalogChanges::updateReplacesContentAndRow()
+{
+    GroupTree c;
+    QVERIFY(c.ok);
+    QList<vdDiskData*> lows;
+    c.base->loadDisks(c.low.id, &lows);
+    QCOMPARE(lows.size(), 1);
+    vdDiskData row = *lows.first();
+    qDeleteAll(lows);
+    const QMap<QString, QByteArray> before = filesIn(c.basePath);
+
+    // An empty content: the file and the row's counts change together.
+    std::unique_ptr<DiskContentWriter> empty = c.base->createContentWriter();
+    row.filesCount = 0;
+    row.foldersCount = 0;
+    row.size = 0;
+    row.label = QStringLiteral("NEW");
+    QVERIFY(c.base->replaceDiskContent(&row, empty.get()));
+    int folders = -1;
+    int files = -1;
+    c.base->countContentRows(&row, &folders, &files);
+    QCOMPARE(files, 0);
+    QCOMPARE(folders, 0);
+    QVERIFY(filesIn(c.basePath).value("low.db") != before.value("low.db"));
+    QCOMPARE(filesIn(c.basePath).keys(), before.keys()); // nothing beside it
+
+    // A refused row (read-only catalogue): neither the row nor the file changes.
+    const QMap<QString, QByteArray> updated = filesIn(c.basePath);
+    const QStringList rows = catalogueRows(c.base->connection());
+    proBase::execute(c.base->connection(), "PRAGMA query_only = ON;");
+    std::unique_ptr<DiskContentWriter> again = sampleContent(*c.base);
+    row.filesCount = 9;
+    QVERIFY(!c.base->replaceDiskContent(&row, again.get()));
+    proBase::execute(c.base->connection(), "PRAGMA query_only = OFF;");
+    QCOMPARE(filesIn(c.basePath), updated);
+    QCOMPARE(catalogueRows(c.base->connection()), rows);
 }
 
 void TestCatalogChanges::runningChangeKeepsItsFiles_data()

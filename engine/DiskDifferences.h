@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace vdEngine {
+
+// One difference between a disk's stored content and a new scan of its medium, by path.
+struct DiskDifference
+{
+    enum Kind
+    {
+        Added,
+        Removed,
+        Changed, // a file of another size or modification date, a folder of another modification date
+    };
+
+    Kind kind = Added;
+    bool isFolder = false;
+    // The names from the disk's root down, "/" between them.
+    QString path;
+    // The stored side (Removed, Changed) and the scanned side (Added, Changed).
+    qint64 oldSize = 0;
+    qint64 newSize = 0;
+    QDateTime oldDate;
+    QDateTime newDate;
+    // A removed item's note, which only the disk's note can keep; empty otherwise.
+    QString note;
+};
+
+// Everything a new scan changes in a disk, sorted by path (a case-only rename is a removal and an
+// addition: paths are compared exactly, as the disk page and the search tell names apart).
+struct DiskDifferences
+{
+    std::vector<DiskDifference> items;
+    // What the scan read of the medium.
+    QString scannedLabel;
+    QString scannedSerial;
+    // The stored content could be read to its end (otherwise the differences are against what
+    // could be read, and the notes of what could not are not known).
+    bool storedReadable = true;
+
+    bool isEmpty() const { return items.empty(); }
+    int count(DiskDifference::Kind kind, bool folders) const;
+    // The indexes of the removed items that carry a note.
+    std::vector<int> removedNotes() const;
+};
+
+// A removed item's note as a line of the disk's note: "path: note".
+QString removedNoteLine(const DiskDifference& difference);
+// The disk's note with these lines appended below it, each on a line of its own.
+QString noteWithLines(const QString& diskNote, const QStringList& lines);
+// Whether a scan whose volume has `scanned` as serial is another medium than the disk whose
+// stored serial is `stored`: a disk without a stored serial (a folder) matches any scan.
+bool isOtherMedium(const QString& stored, const QString& scanned);
+
+} // namespace vdEngine

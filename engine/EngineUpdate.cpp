@@ -1,0 +1,122 @@
+// Updating a stored disk from a new scan of its medium or folder: the comparison by path and the
+// replacement of the disk's content.
+#include "engine/DiskSaver.h"
+#include "engine/DiskUpdate.h"
+#include "engine/Engine.h"
+#include "engine/EngineLists.h"
+#include "engine/EngineLog.h"
+
+#include <mutex>
+
+namespace vdEngine {
+
+using namespace engineLists;
+
+namespace {
+
+template <class Item>
+void moveAll(std::vector<std::unique_ptr<Item>>& list, std::vector<std::unique_ptr<Item>>* keep)
+{
+    for (std::unique_ptr<Item>& item : list) {
+        if (item)
+            keep->push_back(std::move(item));
+    }
+}
+
+} // namespace
+
+DiskDifferences Engine::compareScan(IDiskItem* disk, IDiskSaver* saver)
+{
+    return scanComparison(disk, saver)();
+}
+
+std::function<DiskDifferences()> Engine::scanComparison(IDiskItem* disk, IDiskSaver* saver)
+{
+    auto* scan = dynamic_cast<DiskSaver*>(saver);
+    if (!isLive(disk) || !scan)
+        return [] { return DiskDifferences(); };
+    const bool readable = checkContentHealth(disk).problem == vdBase::ContentProblem::None;
+    const vdBase::vdDiskData record = contentRecord(diskOf(disk));
+    const vdBase::Base* base = &m_base;
+    // Only the record's name and the base: nothing the GUI thread may change meanwhile.
+    return [base, record, scan, readable] {
+        QList<vdBase::vdFolderData*> folders;
+        QList<vdBase::vdFileData*> files;
+        base->loadAll(&record, &folders, &files);
+        DiskDifferences differences = compareWithScan(folders, files, scan);
+        differences.storedReadable = readable;
+        qDeleteAll(folders);
+        qDeleteAll(files);
+        return differences;
+    };
+}
+
+bool Engine::updateDisk(IDiskItem* disk, IDiskSaver** saver, const QString& note, const QString& sourcePath)
+{
+    if (!saver || !*saver)
+        return false;
+    if (!isLive(disk) || !dynamic_cast<DiskSaver*>(*saver) ||
+        indexIn(diskListOf(diskOf(disk)->parent), diskOf(disk)) < 0) {
+        delete *saver; // only a stored disk can be updated
+        *saver = nullptr;
+        return false;
+    }
+    DiskItem* item = diskOf(disk);
+    // The new content is made ready beside the disk: until the catalogue has taken it, the disk,
+    // its items and every view keep the old one.
+    auto scratch = std::make_unique<DiskItem>(item->data());
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        scratch->vdDiskData::name = item->fileName;
+    }
+    applyScan(scratch.get(), saver);
+    scratch->vdDiskData::note = note;
+    scratch->vdDiskData::sourcePath = sourcePath;
+    // The row keeps whole seconds; the update mark reads the date back from it.
+    const QDateTime now = QDateTime::currentDateTime();
+    scratch->vdDiskData::dateModify = now.addMSecs(-now.time().msec());
+
+    std::unique_ptr<vdBase::DiskContentWriter> content = m_base.createContentWriter();
+    if (!fillContent(scratch.get(), content.get()) ||
+        !m_base.replaceDiskContent(&scratch->data(), content.get())) {
+        qCWarning(lcEngine) << "the catalogue refused the new content of" << item->fileName;
+        return false;
+    }
+
+    Retired forgotten;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        moveAll(item->folders, &forgotten.folders);
+        moveAll(item->files, &forgotten.files);
+        item->folders = std::move(scratch->folders);
+        item->files = std::move(scratch->files);
+        item->folderTree.reset();
+        vdBase::vdDiskData& row = item->data();
+        const vdBase::vdDiskData& fresh = scratch->data();
+        row.note = fresh.note;
+        row.size = fresh.size;
+        row.dateModify = fresh.dateModify;
+        row.sourceType = fresh.sourceType;
+        row.sourcePath = fresh.sourcePath;
+        row.label = fresh.label;
+        row.serial = fresh.serial;
+        row.rootFoldersCount = fresh.rootFoldersCount;
+        row.rootFilesCount = fresh.rootFilesCount;
+        row.foldersCount = fresh.foldersCount;
+        row.filesCount = fresh.filesCount;
+        item->listsMade = true;
+        item->fullyLoaded = true;
+        item->rootLoaded = true;
+        item->contentProblem = vdBase::ContentProblem::None;
+        item->contentDetail.clear();
+        item->contentChecked = true;
+        item->shown = ShownRows();
+    }
+    // Texts read from the old file must not answer a search of the new one.
+    m_searchIndex.forget(item);
+    if (!forgotten.folders.empty() || !forgotten.files.empty())
+        retire(std::move(forgotten));
+    return true;
+}
+
+} // namespace vdEngine

@@ -1,0 +1,118 @@
+// The Update Disk command: a stored disk scanned again from its folder or medium, and every page
+// and the history moved over to its new content.
+#include "shell/MainWindow.h"
+
+#include "acquisition/MountedMedia.h"
+#include "dialogs/CUpdateDiskDlg.h"
+#include "engine/IEngine.h"
+#include "platform/MountTable.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/CNavigationTree.h"
+#include "uikit/ItemRoles.h"
+#include "views/CDiskPage.h"
+#include "views/CGroupPage.h"
+#include "views/CSavedFilesPage.h"
+#include "views/CSearchPage.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QStatusBar>
+
+namespace {
+
+// The path inside its disk of the folder or file a history entry or the disk page names; empty
+// when it is not in memory.
+QString pathOf(vdEngine::IDiskItem* disk, int kind, int id)
+{
+    vdEngine::IViewItem* item = kind == HistoryEntry::Folder
+                                    ? static_cast<vdEngine::IViewItem*>(engine->folderAt(disk, id))
+                                    : static_cast<vdEngine::IViewItem*>(engine->fileAt(disk, id));
+    return item ? engine->itemPath(disk, item) : QString();
+}
+
+} // namespace
+
+void MainWindow::onCommand_updateDisk()
+{
+    vdEngine::IDiskItem* disk = nullptr;
+    if (treeHasFocus() || (m_currentPage != 3 && m_currentPage != 4)) {
+        QTreeWidgetItem* row = treeCurrentRow();
+        if (itemKind(row) == ItemRoles::DiskRow)
+            disk = itemDisk(row);
+    } else if (m_currentPage == 3) {
+        disk = m_groupPage->currentDisk();
+    } else {
+        disk = m_diskPage->currentDisk();
+    }
+    if (!disk) {
+        statusBar()->showMessage(tr("Choose a disk to update first", "Сначала выберите диск для обновления"),
+                                 5000);
+        return;
+    }
+
+    // Read from the folder the disk was scanned from, or from its medium wherever it is mounted now.
+    QString path = disk->sourcePath();
+    if (!QFileInfo(path).isDir()) {
+        const QString medium =
+            mountedMedia::withSerial(disk->serial(), disk->label(), vdPlatform::MountTable::read());
+        if (!medium.isEmpty())
+            path = medium;
+    }
+
+    // The places that name the disk's items, by path: the ids change with the content.
+    // In history order, as remapDisk visits the entries.
+    QStringList historyPaths;
+    for (int i = 0; i < m_history.size(); ++i) {
+        const HistoryEntry& entry = m_history.at(i);
+        if (entry.disk == disk && (entry.kind == HistoryEntry::Folder || entry.kind == HistoryEntry::File))
+            historyPaths.append(pathOf(disk, entry.kind, entry.value));
+    }
+    const bool diskShown = m_diskPage->currentDisk() == disk;
+    const QString shownFolder = diskShown && m_diskPage->currentFolder() >= 0
+                                    ? pathOf(disk, HistoryEntry::Folder, m_diskPage->currentFolder())
+                                    : QString();
+
+    CUpdateDiskDlg dialog(disk, path, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    // Every folder and file of the new content by path, for the places to move over.
+    QHash<QString, int> folderIds;
+    QHash<QString, int> fileIds;
+    if (!historyPaths.isEmpty() || !shownFolder.isEmpty()) {
+        for (int id = 0; id < disk->foldersCount(); ++id) {
+            if (vdEngine::IFolderItem* folder = engine->folderAt(disk, id))
+                folderIds.insert(engine->itemPath(disk, folder), id);
+        }
+        for (int id = 0; id < disk->filesCount(); ++id) {
+            if (vdEngine::IFileItem* file = engine->fileAt(disk, id))
+                fileIds.insert(engine->itemPath(disk, file), id);
+        }
+    }
+    int next = 0;
+    m_history.remapDisk(disk, [&](const HistoryEntry& entry) {
+        const QString itemPath = historyPaths.value(next++);
+        if (itemPath.isEmpty())
+            return -1;
+        return (entry.kind == HistoryEntry::Folder ? folderIds : fileIds).value(itemPath, -1);
+    });
+    updateHistoryCommands();
+
+    // Rows that name items of the old content go; the pages that show the disk read it anew.
+    m_searchPage->forgetDisks({disk});
+    m_savedFilesPage->forgetDisks({disk});
+    if (diskShown) {
+        const int folder = shownFolder.isEmpty() ? -1 : folderIds.value(shownFolder, -1);
+        if (folder >= 0)
+            engine->loadPathToFolder(disk, folder);
+        m_diskPage->showDiskContent(disk, folder, nullptr);
+    }
+    if (m_currentPage == 3) {
+        QTreeWidgetItem* row = treeCurrentRow();
+        if (itemKind(row) == ItemRoles::GroupRow)
+            m_groupPage->showGroupDisks(itemGroup(row), disk);
+        else
+            m_groupPage->showRootDisks(disk);
+    }
+    statusBar()->showMessage(tr("The disk %1 has been updated", "Диск %1 обновлён").arg(disk->name()), 8000);
+}

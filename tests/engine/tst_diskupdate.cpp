@@ -1,0 +1,353 @@
+// Updating a stored disk from a new scan: the differences by path, the notes that follow their
+// paths or land in the disk's note, and the content and row that replace the old ones together.
+#include "EngineFixtures.h"
+#include "SearchEvents.h"
+
+#include "engine/DiskDifferences.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace fixtures;
+using vdEngine::DiskDifference;
+using vdEngine::DiskDifferences;
+using vdEngine::IDiskItem;
+using vdEngine::IGroupItem;
+
+Q_DECLARE_METATYPE(QList<fixtures::Node>)
+
+namespace {
+
+const QDateTime day1(QDate(2024, 5, 1), QTime(10, 0, 0));
+const QDateTime day2(QDate(2024, 6, 2), QTime(11, 30, 0));
+
+// "+ path", "- path" or "~ path" per difference, folders ending with "/".
+QStringList linesOf(const DiskDifferences& differences)
+{
+    QStringList lines;
+    for (const DiskDifference& d : differences.items) {
+        const char mark = d.kind == DiskDifference::Added     ? '+'
+                          : d.kind == DiskDifference::Removed ? '-'
+                                                              : '~';
+        lines << QString(QLatin1Char(mark)) + QLatin1Char(' ') + d.path +
+                     (d.isFolder ? QStringLiteral("/") : QString());
+    }
+    return lines;
+}
+
+vdEngine::IDiskSaver* scanOf(vdEngine::IEngine& engine, const QList<Node>& tree,
+                             const QString& serial = QString())
+{
+    vdEngine::IDiskSaver* saver = engine.createDiskSaver();
+    saver->setSerial(serial);
+    feed(saver, tree);
+    return saver;
+}
+
+// The note of the folder or file at `path` (folders end with "/"), read through the engine as the
+// disk page does; "(none)" when there is no such item.
+QString noteAt(vdEngine::IEngine& engine, IDiskItem* disk, const QString& path)
+{
+    const bool wantFolder = path.endsWith(QLatin1Char('/'));
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    int parent = -1;
+    for (int level = 0; level < parts.size(); ++level) {
+        const bool last = level == parts.size() - 1;
+        const int first = engine.folderFirstFolder(disk, parent);
+        const int count =
+            parent == -1 ? engine.rootFoldersCount(disk) : engine.folderFoldersCount(disk, parent);
+        int found = -1;
+        if (!last || wantFolder) {
+            for (int id = first; id < first + count; ++id) {
+                if (engine.folderAt(disk, id) && engine.folderAt(disk, id)->name() == parts.at(level))
+                    found = id;
+            }
+            if (found < 0)
+                return QStringLiteral("(none)");
+            if (last)
+                return engine.folderAt(disk, found)->note();
+            parent = found;
+            continue;
+        }
+        const int firstFile = engine.folderFirstFile(disk, parent);
+        const int files = parent == -1 ? engine.rootFilesCount(disk) : engine.folderFilesCount(disk, parent);
+        for (int id = firstFile; id < firstFile + files; ++id) {
+            if (engine.fileAt(disk, id) && engine.fileAt(disk, id)->name() == parts.at(level))
+                return engine.fileAt(disk, id)->note();
+        }
+    }
+    return QStringLiteral("(none)");
+}
+
+} // namespace
+
+class TestDiskUpdate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void differences_data();
+    void differences();
+    void notesFollowTheirPaths();
+    void rowAndContentReplacedTogether();
+    void refusedUpdateChangesNothing();
+    void searchSeesTheNewContent_data();
+    void searchSeesTheNewContent();
+    void otherMedium_data();
+    void otherMedium();
+    void noteLines();
+};
+
+void TestDiskUpdate::differences_data()
+{
+    QTest::addColumn<QList<Node>>("stored");
+    QTest::addColumn<QList<Node>>("scanned");
+    QTest::addColumn<QStringList>("expected");
+
+    const QList<Node> tree = {
+        folder("docs", {file("a.txt", 10, day1), folder("old", {file("b.txt", 5, day1)})}),
+        file("top.bin", 100, day1)};
+    QTest::newRow("identical tree") << tree << tree << QStringList();
+    QTest::newRow("file added") << tree
+                                << QList<Node>{folder("docs",
+                                                      {file("a.txt", 10, day1), file("new.txt", 1, day1),
+                                                       folder("old", {file("b.txt", 5, day1)})}),
+                                               file("top.bin", 100, day1)}
+                                << QStringList{"+ docs/new.txt"};
+    QTest::newRow("folder added with a file")
+        << tree
+        << QList<Node>{folder("docs", {file("a.txt", 10, day1), folder("old", {file("b.txt", 5, day1)})}),
+                       folder("music", {file("song.ogg", 7, day1)}), file("top.bin", 100, day1)}
+        << QStringList{"+ music/", "+ music/song.ogg"};
+    QTest::newRow("file removed") << tree
+                                  << QList<Node>{folder("docs", {folder("old", {file("b.txt", 5, day1)})}),
+                                                 file("top.bin", 100, day1)}
+                                  << QStringList{"- docs/a.txt"};
+    QTest::newRow("folder removed") << tree
+                                    << QList<Node>{folder("docs", {file("a.txt", 10, day1)}),
+                                                   file("top.bin", 100, day1)}
+                                    << QStringList{"- docs/old/", "- docs/old/b.txt"};
+    QTest::newRow("file renamed") << tree
+                                  << QList<Node>{folder("docs", {file("c.txt", 10, day1),
+                                                                 folder("old", {file("b.txt", 5, day1)})}),
+                                                 file("top.bin", 100, day1)}
+                                  << QStringList{"- docs/a.txt", "+ docs/c.txt"};
+    QTest::newRow("folder moved") << tree
+                                  << QList<Node>{folder("docs", {file("a.txt", 10, day1)}),
+                                                 folder("old", {file("b.txt", 5, day1)}),
+                                                 file("top.bin", 100, day1)}
+                                  << QStringList{"- docs/old/", "- docs/old/b.txt", "+ old/", "+ old/b.txt"};
+    QTest::newRow("size changed") << tree
+                                  << QList<Node>{folder("docs", {file("a.txt", 11, day1),
+                                                                 folder("old", {file("b.txt", 5, day1)})}),
+                                                 file("top.bin", 100, day1)}
+                                  << QStringList{"~ docs/a.txt"};
+    QTest::newRow("date changed") << tree
+                                  << QList<Node>{folder("docs", {file("a.txt", 10, day1),
+                                                                 folder("old", {file("b.txt", 5, day1)})}),
+                                                 file("top.bin", 100, day2)}
+                                  << QStringList{"~ top.bin"};
+    QTest::newRow("case-only rename")
+        << tree
+        << QList<Node>{folder("docs", {file("a.txt", 10, day1), folder("old", {file("b.txt", 5, day1)})}),
+                       file("TOP.bin", 100, day1)}
+        << QStringList{"+ TOP.bin", "- top.bin"};
+    QTest::newRow("folder became a file")
+        << QList<Node>{folder("x", {file("in.txt")})} << QList<Node>{file("x")}
+        << QStringList{"- x/", "+ x", "- x/in.txt"};
+    QTest::newRow("empty disk filled") << QList<Node>{} << QList<Node>{folder("d", {file("f")}), file("g")}
+                                       << QStringList{"+ d/", "+ d/f", "+ g"};
+    QTest::newRow("disk emptied") << QList<Node>{folder("d", {file("f")}), file("g")} << QList<Node>{}
+                                  << QStringList{"- d/", "- d/f", "- g"};
+    QTest::newRow("empty stays empty") << QList<Node>{} << QList<Node>{} << QStringList();
+}
+
+void TestDiskUpdate::differences()
+{
+    QFETCH(QList<Node>, stored);
+    QFETCH(QList<Node>, scanned);
+    QFETCH(QStringList, expected);
+    Catalogue c;
+    IDiskItem* disk = addDisk(*c.engine, nullptr, "Disk", stored);
+    QVERIFY(disk);
+    vdEngine::IDiskSaver* saver = scanOf(*c.engine, scanned);
+    const DiskDifferences differences = c.engine->compareScan(disk, saver);
+    QCOMPARE(linesOf(differences), expected);
+    QVERIFY(differences.storedReadable);
+    QCOMPARE(differences.isEmpty(), expected.isEmpty());
+
+    // Accepted, the disk holds what was scanned, and a second comparison finds nothing.
+    QVERIFY(c.engine->updateDisk(disk, &saver, disk->note(), QString()));
+    QVERIFY(!saver);
+    c.reopen();
+    std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(c.engine->rootDiskIterator());
+    disks->first();
+    disk = disks->current();
+    vdEngine::IDiskSaver* again = scanOf(*c.engine, scanned);
+    QCOMPARE(linesOf(c.engine->compareScan(disk, again)), QStringList());
+    delete again;
+}
+
+void TestDiskUpdate::notesFollowTheirPaths()
+{
+    Catalogue c;
+    IDiskItem* disk =
+        addDisk(*c.engine, nullptr, "Notes",
+                {withNote(folder("keep", {withNote(file("k.txt", 1, day1), "file kept")}), "folder kept"),
+                 folder("gone", {withNote(file("deep.txt", 1, day1), "moved away\nsecond line")}),
+                 withNote(file("Case.txt", 1, day1), "case note"), file("plain.txt", 1, day1)},
+                "disk note");
+    QVERIFY(disk);
+    // "gone" moves below "keep" (a move is a removal and an addition), "Case.txt" changes case,
+    // "k.txt" changes size (a change keeps its note).
+    vdEngine::IDiskSaver* saver = scanOf(
+        *c.engine, {folder("keep", {file("k.txt", 2, day1), folder("gone", {file("deep.txt", 1, day1)})}),
+                    file("case.txt", 1, day1), file("plain.txt", 1, day1)});
+    const DiskDifferences differences = c.engine->compareScan(disk, saver);
+    QStringList noted;
+    for (int index : differences.removedNotes())
+        noted << vdEngine::removedNoteLine(differences.items[size_t(index)]);
+    QCOMPARE(noted, (QStringList{"Case.txt: case note", "gone/deep.txt: moved away\nsecond line"}));
+
+    // Only the ticked note is kept.
+    const QString note = vdEngine::noteWithLines(disk->note(), {noted.at(1)});
+    QVERIFY(c.engine->updateDisk(disk, &saver, note, QStringLiteral("/media/notes")));
+    for (int pass = 0; pass < 2; ++pass) {
+        QCOMPARE(disk->note(), QStringLiteral("disk note\ngone/deep.txt: moved away\nsecond line"));
+        QCOMPARE(disk->sourcePath(), QStringLiteral("/media/notes"));
+        QCOMPARE(noteAt(*c.engine, disk, "keep/"), QStringLiteral("folder kept"));
+        QCOMPARE(noteAt(*c.engine, disk, "keep/k.txt"), QStringLiteral("file kept"));
+        QCOMPARE(noteAt(*c.engine, disk, "keep/gone/"), QString());
+        QCOMPARE(noteAt(*c.engine, disk, "keep/gone/deep.txt"), QString());
+        QCOMPARE(noteAt(*c.engine, disk, "case.txt"), QString());
+        QCOMPARE(noteAt(*c.engine, disk, "Case.txt"), QStringLiteral("(none)"));
+        // What was written reads back the same after a new start.
+        c.reopen();
+        std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(c.engine->rootDiskIterator());
+        disks->first();
+        disk = disks->current();
+    }
+}
+
+void TestDiskUpdate::rowAndContentReplacedTogether()
+{
+    Catalogue c;
+    IGroupItem* group = addGroup(*c.engine, nullptr, "Shelf");
+    IDiskItem* disk =
+        addDisk(*c.engine, group, "Disc", {folder("a", {file("1", 10), file("2", 20)}), file("3", 30)});
+    QVERIFY(disk);
+    // Browsed before: the old items are in memory and must give way.
+    QVERIFY(c.engine->fileAt(disk, 2));
+    vdEngine::IDiskSaver* saver = scanOf(*c.engine, {folder("b", {folder("c", {file("4", 400)})})}, "a1b2c3");
+    saver->setLabel(QStringLiteral("NEWLABEL"));
+    saver->setDriveType(5);
+    c.engine->compareScan(disk, saver);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    QVERIFY(c.engine->updateDisk(disk, &saver, QString(), QStringLiteral("/mnt/disc")));
+    QVERIFY(!c.engine->fileAt(disk, 1));
+    QCOMPARE(c.engine->fileAt(disk, 0)->name(), QStringLiteral("4"));
+    c.reopen();
+    std::unique_ptr<vdEngine::Iterator<vdEngine::IGroupItem>> groups(c.engine->rootGroupIterator());
+    groups->first();
+    std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(c.engine->diskIterator(groups->current()));
+    disks->first();
+    disk = disks->current();
+    QCOMPARE(groups->current()->disksCount(), 1);
+    QCOMPARE(disk->size(), qint64(400));
+    QCOMPARE(disk->foldersCount(), 2);
+    QCOMPARE(disk->filesCount(), 1);
+    QCOMPARE(c.engine->rootFoldersCount(disk), 1);
+    QCOMPARE(c.engine->rootFilesCount(disk), 0);
+    QCOMPARE(disk->label(), QStringLiteral("NEWLABEL"));
+    QCOMPARE(disk->serial(), QStringLiteral("a1b2c3"));
+    QCOMPARE(disk->sourceType(), 5);
+    QVERIFY(disk->dateModify() >= before);
+    QCOMPARE(c.engine->folderFirstFolder(disk, -1), 0);
+    QCOMPARE(c.engine->folderAt(disk, 0)->size(), qint64(400));
+    // Nothing is left beside the content file.
+    QCOMPARE(QDir(c.dir.path()).entryList({"Disc*"}, QDir::Files | QDir::Hidden), QStringList{"Disc.db"});
+}
+
+void TestDiskUpdate::refusedUpdateChangesNothing()
+{
+    Catalogue c;
+    IDiskItem* disk = addDisk(*c.engine, nullptr, "Kept", {file("old.txt", 5)}, "note");
+    QVERIFY(disk);
+    // A folder where the staged file would go: the new content cannot be written.
+    QVERIFY(QDir(c.dir.path()).mkdir("Kept.db.saving"));
+    vdEngine::IDiskSaver* saver = scanOf(*c.engine, {file("new.txt", 7)});
+    c.engine->compareScan(disk, saver);
+    QVERIFY(!c.engine->updateDisk(disk, &saver, QStringLiteral("changed"), QString()));
+    QVERIFY(!saver);
+    QCOMPARE(disk->note(), QStringLiteral("note"));
+    QCOMPARE(c.engine->fileAt(disk, 0)->name(), QStringLiteral("old.txt"));
+    QVERIFY(QDir(c.dir.path()).rmdir("Kept.db.saving"));
+    c.reopen();
+    std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(c.engine->rootDiskIterator());
+    disks->first();
+    QCOMPARE(disks->current()->note(), QStringLiteral("note"));
+    QCOMPARE(c.engine->fileAt(disks->current(), 0)->name(), QStringLiteral("old.txt"));
+    QCOMPARE(disks->current()->size(), qint64(5));
+}
+
+void TestDiskUpdate::searchSeesTheNewContent_data()
+{
+    QTest::addColumn<bool>("indexed");
+    QTest::newRow("walk") << false;
+    QTest::newRow("index") << true;
+}
+
+void TestDiskUpdate::searchSeesTheNewContent()
+{
+    QFETCH(bool, indexed);
+    Catalogue c;
+    IDiskItem* disk = addDisk(*c.engine, nullptr, "Shelf", {withNote(file("alpha.txt", 1), "first")});
+    QVERIFY(disk);
+    vdEngine::SearchOptions alpha;
+    alpha.text = "alpha";
+    vdEngine::SearchOptions beta;
+    beta.text = "beta";
+    // The first search reads the texts (and, indexed, keeps them).
+    QCOMPARE(searchEvents(*c.engine, alpha, indexed), (QStringList{"Shelf file: alpha.txt", "finish"}));
+    vdEngine::IDiskSaver* saver = scanOf(*c.engine, {file("beta.txt", 1)});
+    c.engine->compareScan(disk, saver);
+    QVERIFY(c.engine->updateDisk(disk, &saver, disk->note(), QString()));
+    QCOMPARE(searchEvents(*c.engine, alpha, indexed), (QStringList{"finish"}));
+    QCOMPARE(searchEvents(*c.engine, beta, indexed), (QStringList{"Shelf file: beta.txt", "finish"}));
+}
+
+void TestDiskUpdate::otherMedium_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("scanned");
+    QTest::addColumn<bool>("other");
+    QTest::newRow("same serial") << "a4c01f3"
+                                 << "a4c01f3" << false;
+    QTest::newRow("other serial") << "a4c01f3"
+                                  << "1234" << true;
+    QTest::newRow("a plain folder instead of the disc") << "a4c01f3"
+                                                        << "" << true;
+    QTest::newRow("folder disk, any scan") << ""
+                                           << "1234" << false;
+    QTest::newRow("folder disk, folder scan") << ""
+                                              << "" << false;
+}
+
+void TestDiskUpdate::otherMedium()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, scanned);
+    QFETCH(bool, other);
+    QCOMPARE(vdEngine::isOtherMedium(stored, scanned), other);
+}
+
+void TestDiskUpdate::noteLines()
+{
+    QCOMPARE(vdEngine::noteWithLines(QString(), {"a: 1", "b: 2"}), QStringLiteral("a: 1\nb: 2"));
+    QCOMPARE(vdEngine::noteWithLines(QStringLiteral("mine"), {"a: 1"}), QStringLiteral("mine\na: 1"));
+    QCOMPARE(vdEngine::noteWithLines(QStringLiteral("mine\n"), {"a: 1"}), QStringLiteral("mine\na: 1"));
+    QCOMPARE(vdEngine::noteWithLines(QStringLiteral("mine"), {}), QStringLiteral("mine"));
+}
+
+QTEST_GUILESS_MAIN(TestDiskUpdate)
+#include "tst_diskupdate.moc"

@@ -113,6 +113,17 @@ void CommandLine::print(const QByteArray& line)
     m_out.write(line);
 }
 
+void CommandLine::reportUnreadableFolders(int count)
+{
+    if (count <= 0)
+        return;
+    m_out.flushOut();
+    const QString notice = tr("%1 folders could not be read; the disk is saved without what they hold",
+                              "не удалось прочитать папок: %1; диск сохранён без их содержимого")
+                               .arg(count);
+    m_err.write((QStringLiteral("verdalo: ") + notice + QLatin1Char('\n')).toUtf8());
+}
+
 int CommandLine::runProcess(int argc, char** argv)
 {
     proBase::pinLocalTimeZone();

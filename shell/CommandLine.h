@@ -97,6 +97,9 @@ private:
     int cannotWriteOutput();
     int cannotWriteFile(const QString& path, const QString& reason);
     void print(const QByteArray& line);
+    // A saved disk lacks what `count` unreadable folders hold: said on standard error, after
+    // what standard output has, without changing the status.
+    void reportUnreadableFolders(int count);
 
     CommandLineOutput m_out;
     CommandLineOutput m_err;

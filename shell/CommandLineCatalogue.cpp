@@ -129,13 +129,7 @@ int CommandLine::runAdd(const QCommandLineParser& parser, const QStringList& arg
     }
     print(diskListLine(disk));
     // The disk is saved, so the status stays success; what it lacks is said on standard error.
-    if (scanner.unreadableFolders() > 0) {
-        m_out.flushOut();
-        const QString notice = tr("%1 folders could not be read; the disk is saved without what they hold",
-                                  "не удалось прочитать папок: %1; диск сохранён без их содержимого")
-                                   .arg(scanner.unreadableFolders());
-        m_err.write((QStringLiteral("verdalo: ") + notice + QLatin1Char('\n')).toUtf8());
-    }
+    reportUnreadableFolders(scanner.unreadableFolders());
     return Success;
 }
 

@@ -126,12 +126,6 @@ int CommandLine::runUpdate(const QCommandLineParser& parser, const QStringList& 
         return refuse(
             tr("The disk could not be written to the catalogue.", "Не удалось записать диск в каталог."));
     }
-    if (scanner.unreadableFolders() > 0) {
-        m_out.flushOut();
-        const QString notice = tr("%1 folders could not be read; the disk is saved without what they hold",
-                                  "не удалось прочитать папок: %1; диск сохранён без их содержимого")
-                                   .arg(scanner.unreadableFolders());
-        m_err.write((QStringLiteral("verdalo: ") + notice + QLatin1Char('\n')).toUtf8());
-    }
+    reportUnreadableFolders(scanner.unreadableFolders());
     return Success;
 }

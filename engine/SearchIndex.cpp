@@ -502,7 +502,12 @@ const IndexSection* SearchIndex::storedPart(const QString& name, const FileStamp
 
 std::shared_ptr<const DiskTexts> SearchIndex::texts(const void* disk, const QString& path)
 {
-    const FileStamp stamp = stampOf(path);
+    return texts(disk, path, stampOf(path));
+}
+
+std::shared_ptr<const DiskTexts> SearchIndex::texts(const void* disk, const QString& path,
+                                                    const FileStamp& stamp)
+{
     if (!stamp.valid())
         return nullptr;
     const QString name = QFileInfo(path).fileName();
@@ -583,11 +588,10 @@ vdBase::ContentCheck SearchIndex::links(const QString& path)
     return check;
 }
 
-bool SearchIndex::mayHold(const QString& path, const IndexQuery& query)
+bool SearchIndex::mayHold(const QString& path, const FileStamp& stamp, const IndexQuery& query)
 {
     if (query.trigrams.empty())
         return true;
-    const FileStamp stamp = stampOf(path);
     const QString name = QFileInfo(path).fileName();
     QByteArray packed;
     {
@@ -611,9 +615,8 @@ bool SearchIndex::mayHold(const QString& path, const IndexQuery& query)
     return IndexFile::holdsAll(trigrams, query.trigrams);
 }
 
-bool SearchIndex::vouchesFor(const QString& path)
+bool SearchIndex::vouchesFor(const QString& path, const FileStamp& stamp)
 {
-    const FileStamp stamp = stampOf(path);
     if (!stamp.valid())
         return false;
     const QString name = QFileInfo(path).fileName();

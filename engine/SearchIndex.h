@@ -166,16 +166,18 @@ public:
     void setFile(const QString& path);
     // The disk's texts as the file at `path` holds them now; null when it cannot be read.
     std::shared_ptr<const DiskTexts> texts(const void* disk, const QString& path);
+    // The same for a caller that has just taken the file's stamp.
+    std::shared_ptr<const DiskTexts> texts(const void* disk, const QString& path, const FileStamp& stamp);
     // The links of every row of the content file at `path`, as vdBase::checkContentFile reads
     // them without the thorough check: taken from the index file while its part carries the
     // file's present stamp, else read from the file and kept for the index file.
     vdBase::ContentCheck links(const QString& path);
     // False when the index file's part for the content file at `path`, as it is now, rules out any
     // hit of `query` by its trigrams.
-    bool mayHold(const QString& path, const IndexQuery& query);
+    bool mayHold(const QString& path, const FileStamp& stamp, const IndexQuery& query);
     // Whether the index holds the links of the content file at `path` as it is now: the file was
     // then found sound, and a search that finds nothing in its texts need not look into it.
-    bool vouchesFor(const QString& path);
+    bool vouchesFor(const QString& path, const FileStamp& stamp);
     // Drops what is held for the disk, and any read of it under way.
     void forget(const void* disk);
     // Writes the index file when something was read from a content file since it was last read

@@ -266,18 +266,22 @@ Searcher::Prepared Searcher::prepareDisk(const Engine::WalkStep& step, const Ind
     Prepared result;
     SearchIndex& index = m_engine->searchIndex();
     // A file the index knows to be sound, with no candidates, is done without a look into it:
-    // its record alone may still match.
-    if (const std::optional<QString> path = m_engine->contentPathOf(step.disk);
-        path && !path->isEmpty() && index.vouchesFor(*path)) {
-        if (!index.mayHold(*path, query)) {
-            result.state = m_engine->isDiskAlive(step.disk) ? Prepared::Found : Prepared::Removed;
-            return result;
-        }
-        if (std::shared_ptr<const DiskTexts> texts = index.texts(step.disk, *path)) {
-            result.candidates = texts->find(query);
-            if (result.candidates.empty()) {
+    // its record alone may still match. The file's stamp is taken once for the three questions.
+    std::shared_ptr<const DiskTexts> texts;
+    if (const std::optional<QString> path = m_engine->contentPathOf(step.disk); path && !path->isEmpty()) {
+        const FileStamp stamp = stampOf(*path);
+        if (index.vouchesFor(*path, stamp)) {
+            if (!index.mayHold(*path, stamp, query)) {
                 result.state = m_engine->isDiskAlive(step.disk) ? Prepared::Found : Prepared::Removed;
                 return result;
+            }
+            texts = index.texts(step.disk, *path, stamp);
+            if (texts) {
+                result.candidates = texts->find(query);
+                if (result.candidates.empty()) {
+                    result.state = m_engine->isDiskAlive(step.disk) ? Prepared::Found : Prepared::Removed;
+                    return result;
+                }
             }
         }
     }
@@ -288,12 +292,15 @@ Searcher::Prepared Searcher::prepareDisk(const Engine::WalkStep& step, const Ind
         result.state = usable == Engine::ContentOpen::Removed ? Prepared::Removed : Prepared::Skipped;
         return result;
     }
-    const std::optional<QString> path = m_engine->contentPathOf(step.disk);
-    if (!path) {
-        result.state = Prepared::Removed;
-        return result;
+    const bool searched = texts != nullptr;
+    if (!texts) {
+        const std::optional<QString> path = m_engine->contentPathOf(step.disk);
+        if (!path) {
+            result.state = Prepared::Removed;
+            return result;
+        }
+        texts = path->isEmpty() ? nullptr : index.texts(step.disk, *path);
     }
-    std::shared_ptr<const DiskTexts> texts = path->isEmpty() ? nullptr : index.texts(step.disk, *path);
     // Deleted meanwhile: the engine may have dropped the disk's texts before they were stored.
     if (!m_engine->isDiskAlive(step.disk)) {
         index.forget(step.disk);
@@ -303,7 +310,8 @@ Searcher::Prepared Searcher::prepareDisk(const Engine::WalkStep& step, const Ind
     if (!texts)
         return result; // the walk reads what it can of the file, as it always has
     result.state = Prepared::Found;
-    result.candidates = texts->find(query);
+    if (!searched)
+        result.candidates = texts->find(query);
     return result;
 }
 

@@ -3,7 +3,9 @@
 // What the dialog tests share: a real catalogue in a temporary data folder behind the process-wide
 // engine, and a way to answer a modal window that a click opens.
 
+#include "acquisition/CFolderScaner.h"
 #include "engine/Engine.h"
+#include "engine/IDiskSaver.h"
 #include "storage/Base.h"
 #include "storage/SqliteHandle.h"
 #include "tests/engine/EngineFixtures.h"
@@ -17,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -158,6 +161,31 @@ template <class Dialog> bool clickAndWaitForSave(Dialog& dialog, QAbstractButton
 {
     button->click();
     return waitFor([&] { return !dialog.isSaving(); });
+}
+
+// Writes a file of the given bytes (its folder must exist).
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Scans `folder` as the new disk dialog does and stores it as `name`.
+// Scans `folder` as the new disk dialog does and stores it as `name` at the root.
+inline vdEngine::IDiskItem* addScanned(const QString& name, const QString& folder)
+{
+    vdEngine::IDiskSaver* saver = engine->createDiskSaver();
+    {
+        CFolderScaner scanner(saver, folder);
+        scanner.start();
+        scanner.wait();
+    }
+    vdEngine::IDiskItem* disk = engine->createDisk();
+    disk->setName(name);
+    disk->setSourcePath(folder);
+    engine->applyScan(disk, &saver);
+    return engine->addRootDisk(disk) >= 0 ? disk : nullptr;
 }
 
 } // namespace dialogtest

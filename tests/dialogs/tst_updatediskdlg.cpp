@@ -28,29 +28,6 @@ void setFolderTime(const QString& path, qint64 seconds)
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), when, 0), 0);
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// Scans `folder` as the new disk dialog does and stores it as `name`.
-vdEngine::IDiskItem* addScanned(const QString& name, const QString& folder)
-{
-    vdEngine::IDiskSaver* saver = engine->createDiskSaver();
-    {
-        CFolderScaner scanner(saver, folder);
-        scanner.start();
-        scanner.wait();
-    }
-    vdEngine::IDiskItem* disk = engine->createDisk();
-    disk->setName(name);
-    disk->setSourcePath(folder);
-    engine->applyScan(disk, &saver);
-    return engine->addRootDisk(disk) >= 0 ? disk : nullptr;
-}
-
 QStringList shownPaths(QTreeWidget* list)
 {
     QStringList paths;

@@ -12,6 +12,7 @@
 #include "tests/Unprivileged.h"
 #include "tests/engine/EngineFixtures.h"
 #include "tests/shell/CsvReader.h"
+#include "tests/shell/ProgramRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,15 +38,7 @@
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // Sets up the program's process before it starts (its standard output, limits).
-using Setup = std::function<void(QProcess&)>;
 using vdTest::execSql;
 
 // A data folder of its own: the disks "Docs" in the group "Top", "Inner" in "Top/Sub", "Bottom" in
@@ -162,31 +155,10 @@ Run TestCommandLine::run(const QStringList& args, bool withData)
 
 Run TestCommandLine::runIn(const QString& data, const QStringList& args, const Setup& setup)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // No per-user path.ini: only --data names the data folder.
-    env.insert("XDG_CONFIG_HOME", m_root.path() + "/config");
-    env.insert("XDG_DATA_HOME", m_root.path() + "/share");
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    process.setProcessEnvironment(env);
     QStringList all = args;
     if (!data.isEmpty())
         all << "--data" << data;
-    if (setup)
-        setup(process);
-    process.start(m_program, all);
-    Run r;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return r;
-    }
-    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = process.readAllStandardOutput();
-    r.err = process.readAllStandardError();
-    return r;
+    return runProgram(m_program, all, m_root.path(), setup);
 }
 
 static void writeFile(const QString& path, const QByteArray& bytes, const QDateTime& modified = QDateTime())

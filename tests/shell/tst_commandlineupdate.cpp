@@ -2,6 +2,7 @@
 // the dry run's exit codes, notes kept by path and in the disk's note, and the refusals.
 #include "engine/Engine.h"
 #include "storage/Base.h"
+#include "tests/shell/ProgramRun.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,13 +17,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
 
 const QDateTime fixed(QDate(2022, 2, 2), QTime(9, 0, 0));
 
@@ -88,25 +82,7 @@ private:
 
 Run TestCommandLineUpdate::run(const QStringList& args)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", m_root.path() + "/config");
-    env.insert("XDG_DATA_HOME", m_root.path() + "/share");
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    process.setProcessEnvironment(env);
-    process.start(m_program, QStringList(args) << "--data" << m_data);
-    Run r;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return r;
-    }
-    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    r.out = process.readAllStandardOutput();
-    r.err = process.readAllStandardError();
-    return r;
+    return runProgram(m_program, QStringList(args) << "--data" << m_data, m_root.path());
 }
 
 void TestCommandLineUpdate::addDisk(const QString& source)

@@ -22,6 +22,8 @@
 #include <QTimer>
 
 using namespace fixtures;
+using dialogtest::addScanned;
+using dialogtest::writeFile;
 
 namespace {
 
@@ -31,28 +33,6 @@ std::unique_ptr<MainWindow> makeWindow()
     DriveSource source;
     source.startMonitor = [](vdPlatform::MediaMonitor&) { return false; };
     return std::make_unique<MainWindow>(source);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-vdEngine::IDiskItem* addScanned(const QString& name, const QString& folder)
-{
-    vdEngine::IDiskSaver* saver = engine->createDiskSaver();
-    {
-        CFolderScaner scanner(saver, folder);
-        scanner.start();
-        scanner.wait();
-    }
-    vdEngine::IDiskItem* disk = engine->createDisk();
-    disk->setName(name);
-    disk->setSourcePath(folder);
-    engine->applyScan(disk, &saver);
-    return engine->addRootDisk(disk) >= 0 ? disk : nullptr;
 }
 
 vdEngine::IFolderItem* folderNamed(vdEngine::IDiskItem* disk, const QString& path)

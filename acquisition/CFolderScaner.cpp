@@ -193,6 +193,8 @@ void CFolderScaner::run()
         }
     }
     folders.stop();
+    // A saver that writes as the scan goes ends its file here, off the owner's thread.
+    m_saver->finish();
     emit sigFinishFromScan();
 }
 

@@ -182,7 +182,7 @@ void CNewDiskDlg::on_scanPerform()
     releaseScanner();
     m_scannedPath.clear();
     m_scanPath = path;
-    m_saver.reset(engine->createDiskSaver());
+    m_saver.reset(engine->createStreamingSaver());
     m_scanner = std::make_unique<CFolderScaner>(m_saver.get(), path, m_fileSystem);
     connect(m_scanner.get(), &CFolderScaner::sigFinishFromScan, this, &CNewDiskDlg::on_finishFromScan,
             Qt::QueuedConnection);
@@ -229,6 +229,17 @@ void CNewDiskDlg::on_finishFromScan()
 {
     if (m_scanner)
         m_scanner->wait();
+    // The scan's rows are written as it runs: a full disk ends it with nothing to save.
+    if (m_saver && !m_saver->writeError().isEmpty()) {
+        const QString error = m_saver->writeError();
+        m_saver.reset();
+        setControls(true, false, false, true);
+        m_progress->setValue(0);
+        m_status->showMessage(tr("The scan could not be written to the catalogue folder: %1",
+                                 "Не удалось записать сканирование в папку каталога: %1")
+                                  .arg(error));
+        return;
+    }
     m_scannedPath = m_scanPath;
     m_status->showMessage(tr("Scaning has been completed", "Сканирование завершено"));
     // Folders the scan could not read are saved empty or incomplete: the user hears of it.

@@ -288,7 +288,7 @@ void CNewDiskSetDlg::scan(const QString& path)
     m_status->showMessage(tr("Scaning the disk ", "Идет сканирование диска ") + driveName() +
                           QLatin1Char(':'));
     releaseScanner();
-    m_saver.reset(engine->createDiskSaver());
+    m_saver.reset(engine->createStreamingSaver());
     m_scanner = std::make_unique<CFolderScaner>(m_saver.get(), path, m_devices.fileSystem);
     // Each disc proposes its own label, an empty one too, so an unlabelled disc never takes the
     // name of the disc before it.
@@ -316,6 +316,18 @@ void CNewDiskSetDlg::on_scanCompleted()
     if (!m_scanner || sender() != m_scanner.get())
         return;
     m_scanner->wait();
+    // The scan's rows are written as it runs: a full disk ends it with nothing to save.
+    if (m_saver && !m_saver->writeError().isEmpty()) {
+        const QString error = m_saver->writeError();
+        setButtons(true, false, true);
+        m_progress->setValue(0);
+        m_status->showMessage(tr("The disk ", "Сканирование диска ") + driveName() +
+                              tr(": the scan could not be written to the catalogue folder: %1",
+                                 ": не удалось записать сканирование в папку каталога: %1")
+                                  .arg(error));
+        releaseScanner();
+        return;
+    }
     const int unreadable = m_scanner->unreadableFolders();
     m_progress->setValue(100);
     m_status->showMessage(tr("The disk ", "Сканирование диска ") + driveName() +
@@ -497,6 +509,11 @@ void CNewDiskSetDlg::stopEverything()
     m_waiting = false;
     releaseWriter();
     releaseScanner();
+    // A disc scanned but not saved: its scan's file goes now, not when the program ends.
+    if (m_disk) {
+        engine->dropScan(m_disk);
+        m_disk = nullptr;
+    }
     if (m_control) {
         m_control->disconnect(this);
         m_control->wait();

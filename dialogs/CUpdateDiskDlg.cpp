@@ -238,7 +238,7 @@ void CUpdateDiskDlg::startScan()
         return;
     }
     releaseScanner();
-    m_saver.reset(engine->createDiskSaver());
+    m_saver.reset(engine->createStreamingSaver());
     m_scanned = false;
     m_needsConfirm = false;
     m_warning->clear();
@@ -294,6 +294,20 @@ void CUpdateDiskDlg::on_finishFromScan()
     if (m_scanner)
         m_scanner->wait();
     m_scanCancel->setEnabled(false);
+    // The scan's rows are written as it runs: a full disk ends it with nothing to compare.
+    if (m_saver && !m_saver->writeError().isEmpty()) {
+        const QString error = m_saver->writeError();
+        m_saver.reset();
+        m_scan->setEnabled(true);
+        m_pick->setEnabled(true);
+        m_source->setEnabled(true);
+        m_progress->setValue(0);
+        m_status->showMessage(tr("The scan could not be written to the catalogue folder: %1",
+                                 "Не удалось записать сканирование в папку каталога: %1")
+                                  .arg(error));
+        updateAcceptState();
+        return;
+    }
     // Reading the stored content of a large disk takes a while: on a thread of its own, the bar
     // busy meanwhile. The dialog is modal, so the disk stays as it is until the comparison is done.
     m_progress->setRange(0, 0);

@@ -7,6 +7,7 @@
 #include "engine/ShownRows.h"
 #include "storage/ContentCheck.h"
 #include "storage/Records.h"
+#include "storage/ScanContentFile.h"
 
 #include <memory>
 #include <vector>
@@ -96,6 +97,10 @@ public:
     // nothing is staged. Set by the writer's run (which owns the disk while it goes), then read
     // and cleared by the GUI thread (addDisk, or the writer's deletion).
     QString stagedName;
+    // The content file a scan wrote as it ran, until the disk is added (the file then is its
+    // content file) or dropped (the file goes with it). A disk with one has no items in memory.
+    // Read by the disk writer's run, which owns the disk while it goes, and by the GUI thread.
+    std::unique_ptr<vdBase::ScanContentFile> scan;
     // Deleted from the catalogue; the item stays allocated while a run that may reach it holds it
     // (see Engine), and its workers read this mark to skip it.
     bool removed = false;

@@ -4,6 +4,10 @@
 #include "storage/Records.h"
 
 #include <QList>
+#include <QString>
+
+#include <utility>
+#include <vector>
 
 namespace vdEngine {
 
@@ -15,5 +19,20 @@ class DiskSaver;
 // passed over.
 DiskDifferences compareWithScan(const QList<vdBase::vdFolderData*>& folders,
                                 const QList<vdBase::vdFileData*>& files, DiskSaver* scan);
+
+// The notes a comparison moves from stored items to the scanned items at the same paths, by the
+// scanned item's id.
+struct MovedNotes
+{
+    std::vector<std::pair<int, QString>> folders;
+    std::vector<std::pair<int, QString>> files;
+};
+
+// compareWithScan for a scan written to a content file as it ran (`scanPath`), against the stored
+// content file at `storedPath`: both are read row by row, and only what the comparison needs of the
+// stored files is held (names, sizes and date texts, packed). The notes to move go to `notes`.
+// False in `*scanReadable` when the scan's file could not be read to its end.
+DiskDifferences compareWithScanFile(const QString& storedPath, const QString& scanPath, MovedNotes* notes,
+                                    bool* scanReadable);
 
 } // namespace vdEngine

@@ -19,6 +19,7 @@ namespace vdEngine {
 
 class Searcher;
 class Comparer;
+class StreamingDiskSaver;
 
 // The one engine over one catalogue database.
 //
@@ -100,7 +101,9 @@ public:
     bool saveFolderNote(IDiskItem* disk, int id) override;
     void loadPathToFolder(IDiskItem* disk, int id) override;
     IDiskSaver* createDiskSaver() override;
+    IDiskSaver* createStreamingSaver() override;
     void applyScan(IDiskItem* disk, IDiskSaver** saver) override;
+    void dropScan(IDiskItem* disk) override;
     IDiskWriter* createDiskWriter(IDiskItem* disk) override;
     void clearFolders(IDiskItem* disk) override;
     int fileParent(IDiskItem* disk, int id) override;
@@ -197,6 +200,11 @@ public:
     void syncWithWorkers();
 
 private:
+    // applyScan of a scan that wrote its content file as it ran.
+    void applyStreamedScan(DiskItem* item, StreamingDiskSaver* scan);
+    // updateDisk of such a scan: its file, with the moved notes, becomes the disk's content.
+    bool updateFromStreamedScan(DiskItem* item, IDiskSaver** saver, StreamingDiskSaver* scan,
+                                const QString& note, const QString& sourcePath);
     using GroupList = std::vector<std::unique_ptr<GroupItem>>;
     using DiskList = std::vector<std::unique_ptr<DiskItem>>;
 

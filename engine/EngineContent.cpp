@@ -3,6 +3,8 @@
 // to a disk's folder and file lists holds m_lock (see Engine.h).
 #include "engine/DiskSaver.h"
 #include "engine/Engine.h"
+#include "engine/EngineLists.h"
+#include "engine/StreamingDiskSaver.h"
 
 #include <QFileInfo>
 #include <mutex>
@@ -274,12 +276,82 @@ IDiskSaver* Engine::createDiskSaver()
     return new DiskSaver;
 }
 
+IDiskSaver* Engine::createStreamingSaver()
+{
+    if (m_base.isReadOnly())
+        return new DiskSaver;
+    return new StreamingDiskSaver(m_base.basePath());
+}
+
+void Engine::dropScan(IDiskItem* disk)
+{
+    if (!isLive(disk) || engineLists::indexIn(m_unsavedDisks, diskOf(disk)) < 0)
+        return;
+    DiskItem* item = diskOf(disk);
+    item->scan.reset();
+    Retired forgotten;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        keepForgotten(item->folders, &forgotten.folders);
+        keepForgotten(item->files, &forgotten.files);
+        item->folders.clear();
+        item->files.clear();
+        item->folderTree.reset();
+        item->listsMade = false;
+        item->fullyLoaded = false;
+        item->rootLoaded = false;
+    }
+    if (!forgotten.folders.empty() || !forgotten.files.empty())
+        retire(std::move(forgotten));
+}
+
+void Engine::applyStreamedScan(DiskItem* item, StreamingDiskSaver* scan)
+{
+    // The scanner ends the file on its thread; a saver fed by other hands is ended here.
+    scan->finish();
+    Retired forgotten;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        item->vdDiskData::sourceType = scan->driveType();
+        item->vdDiskData::label = scan->label();
+        item->vdDiskData::serial = scan->serial();
+        keepForgotten(item->folders, &forgotten.folders);
+        keepForgotten(item->files, &forgotten.files);
+        item->folders.clear();
+        item->files.clear();
+        item->folderTree.reset();
+        item->rootFoldersCount = scan->rootFolders();
+        item->rootFilesCount = scan->rootFiles();
+        item->vdDiskData::size = scan->totalSize();
+        item->vdDiskData::foldersCount = scan->folderTotal();
+        item->vdDiskData::filesCount = scan->fileTotal();
+        // Read from the file once the disk is stored, like any stored disk.
+        item->listsMade = false;
+        item->fullyLoaded = false;
+        item->rootLoaded = false;
+        item->contentProblem = vdBase::ContentProblem::None;
+        item->contentDetail.clear();
+        item->contentChecked = false;
+        item->shown = ShownRows();
+    }
+    item->scan = scan->takeFile();
+    if (!forgotten.folders.empty() || !forgotten.files.empty())
+        retire(std::move(forgotten));
+}
+
 void Engine::applyScan(IDiskItem* disk, IDiskSaver** saver)
 {
     if (!saver || !*saver)
         return;
-    auto* scan = dynamic_cast<DiskSaver*>(*saver);
     DiskItem* item = diskOf(disk);
+    if (auto* streamed = dynamic_cast<StreamingDiskSaver*>(*saver)) {
+        if (item)
+            applyStreamedScan(item, streamed);
+        delete *saver;
+        *saver = nullptr;
+        return;
+    }
+    auto* scan = dynamic_cast<DiskSaver*>(*saver);
     Retired forgotten;
     if (scan && item) {
         std::lock_guard<std::mutex> locker(m_lock);
@@ -288,6 +360,7 @@ void Engine::applyScan(IDiskItem* disk, IDiskSaver** saver)
         item->vdDiskData::serial = scan->serial();
         keepForgotten(item->folders, &forgotten.folders);
         keepForgotten(item->files, &forgotten.files);
+        item->scan.reset();
         item->folders = scan->takeFolders();
         item->folderTree.reset();
         item->files = scan->takeFiles();

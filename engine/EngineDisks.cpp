@@ -64,7 +64,16 @@ int Engine::insertDiskItem(GroupItem* group, DiskItem* disk)
     // The disk is not in any list yet, so no worker can reach its lists: no lock needed.
     const QString staged = std::exchange(disk->stagedName, QString());
     int id = -1;
-    if (!staged.isEmpty() && staged == disk->name()) {
+    if (disk->scan) {
+        // The scan wrote the content as it ran: its file takes its place.
+        if (!staged.isEmpty())
+            m_base.dropStagedContent(staged);
+        id = m_base.addScannedDisk(&disk->data(), recordOf(group), disk->scan.get());
+        if (id >= 0) {
+            disk->scan->release();
+            disk->scan.reset();
+        }
+    } else if (!staged.isEmpty() && staged == disk->name()) {
         id = m_base.addStagedDisk(&disk->data(), recordOf(group));
     } else {
         // Content staged under an older name is of no use: the content is written here.
@@ -100,6 +109,9 @@ IDiskWriter* Engine::createDiskWriter(IDiskItem* disk)
 bool Engine::writeStagedContent(DiskItem* disk, const QString& name, const std::function<void(int)>& progress,
                                 const std::atomic_bool* cancel)
 {
+    // Written while the scan ran: adding puts it in place.
+    if (disk->scan)
+        return disk->scan->isCommitted();
     std::unique_ptr<vdBase::DiskContentWriter> content = m_base.createContentWriter();
     if (!fillContent(disk, content.get(), progress, cancel) ||
         !m_base.stageContent(content.get(), name, cancel))

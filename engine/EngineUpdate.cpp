@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/EngineLists.h"
 #include "engine/EngineLog.h"
+#include "engine/StreamingDiskSaver.h"
 
 #include <mutex>
 
@@ -32,6 +33,25 @@ DiskDifferences Engine::compareScan(IDiskItem* disk, IDiskSaver* saver)
 
 std::function<DiskDifferences()> Engine::scanComparison(IDiskItem* disk, IDiskSaver* saver)
 {
+    if (auto* streamed = dynamic_cast<StreamingDiskSaver*>(saver)) {
+        if (!isLive(disk))
+            return [] { return DiskDifferences(); };
+        const bool readable = checkContentHealth(disk).problem == vdBase::ContentProblem::None;
+        const vdBase::vdDiskData record = contentRecord(diskOf(disk));
+        const QString storedPath = m_base.contentPath(&record);
+        // Both sides are read from their files, row by row.
+        return [storedPath, streamed, readable] {
+            streamed->finish();
+            streamed->movedNotes() = MovedNotes();
+            bool scanReadable = true;
+            DiskDifferences differences =
+                compareWithScanFile(storedPath, streamed->filePath(), &streamed->movedNotes(), &scanReadable);
+            differences.scannedLabel = streamed->label();
+            differences.scannedSerial = streamed->serial();
+            differences.storedReadable = readable && scanReadable;
+            return differences;
+        };
+    }
     auto* scan = dynamic_cast<DiskSaver*>(saver);
     if (!isLive(disk) || !scan)
         return [] { return DiskDifferences(); };
@@ -55,13 +75,15 @@ bool Engine::updateDisk(IDiskItem* disk, IDiskSaver** saver, const QString& note
 {
     if (!saver || !*saver)
         return false;
-    if (!isLive(disk) || !dynamic_cast<DiskSaver*>(*saver) ||
+    if (!isLive(disk) || (!dynamic_cast<DiskSaver*>(*saver) && !dynamic_cast<StreamingDiskSaver*>(*saver)) ||
         indexIn(diskListOf(diskOf(disk)->parent), diskOf(disk)) < 0) {
         delete *saver; // only a stored disk can be updated
         *saver = nullptr;
         return false;
     }
     DiskItem* item = diskOf(disk);
+    if (auto* streamed = dynamic_cast<StreamingDiskSaver*>(*saver))
+        return updateFromStreamedScan(item, saver, streamed, note, sourcePath);
     // The new content is made ready beside the disk: until the catalogue has taken it, the disk,
     // its items and every view keep the old one.
     auto scratch = std::make_unique<DiskItem>(item->data());
@@ -113,6 +135,74 @@ bool Engine::updateDisk(IDiskItem* disk, IDiskSaver** saver, const QString& note
         item->shown = ShownRows();
     }
     // Texts read from the old file must not answer a search of the new one.
+    m_searchIndex.forget(item);
+    if (!forgotten.folders.empty() || !forgotten.files.empty())
+        retire(std::move(forgotten));
+    return true;
+}
+
+bool Engine::updateFromStreamedScan(DiskItem* item, IDiskSaver** saver, StreamingDiskSaver* scan,
+                                    const QString& note, const QString& sourcePath)
+{
+    scan->finish();
+    vdBase::vdDiskData fresh = item->data();
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        fresh.name = item->fileName;
+    }
+    fresh.note = note;
+    fresh.sourcePath = sourcePath;
+    fresh.sourceType = scan->driveType();
+    fresh.label = scan->label();
+    fresh.serial = scan->serial();
+    fresh.size = scan->totalSize();
+    fresh.rootFoldersCount = scan->rootFolders();
+    fresh.rootFilesCount = scan->rootFiles();
+    fresh.foldersCount = scan->folderTotal();
+    fresh.filesCount = scan->fileTotal();
+    // The row keeps whole seconds; the update mark reads the date back from it.
+    const QDateTime now = QDateTime::currentDateTime();
+    fresh.dateModify = now.addMSecs(-now.time().msec());
+    std::unique_ptr<vdBase::ScanContentFile> file = scan->takeFile();
+    const MovedNotes notes = scan->movedNotes();
+    delete *saver;
+    *saver = nullptr;
+    if (!file || !file->writeNotes(notes.folders, notes.files) ||
+        !m_base.replaceDiskContent(&fresh, file.get())) {
+        qCWarning(lcEngine) << "the catalogue refused the new content of" << fresh.name;
+        return false;
+    }
+    file->release();
+
+    Retired forgotten;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        moveAll(item->folders, &forgotten.folders);
+        moveAll(item->files, &forgotten.files);
+        item->folders.clear();
+        item->files.clear();
+        item->folderTree.reset();
+        vdBase::vdDiskData& row = item->data();
+        row.note = fresh.note;
+        row.size = fresh.size;
+        row.dateModify = fresh.dateModify;
+        row.sourceType = fresh.sourceType;
+        row.sourcePath = fresh.sourcePath;
+        row.label = fresh.label;
+        row.serial = fresh.serial;
+        row.rootFoldersCount = fresh.rootFoldersCount;
+        row.rootFilesCount = fresh.rootFilesCount;
+        row.foldersCount = fresh.foldersCount;
+        row.filesCount = fresh.filesCount;
+        // Read from the new file on the next look, like any stored disk.
+        item->listsMade = false;
+        item->fullyLoaded = false;
+        item->rootLoaded = false;
+        item->contentProblem = vdBase::ContentProblem::None;
+        item->contentDetail.clear();
+        item->contentChecked = false;
+        item->shown = ShownRows();
+    }
     m_searchIndex.forget(item);
     if (!forgotten.folders.empty() || !forgotten.files.empty())
         retire(std::move(forgotten));

@@ -46,6 +46,11 @@ public:
     virtual void setDriveType(int type) = 0;
     virtual void setLabel(const QString& label) = 0;
     virtual void setSerial(const QString& serial) = 0;
+    // Called by the scan on its own thread once the last entry has reached the saver (not after a
+    // cancelled scan). False when what was found could not be kept; writeError() says why.
+    virtual bool finish() { return true; }
+    // Why the scan could not be kept, in the system's words; empty while it can.
+    virtual QString writeError() const { return QString(); }
 };
 
 } // namespace vdEngine

@@ -105,9 +105,17 @@ public:
     virtual void loadPathToFolder(IDiskItem* disk, int id) = 0;
     // A new, empty disk saver for one scan.
     virtual IDiskSaver* createDiskSaver() = 0;
+    // A disk saver for a scan that becomes a new disk: it writes the disk's content file while the
+    // scan runs, so only the folders are held in memory. applyScan hands the file to the disk and
+    // addDisk puts it in place; the disk's items are then read from it like any stored disk's.
+    // A read-only catalogue gets the saver of createDiskSaver (the disk is refused on adding).
+    virtual IDiskSaver* createStreamingSaver() = 0;
     // Moves a completed scan into the disk, sums the sizes of folders and disk, deletes the saver
     // and clears the caller's pointer.
     virtual void applyScan(IDiskItem* disk, IDiskSaver** saver) = 0;
+    // A new disk that will not be added gives its scan up: the items are dropped, and the file a
+    // streaming saver wrote is removed. Nothing for a disk that was added.
+    virtual void dropScan(IDiskItem* disk) = 0;
     // A writer of the content file of a new disk (scan applied, name set, not added yet), not
     // started; null for any other disk. The caller deletes it (see IDiskWriter).
     virtual IDiskWriter* createDiskWriter(IDiskItem* disk) = 0;
@@ -138,7 +146,8 @@ public:
 
     // Compares a completed scan of a stored disk's medium or folder with the disk's content by
     // path, and gives each scanned item whose path was stored the stored item's note. Nothing is
-    // written. The scan stays the caller's.
+    // written. The scan stays the caller's. A scan whose saver has a writeError() is no scan: the
+    // caller says so instead of comparing it.
     virtual DiskDifferences compareScan(IDiskItem* disk, IDiskSaver* saver) = 0;
     // compareScan in two steps, for a large disk: the GUI thread prepares, and the returned job
     // (which reads the content file on a connection of its own) may run on any thread while the

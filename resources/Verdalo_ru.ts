@@ -538,6 +538,11 @@
       <comment>Выполнение</comment>
       <translation>Выполнение</translation>
     </message>
+    <message>
+      <source>The scan could not be written to the catalogue folder: %1</source>
+      <comment>Не удалось записать сканирование в папку каталога: %1</comment>
+      <translation>Не удалось записать сканирование в папку каталога: %1</translation>
+    </message>
   </context>
   <context>
     <name>CNewDiskSetDlg</name>
@@ -665,6 +670,11 @@
       <source>Folders that could not be read: %1. </source>
       <comment>Не удалось прочитать папок: %1. </comment>
       <translation>Не удалось прочитать папок: %1. </translation>
+    </message>
+    <message>
+      <source>: the scan could not be written to the catalogue folder: %1</source>
+      <comment>: не удалось записать сканирование в папку каталога: %1</comment>
+      <translation>: не удалось записать сканирование в папку каталога: %1</translation>
     </message>
   </context>
   <context>
@@ -1454,6 +1464,11 @@
       <comment>Сравнение с сохранённым содержимым</comment>
       <translation>Сравнение с сохранённым содержимым</translation>
     </message>
+    <message>
+      <source>The scan could not be written to the catalogue folder: %1</source>
+      <comment>Не удалось записать сканирование в папку каталога: %1</comment>
+      <translation>Не удалось записать сканирование в папку каталога: %1</translation>
+    </message>
   </context>
   <context>
     <name>CommandLine</name>
@@ -1857,6 +1872,11 @@ Commands:
       <source>the disk %1 cannot be read to its end, so the notes of what cannot be read would be lost; give --force to update it anyway</source>
       <comment>диск %1 не читается до конца, и примечания непрочитанного были бы потеряны; укажите --force, чтобы всё же обновить его</comment>
       <translation>диск %1 не читается до конца, и примечания непрочитанного были бы потеряны; укажите --force, чтобы всё же обновить его</translation>
+    </message>
+    <message>
+      <source>could not write the scan to %1: %2</source>
+      <comment>не удалось записать сканирование в %1: %2</comment>
+      <translation>не удалось записать сканирование в %1: %2</translation>
     </message>
   </context>
   <context>

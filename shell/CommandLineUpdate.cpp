@@ -71,9 +71,12 @@ int CommandLine::runUpdate(const QCommandLineParser& parser, const QStringList& 
                     .arg(tabField(disk->name()), QDir::toNativeSeparators(disk->sourcePath())));
     }
 
-    std::unique_ptr<vdEngine::IDiskSaver> saver(engine->createDiskSaver());
+    std::unique_ptr<vdEngine::IDiskSaver> saver(engine->createStreamingSaver());
     CFolderScaner scanner(saver.get(), folder);
     runScan(scanner);
+    if (!saver->writeError().isEmpty())
+        return refuse(tr("could not write the scan to %1: %2", "не удалось записать сканирование в %1: %2")
+                          .arg(QDir::toNativeSeparators(QDir::cleanPath(basePath)), saver->writeError()));
     if (scanner.foldersFound() == 0 && scanner.filesFound() == 0 && scanner.unreadableFolders() > 0)
         return refuse(tr("the folder %1 cannot be read", "папку %1 не удалось прочитать")
                           .arg(QDir::toNativeSeparators(folder)));

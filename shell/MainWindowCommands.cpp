@@ -393,6 +393,8 @@ void MainWindow::runNewDiskDialog(IGroupItem* group, QTreeWidgetItem* groupRow)
         return addDiskToTree(groupRow, group, scanned, false) != nullptr;
     });
     dialog.exec();
+    // A scan the user did not save is of no further use; its file goes at once.
+    engine->dropScan(disk);
 }
 
 void MainWindow::runDiskSetDialog(IGroupItem* group, QTreeWidgetItem* groupRow)

@@ -15,7 +15,6 @@
 #include "views/CSearchPage.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <QStatusBar>
 
 namespace {
@@ -28,6 +27,42 @@ QString pathOf(vdEngine::IDiskItem* disk, int kind, int id)
                                     ? static_cast<vdEngine::IViewItem*>(engine->folderAt(disk, id))
                                     : static_cast<vdEngine::IViewItem*>(engine->fileAt(disk, id));
     return item ? engine->itemPath(disk, item) : QString();
+}
+
+// The id of the folder or file at `path` (names joined by "/") in the disk's content, read from
+// the top down; -1 when there is none. Only the folders on the way are read, not the whole disk.
+int idAtPath(vdEngine::IDiskItem* disk, const QString& path, bool wantFolder)
+{
+    const QStringList names = path.split(QLatin1Char('/'));
+    int parent = -1;
+    for (qsizetype level = 0; level < names.size(); ++level) {
+        const QString& name = names.at(level);
+        const bool last = level == names.size() - 1;
+        if (last && !wantFolder) {
+            const int first = engine->folderFirstFile(disk, parent);
+            const int count =
+                parent == -1 ? engine->rootFilesCount(disk) : engine->folderFilesCount(disk, parent);
+            for (int id = first; id >= 0 && id < first + count; ++id) {
+                vdEngine::IFileItem* file = engine->fileAt(disk, id);
+                if (file && file->name() == name)
+                    return id;
+            }
+            return -1;
+        }
+        const int first = engine->folderFirstFolder(disk, parent);
+        const int count =
+            parent == -1 ? engine->rootFoldersCount(disk) : engine->folderFoldersCount(disk, parent);
+        int found = -1;
+        for (int id = first; found < 0 && id >= 0 && id < first + count; ++id) {
+            vdEngine::IFolderItem* folder = engine->folderAt(disk, id);
+            if (folder && folder->name() == name)
+                found = id;
+        }
+        if (found < 0)
+            return -1;
+        parent = found;
+    }
+    return parent;
 }
 
 } // namespace
@@ -76,25 +111,13 @@ void MainWindow::onCommand_updateDisk()
     if (dialog.exec() != QDialog::Accepted)
         return;
 
-    // Every folder and file of the new content by path, for the places to move over.
-    QHash<QString, int> folderIds;
-    QHash<QString, int> fileIds;
-    if (!historyPaths.isEmpty() || !shownFolder.isEmpty()) {
-        for (int id = 0; id < disk->foldersCount(); ++id) {
-            if (vdEngine::IFolderItem* folder = engine->folderAt(disk, id))
-                folderIds.insert(engine->itemPath(disk, folder), id);
-        }
-        for (int id = 0; id < disk->filesCount(); ++id) {
-            if (vdEngine::IFileItem* file = engine->fileAt(disk, id))
-                fileIds.insert(engine->itemPath(disk, file), id);
-        }
-    }
+    // The places move over by path: the ids change with the content.
     int next = 0;
     m_history.remapDisk(disk, [&](const HistoryEntry& entry) {
         const QString itemPath = historyPaths.value(next++);
         if (itemPath.isEmpty())
             return -1;
-        return (entry.kind == HistoryEntry::Folder ? folderIds : fileIds).value(itemPath, -1);
+        return idAtPath(disk, itemPath, entry.kind == HistoryEntry::Folder);
     });
     updateHistoryCommands();
 
@@ -102,7 +125,7 @@ void MainWindow::onCommand_updateDisk()
     m_searchPage->forgetDisks({disk});
     m_savedFilesPage->forgetDisks({disk});
     if (diskShown) {
-        const int folder = shownFolder.isEmpty() ? -1 : folderIds.value(shownFolder, -1);
+        const int folder = shownFolder.isEmpty() ? -1 : idAtPath(disk, shownFolder, true);
         if (folder >= 0)
             engine->loadPathToFolder(disk, folder);
         m_diskPage->showDiskContent(disk, folder, nullptr);

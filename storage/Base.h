@@ -4,6 +4,7 @@
 #include "storage/CGroupTable.h"
 #include "storage/DiskContentWriter.h"
 #include "storage/Records.h"
+#include "storage/ScanContentFile.h"
 #include "storage/SqliteHandle.h"
 
 #include <QList>
@@ -144,6 +145,11 @@ public:
     // staged file takes its place beside the row in the same transaction. On failure neither the
     // row nor any file (the staged one included) is left.
     int addStagedDisk(vdDiskData* disk, const vdGroupData* group);
+    // Like addStagedDisk, with the content a scan wrote as it ran (committed): the scan's file takes
+    // its place beside the row in the same transaction. On failure the row is not left, and the
+    // scan's file stays where it was unless the catalogue refused the change after the move (then
+    // it is gone: failed() says so).
+    int addScannedDisk(vdDiskData* disk, const vdGroupData* group, ScanContentFile* scan);
     // Moves the disk's row from `from` to `to`; sets its parentId on success.
     bool moveDisk(vdDiskData* disk, const vdGroupData* from, const vdGroupData* to);
     // Renames the content file from `fileName` to the record's name and saves the row; on failure
@@ -160,6 +166,9 @@ public:
     // next opening settles it by the row's update mark.
     bool replaceDiskContent(const vdDiskData* disk, DiskContentWriter* content,
                             const std::atomic_bool* cancel = nullptr);
+    // replaceDiskContent with the content a scan wrote as it ran (committed), which becomes the
+    // staged file. Once it was moved there, a failure removes it with the change (failed()).
+    bool replaceDiskContent(const vdDiskData* disk, ScanContentFile* scan);
     // What tells a disk row written by an update from the row before it: a digest of the fields an
     // update sets (id, size, counts, drive type, label, serial, modification date).
     static QString updateMark(const vdDiskData& disk);
@@ -236,6 +245,9 @@ private:
     void inspect();
     bool hasColumns(const proBase::CTable& table);
     void settleInterruptedChanges();
+    // The second half of replaceDiskContent: the staged file takes the content's place inside the
+    // row's transaction (announced by the caller).
+    bool placeStagedContent(const vdDiskData* disk);
     void removeAbandonedStagedFiles();
     // The update mark of the committed row of the disk of this name; empty when there is none.
     QString updateMarkOfRow(const QString& diskName) const;

@@ -162,6 +162,25 @@ int Base::addStagedDisk(vdDiskData* disk, const vdGroupData* group)
     return id;
 }
 
+int Base::addScannedDisk(vdDiskData* disk, const vdGroupData* group, ScanContentFile* scan)
+{
+    m_lastWriteError.clear();
+    if (!scan || !scan->isCommitted())
+        return -1;
+    const QString path = contentPath(disk);
+    const QString from = scan->path();
+    const int id = addDiskRow(disk, group, [this, scan, &path] {
+        if (scan->moveTo(path))
+            return true;
+        m_lastWriteError = path + QStringLiteral(": ") + scan->error();
+        return false;
+    });
+    // A commit that failed after the move removed the file with the change.
+    if (id < 0 && scan->path() != from)
+        scan->abandon();
+    return id;
+}
+
 int Base::addDiskRow(vdDiskData* disk, const vdGroupData* group, const std::function<bool()>& placeContent)
 {
     const QString path = contentPath(disk);

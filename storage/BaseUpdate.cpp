@@ -4,6 +4,7 @@
 
 #include "storage/CatalogTransaction.h"
 #include "storage/ContentFileIntent.h"
+#include "storage/ScanContentFile.h"
 #include "storage/StorageLog.h"
 
 #include <QCryptographicHash>
@@ -88,6 +89,32 @@ bool Base::replaceDiskContent(const vdDiskData* disk, DiskContentWriter* content
             m_lastWriteError = path + QStringLiteral(": ") + content->writeError();
         return false;
     }
+    return placeStagedContent(disk);
+}
+
+bool Base::replaceDiskContent(const vdDiskData* disk, ScanContentFile* scan)
+{
+    m_lastWriteError.clear();
+    const QString path = contentPath(disk);
+    if (isReadOnly() || path.isEmpty() || !scan || !scan->isCommitted())
+        return false;
+    ContentFileIntent intent(m_basePath);
+    if (!intent.announceUpdate(disk->name, updateMark(*disk))) {
+        m_lastWriteError = ContentFileIntent::notePrefix(m_basePath) + QStringLiteral(": ") + intent.error();
+        return false;
+    }
+    // The scan's file becomes the staged content: a stale one of an earlier run goes first.
+    dropStagedContent(disk->name);
+    if (!scan->moveTo(stagedContentPath(disk->name))) {
+        m_lastWriteError = stagedContentPath(disk->name) + QStringLiteral(": ") + scan->error();
+        return false;
+    }
+    return placeStagedContent(disk);
+}
+
+bool Base::placeStagedContent(const vdDiskData* disk)
+{
+    const QString path = contentPath(disk);
     const QString staged = stagedContentPath(disk->name);
     const QString replaced = ContentFileIntent::replacedPath(path);
     const QByteArray stagedName = QFile::encodeName(staged);

@@ -522,7 +522,6 @@ void TestDiskSetDlg::givingUpSaveKeepsDiscPending()
     dlg.finishButton()->click();
     QVERIFY(dlg.isSaving());
     QCOMPARE(message(dlg), QString("Save the Disk GENERATED"));
-    QCOMPARE(dlg.progressBar()->maximum(), disc.entries());
     QVERIFY(!dlg.runButton()->isEnabled());
     QVERIFY(!dlg.finishButton()->isEnabled());
     QVERIFY(!dlg.nameField()->isEnabled());
@@ -533,14 +532,17 @@ void TestDiskSetDlg::givingUpSaveKeepsDiscPending()
     else
         dlg.stopButton()->click();
     QVERIFY(waitFor([&] { return !dlg.isSaving(); }));
-    QCOMPARE(QDir(basePath).entryList(QDir::Files), QStringList({"Verdalo.db_"}));
+    // No disk's file; the scan's own stays while the disc is pending, and goes with the dialog.
+    QCOMPARE(QDir(basePath).entryList({"*.db"}, QDir::Files), QStringList());
     QCOMPARE(dlg.disksAdded(), 0);
     QVERIFY(rig.receiver.stored.isEmpty());
     if (closeWindow) {
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QVERIFY(!dlg.isBusy());
+        QCOMPARE(QDir(basePath).entryList(QDir::Files), QStringList({"Verdalo.db_"}));
         return;
     }
+    QCOMPARE(QDir(basePath).entryList({"*.scan.saving"}, QDir::Files).size(), 1);
     QCOMPARE(message(dlg), QString("Saving has been canceled"));
     QVERIFY(dlg.hasPendingDisc());
     QVERIFY(dlg.finishButton()->isEnabled());

@@ -26,7 +26,7 @@ private slots:
     void closingMidScanStopsIt_data();
     void closingMidScanStopsIt();
     void failedStoreKeepsDialogOpen();
-    void largeSaveKeepsWindowResponsive();
+    void largeScanIsWrittenAsItRuns();
     void unreadableFoldersReported_data();
     void unreadableFoldersReported();
     void givingUpSaveLeavesNothing_data();
@@ -292,7 +292,7 @@ StoreDisk storeAtRoot()
 
 } // namespace
 
-void TestNewDiskDlg::largeSaveKeepsWindowResponsive()
+void TestNewDiskDlg::largeScanIsWrittenAsItRuns()
 {
     Catalogue c;
     GeneratedFileSystem tree(200, 999);
@@ -300,42 +300,27 @@ void TestNewDiskDlg::largeSaveKeepsWindowResponsive()
     IDiskItem* disk = engine->createDisk();
     CNewDiskDlg dlg("Group", disk, nullptr, storeAtRoot(), &tree);
     dlg.show();
-    QVERIFY(scanAndWait(dlg, GeneratedFileSystem::root()));
-    dlg.nameField()->setText("Large");
 
-    // What the event loop sees while the save runs: its timer's turns and the bar's values.
-    int turnsWhileSaving = 0;
-    QSet<int> barValues;
+    // What the event loop sees while the scan writes its rows: its timer's turns.
+    int turnsWhileScanning = 0;
     QTimer timer;
     timer.setInterval(2);
     connect(&timer, &QTimer::timeout, [&] {
-        if (!dlg.isSaving())
-            return;
-        ++turnsWhileSaving;
-        barValues.insert(dlg.progressBar()->value());
+        if (dlg.isScanning())
+            ++turnsWhileScanning;
     });
     timer.start();
-    dlg.saveButton()->click();
-    QVERIFY(dlg.isSaving());
-    QCOMPARE(dlg.progressBar()->maximum(), 200000);
-    QCOMPARE(dlg.statusBar()->currentMessage(), QString("Saving the disk"));
-    for (QWidget* control :
-         {static_cast<QWidget*>(dlg.saveButton()), static_cast<QWidget*>(dlg.cancelButton()),
-          static_cast<QWidget*>(dlg.scanButton()), static_cast<QWidget*>(dlg.pickButton()),
-          static_cast<QWidget*>(dlg.nameField()), static_cast<QWidget*>(dlg.commentField())})
-        QVERIFY(!control->isEnabled());
-    QVERIFY(dlg.scanCancelButton()->isEnabled());
-    // Not left on a disabled control or the read-only group field.
-    QCOMPARE(dlg.focusWidget(), dlg.scanCancelButton());
-    QVERIFY(waitFor([&] { return !dlg.isSaving(); }, 120000));
+    QVERIFY(scanAndWait(dlg, GeneratedFileSystem::root()));
     timer.stop();
+    QVERIFY2(turnsWhileScanning >= 10, qPrintable(QString::number(turnsWhileScanning)));
+    // The rows are in the scan's own file already, before Save.
+    const QStringList scanFiles = QDir(basePath).entryList({"*.scan.saving"}, QDir::Files);
+    QCOMPARE(scanFiles.size(), 1);
+    QVERIFY(QFileInfo(basePath + scanFiles.first()).size() > 4 * 1024 * 1024);
 
+    dlg.nameField()->setText("Large");
+    QVERIFY(clickAndWaitForSave(dlg, dlg.saveButton()));
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    QVERIFY2(turnsWhileSaving >= 10, qPrintable(QString::number(turnsWhileSaving)));
-    int between = 0;
-    for (const int value : std::as_const(barValues))
-        between += value > 0 && value < 200000;
-    QVERIFY2(between >= 3, qPrintable(QString::number(between)));
     // Row and file, and nothing staged left behind; the catalogue reads it back after a restart.
     QCOMPARE(baseFiles(), QStringList({"Large.db", "Verdalo.db_"}));
     c.reopen();
@@ -398,10 +383,15 @@ void TestNewDiskDlg::givingUpSaveLeavesNothing()
     else
         dlg.close();
     QVERIFY(waitFor([&] { return !dlg.isSaving(); }));
-    QCOMPARE(baseFiles(), QStringList({"Verdalo.db_"}));
+    // No disk's file: only the scan's own, which the dialog keeps for another Save.
+    QCOMPARE(QDir(basePath).entryList({"*.db"}, QDir::Files), QStringList());
+    QCOMPARE(QDir(basePath).entryList({"*.scan.saving"}, QDir::Files).size(), 1);
     QCOMPARE(engine->diskCount(), 0);
     if (how != 0) {
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        // Given up, as the main window does once the dialog is closed: nothing is left.
+        engine->dropScan(disk);
+        QCOMPARE(baseFiles(), QStringList({"Verdalo.db_"}));
         return;
     }
     // Cancelled, the dialog keeps its scan; the next Save stores it.

@@ -119,12 +119,13 @@ inline void feed(vdEngine::IDiskSaver* saver, const QList<Node>& root)
 
 // Scans `root` into a new disk and adds it under `group` (the root when null); the disk, or null
 // when the engine refused it.
+// `streamed`: through the saver that writes the content file while the scan runs.
 inline vdEngine::IDiskItem* addDisk(vdEngine::IEngine& engine, vdEngine::IGroupItem* group,
                                     const QString& name, const QList<Node>& root,
-                                    const QString& note = QString())
+                                    const QString& note = QString(), bool streamed = false)
 {
     vdEngine::IDiskItem* disk = engine.createDisk();
-    vdEngine::IDiskSaver* saver = engine.createDiskSaver();
+    vdEngine::IDiskSaver* saver = streamed ? engine.createStreamingSaver() : engine.createDiskSaver();
     feed(saver, root);
     disk->setName(name);
     disk->setNote(note);

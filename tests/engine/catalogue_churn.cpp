@@ -80,7 +80,9 @@ int main(int argc, char* argv[])
             change = {QStringLiteral("add-disk"), QLatin1Char('d') + fresh, nameOf(group),
                       QString::number(files + 1)};
             say("begin", change);
-            done = addDisk(engine, group, QLatin1Char('d') + fresh, tree) != nullptr;
+            // Every other disk through the saver that writes its file while the scan runs.
+            done =
+                addDisk(engine, group, QLatin1Char('d') + fresh, tree, QString(), files % 2 == 1) != nullptr;
         } else if (kind < 5) {
             change = {QStringLiteral("rename-disk"), disk->name(), QLatin1Char('r') + fresh};
             say("begin", change);
@@ -100,7 +102,9 @@ int main(int argc, char* argv[])
             QList<Node> inner;
             for (int i = 0; i < files; ++i)
                 inner << file(QStringLiteral("u%1.txt").arg(i), i);
-            vdEngine::IDiskSaver* saver = engine.createDiskSaver();
+            // Every other update through the saver that writes its file while the scan runs.
+            vdEngine::IDiskSaver* saver =
+                files % 2 == 1 ? engine.createStreamingSaver() : engine.createDiskSaver();
             feed(saver, {folder(QStringLiteral("updated"), inner)});
             change = {QStringLiteral("update-disk"), disk->name(), QString::number(files)};
             say("begin", change);

@@ -35,10 +35,12 @@ QStringList linesOf(const DiskDifferences& differences)
     return lines;
 }
 
+// `streamed`: through the saver that writes the scan's content file while the scan runs, whose
+// comparison reads both sides from their files.
 vdEngine::IDiskSaver* scanOf(vdEngine::IEngine& engine, const QList<Node>& tree,
-                             const QString& serial = QString())
+                             const QString& serial = QString(), bool streamed = false)
 {
-    vdEngine::IDiskSaver* saver = engine.createDiskSaver();
+    vdEngine::IDiskSaver* saver = streamed ? engine.createStreamingSaver() : engine.createDiskSaver();
     saver->setSerial(serial);
     feed(saver, tree);
     return saver;
@@ -85,11 +87,21 @@ class TestDiskUpdate : public QObject
 {
     Q_OBJECT
 
+    static void bothSavers()
+    {
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("in memory") << false;
+        QTest::newRow("streamed") << true;
+    }
+
 private slots:
     void differences_data();
     void differences();
+    void notesFollowTheirPaths_data() { bothSavers(); }
     void notesFollowTheirPaths();
+    void rowAndContentReplacedTogether_data() { bothSavers(); }
     void rowAndContentReplacedTogether();
+    void refusedUpdateChangesNothing_data() { bothSavers(); }
     void refusedUpdateChangesNothing();
     void searchSeesTheNewContent_data();
     void searchSeesTheNewContent();
@@ -103,63 +115,73 @@ void TestDiskUpdate::differences_data()
     QTest::addColumn<QList<Node>>("stored");
     QTest::addColumn<QList<Node>>("scanned");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("streamed");
+    // Every case through both savers.
+    struct Case
+    {
+        const char* name;
+        QList<Node> stored;
+        QList<Node> scanned;
+        QStringList expected;
+    };
+    QList<Case> cases;
 
     const QList<Node> tree = {
         folder("docs", {file("a.txt", 10, day1), folder("old", {file("b.txt", 5, day1)})}),
         file("top.bin", 100, day1)};
-    QTest::newRow("identical tree") << tree << tree << QStringList();
-    QTest::newRow("file added") << tree
-                                << QList<Node>{folder("docs",
-                                                      {file("a.txt", 10, day1), file("new.txt", 1, day1),
-                                                       folder("old", {file("b.txt", 5, day1)})}),
-                                               file("top.bin", 100, day1)}
-                                << QStringList{"+ docs/new.txt"};
-    QTest::newRow("folder added with a file")
-        << tree
-        << QList<Node>{folder("docs", {file("a.txt", 10, day1), folder("old", {file("b.txt", 5, day1)})}),
-                       folder("music", {file("song.ogg", 7, day1)}), file("top.bin", 100, day1)}
-        << QStringList{"+ music/", "+ music/song.ogg"};
-    QTest::newRow("file removed") << tree
-                                  << QList<Node>{folder("docs", {folder("old", {file("b.txt", 5, day1)})}),
-                                                 file("top.bin", 100, day1)}
-                                  << QStringList{"- docs/a.txt"};
-    QTest::newRow("folder removed") << tree
-                                    << QList<Node>{folder("docs", {file("a.txt", 10, day1)}),
-                                                   file("top.bin", 100, day1)}
-                                    << QStringList{"- docs/old/", "- docs/old/b.txt"};
-    QTest::newRow("file renamed") << tree
-                                  << QList<Node>{folder("docs", {file("c.txt", 10, day1),
-                                                                 folder("old", {file("b.txt", 5, day1)})}),
-                                                 file("top.bin", 100, day1)}
-                                  << QStringList{"- docs/a.txt", "+ docs/c.txt"};
-    QTest::newRow("folder moved") << tree
-                                  << QList<Node>{folder("docs", {file("a.txt", 10, day1)}),
-                                                 folder("old", {file("b.txt", 5, day1)}),
-                                                 file("top.bin", 100, day1)}
-                                  << QStringList{"- docs/old/", "- docs/old/b.txt", "+ old/", "+ old/b.txt"};
-    QTest::newRow("size changed") << tree
-                                  << QList<Node>{folder("docs", {file("a.txt", 11, day1),
-                                                                 folder("old", {file("b.txt", 5, day1)})}),
-                                                 file("top.bin", 100, day1)}
-                                  << QStringList{"~ docs/a.txt"};
-    QTest::newRow("date changed") << tree
-                                  << QList<Node>{folder("docs", {file("a.txt", 10, day1),
-                                                                 folder("old", {file("b.txt", 5, day1)})}),
-                                                 file("top.bin", 100, day2)}
-                                  << QStringList{"~ top.bin"};
-    QTest::newRow("case-only rename")
-        << tree
-        << QList<Node>{folder("docs", {file("a.txt", 10, day1), folder("old", {file("b.txt", 5, day1)})}),
-                       file("TOP.bin", 100, day1)}
-        << QStringList{"+ TOP.bin", "- top.bin"};
-    QTest::newRow("folder became a file")
-        << QList<Node>{folder("x", {file("in.txt")})} << QList<Node>{file("x")}
-        << QStringList{"- x/", "+ x", "- x/in.txt"};
-    QTest::newRow("empty disk filled") << QList<Node>{} << QList<Node>{folder("d", {file("f")}), file("g")}
-                                       << QStringList{"+ d/", "+ d/f", "+ g"};
-    QTest::newRow("disk emptied") << QList<Node>{folder("d", {file("f")}), file("g")} << QList<Node>{}
-                                  << QStringList{"- d/", "- d/f", "- g"};
-    QTest::newRow("empty stays empty") << QList<Node>{} << QList<Node>{} << QStringList();
+    cases.append({"identical tree", tree, tree, QStringList()});
+    cases.append({"file added", tree,
+                  QList<Node>{folder("docs", {file("a.txt", 10, day1), file("new.txt", 1, day1),
+                                              folder("old", {file("b.txt", 5, day1)})}),
+                              file("top.bin", 100, day1)},
+                  QStringList{"+ docs/new.txt"}});
+    cases.append(
+        {"folder added with a file", tree,
+         QList<Node>{folder("docs", {file("a.txt", 10, day1), folder("old", {file("b.txt", 5, day1)})}),
+                     folder("music", {file("song.ogg", 7, day1)}), file("top.bin", 100, day1)},
+         QStringList{"+ music/", "+ music/song.ogg"}});
+    cases.append(
+        {"file removed", tree,
+         QList<Node>{folder("docs", {folder("old", {file("b.txt", 5, day1)})}), file("top.bin", 100, day1)},
+         QStringList{"- docs/a.txt"}});
+    cases.append({"folder removed", tree,
+                  QList<Node>{folder("docs", {file("a.txt", 10, day1)}), file("top.bin", 100, day1)},
+                  QStringList{"- docs/old/", "- docs/old/b.txt"}});
+    cases.append(
+        {"file renamed", tree,
+         QList<Node>{folder("docs", {file("c.txt", 10, day1), folder("old", {file("b.txt", 5, day1)})}),
+                     file("top.bin", 100, day1)},
+         QStringList{"- docs/a.txt", "+ docs/c.txt"}});
+    cases.append({"folder moved", tree,
+                  QList<Node>{folder("docs", {file("a.txt", 10, day1)}),
+                              folder("old", {file("b.txt", 5, day1)}), file("top.bin", 100, day1)},
+                  QStringList{"- docs/old/", "- docs/old/b.txt", "+ old/", "+ old/b.txt"}});
+    cases.append(
+        {"size changed", tree,
+         QList<Node>{folder("docs", {file("a.txt", 11, day1), folder("old", {file("b.txt", 5, day1)})}),
+                     file("top.bin", 100, day1)},
+         QStringList{"~ docs/a.txt"}});
+    cases.append(
+        {"date changed", tree,
+         QList<Node>{folder("docs", {file("a.txt", 10, day1), folder("old", {file("b.txt", 5, day1)})}),
+                     file("top.bin", 100, day2)},
+         QStringList{"~ top.bin"}});
+    cases.append(
+        {"case-only rename", tree,
+         QList<Node>{folder("docs", {file("a.txt", 10, day1), folder("old", {file("b.txt", 5, day1)})}),
+                     file("TOP.bin", 100, day1)},
+         QStringList{"+ TOP.bin", "- top.bin"}});
+    cases.append({"folder became a file", QList<Node>{folder("x", {file("in.txt")})}, QList<Node>{file("x")},
+                  QStringList{"- x/", "+ x", "- x/in.txt"}});
+    cases.append({"empty disk filled", QList<Node>{}, QList<Node>{folder("d", {file("f")}), file("g")},
+                  QStringList{"+ d/", "+ d/f", "+ g"}});
+    cases.append({"disk emptied", QList<Node>{folder("d", {file("f")}), file("g")}, QList<Node>{},
+                  QStringList{"- d/", "- d/f", "- g"}});
+    cases.append({"empty stays empty", QList<Node>{}, QList<Node>{}, QStringList()});
+    for (const Case& c : std::as_const(cases)) {
+        QTest::addRow("%s, in memory", c.name) << c.stored << c.scanned << c.expected << false;
+        QTest::addRow("%s, streamed", c.name) << c.stored << c.scanned << c.expected << true;
+    }
 }
 
 void TestDiskUpdate::differences()
@@ -167,10 +189,11 @@ void TestDiskUpdate::differences()
     QFETCH(QList<Node>, stored);
     QFETCH(QList<Node>, scanned);
     QFETCH(QStringList, expected);
+    QFETCH(bool, streamed);
     Catalogue c;
     IDiskItem* disk = addDisk(*c.engine, nullptr, "Disk", stored);
     QVERIFY(disk);
-    vdEngine::IDiskSaver* saver = scanOf(*c.engine, scanned);
+    vdEngine::IDiskSaver* saver = scanOf(*c.engine, scanned, QString(), streamed);
     const DiskDifferences differences = c.engine->compareScan(disk, saver);
     QCOMPARE(linesOf(differences), expected);
     QVERIFY(differences.storedReadable);
@@ -183,13 +206,15 @@ void TestDiskUpdate::differences()
     std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(c.engine->rootDiskIterator());
     disks->first();
     disk = disks->current();
-    vdEngine::IDiskSaver* again = scanOf(*c.engine, scanned);
+    vdEngine::IDiskSaver* again = scanOf(*c.engine, scanned, QString(), streamed);
     QCOMPARE(linesOf(c.engine->compareScan(disk, again)), QStringList());
     delete again;
+    QCOMPARE(QDir(c.dir.path()).entryList({"*.saving"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestDiskUpdate::notesFollowTheirPaths()
 {
+    QFETCH(bool, streamed);
     Catalogue c;
     IDiskItem* disk =
         addDisk(*c.engine, nullptr, "Notes",
@@ -200,9 +225,11 @@ void TestDiskUpdate::notesFollowTheirPaths()
     QVERIFY(disk);
     // "gone" moves below "keep" (a move is a removal and an addition), "Case.txt" changes case,
     // "k.txt" changes size (a change keeps its note).
-    vdEngine::IDiskSaver* saver = scanOf(
-        *c.engine, {folder("keep", {file("k.txt", 2, day1), folder("gone", {file("deep.txt", 1, day1)})}),
-                    file("case.txt", 1, day1), file("plain.txt", 1, day1)});
+    vdEngine::IDiskSaver* saver =
+        scanOf(*c.engine,
+               {folder("keep", {file("k.txt", 2, day1), folder("gone", {file("deep.txt", 1, day1)})}),
+                file("case.txt", 1, day1), file("plain.txt", 1, day1)},
+               QString(), streamed);
     const DiskDifferences differences = c.engine->compareScan(disk, saver);
     QStringList noted;
     for (int index : differences.removedNotes())
@@ -231,6 +258,7 @@ void TestDiskUpdate::notesFollowTheirPaths()
 
 void TestDiskUpdate::rowAndContentReplacedTogether()
 {
+    QFETCH(bool, streamed);
     Catalogue c;
     IGroupItem* group = addGroup(*c.engine, nullptr, "Shelf");
     IDiskItem* disk =
@@ -238,7 +266,8 @@ void TestDiskUpdate::rowAndContentReplacedTogether()
     QVERIFY(disk);
     // Browsed before: the old items are in memory and must give way.
     QVERIFY(c.engine->fileAt(disk, 2));
-    vdEngine::IDiskSaver* saver = scanOf(*c.engine, {folder("b", {folder("c", {file("4", 400)})})}, "a1b2c3");
+    vdEngine::IDiskSaver* saver =
+        scanOf(*c.engine, {folder("b", {folder("c", {file("4", 400)})})}, "a1b2c3", streamed);
     saver->setLabel(QStringLiteral("NEWLABEL"));
     saver->setDriveType(5);
     c.engine->compareScan(disk, saver);
@@ -270,14 +299,16 @@ void TestDiskUpdate::rowAndContentReplacedTogether()
 
 void TestDiskUpdate::refusedUpdateChangesNothing()
 {
+    QFETCH(bool, streamed);
     Catalogue c;
     IDiskItem* disk = addDisk(*c.engine, nullptr, "Kept", {file("old.txt", 5)}, "note");
     QVERIFY(disk);
     // A folder where the staged file would go: the new content cannot be written.
     QVERIFY(QDir(c.dir.path()).mkdir("Kept.db.saving"));
-    vdEngine::IDiskSaver* saver = scanOf(*c.engine, {file("new.txt", 7)});
+    vdEngine::IDiskSaver* saver = scanOf(*c.engine, {file("new.txt", 7)}, QString(), streamed);
     c.engine->compareScan(disk, saver);
     QVERIFY(!c.engine->updateDisk(disk, &saver, QStringLiteral("changed"), QString()));
+    QCOMPARE(QDir(c.dir.path()).entryList({"*.scan.saving"}, QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(!saver);
     QCOMPARE(disk->note(), QStringLiteral("note"));
     QCOMPARE(c.engine->fileAt(disk, 0)->name(), QStringLiteral("old.txt"));
@@ -293,13 +324,17 @@ void TestDiskUpdate::refusedUpdateChangesNothing()
 void TestDiskUpdate::searchSeesTheNewContent_data()
 {
     QTest::addColumn<bool>("indexed");
-    QTest::newRow("walk") << false;
-    QTest::newRow("index") << true;
+    QTest::addColumn<bool>("streamed");
+    QTest::newRow("walk") << false << false;
+    QTest::newRow("index") << true << false;
+    QTest::newRow("walk, streamed scan") << false << true;
+    QTest::newRow("index, streamed scan") << true << true;
 }
 
 void TestDiskUpdate::searchSeesTheNewContent()
 {
     QFETCH(bool, indexed);
+    QFETCH(bool, streamed);
     Catalogue c;
     IDiskItem* disk = addDisk(*c.engine, nullptr, "Shelf", {withNote(file("alpha.txt", 1), "first")});
     QVERIFY(disk);
@@ -309,7 +344,7 @@ void TestDiskUpdate::searchSeesTheNewContent()
     beta.text = "beta";
     // The first search reads the texts (and, indexed, keeps them).
     QCOMPARE(searchEvents(*c.engine, alpha, indexed), (QStringList{"Shelf file: alpha.txt", "finish"}));
-    vdEngine::IDiskSaver* saver = scanOf(*c.engine, {file("beta.txt", 1)});
+    vdEngine::IDiskSaver* saver = scanOf(*c.engine, {file("beta.txt", 1)}, QString(), streamed);
     c.engine->compareScan(disk, saver);
     QVERIFY(c.engine->updateDisk(disk, &saver, disk->note(), QString()));
     QCOMPARE(searchEvents(*c.engine, alpha, indexed), (QStringList{"finish"}));

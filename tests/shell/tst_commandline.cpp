@@ -970,7 +970,8 @@ void TestCommandLine::fullDeviceLeavesNothing()
     const qint64 catalogueSize = QFileInfo(data + "/Base/Verdalo.db_").size();
     const Run r = runOn(data, {"add", source, "--name", "Many"}, catalogueSize + 16384);
     QCOMPARE(r.exitCode, 1);
-    QVERIFY2(r.err.startsWith("verdalo: could not write ") && r.err.contains("Many.db: ") &&
+    // The rows are written as the scan runs, so the scan is what could not be written.
+    QVERIFY2(r.err.startsWith("verdalo: could not write the scan to ") && r.err.contains("/Base: ") &&
                  r.err.contains("File too large"),
              r.err.constData());
     QCOMPARE(r.err.count('\n'), 1);

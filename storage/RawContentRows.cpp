@@ -1,0 +1,42 @@
+#include "storage/RawContentRows.h"
+
+#include "storage/SqliteHandle.h"
+
+namespace vdBase {
+
+using namespace proBase;
+
+bool visitRawRows(const QString& path, ContentTable table,
+                  const std::function<bool(const RawContentRow&)>& visit)
+{
+    Connection db = openConnection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    if (!db || !execute(db.get(), QStringLiteral("PRAGMA cache_size = -2048;")))
+        return false;
+    const QString sql =
+        table == ContentTable::Folders
+            ? QStringLiteral("SELECT [id], [parentId], [name], [size], [dateModify], [note] FROM [folder];")
+            : QStringLiteral("SELECT [id], [parentId], [name], [size], [dateModify], [note] FROM [file];");
+    Statement st = prepare(db.get(), sql);
+    if (!st)
+        return false;
+    sqlite3_stmt* s = st.get();
+    RawContentRow row;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        row.id = sqlite3_column_int(s, 0);
+        row.parentId = sqlite3_column_int(s, 1);
+        // Each text before its length, as SQLite asks.
+        row.name = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        row.nameBytes = sqlite3_column_bytes(s, 2);
+        row.size = sqlite3_column_int64(s, 3);
+        row.date = reinterpret_cast<const char*>(sqlite3_column_text(s, 4));
+        row.dateBytes = sqlite3_column_bytes(s, 4);
+        row.note = reinterpret_cast<const char*>(sqlite3_column_text(s, 5));
+        row.noteBytes = sqlite3_column_bytes(s, 5);
+        if (!visit(row))
+            return true;
+    }
+    return rc == SQLITE_DONE;
+}
+
+} // namespace vdBase

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace vdBase {
+
+// One folder or file row of a content file as SQLite holds it: texts are UTF-8 bytes valid only
+// for the call (null with 0 bytes for a missing value), nothing is converted. For passes over every
+// row of a large disk that must neither spend time making strings and dates nor hold the rows.
+struct RawContentRow
+{
+    qint32 id = 0;
+    qint32 parentId = -1;
+    const char* name = nullptr;
+    int nameBytes = 0;
+    qint64 size = 0;
+    // The modification date's text (see DateText.h).
+    const char* date = nullptr;
+    int dateBytes = 0;
+    const char* note = nullptr;
+    int noteBytes = 0;
+};
+
+enum class ContentTable
+{
+    Folders,
+    Files,
+};
+
+// Hands `visit` every row of one table of the content file at `path`, in the table's order, until
+// it answers false. Opened read-only on a connection of its own (any thread), with a small page
+// cache and no mapping, so the pass holds little memory whatever the file's size. False when the
+// file or the table cannot be read to its end.
+bool visitRawRows(const QString& path, ContentTable table,
+                  const std::function<bool(const RawContentRow&)>& visit);
+
+} // namespace vdBase

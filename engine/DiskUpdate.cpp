@@ -284,12 +284,13 @@ void sortDifferences(DiskDifferences* out)
 } // namespace
 
 DiskDifferences compareWithScanFile(const QString& storedPath, const QString& scanPath, MovedNotes* notes,
-                                    bool* scanReadable)
+                                    bool* storedReadable, bool* scanReadable)
 {
     DiskDifferences out;
-    // The stored side: what cannot be read simply is not there (the caller knows of the damage).
+    // The stored side: what cannot be read simply is not there; the caller hears that it could not
+    // all be read, since the notes of what could not would be lost.
     FolderTable stored;
-    stored.read(storedPath);
+    bool storedAll = stored.read(storedPath);
     FolderPaths oldPaths = stored.paths();
     QHash<QString, int> oldFolderAt; // path -> stored folder id
     // Each stored folder id's stand-in: the first folder of its path, or -2 when it has none (two
@@ -338,18 +339,21 @@ DiskDifferences compareWithScanFile(const QString& storedPath, const QString& sc
 
     // Files whose stored folder has no path are never matched, as no scanned file can reach them.
     StoredFiles files;
-    vdBase::visitRawRows(storedPath, vdBase::ContentTable::Files, [&](const vdBase::RawContentRow& row) {
-        vdBase::RawContentRow placed = row;
-        if (row.parentId != -1) {
-            placed.parentId = row.parentId >= 0 && size_t(row.parentId) < canonical.size()
-                                  ? canonical[size_t(row.parentId)]
-                                  : -2;
-            if (placed.parentId == -2)
-                return true;
-        }
-        files.add(placed);
-        return true;
-    });
+    storedAll = vdBase::visitRawRows(storedPath, vdBase::ContentTable::Files,
+                                     [&](const vdBase::RawContentRow& row) {
+                                         vdBase::RawContentRow placed = row;
+                                         if (row.parentId != -1) {
+                                             placed.parentId =
+                                                 row.parentId >= 0 && size_t(row.parentId) < canonical.size()
+                                                     ? canonical[size_t(row.parentId)]
+                                                     : -2;
+                                             if (placed.parentId == -2)
+                                                 return true;
+                                         }
+                                         files.add(placed);
+                                         return true;
+                                     }) &&
+                storedAll;
     files.index();
 
     readable =
@@ -400,6 +404,8 @@ DiskDifferences compareWithScanFile(const QString& storedPath, const QString& sc
                              files.noteOf(entry)});
     }
     sortDifferences(&out);
+    if (storedReadable)
+        *storedReadable = storedAll;
     if (scanReadable)
         *scanReadable = readable;
     return out;

@@ -31,8 +31,8 @@ struct MovedNotes
 // compareWithScan for a scan written to a content file as it ran (`scanPath`), against the stored
 // content file at `storedPath`: both are read row by row, and only what the comparison needs of the
 // stored files is held (names, sizes and date texts, packed). The notes to move go to `notes`.
-// False in `*scanReadable` when the scan's file could not be read to its end.
+// False in `*storedReadable` and `*scanReadable` when that side's file could not be read to its end.
 DiskDifferences compareWithScanFile(const QString& storedPath, const QString& scanPath, MovedNotes* notes,
-                                    bool* scanReadable);
+                                    bool* storedReadable, bool* scanReadable);
 
 } // namespace vdEngine

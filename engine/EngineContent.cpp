@@ -6,6 +6,7 @@
 #include "engine/EngineLists.h"
 #include "engine/StreamingDiskSaver.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <mutex>
 
@@ -278,8 +279,11 @@ IDiskSaver* Engine::createDiskSaver()
 
 IDiskSaver* Engine::createStreamingSaver()
 {
+    // A catalogue opened for reading only (a dry run, a folder that cannot be written) still
+    // compares a scan as its file: the file is then made in the temporary folder. Adding it is
+    // refused as every change is.
     if (m_base.isReadOnly())
-        return new DiskSaver;
+        return new StreamingDiskSaver(QDir::tempPath() + QLatin1Char('/'));
     return new StreamingDiskSaver(m_base.basePath());
 }
 

@@ -36,19 +36,22 @@ std::function<DiskDifferences()> Engine::scanComparison(IDiskItem* disk, IDiskSa
     if (auto* streamed = dynamic_cast<StreamingDiskSaver*>(saver)) {
         if (!isLive(disk))
             return [] { return DiskDifferences(); };
-        const bool readable = checkContentHealth(disk).problem == vdBase::ContentProblem::None;
+        // What is known of the file already; whether every row can be read, the comparison finds
+        // out as it reads them (a full check would read the file once more).
+        const bool knownSound = contentHealth(disk).problem == vdBase::ContentProblem::None;
         const vdBase::vdDiskData record = contentRecord(diskOf(disk));
         const QString storedPath = m_base.contentPath(&record);
         // Both sides are read from their files, row by row.
-        return [storedPath, streamed, readable] {
+        return [storedPath, streamed, knownSound] {
             streamed->finish();
             streamed->movedNotes() = MovedNotes();
+            bool storedReadable = true;
             bool scanReadable = true;
-            DiskDifferences differences =
-                compareWithScanFile(storedPath, streamed->filePath(), &streamed->movedNotes(), &scanReadable);
+            DiskDifferences differences = compareWithScanFile(
+                storedPath, streamed->filePath(), &streamed->movedNotes(), &storedReadable, &scanReadable);
             differences.scannedLabel = streamed->label();
             differences.scannedSerial = streamed->serial();
-            differences.storedReadable = readable && scanReadable;
+            differences.storedReadable = knownSound && storedReadable && scanReadable;
             return differences;
         };
     }

@@ -108,7 +108,8 @@ public:
     // A disk saver for a scan that becomes a new disk: it writes the disk's content file while the
     // scan runs, so only the folders are held in memory. applyScan hands the file to the disk and
     // addDisk puts it in place; the disk's items are then read from it like any stored disk's.
-    // A read-only catalogue gets the saver of createDiskSaver (the disk is refused on adding).
+    // For a catalogue opened for reading only, the file is made in the system's temporary folder,
+    // so that a scan can still be compared (the disk is refused on adding, as every change is).
     virtual IDiskSaver* createStreamingSaver() = 0;
     // Moves a completed scan into the disk, sums the sizes of folders and disk, deletes the saver
     // and clears the caller's pointer.

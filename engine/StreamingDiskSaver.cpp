@@ -1,5 +1,7 @@
 #include "engine/StreamingDiskSaver.h"
 
+#include <malloc.h>
+
 namespace vdEngine {
 
 StreamingDiskSaver::StreamingDiskSaver(const QString& basePath)
@@ -175,6 +177,9 @@ bool StreamingDiskSaver::finish()
     m_folderTotal = int(m_folders.size());
     m_folders.clear();
     m_folders.shrink_to_fit();
+    // The items were freed in the heaps of the scan's threads, which keep their pages: they go
+    // back to the system before what follows (an update's comparison) needs memory of its own.
+    malloc_trim(0);
     return ok && m_file->commit();
 }
 

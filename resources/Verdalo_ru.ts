@@ -2491,6 +2491,54 @@ Disks in it: %2 (%3).</source>
     </message>
   </context>
   <context>
+    <name>RealItem</name>
+    <message>
+      <source>The disk is not connected.</source>
+      <comment>Диск не подключён.</comment>
+      <translation>Диск не подключён.</translation>
+    </message>
+    <message>
+      <source>The catalogue holds the name "%1", which cannot be a name on a disk; nothing was opened.</source>
+      <comment>В каталоге записано имя "%1", которое не может быть именем на диске; ничего не открыто.</comment>
+      <translation>В каталоге записано имя "%1", которое не может быть именем на диске; ничего не открыто.</translation>
+    </message>
+    <message>
+      <source>The folders above "%1" cannot be read from the catalogue.</source>
+      <comment>Папки над "%1" не удаётся прочитать из каталога.</comment>
+      <translation>Папки над "%1" не удаётся прочитать из каталога.</translation>
+    </message>
+    <message>
+      <source>No application could open "%1".</source>
+      <comment>Ни одно приложение не смогло открыть "%1".</comment>
+      <translation>Ни одно приложение не смогло открыть "%1".</translation>
+    </message>
+    <message>
+      <source>"%1" is not on the disk now.</source>
+      <comment>"%1" сейчас нет на диске.</comment>
+      <translation>"%1" сейчас нет на диске.</translation>
+    </message>
+    <message>
+      <source>"%1" is a symbolic link; links are not followed.</source>
+      <comment>"%1" — символическая ссылка; по ссылкам переход не выполняется.</comment>
+      <translation>"%1" — символическая ссылка; по ссылкам переход не выполняется.</translation>
+    </message>
+    <message>
+      <source>"%1" is not a folder now.</source>
+      <comment>"%1" сейчас не папка.</comment>
+      <translation>"%1" сейчас не папка.</translation>
+    </message>
+    <message>
+      <source>"%1" is not a regular file now.</source>
+      <comment>"%1" сейчас не обычный файл.</comment>
+      <translation>"%1" сейчас не обычный файл.</translation>
+    </message>
+    <message>
+      <source>"%1" cannot be read: %2</source>
+      <comment>"%1" не удаётся прочитать: %2</comment>
+      <translation>"%1" не удаётся прочитать: %2</translation>
+    </message>
+  </context>
+  <context>
     <name>SearchOptions</name>
     <message>
       <source>the pattern is empty</source>

@@ -69,6 +69,16 @@
       <comment>Столбцы</comment>
       <translation>Столбцы</translation>
     </message>
+    <message>
+      <source>Open from &amp;Disk</source>
+      <comment>Открыть с &amp;диска</comment>
+      <translation>Открыть с &amp;диска</translation>
+    </message>
+    <message>
+      <source>Show in &amp;File Manager</source>
+      <comment>Показать в &amp;файловом менеджере</comment>
+      <translation>Показать в &amp;файловом менеджере</translation>
+    </message>
   </context>
   <context>
     <name>CEditDiskDlg</name>
@@ -1177,6 +1187,21 @@
       <source>; with filters</source>
       <comment>; с фильтрами</comment>
       <translation>; с фильтрами</translation>
+    </message>
+    <message>
+      <source>Open from &amp;Disk</source>
+      <comment>Открыть с &amp;диска</comment>
+      <translation>Открыть с &amp;диска</translation>
+    </message>
+    <message>
+      <source>Show in &amp;File Manager</source>
+      <comment>Показать в &amp;файловом менеджере</comment>
+      <translation>Показать в &amp;файловом менеджере</translation>
+    </message>
+    <message>
+      <source>&amp;Open</source>
+      <comment>&amp;Открыть</comment>
+      <translation>&amp;Открыть</translation>
     </message>
   </context>
   <context>

@@ -69,6 +69,16 @@
       <comment>Столбцы</comment>
       <translation>Столбцы</translation>
     </message>
+    <message>
+      <source>Open from &amp;Disk</source>
+      <comment>Открыть с &amp;диска</comment>
+      <translation>Открыть с &amp;диска</translation>
+    </message>
+    <message>
+      <source>Show in &amp;File Manager</source>
+      <comment>Показать в &amp;файловом менеджере</comment>
+      <translation>Показать в &amp;файловом менеджере</translation>
+    </message>
   </context>
   <context>
     <name>CEditDiskDlg</name>
@@ -1187,6 +1197,21 @@
       <source>; with filters</source>
       <comment>; с фильтрами</comment>
       <translation>; с фильтрами</translation>
+    </message>
+    <message>
+      <source>Open from &amp;Disk</source>
+      <comment>Открыть с &amp;диска</comment>
+      <translation>Открыть с &amp;диска</translation>
+    </message>
+    <message>
+      <source>Show in &amp;File Manager</source>
+      <comment>Показать в &amp;файловом менеджере</comment>
+      <translation>Показать в &amp;файловом менеджере</translation>
+    </message>
+    <message>
+      <source>&amp;Open</source>
+      <comment>&amp;Открыть</comment>
+      <translation>&amp;Открыть</translation>
     </message>
   </context>
   <context>
@@ -2508,6 +2533,54 @@ Disks in it: %2 (%3).</source>
       <source>The file &lt;b&gt;%1&lt;/b&gt; is in the way of this disk's content file</source>
       <comment>Файл &lt;b&gt;%1&lt;/b&gt; мешает файлу содержимого этого диска</comment>
       <translation>Файл &lt;b&gt;%1&lt;/b&gt; мешает файлу содержимого этого диска</translation>
+    </message>
+  </context>
+  <context>
+    <name>RealItem</name>
+    <message>
+      <source>The disk is not connected.</source>
+      <comment>Диск не подключён.</comment>
+      <translation>Диск не подключён.</translation>
+    </message>
+    <message>
+      <source>The catalogue holds the name "%1", which cannot be a name on a disk; nothing was opened.</source>
+      <comment>В каталоге записано имя "%1", которое не может быть именем на диске; ничего не открыто.</comment>
+      <translation>В каталоге записано имя "%1", которое не может быть именем на диске; ничего не открыто.</translation>
+    </message>
+    <message>
+      <source>The folders above "%1" cannot be read from the catalogue.</source>
+      <comment>Папки над "%1" не удаётся прочитать из каталога.</comment>
+      <translation>Папки над "%1" не удаётся прочитать из каталога.</translation>
+    </message>
+    <message>
+      <source>No application could open "%1".</source>
+      <comment>Ни одно приложение не смогло открыть "%1".</comment>
+      <translation>Ни одно приложение не смогло открыть "%1".</translation>
+    </message>
+    <message>
+      <source>"%1" is not on the disk now.</source>
+      <comment>"%1" сейчас нет на диске.</comment>
+      <translation>"%1" сейчас нет на диске.</translation>
+    </message>
+    <message>
+      <source>"%1" is a symbolic link; links are not followed.</source>
+      <comment>"%1" — символическая ссылка; по ссылкам переход не выполняется.</comment>
+      <translation>"%1" — символическая ссылка; по ссылкам переход не выполняется.</translation>
+    </message>
+    <message>
+      <source>"%1" is not a folder now.</source>
+      <comment>"%1" сейчас не папка.</comment>
+      <translation>"%1" сейчас не папка.</translation>
+    </message>
+    <message>
+      <source>"%1" is not a regular file now.</source>
+      <comment>"%1" сейчас не обычный файл.</comment>
+      <translation>"%1" сейчас не обычный файл.</translation>
+    </message>
+    <message>
+      <source>"%1" cannot be read: %2</source>
+      <comment>"%1" не удаётся прочитать: %2</comment>
+      <translation>"%1" не удаётся прочитать: %2</translation>
     </message>
   </context>
   <context>

@@ -7,7 +7,9 @@
 #include "uikit/CNavigationTree.h"
 #include "uikit/ConnectedDisks.h"
 #include "uikit/ContentWarning.h"
+#include "views/CDiskPage.h"
 #include "views/CGroupPage.h"
+#include "views/CSearchPage.h"
 
 #include <QSet>
 #include <QTimer>
@@ -64,6 +66,11 @@ void MainWindow::refreshConnectedDisks()
     // The group page's disk rows carry the same marks.
     if (m_groupPage)
         ContentWarning::refreshDiskRows(m_groupPage->list());
+    // The disk page marks its disk; both pages offer the real items of connected disks only.
+    if (m_diskPage)
+        m_diskPage->refreshConnected();
+    if (m_searchPage)
+        m_searchPage->refreshConnected();
 }
 
 void MainWindow::refreshConnectedDisksSoon()

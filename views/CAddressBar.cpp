@@ -2,6 +2,8 @@
 
 #include "engine/IEngine.h"
 #include "uikit/AppCatalog.h"
+#include "uikit/ConnectedDisks.h"
+#include "uikit/IconSet.h"
 #include "views/CAddressItem.h"
 
 #include <unordered_set>
@@ -30,6 +32,24 @@ void CAddressBar::setDiskButton(vdEngine::IDiskItem* disk)
     // Before the first folder button, so that the disk always leads the path.
     m_diskAction = m_folderActions.empty() ? addWidget(m_diskButton)
                                            : insertWidget(m_folderActions.front(), m_diskButton);
+    refreshConnectedMark();
+}
+
+void CAddressBar::refreshConnectedMark()
+{
+    if (!m_diskButton)
+        return;
+    const QIcon base = icons.cd16 ? *icons.cd16 : QIcon();
+    const QString place = ConnectedDisks::placeOf(m_disk);
+    m_diskButton->setIcon(place.isEmpty() ? base : ConnectedDisks::marked(base));
+    const QString line = place.isEmpty() ? QString() : ConnectedDisks::toolTipLine(place);
+    m_diskButton->setToolTip(line);
+    m_diskButton->setAccessibleDescription(line);
+}
+
+QToolButton* CAddressBar::diskButton() const
+{
+    return m_diskButton;
 }
 
 void CAddressBar::setPath(vdEngine::IDiskItem* disk, int folderId)

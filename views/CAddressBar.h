@@ -5,6 +5,7 @@
 
 class CAddressItemDisk;
 class CAddressItemFolder;
+class QToolButton;
 namespace vdEngine {
 class IDiskItem;
 }
@@ -28,6 +29,10 @@ public:
     void setPath(vdEngine::IDiskItem* disk, int folderId);
     // Appends the button of a sub-folder the user entered.
     void pushFolder(int folderId);
+    // The disk button's connected mark and tool tip again, from ConnectedDisks.
+    void refreshConnectedMark();
+    // The disk button (null without a disk), for tests.
+    QToolButton* diskButton() const;
 
     vdEngine::IDiskItem* disk() const { return m_disk; }
     // The folder ids of the buttons in path order (for the page and tests).

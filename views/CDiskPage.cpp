@@ -6,6 +6,7 @@
 
 #include "engine/IEngine.h"
 #include "uikit/AppCatalog.h"
+#include "uikit/ConnectedDisks.h"
 #include "uikit/ContentWarning.h"
 #include "uikit/IMainWindow.h"
 #include "uikit/IconSet.h"
@@ -14,7 +15,10 @@
 #include "views/CDiskListView.h"
 #include "views/DiskContentModel.h"
 #include "views/ListKeys.h"
+#include "views/RealItem.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -61,6 +65,19 @@ CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent),
     header->setSectionResizeMode(DiskContentModel::NoteColumn, QHeaderView::Fixed);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     setColumnWidths();
+    // The real-item commands live on the list, so their keys work wherever its rows have the focus;
+    // the item menu shows the same actions.
+    m_openFromDisk = new QAction(this);
+    m_openFromDisk->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    m_showInFileManager = new QAction(this);
+    m_showInFileManager->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return),
+                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter)});
+    for (QAction* action : {m_openFromDisk, m_showInFileManager}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setEnabled(false);
+        m_list->addAction(action);
+    }
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -78,6 +95,10 @@ CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent),
     connect(header, &QHeaderView::sectionClicked, this, &CDiskPage::onHeaderClicked);
     connect(m_list, &QWidget::customContextMenuRequested, this, &CDiskPage::onItemContextMenu);
     connect(header, &QWidget::customContextMenuRequested, this, &CDiskPage::onHeaderContextMenu);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &CDiskPage::updateRealItemActions);
+    connect(m_openFromDisk, &QAction::triggered, this, &CDiskPage::openFromDisk);
+    connect(m_showInFileManager, &QAction::triggered, this, &CDiskPage::showInFileManager);
     retranslate();
 }
 
@@ -121,6 +142,7 @@ void CDiskPage::listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IV
         m_list->scrollToTop();
         m_mainWindow->disableItemCommands();
     }
+    updateRealItemActions();
     updateStatus();
 }
 
@@ -190,6 +212,9 @@ void CDiskPage::retranslate()
 {
     m_model->retranslate();
     m_list->setAccessibleName(tr("Folders and files", "Папки и файлы"));
+    m_openFromDisk->setText(tr("Open from &Disk", "Открыть с &диска"));
+    m_showInFileManager->setText(tr("Show in &File Manager", "Показать в &файловом менеджере"));
+    m_address->refreshConnectedMark();
     if (m_disk)
         showContentHealth(m_disk);
     updateStatus();
@@ -224,8 +249,38 @@ void CDiskPage::forgetDisks(const QList<vdEngine::IDiskItem*>& disks)
     m_warning->hide();
     m_folderCount = 0;
     m_fileCount = 0;
+    updateRealItemActions();
     if (isVisible())
         updateStatus();
+}
+
+void CDiskPage::refreshConnected()
+{
+    m_address->refreshConnectedMark();
+    updateRealItemActions();
+}
+
+void CDiskPage::updateRealItemActions()
+{
+    const bool on = m_disk && currentRow() >= 0 && !ConnectedDisks::placeOf(m_disk).isEmpty();
+    m_openFromDisk->setEnabled(on);
+    m_showInFileManager->setEnabled(on);
+}
+
+void CDiskPage::openFromDisk()
+{
+    // A row whose item cannot be read names nothing (a null item would be the disk itself).
+    vdEngine::IViewItem* item = m_model->itemAt(currentRow());
+    if (m_disk && item)
+        RealItem::openFromDisk(this, m_disk, item);
+}
+
+void CDiskPage::showInFileManager()
+{
+    // A row whose item cannot be read names nothing (a null item would be the disk itself).
+    vdEngine::IViewItem* item = m_model->itemAt(currentRow());
+    if (m_disk && item)
+        RealItem::showInFileManager(this, m_disk, item);
 }
 
 void CDiskPage::editNote()
@@ -362,6 +417,18 @@ bool CDiskPage::eventFilter(QObject* watched, QEvent* event)
     }
     if (isBackspace(watched, event, m_list)) {
         goUp();
+        return true;
+    }
+    // The menu key: the item menu of the current row, below it (the list would place it at its
+    // own middle, over whichever row lies there).
+    if (watched == m_list && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        const QModelIndex current = m_list->currentIndex();
+        if (current.isValid() && m_disk) {
+            m_list->scrollTo(current);
+            const QRect rect = m_list->visualRect(current);
+            showItemMenu(current.row(), m_list->viewport()->mapToGlobal(rect.bottomLeft()));
+        }
         return true;
     }
     return QFrame::eventFilter(watched, event);

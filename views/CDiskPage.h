@@ -8,6 +8,7 @@
 #include <QList>
 
 class CAddressBar;
+class QAction;
 class CDiskListView;
 class DiskContentModel;
 class IMainWindow;
@@ -57,6 +58,13 @@ public:
     void forgetDisks(const QList<vdEngine::IDiskItem*>& disks);
     // The total line to the status line.
     void updateStatus();
+    // After the main window learnt anew which disks are connected: the disk button's mark and the
+    // commands on the real items.
+    void refreshConnected();
+    // Open the current row's real folder or file, or select it in the file manager; on a connected
+    // disk only (see RealItem).
+    QAction* openFromDiskAction() const { return m_openFromDisk; }
+    QAction* showInFileManagerAction() const { return m_showInFileManager; }
 
     QTreeView* list() const;
     DiskContentModel* model() const { return m_model; }
@@ -91,6 +99,12 @@ private:
     // The Note and Property commands on a view row, whatever has the focus.
     void editNoteOf(int row);
     void showPropertiesOf(int row);
+    // The item menu of a view row, at a global position.
+    void showItemMenu(int row, QPoint globalPos);
+    // The real-item commands on while the current row is on a connected disk.
+    void updateRealItemActions();
+    void openFromDisk();
+    void showInFileManager();
     // Makes the row current without a history entry and shows it.
     void selectQuietly(int row);
     // Column widths that fit their contents in the interface font.
@@ -119,4 +133,6 @@ private:
     QLabel* m_warningText;
     DiskContentModel* m_model;
     CDiskListView* m_list;
+    QAction* m_openFromDisk;
+    QAction* m_showInFileManager;
 };

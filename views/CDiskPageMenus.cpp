@@ -16,20 +16,27 @@ void CDiskPage::onItemContextMenu(QPoint pos)
     const QModelIndex index = m_list->indexAt(pos);
     if (!index.isValid() || !m_disk)
         return;
-    const int row = index.row();
+    showItemMenu(index.row(), m_list->viewport()->mapToGlobal(pos));
+}
+
+void CDiskPage::showItemMenu(int row, QPoint globalPos)
+{
     const bool folder = m_model->rowAt(row).kind == ItemRoles::FolderRow;
     QMenu menu(this);
     QAction* open = menu.addAction(tr("&Open", "&Открыть"));
     open->setEnabled(folder);
+    // Off unless the disk is connected (see updateRealItemActions).
+    menu.addAction(m_openFromDisk);
+    menu.addAction(m_showInFileManager);
     menu.addSeparator();
     QAction* note = menu.addAction(tr("&Note...", "&Заметка..."));
     if (icons.note16)
         note->setIcon(*icons.note16);
     QAction* property = menu.addAction(tr("&Property", "&Свойства"));
-    QAction* chosen = menu.exec(m_list->viewport()->mapToGlobal(pos));
-    // The listing or dialog runs after the menu has gone.
+    QAction* chosen = menu.exec(globalPos);
+    // The listing or dialog runs after the menu has gone; the real-item actions run on their own.
     if (chosen == open)
-        onDoubleClicked_listItem(index);
+        onDoubleClicked_listItem(m_model->index(row, 0));
     else if (chosen == note)
         editNoteOf(row);
     else if (chosen == property)

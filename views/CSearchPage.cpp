@@ -6,18 +6,23 @@
 #include "engine/IEngine.h"
 #include "engine/ISearcher.h"
 #include "uikit/AppCatalog.h"
+#include "uikit/ConnectedDisks.h"
 #include "uikit/ContentWarning.h"
 #include "uikit/IMainWindow.h"
 #include "uikit/ItemRoles.h"
+#include "views/RealItem.h"
 #include "views/SearchRoles.h"
 #include "views/ViewDelegate.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -88,7 +93,20 @@ CSearchPage::CSearchPage(IMainWindow* mainWindow, QWidget* parent) : QWidget(par
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setModel(m_model);
     m_list->installEventFilter(this);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_layout->addWidget(m_list, 6, 0, 1, 2);
+    // The real-item commands, with the disk page's keys.
+    m_openFromDisk = new QAction(this);
+    m_openFromDisk->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    m_showInFileManager = new QAction(this);
+    m_showInFileManager->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return),
+                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter)});
+    for (QAction* action : {m_openFromDisk, m_showInFileManager}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setEnabled(false);
+        m_list->addAction(action);
+    }
     // Over the list's top, in its cell: shown when a search ends with no hit.
     m_nothingFound = new QLabel(this);
     m_nothingFound->setAlignment(Qt::AlignCenter);
@@ -120,6 +138,27 @@ CSearchPage::CSearchPage(IMainWindow* mainWindow, QWidget* parent) : QWidget(par
     connect(m_clear, &QToolButton::clicked, this, &CSearchPage::onClick_clear);
     connect(m_resetOptions, &QToolButton::clicked, this, &CSearchPage::resetOptions);
     connect(m_list, &QListView::doubleClicked, this, &CSearchPage::onItemDoubleClicked);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        // The press that opened the menu made the hit under the pointer current.
+        if (m_list->indexAt(pos).isValid())
+            showItemMenu(m_list->viewport()->mapToGlobal(pos));
+    });
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &CSearchPage::updateRealItemActions);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CSearchPage::updateRealItemActions);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &CSearchPage::updateRealItemActions);
+    connect(m_openFromDisk, &QAction::triggered, this, [this] {
+        vdEngine::IDiskItem* disk = nullptr;
+        vdEngine::IViewItem* item = nullptr;
+        if (currentHit(&disk, &item))
+            RealItem::openFromDisk(this, disk, item);
+    });
+    connect(m_showInFileManager, &QAction::triggered, this, [this] {
+        vdEngine::IDiskItem* disk = nullptr;
+        vdEngine::IViewItem* item = nullptr;
+        if (currentHit(&disk, &item))
+            RealItem::showInFileManager(this, disk, item);
+    });
     updateButtons();
     retranslate();
 }
@@ -137,6 +176,8 @@ void CSearchPage::retranslate()
     m_list->setAccessibleName(tr("Search results", "Результаты поиска"));
     m_nothingFound->setText(tr("Nothing found", "Ничего не найдено"));
     m_nothingFound->setAccessibleName(m_nothingFound->text());
+    m_openFromDisk->setText(tr("Open from &Disk", "Открыть с &диска"));
+    m_showInFileManager->setText(tr("Show in &File Manager", "Показать в &файловом менеджере"));
     showOptionsLine();
     showStatus(m_status);
     m_text->setFocus();
@@ -521,8 +562,58 @@ void CSearchPage::forgetDisks(const QList<vdEngine::IDiskItem*>& disks)
     m_model->removeDisks(disks);
 }
 
+bool CSearchPage::currentHit(vdEngine::IDiskItem** disk, vdEngine::IViewItem** item) const
+{
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid())
+        return false;
+    *disk = current.data(SearchRoles::Disk).value<vdEngine::IDiskItem*>();
+    *item = current.data(SearchRoles::Item).value<vdEngine::IViewItem*>();
+    return *disk && !engine->isDiskRemoved(*disk);
+}
+
+void CSearchPage::updateRealItemActions()
+{
+    vdEngine::IDiskItem* disk = nullptr;
+    vdEngine::IViewItem* item = nullptr;
+    const bool on = currentHit(&disk, &item) && !ConnectedDisks::placeOf(disk).isEmpty();
+    m_openFromDisk->setEnabled(on);
+    m_showInFileManager->setEnabled(on);
+}
+
+void CSearchPage::refreshConnected()
+{
+    updateRealItemActions();
+}
+
+void CSearchPage::showItemMenu(QPoint globalPos)
+{
+    // Hits may join or leave the list while the menu is open.
+    const QPersistentModelIndex current = m_list->currentIndex();
+    if (!current.isValid())
+        return;
+    updateRealItemActions();
+    QMenu menu(this);
+    // The hit in the catalogue, as a double click opens it.
+    QAction* open = menu.addAction(tr("&Open", "&Открыть"));
+    menu.addAction(m_openFromDisk);
+    menu.addAction(m_showInFileManager);
+    if (menu.exec(globalPos) == open && current.isValid())
+        onItemDoubleClicked(current);
+}
+
 bool CSearchPage::eventFilter(QObject* watched, QEvent* event)
 {
+    // The menu key: the menu of the current hit, below it (the list would place it at its middle).
+    if (watched == m_list && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        const QModelIndex current = m_list->currentIndex();
+        if (current.isValid()) {
+            m_list->scrollTo(current);
+            showItemMenu(m_list->viewport()->mapToGlobal(m_list->visualRect(current).bottomLeft()));
+        }
+        return true;
+    }
     // Enter opens the hit as a double click does.
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -12,6 +12,7 @@
 #include "views/SearchResultsModel.h"
 
 class IMainWindow;
+class QAction;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -62,6 +63,12 @@ public:
     void searchText(const QString& text);
     // Drops every row that names one of the disks (they were deleted).
     void forgetDisks(const QList<vdEngine::IDiskItem*>& disks);
+    // After the main window learnt anew which disks are connected: the commands on real items.
+    void refreshConnected();
+    // Open the current hit's real folder or file (a disk hit: its folder), or select it in the file
+    // manager; on a connected disk only (see RealItem).
+    QAction* openFromDiskAction() const { return m_openFromDisk; }
+    QAction* showInFileManagerAction() const { return m_showInFileManager; }
     // Whether typing searches by itself (on at construction).
     void setSearchAsYouType(bool on);
     bool searchAsYouType() const { return m_asYouType; }
@@ -110,6 +117,11 @@ private:
     void resetOptions();
     void showOptionsLine();
     void showNothingFound(bool shown);
+    // The menu of the current hit, at a global position.
+    void showItemMenu(QPoint globalPos);
+    void updateRealItemActions();
+    // The current hit's disk and item (null for a disk hit); false without a current hit.
+    bool currentHit(vdEngine::IDiskItem** disk, vdEngine::IViewItem** item) const;
 
     bool m_searching = false;
     bool m_cancelling = false;
@@ -127,6 +139,8 @@ private:
     QToolButton* m_resetOptions;
     QListView* m_list;
     QLabel* m_nothingFound;
+    QAction* m_openFromDisk;
+    QAction* m_showInFileManager;
     SearchResultsModel* m_model;
     vdEngine::ISearcher* m_searcher = nullptr;
     vdEngine::SearchOptions m_quickOptions;

@@ -1,6 +1,6 @@
-// The marks of connected disks in the navigation tree and on the group page, over a fake list of mounted
-// volumes: a disc found by its serial, a folder disk while its folder is there, and the marks following media
-// notices.
+// The marks of connected disks in the navigation tree, on the group page and on the disk page, over a
+// fake list of mounted volumes: a disc found by its serial, a folder disk while its folder is there, and the
+// marks following media notices.
 #include "engine/DiskItem.h"
 #include "platform/MediaMonitor.h"
 #include "shell/MainWindow.h"
@@ -8,9 +8,15 @@
 #include "uikit/CNavigationTree.h"
 #include "uikit/ConnectedDisks.h"
 #include "uikit/ItemRoles.h"
+#include "views/CAddressBar.h"
+#include "views/CDiskPage.h"
 #include "views/CGroupPage.h"
+#include "views/DiskContentModel.h"
 
+#include <QAction>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 
 using namespace fixtures;
@@ -58,7 +64,8 @@ void TestConnectedMarks::marksFollowTheMountedVolumes()
     QTemporaryDir folder;
     QVERIFY(addDiskFrom("Holiday", "9a3c41f2", "HOLIDAY", "/media/user/HOLIDAY"));
     QVERIFY(addDiskFrom("Elsewhere", "9a3c41f2", "HOLIDAY", "/media/old/place"));
-    QVERIFY(addDiskFrom("Unplugged", "12345678", "STICK", "/media/user/STICK"));
+    vdEngine::IDiskItem* unplugged = addDiskFrom("Unplugged", "12345678", "STICK", "/media/user/STICK");
+    QVERIFY(unplugged);
     QVERIFY(addDiskFrom("Folder", "", "", folder.path()));
     QVERIFY(addDiskFrom("Gone folder", "", "", folder.path() + "/gone"));
 
@@ -106,9 +113,25 @@ void TestConnectedMarks::marksFollowTheMountedVolumes()
     QCOMPARE(diskTips(window.groupPage()->list()).value("Unplugged"),
              QStringLiteral("Connected: /media/user/STICK"));
 
+    // The disk page marks its disk and offers its real items while it is there.
+    window.openDisk(unplugged);
+    QToolButton* diskButton = window.diskPage()->addressBar()->diskButton();
+    QVERIFY(diskButton);
+    QCOMPARE(diskButton->toolTip(), QStringLiteral("Connected: /media/user/STICK"));
+    window.diskPage()->list()->setCurrentIndex(window.diskPage()->model()->index(0, 0));
+    QVERIFY(window.diskPage()->openFromDiskAction()->isEnabled());
+    mounted.clear();
+    emit monitor->sigMediaRemoved("sr0");
+    QCOMPARE(diskButton->toolTip(), QString());
+    QVERIFY(!window.diskPage()->openFromDiskAction()->isEnabled());
+    mounted = {{"/media/user/STICK", "STICK", "12345678"}};
+    emit monitor->sigMediaArrived("sr0");
+    QCOMPARE(diskButton->toolTip(), QStringLiteral("Connected: /media/user/STICK"));
+
     // The tool tips follow the language.
     window.setLanguage(2);
     QCOMPARE(diskTips(tree).value("Unplugged"), QStringLiteral("Подключён: /media/user/STICK"));
+    QCOMPARE(diskButton->toolTip(), QStringLiteral("Подключён: /media/user/STICK"));
     window.setLanguage(1);
     ConnectedDisks::set({});
 }

@@ -1,17 +1,22 @@
 // The disk page over a real disk: folders above files in every sort state, selections the page
 // makes itself record no history, descending and climbing through the address bar and Backspace,
-// the Modified and Type columns, header titles for screen readers, the column menu, notes, and a
-// deleted disk.
+// the Modified and Type columns, header titles for screen readers, the column menu, notes, a
+// deleted disk, and the real folders and files of a connected disk.
 #include "PageTestHelpers.h"
+#include "RecordingDesktop.h"
 #include "RecordingMainWindow.h"
 #include "ViewsFixture.h"
+#include "tests/dialogs/DialogFixtures.h"
+#include "uikit/ConnectedDisks.h"
 #include "views/CAddressBar.h"
 #include "views/CAddressItem.h"
 #include "views/CDiskPage.h"
 #include "views/DiskContentModel.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
@@ -39,10 +44,22 @@ private slots:
     void emptyDisk();
     void noteIcons();
     void deletedDiskEmptiesThePage();
+    void realItemsOfConnectedDisk_data();
+    void realItemsOfConnectedDisk();
+    void realItemsFollowTheConnection();
+    void realItemsByKeyboard();
 
 private:
+    // The connected disk's page with the row of `name` in `folder` (empty: the root) current.
+    void showStickRow(CDiskPage& page, const QString& folder, const QString& name);
+
     QTemporaryDir m_dir;
     vdEngine::IDiskItem* m_disk = nullptr;
+    // A disk whose files are in m_stickPlace: some of its catalogued names are missing there, a
+    // link there, or could never be names on a disk.
+    vdEngine::IDiskItem* m_stick = nullptr;
+    QTemporaryDir m_stickFiles;
+    QString m_stickPlace;
 };
 
 void TestDiskPage::initTestCase()
@@ -54,6 +71,16 @@ void TestDiskPage::initTestCase()
                       file("z.txt", 5, QDateTime(QDate(2024, 1, 2), QTime(3, 4))), file("A.txt", 50),
                       file("m.txt", 1, QDateTime(QDate(2020, 5, 6), QTime(7, 8)))});
     QVERIFY(m_disk);
+    m_stick = addDisk(*engine, nullptr, "Stick",
+                      {folder("Docs", {file("a.txt"), file("gone.txt")}), folder("lnd", {file("a.txt")}),
+                       file("top.txt"), file("a/b"), file("..")});
+    QVERIFY(m_stick);
+    QVERIFY(m_stickFiles.isValid());
+    m_stickPlace = m_stickFiles.path() + "/STICK";
+    QVERIFY(QDir().mkpath(m_stickPlace + "/Docs"));
+    for (const QString& name : {"Docs/a.txt", "top.txt"})
+        dialogtest::writeFile(m_stickPlace + "/" + name, "x");
+    QVERIFY(QFile::link(m_stickPlace + "/Docs", m_stickPlace + "/lnd"));
 }
 
 void TestDiskPage::foldersAboveFiles_data()
@@ -310,6 +337,172 @@ void TestDiskPage::deletedDiskEmptiesThePage()
     QVERIFY(!page.currentDisk());
     QVERIFY(!page.addressBar()->disk());
     QCOMPARE(window.status(), QString("Total folders:  0  files:  0    "));
+}
+
+void TestDiskPage::showStickRow(CDiskPage& page, const QString& folder, const QString& name)
+{
+    page.showDiskContent(m_stick, -1, nullptr);
+    if (!folder.isEmpty())
+        emit page.list()->doubleClicked(views::indexNamed(page.list(), folder));
+    const QModelIndex row = views::indexNamed(page.list(), name);
+    QVERIFY(row.isValid());
+    page.list()->setCurrentIndex(row);
+}
+
+void TestDiskPage::realItemsOfConnectedDisk_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("opened");    // under the place; empty when refused
+    QTest::addColumn<QStringList>("shown"); // the folder under the place and the selected name
+    QTest::addColumn<QString>("refusal");   // part of the message when refused
+
+    QTest::newRow("file at the root") << ""
+                                      << "top.txt"
+                                      << "top.txt" << QStringList{"", "top.txt"} << "";
+    QTest::newRow("folder") << ""
+                            << "Docs"
+                            << "Docs" << QStringList{"", "Docs"} << "";
+    QTest::newRow("file in a folder") << "Docs"
+                                      << "a.txt"
+                                      << "Docs/a.txt" << QStringList{"/Docs", "a.txt"} << "";
+    QTest::newRow("file gone") << "Docs"
+                               << "gone.txt"
+                               << "" << QStringList{} << "/STICK/Docs/gone.txt\" is not on the disk now.";
+    QTest::newRow("folder now a link") << ""
+                                       << "lnd"
+                                       << "" << QStringList{} << "/lnd\" is a symbolic link";
+    QTest::newRow("slash inside a name") << ""
+                                         << "a/b"
+                                         << "" << QStringList{} << "the name \"a/b\"";
+    QTest::newRow("name that climbs out") << ""
+                                          << ".."
+                                          << "" << QStringList{} << "the name \"..\"";
+}
+
+void TestDiskPage::realItemsOfConnectedDisk()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, opened);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, refusal);
+    RecordingMainWindow window;
+    RecordingDesktop desktop;
+    CDiskPage page(&window);
+    page.show();
+    ConnectedDisks::set({{m_stick, m_stickPlace}});
+    showStickRow(page, folder, name);
+    QVERIFY(page.openFromDiskAction()->isEnabled());
+    QVERIFY(page.showInFileManagerAction()->isEnabled());
+
+    if (refusal.isEmpty()) {
+        page.openFromDiskAction()->trigger();
+        QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(m_stickPlace + "/" + opened)});
+        page.showInFileManagerAction()->trigger();
+        const QStringList selected{m_stickPlace + shown[0], shown[1]};
+        QCOMPARE(desktop.shown, QList<QStringList>{selected});
+    } else {
+        // Each command says why it opened nothing.
+        for (QAction* action : {page.openFromDiskAction(), page.showInFileManagerAction()}) {
+            QString text;
+            dialogtest::acceptNextMessageBox(&text);
+            action->trigger();
+            QVERIFY2(text.contains(refusal), qPrintable(text));
+        }
+        QVERIFY(desktop.nothing());
+    }
+    ConnectedDisks::set({});
+}
+
+void TestDiskPage::realItemsFollowTheConnection()
+{
+    RecordingMainWindow window;
+    RecordingDesktop desktop;
+    CDiskPage page(&window);
+    page.show();
+    ConnectedDisks::set({{m_stick, m_stickPlace}});
+    showStickRow(page, QString(), "top.txt");
+    QToolButton* diskButton = page.addressBar()->diskButton();
+    QCOMPARE(diskButton->toolTip(), "Connected: " + m_stickPlace);
+    QCOMPARE(diskButton->accessibleDescription(), "Connected: " + m_stickPlace);
+    const QImage marked = diskButton->icon().pixmap(16, 16).toImage();
+
+    // Unplugged: the main window refreshes the page, which drops the mark and the commands.
+    ConnectedDisks::set({});
+    page.refreshConnected();
+    QCOMPARE(diskButton->toolTip(), QString());
+    QVERIFY(diskButton->icon().pixmap(16, 16).toImage() != marked);
+    QVERIFY(!page.openFromDiskAction()->isEnabled());
+    QVERIFY(!page.showInFileManagerAction()->isEnabled());
+    // Plugged in elsewhere: the new place.
+    ConnectedDisks::set({{m_stick, m_stickFiles.path()}});
+    page.refreshConnected();
+    QCOMPARE(diskButton->toolTip(), "Connected: " + m_stickFiles.path());
+    QCOMPARE(diskButton->icon().pixmap(16, 16).toImage(), marked);
+    QVERIFY(page.openFromDiskAction()->isEnabled());
+
+    // A disk that is not connected offers nothing, whatever row is current.
+    page.showDiskContent(m_disk, -1, nullptr);
+    QCOMPARE(page.addressBar()->diskButton()->toolTip(), QString());
+    page.list()->setCurrentIndex(views::indexNamed(page.list(), "z.txt"));
+    QVERIFY(!page.openFromDiskAction()->isEnabled());
+    QVERIFY(!page.showInFileManagerAction()->isEnabled());
+    // The connected disk with no row current: nothing to open either.
+    page.showDiskContent(m_stick, -1, nullptr);
+    QVERIFY(!page.openFromDiskAction()->isEnabled());
+    QVERIFY(desktop.nothing());
+    ConnectedDisks::set({});
+}
+
+void TestDiskPage::realItemsByKeyboard()
+{
+    RecordingMainWindow window;
+    RecordingDesktop desktop;
+    CDiskPage page(&window);
+    page.resize(600, 400);
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    ConnectedDisks::set({{m_stick, m_stickPlace}});
+    // The last row: the menu key must not take the row in the list's middle.
+    showStickRow(page, QString(), "top.txt");
+    page.list()->setFocus();
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            offered << action->text() + (action->isEnabled() ? "" : " (off)");
+            if (action->text() == "Open from &Disk")
+                action->trigger();
+        }
+        menu->close();
+    });
+    const QPoint middle = page.list()->rect().center();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, middle, page.list()->mapToGlobal(middle));
+    QApplication::sendEvent(page.list(), &menuKey);
+    QCOMPARE(offered, QStringList({"&Open (off)", "Open from &Disk", "Show in &File Manager", "&Note...",
+                                   "&Property"}));
+    QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(m_stickPlace + "/top.txt")});
+
+    // Their own keys, shown in the menu.
+    QCOMPARE(page.openFromDiskAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    // The offscreen platform leaves no window active once a popup has gone.
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    page.list()->setFocus();
+    QTest::keyClick(page.list(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(desktop.opened.size(), 2);
+    QTest::keyClick(page.list(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    const QStringList selected{m_stickPlace, "top.txt"};
+    QCOMPARE(desktop.shown, QList<QStringList>{selected});
+    // Enter alone still opens the catalogue's own row, never the real item.
+    QTest::keyClick(page.list(), Qt::Key_Return);
+    QCOMPARE(desktop.opened.size(), 2);
+    ConnectedDisks::set({});
 }
 
 QTEST_MAIN(TestDiskPage)

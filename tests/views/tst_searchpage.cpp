@@ -1,23 +1,28 @@
 // The search page against the engine's real searcher thread: enablement, the end statuses and hit
 // counts after a completed, a cancelled and an empty search, refused requests, opening hits, disks
-// deleted while their hits are listed, the options a search uses, searching as one types, and the
-// result list's model and cards.
+// deleted while their hits are listed, the options a search uses, searching as one types, the
+// result list's model and cards, and the real folders and files of hits on a connected disk.
+#include "RecordingDesktop.h"
 #include "RecordingMainWindow.h"
 #include "ViewsFixture.h"
 #include "dialogs/CSearchAdvancedDlg.h"
 #include "engine/Searcher.h"
 #include "engine/SizeText.h"
+#include "uikit/ConnectedDisks.h"
 #include "views/CSearchPage.h"
 #include "views/SearchResultsModel.h"
 #include "views/SearchRoles.h"
 #include "views/ViewDelegate.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -62,6 +67,7 @@ private slots:
     void batchesKeepEarlierRows();
     void compactCards();
     void accessibleNames();
+    void realItemsOfHits();
 
 private:
     static bool finished(CSearchPage& page)
@@ -118,14 +124,16 @@ private:
 
     QTemporaryDir m_dir;
     QTranslator m_russian;
+    vdEngine::IDiskItem* m_hitDisk = nullptr;
 };
 
 void TestSearchPage::initTestCase()
 {
     QVERIFY(views::startCatalogue(m_dir));
     QVERIFY(m_russian.load(QStringLiteral("Verdalo_ru"), QStringLiteral(VERDALO_LANG_DIR)));
-    QVERIFY(
-        addDisk(*engine, nullptr, "Hit disk", {folder("HIT folder", {file("hit.txt", 2048)})}, "disk note"));
+    m_hitDisk =
+        addDisk(*engine, nullptr, "Hit disk", {folder("HIT folder", {file("hit.txt", 2048)})}, "disk note");
+    QVERIFY(m_hitDisk);
     QVERIFY(addDisk(*engine, nullptr, "plain", {file("hIt2.log"), file("nothing")}));
     // Enough disks that a search is still walking when the first hits arrive.
     for (int i = 0; i < 40; ++i)
@@ -718,6 +726,74 @@ void TestSearchPage::accessibleNames()
     QVERIFY(finished(page));
     QCOMPARE(page.results()->index(0).data(Qt::AccessibleTextRole).toString(),
              QString("File hit.txt, %1, on Hit disk in /HIT folder").arg(vdEngine::sizeText(2048)));
+}
+
+void TestSearchPage::realItemsOfHits()
+{
+    QTemporaryDir files;
+    QVERIFY(QDir().mkpath(files.path() + "/HIT folder"));
+    QFile real(files.path() + "/HIT folder/hit.txt");
+    QVERIFY(real.open(QIODevice::WriteOnly));
+    real.close();
+    RecordingMainWindow window;
+    RecordingDesktop desktop;
+    CSearchPage page(&window);
+    page.show();
+    ConnectedDisks::set({{m_hitDisk, files.path()}});
+    page.searchText("hit");
+    QVERIFY(finished(page));
+    QAction* open = page.openFromDiskAction();
+    QAction* show = page.showInFileManagerAction();
+
+    page.list()->setCurrentIndex(rowNamed(page, "hit.txt"));
+    QVERIFY(open->isEnabled() && show->isEnabled());
+    open->trigger();
+    show->trigger();
+    QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(files.path() + "/HIT folder/hit.txt")});
+    const QStringList selected{files.path() + "/HIT folder", "hit.txt"};
+    QCOMPARE(desktop.shown, QList<QStringList>{selected});
+    // A disk hit: the disk's own folder.
+    desktop.clear();
+    page.list()->setCurrentIndex(rowNamed(page, "Hit disk"));
+    open->trigger();
+    show->trigger();
+    QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(files.path())});
+    QCOMPARE(desktop.shown, QList<QStringList>{QStringList{files.path()}});
+    // A hit on a disk that is not connected.
+    page.list()->setCurrentIndex(rowNamed(page, "hIt2.log"));
+    QVERIFY(!open->isEnabled() && !show->isEnabled());
+
+    // The menu key: the current hit's menu, whose Open goes to the hit in the catalogue.
+    desktop.clear();
+    page.list()->setCurrentIndex(rowNamed(page, "hit.txt"));
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* action : menu->actions()) {
+            offered << action->text() + (action->isEnabled() ? "" : " (off)");
+            if (action->text() == "Show in &File Manager")
+                action->trigger();
+        }
+        menu->close();
+    });
+    const QPoint middle = page.list()->rect().center();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, middle, page.list()->mapToGlobal(middle));
+    QApplication::sendEvent(page.list(), &menuKey);
+    QCOMPARE(offered, QStringList({"&Open", "Open from &Disk", "Show in &File Manager"}));
+    QCOMPARE(desktop.shown, QList<QStringList>{selected});
+
+    // Unplugged: the main window tells the page.
+    ConnectedDisks::set({});
+    page.refreshConnected();
+    QVERIFY(!open->isEnabled() && !show->isEnabled());
+    // The list emptied: nothing to open.
+    ConnectedDisks::set({{m_hitDisk, files.path()}});
+    page.refreshConnected();
+    QVERIFY(open->isEnabled());
+    page.onClick_clear();
+    QVERIFY(!open->isEnabled());
+    ConnectedDisks::set({});
 }
 
 QTEST_MAIN(TestSearchPage)

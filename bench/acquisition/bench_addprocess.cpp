@@ -90,13 +90,18 @@ Run bestOf(int rounds, const QString& program, const std::function<QStringList(i
     return best;
 }
 
+// The kernel counts a child's peak from before its exec too, so no child is seen below the bench's
+// own size: a peak at that floor means "at most this".
+long floorKiB = 0;
+
 void printRow(const char* what, const Run& run, qint64 referenceMs, long referenceKiB)
 {
     if (run.ms < 0 || run.exitCode != 0) {
         std::printf("%-34s failed (exit %d)\n", what, run.exitCode);
         return;
     }
-    std::printf("%-34s %8lld ms %8.1f MB", what, static_cast<long long>(run.ms), run.peakKiB / 1024.0);
+    std::printf("%-34s %8lld ms %s%7.1f MB", what, static_cast<long long>(run.ms),
+                run.peakKiB <= floorKiB ? "<=" : "  ", run.peakKiB / 1024.0);
     if (referenceMs > 0)
         std::printf("   %5.2fx time", double(run.ms) / double(referenceMs));
     if (referenceKiB > 0)
@@ -173,13 +178,16 @@ int main(int argc, char** argv)
     // Each add into an empty data folder, so every round writes the same.
     auto freshData = [&data](int) {
         QDir(data).removeRecursively();
-        QDir().mkpath(data);
+        QDir().mkpath(data + QStringLiteral("/Base"));
     };
     const Run add = bestOf(rounds, verdalo, fixed({"--data", data, "add", tree, "--name", "bench"}),
                            QString(), freshData);
     const Run update = bestOf(rounds, verdalo, fixed({"--data", data, "update", "bench", tree, "--dry-run"}),
                               QString(), nothing);
 
+    struct rusage self = {};
+    getrusage(RUSAGE_SELF, &self);
+    floorKiB = self.ru_maxrss;
     const qint64 ncduMs = ncduRun.exitCode == 0 ? ncduRun.ms : -1;
     const long ncduKiB = ncduRun.exitCode == 0 ? ncduRun.peakKiB : 0;
     std::printf("\n%-34s %11s %11s   against ncdu\n", "", "time", "peak");
@@ -194,7 +202,7 @@ int main(int argc, char** argv)
         printRow("gdu -n", gduRun, ncduMs, ncduKiB);
     printRow("verdalo add", add, ncduMs, ncduKiB);
     printRow("verdalo update --dry-run (same)", update, ncduMs, ncduKiB);
-    if (add.ms > 0 && update.ms > 0)
+    if (add.exitCode == 0 && update.exitCode == 0)
         std::printf("\nupdate of the unchanged tree: %.2fx the add; its peak %.2fx the add's\n",
                     double(update.ms) / double(add.ms), double(update.peakKiB) / double(add.peakKiB));
     return 0;

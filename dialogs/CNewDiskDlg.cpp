@@ -1,6 +1,7 @@
 #include "dialogs/CNewDiskDlg.h"
 
 #include "acquisition/CFolderScaner.h"
+#include "acquisition/ScanProgressRelay.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/NameChecks.h"
 #include "dialogs/PickFolder.h"
@@ -184,11 +185,12 @@ void CNewDiskDlg::on_scanPerform()
     m_scanPath = path;
     m_saver.reset(engine->createStreamingSaver());
     m_scanner = std::make_unique<CFolderScaner>(m_saver.get(), path, m_fileSystem);
+    // Before the scan's end is connected: the last report reaches the dialog ahead of it.
+    m_progressRelay = std::make_unique<ScanProgressRelay>(m_scanner.get());
+    connect(m_progressRelay.get(), &ScanProgressRelay::progress, this, &CNewDiskDlg::on_progressFromScan);
     connect(m_scanner.get(), &CFolderScaner::sigFinishFromScan, this, &CNewDiskDlg::on_finishFromScan,
             Qt::QueuedConnection);
     connect(m_scanner.get(), &CFolderScaner::sigStopFromScan, this, &CNewDiskDlg::on_stopFromScan,
-            Qt::QueuedConnection);
-    connect(m_scanner.get(), &CFolderScaner::sigProgressFromScan, this, &CNewDiskDlg::on_progressFromScan,
             Qt::QueuedConnection);
     if (m_name->text().isEmpty())
         m_name->setText(m_scanner->defaultName());

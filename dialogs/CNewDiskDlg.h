@@ -9,6 +9,7 @@
 #include <memory>
 
 class CFolderScaner;
+class ScanProgressRelay;
 class QComboBox;
 class QLineEdit;
 class QProgressBar;
@@ -94,6 +95,7 @@ private:
 
     vdEngine::IDiskItem* m_disk;
     std::unique_ptr<CFolderScaner> m_scanner;
+    std::unique_ptr<ScanProgressRelay> m_progressRelay;
     std::unique_ptr<vdEngine::IDiskSaver> m_saver;
     std::unique_ptr<vdEngine::IDiskWriter> m_writer;
     bool m_saveCanceled = false;

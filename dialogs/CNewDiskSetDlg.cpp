@@ -2,6 +2,7 @@
 
 #include "acquisition/CDeviceControl.h"
 #include "acquisition/CFolderScaner.h"
+#include "acquisition/ScanProgressRelay.h"
 #include "dialogs/CAddDiskEvent.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/NameChecks.h"
@@ -290,12 +291,13 @@ void CNewDiskSetDlg::scan(const QString& path)
     releaseScanner();
     m_saver.reset(engine->createStreamingSaver());
     m_scanner = std::make_unique<CFolderScaner>(m_saver.get(), path, m_devices.fileSystem);
+    // Before the scan's end is connected: the last report reaches the dialog ahead of it.
+    m_progressRelay = std::make_unique<ScanProgressRelay>(m_scanner.get());
+    connect(m_progressRelay.get(), &ScanProgressRelay::progress, this, &CNewDiskSetDlg::on_scanStep);
     // Each disc proposes its own label, an empty one too, so an unlabelled disc never takes the
     // name of the disc before it.
     dialogLook::setFieldText(m_defaultName, m_scanner->label());
     connect(m_scanner.get(), &CFolderScaner::sigFinishFromScan, this, &CNewDiskSetDlg::on_scanCompleted,
-            Qt::QueuedConnection);
-    connect(m_scanner.get(), &CFolderScaner::sigProgressFromScan, this, &CNewDiskSetDlg::on_scanStep,
             Qt::QueuedConnection);
     connect(m_scanner.get(), &CFolderScaner::sigStopFromScan, this, &CNewDiskSetDlg::on_scanCancel,
             Qt::QueuedConnection);

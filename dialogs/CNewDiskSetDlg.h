@@ -10,6 +10,7 @@
 
 class CDeviceControl;
 class CFolderScaner;
+class ScanProgressRelay;
 class QComboBox;
 class QLineEdit;
 class QProgressBar;
@@ -134,6 +135,7 @@ private:
     // Released controls whose run has not ended yet; deleted once it has.
     QList<CDeviceControl*> m_retired;
     std::unique_ptr<CFolderScaner> m_scanner;
+    std::unique_ptr<ScanProgressRelay> m_progressRelay;
     std::unique_ptr<vdEngine::IDiskSaver> m_saver;
     std::unique_ptr<vdEngine::IDiskWriter> m_writer;
     AfterSave m_afterSave = AfterSave::Run;

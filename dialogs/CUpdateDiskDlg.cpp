@@ -1,6 +1,7 @@
 #include "dialogs/CUpdateDiskDlg.h"
 
 #include "acquisition/CFolderScaner.h"
+#include "acquisition/ScanProgressRelay.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/PickFolder.h"
 #include "engine/CsvExport.h"
@@ -247,11 +248,12 @@ void CUpdateDiskDlg::startScan()
     showDifferences();
     m_scanPath = path;
     m_scanner = std::make_unique<CFolderScaner>(m_saver.get(), path, m_fileSystem);
+    // Before the scan's end is connected: the last report reaches the dialog ahead of it.
+    m_progressRelay = std::make_unique<ScanProgressRelay>(m_scanner.get());
+    connect(m_progressRelay.get(), &ScanProgressRelay::progress, this, &CUpdateDiskDlg::on_progressFromScan);
     connect(m_scanner.get(), &CFolderScaner::sigFinishFromScan, this, &CUpdateDiskDlg::on_finishFromScan,
             Qt::QueuedConnection);
     connect(m_scanner.get(), &CFolderScaner::sigStopFromScan, this, &CUpdateDiskDlg::on_stopFromScan,
-            Qt::QueuedConnection);
-    connect(m_scanner.get(), &CFolderScaner::sigProgressFromScan, this, &CUpdateDiskDlg::on_progressFromScan,
             Qt::QueuedConnection);
     m_scan->setEnabled(false);
     m_pick->setEnabled(false);

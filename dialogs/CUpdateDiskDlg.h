@@ -8,6 +8,7 @@
 #include <memory>
 
 class CFolderScaner;
+class ScanProgressRelay;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -90,6 +91,7 @@ private:
     vdEngine::IDiskItem* m_disk;
     vdPlatform::IFileSystem* m_fileSystem;
     std::unique_ptr<CFolderScaner> m_scanner;
+    std::unique_ptr<ScanProgressRelay> m_progressRelay;
     std::unique_ptr<vdEngine::IDiskSaver> m_saver;
     // Compares the completed scan with the stored content; m_compared is its result, written by
     // that thread and read here once it has finished.

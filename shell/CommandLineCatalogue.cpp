@@ -2,6 +2,7 @@
 #include "shell/CommandLineLines.h"
 
 #include "acquisition/CFolderScaner.h"
+#include "acquisition/ScanProgressRelay.h"
 #include "dialogs/ItemPath.h"
 #include "dialogs/NameChecks.h"
 #include "engine/CsvExport.h"
@@ -40,18 +41,21 @@ void CommandLine::runScan(CFolderScaner& scanner)
     const bool showProgress = ::isatty(STDERR_FILENO) == 1;
     qsizetype shownWidth = 0;
     QEventLoop loop;
-    QObject::connect(&scanner, &CFolderScaner::sigProgressFromScan, &loop,
-                     [&](int percent, const QString& caption) {
-                         if (!showProgress)
-                             return;
-                         QString text = QStringLiteral("%1% ").arg(percent, 3) + caption;
-                         if (text.size() > 79)
-                             text = text.left(38) + QStringLiteral("...") + text.right(38);
-                         const qsizetype width = text.size();
-                         text = QLatin1Char('\r') + text.leftJustified(qMax(shownWidth, width));
-                         shownWidth = width;
-                         m_err.write(text.toUtf8());
-                     });
+    // Only a terminal is shown the progress, and it a few times a second.
+    std::unique_ptr<ScanProgressRelay> relay;
+    if (showProgress)
+        relay = std::make_unique<ScanProgressRelay>(&scanner);
+    if (relay)
+        QObject::connect(relay.get(), &ScanProgressRelay::progress, &loop,
+                         [&](int percent, const QString& caption) {
+                             QString text = QStringLiteral("%1% ").arg(percent, 3) + caption;
+                             if (text.size() > 79)
+                                 text = text.left(38) + QStringLiteral("...") + text.right(38);
+                             const qsizetype width = text.size();
+                             text = QLatin1Char('\r') + text.leftJustified(qMax(shownWidth, width));
+                             shownWidth = width;
+                             m_err.write(text.toUtf8());
+                         });
     QObject::connect(&scanner, &CFolderScaner::sigFinishFromScan, &loop, &QEventLoop::quit,
                      Qt::QueuedConnection);
     QObject::connect(&scanner, &CFolderScaner::sigStopFromScan, &loop, &QEventLoop::quit,

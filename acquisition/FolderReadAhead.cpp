@@ -1,5 +1,7 @@
 #include "acquisition/FolderReadAhead.h"
 
+#include "platform/OpenFileLimit.h"
+
 namespace {
 
 bool isDotEntry(const QByteArray& name)
@@ -8,6 +10,11 @@ bool isDotEntry(const QByteArray& name)
 }
 
 } // namespace
+
+int FolderReadAhead::defaultMaxOpenFolders()
+{
+    return int(std::clamp(vdPlatform::openFileLimit() / 4, 64L, 8192L));
+}
 
 FolderReadAhead::FolderReadAhead(vdPlatform::IFileSystem* fileSystem, const QByteArray& root, int helpers,
                                  const std::atomic_bool& cancel, int maxOpenFolders)

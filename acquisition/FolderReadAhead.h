@@ -40,15 +40,16 @@ public:
     // Folders read but not yet taken, at most; a helper claims no folder beyond either bound.
     static constexpr qsizetype maxFoldersAhead = 512;
     static constexpr qsizetype maxEntriesAhead = 16384;
-    // Open folders above which a listed folder is closed at once; the default suits the usual
-    // limit of 1,024 open files per process.
-    static constexpr int defaultMaxOpenFolders = 256;
+    // Open folders above which a listed folder is closed at once, by default: a quarter of the
+    // process's limit of open files (256 for the usual 1,024), at most 8,192. Below it, a wide tree
+    // is walked without opening folders again through their ancestors.
+    static int defaultMaxOpenFolders();
 
     // A walk from `root`, a native path ending with "/" (an empty one reads as a folder that
     // cannot be opened), with `helpers` threads reading ahead. Once `cancel` is set, helpers claim
     // no further folder; the taker may still take what is left.
     FolderReadAhead(vdPlatform::IFileSystem* fileSystem, const QByteArray& root, int helpers,
-                    const std::atomic_bool& cancel, int maxOpenFolders = defaultMaxOpenFolders);
+                    const std::atomic_bool& cancel, int maxOpenFolders = defaultMaxOpenFolders());
     ~FolderReadAhead();
 
     FolderReadAhead(const FolderReadAhead&) = delete;

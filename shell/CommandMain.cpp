@@ -1,6 +1,7 @@
 // The `verdalo` executable: commands run here, on Qt Core alone, so that a command such as a
 // search starts as fast as the small tools it stands beside; without a command it becomes the
 // window program installed beside it, with the same arguments and environment.
+#include "platform/OpenFileLimit.h"
 #include "shell/CommandLine.h"
 
 #include <cerrno>
@@ -34,5 +35,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "verdalo: cannot start %s: %s\n", window.c_str(), std::strerror(errno));
         return 1;
     }
+    vdPlatform::raiseOpenFileLimit();
     return CommandLine::runProcess(argc, argv);
 }

@@ -1,3 +1,4 @@
+#include "platform/OpenFileLimit.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindow.h"
 #include "shell/Startup.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char* argv[])
 {
+    vdPlatform::raiseOpenFileLimit();
     if (CommandLine::isWanted(argc, argv))
         return CommandLine::runProcess(argc, argv);
     proBase::pinLocalTimeZone();

@@ -549,7 +549,7 @@ void tst_FolderReadAhead::fewFoldersOpenInAWideTree()
         return seen;
     };
     int mostOpen = 0;
-    const QStringList unbounded = walk(0, FolderReadAhead::defaultMaxOpenFolders, &mostOpen);
+    const QStringList unbounded = walk(0, FolderReadAhead::defaultMaxOpenFolders(), &mostOpen);
     QVERIFY(mostOpen > 4);
     QVERIFY(unbounded.filter(QStringLiteral("(2 translations)")).size() >= 30);
     QVERIFY(unbounded.filter(QStringLiteral("unreadable")).isEmpty());

@@ -79,17 +79,110 @@ bool sameDate(const QDateTime& a, const QDateTime& b)
     return !a.isValid() || a.toSecsSinceEpoch() == b.toSecsSinceEpoch();
 }
 
-bool sameDateText(const char* a, int aBytes, const char* b, int bBytes)
+// A date's text packed into a number while it has the common shape "2020-09-13T12:26:40"
+// (yyyymmddhhmmss): equal numbers are equal texts. -1 for no date, -2 for any other text.
+qint64 packDate(const char* text, int bytes)
 {
-    if (aBytes == bBytes && (aBytes == 0 || std::memcmp(a, b, size_t(aBytes)) == 0))
-        return true;
-    // Another spelling of the same second, from a file written by another version.
-    return sameDate(proBase::dateFromIsoText(a, aBytes), proBase::dateFromIsoText(b, bBytes));
+    if (bytes <= 0)
+        return -1;
+    if (bytes != proBase::isoDateLength || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
+        text[13] != ':' || text[16] != ':')
+        return -2;
+    qint64 packed = 0;
+    for (int i = 0; i < bytes; ++i) {
+        if (i == 4 || i == 7 || i == 10 || i == 13 || i == 16)
+            continue;
+        if (text[i] < '0' || text[i] > '9')
+            return -2;
+        packed = packed * 10 + (text[i] - '0');
+    }
+    return packed;
 }
 
-QDateTime dateOf(const char* text, int bytes)
+// A date as the comparison keeps it: packed, or the text itself when it has another shape.
+struct KeptDate
 {
-    return proBase::dateFromIsoText(text, bytes);
+    qint64 packed = -1;
+    const char* text = nullptr; // only for packed == -2
+    int bytes = 0;
+
+    QByteArray textOf() const
+    {
+        if (packed == -2)
+            return QByteArray(text, bytes);
+        if (packed < 0)
+            return QByteArray();
+        char out[proBase::isoDateLength];
+        qint64 rest = packed;
+        for (int i = proBase::isoDateLength - 1; i >= 0; --i) {
+            if (i == 4 || i == 7) {
+                out[i] = '-';
+            } else if (i == 10) {
+                out[i] = 'T';
+            } else if (i == 13 || i == 16) {
+                out[i] = ':';
+            } else {
+                out[i] = char('0' + rest % 10);
+                rest /= 10;
+            }
+        }
+        return QByteArray(out, proBase::isoDateLength);
+    }
+
+    QDateTime date() const
+    {
+        const QByteArray text = textOf();
+        return proBase::dateFromIsoText(text.constData(), int(text.size()));
+    }
+};
+
+bool sameKeptDate(const KeptDate& a, const KeptDate& b)
+{
+    if (a.packed >= 0 && a.packed == b.packed)
+        return true;
+    if (a.packed == -1 && b.packed == -1)
+        return true;
+    // Another spelling of the same second, from a file written by another version.
+    return sameDate(a.date(), b.date());
+}
+
+// Texts copied into blocks that never move, for the lifetime of the comparison.
+class TextBlocks
+{
+public:
+    const char* keep(const char* text, int bytes, const char* more = nullptr, int moreBytes = 0)
+    {
+        const size_t total = size_t(std::max(bytes, 0)) + size_t(std::max(moreBytes, 0));
+        if (total == 0)
+            return "";
+        if (m_blocks.empty() || m_used + total > m_blockSize) {
+            m_blocks.push_back(std::make_unique<char[]>(std::max(m_blockSize, total)));
+            m_used = 0;
+        }
+        char* at = m_blocks.back().get() + m_used;
+        if (bytes > 0)
+            std::memcpy(at, text, size_t(bytes));
+        if (moreBytes > 0)
+            std::memcpy(at + std::max(bytes, 0), more, size_t(moreBytes));
+        m_used += total;
+        return at;
+    }
+
+private:
+    static constexpr size_t m_blockSize = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_used = 0;
+};
+
+KeptDate keepDate(const char* text, int bytes, TextBlocks* blocks)
+{
+    KeptDate date;
+    date.packed = packDate(text, bytes);
+    if (date.packed == -2) {
+        date.bytes = std::min(bytes, 255);
+        date.text = blocks->keep(text, date.bytes);
+    }
+    return date;
 }
 
 // One folder row, whole: folders are few beside files.
@@ -99,27 +192,44 @@ struct FolderRow
     qint32 parentId = -1;
     QString name;
     qint64 size = 0;
-    QByteArray date;
+    KeptDate date;
     QString note;
 };
 
+// A folder's place: its folder (as resolved) and its name.
+struct FolderKey
+{
+    int parent;
+    QString name;
+    bool operator==(const FolderKey& other) const { return parent == other.parent && name == other.name; }
+};
+
+size_t qHash(const FolderKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.parent, key.name);
+}
+
 // A folder table read whole, with each id's row (the first of that id; ids outside the table's
-// rows are passed over, as a damaged file may have them).
+// rows are passed over, as a damaged file may have them), and each folder resolved to the first
+// folder of its place, from the root down: -2 for one the root does not reach (a parent that is
+// missing, or a chain that loops).
 struct FolderTable
 {
     std::vector<FolderRow> rows;
     std::vector<int> byId; // row index, or -1
+    std::vector<int> resolved;
+    QHash<FolderKey, int> byPlace;
 
-    bool read(const QString& path)
+    bool read(const QString& path, TextBlocks* blocks)
     {
         const bool ok = vdBase::visitRawRows(path, vdBase::ContentTable::Folders,
-                                             [this](const vdBase::RawContentRow& raw) {
+                                             [this, blocks](const vdBase::RawContentRow& raw) {
                                                  FolderRow row;
                                                  row.id = raw.id;
                                                  row.parentId = raw.parentId;
                                                  row.name = QString::fromUtf8(raw.name, raw.nameBytes);
                                                  row.size = raw.size;
-                                                 row.date = QByteArray(raw.date, raw.dateBytes);
+                                                 row.date = keepDate(raw.date, raw.dateBytes, blocks);
                                                  if (raw.noteBytes > 0)
                                                      row.note = QString::fromUtf8(raw.note, raw.noteBytes);
                                                  rows.push_back(std::move(row));
@@ -131,6 +241,7 @@ struct FolderTable
             if (id >= 0 && size_t(id) < rows.size() && byId[size_t(id)] < 0)
                 byId[size_t(id)] = int(i);
         }
+        resolve();
         return ok;
     }
 
@@ -138,6 +249,14 @@ struct FolderTable
     {
         return id >= 0 && size_t(id) < byId.size() && byId[size_t(id)] >= 0 ? &rows[size_t(byId[size_t(id)])]
                                                                             : nullptr;
+    }
+
+    // The resolved folder of `id`; -1 stays the root.
+    int resolvedOf(int id) const
+    {
+        if (id == -1)
+            return -1;
+        return id >= 0 && size_t(id) < resolved.size() ? resolved[size_t(id)] : -2;
     }
 
     FolderPaths paths() const
@@ -153,41 +272,99 @@ struct FolderTable
                 return row ? row->name : QString();
             });
     }
+
+private:
+    static constexpr int unknown = -3;
+
+    void resolve()
+    {
+        resolved.assign(byId.size(), unknown);
+        // Which walk up last met each folder: a folder met twice in one walk is in a loop.
+        std::vector<int> metBy(byId.size(), -1);
+        std::vector<int> chain;
+        for (size_t start = 0; start < byId.size(); ++start) {
+            // Up to the root or a folder resolved already, then down again.
+            chain.clear();
+            int id = int(start);
+            int above = -1;
+            for (;;) {
+                const FolderRow* row = at(id);
+                if (!row || metBy[size_t(id)] == int(start)) {
+                    above = -2;
+                    break;
+                }
+                if (resolved[size_t(id)] != unknown) {
+                    above = resolved[size_t(id)];
+                    break;
+                }
+                metBy[size_t(id)] = int(start);
+                chain.push_back(id);
+                if (row->parentId == -1) {
+                    above = -1;
+                    break;
+                }
+                id = row->parentId;
+            }
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+                const int folder = *it;
+                if (above == -2) {
+                    resolved[size_t(folder)] = -2;
+                    continue;
+                }
+                const FolderKey key{above, at(folder)->name};
+                const auto known = byPlace.constFind(key);
+                above = known == byPlace.cend() ? folder : known.value();
+                if (known == byPlace.cend())
+                    byPlace.insert(key, folder);
+                resolved[size_t(folder)] = above;
+            }
+        }
+    }
 };
 
-// The stored files packed for lookup by folder and name: the texts in blocks that never move, an
-// open-addressed table of entry indexes. About a third of what the rows as records would take.
+// The stored files packed for lookup by folder and name: names (and dates of another shape) in
+// blocks that never move, an open-addressed table of entry indexes.
 class StoredFiles
 {
 public:
+    // 32 bytes: there is one per stored file. A date of another shape than the common one follows
+    // the name in its block.
     struct Entry
     {
         const char* name;
-        const char* date;
+        qint64 packedDate;
         qint64 size;
-        qint32 id;
         qint32 parentId;
-        int nameBytes;
-        quint8 dateBytes;
-        bool matched;
-        bool duplicate;
+        quint16 nameBytes;
+        quint8 otherDateBytes;
+        quint8 flags;
+
+        KeptDate date() const
+        {
+            KeptDate date;
+            date.packed = packedDate;
+            if (packedDate == -2) {
+                date.text = name + nameBytes;
+                date.bytes = otherDateBytes;
+            }
+            return date;
+        }
+        bool matched() const { return flags & 1; }
+        bool duplicate() const { return flags & 2; }
     };
 
     void add(const vdBase::RawContentRow& row)
     {
         Entry entry;
-        entry.name = keep(row.name, row.nameBytes);
-        // A date text is never longer than its common shape unless damaged; a longer one compares
-        // by its first bytes only after its parse, so it is kept whole up to 255 bytes.
-        const int dateBytes = std::min(row.dateBytes, 255);
-        entry.date = keep(row.date, dateBytes);
+        // Names are at most a few hundred bytes; a longer one (a damaged file) is kept cut, and is
+        // then simply not found.
+        entry.nameBytes = quint16(std::min(row.nameBytes, 65535));
+        entry.packedDate = packDate(row.date, row.dateBytes);
+        entry.otherDateBytes = entry.packedDate == -2 ? quint8(std::min(row.dateBytes, 255)) : 0;
+        entry.name = m_texts.keep(row.name, entry.nameBytes, row.date, entry.otherDateBytes);
         entry.size = row.size;
-        entry.id = row.id;
         entry.parentId = row.parentId;
-        entry.nameBytes = row.nameBytes;
-        entry.dateBytes = quint8(dateBytes);
-        entry.matched = false;
-        entry.duplicate = false;
+        entry.flags = 0;
         if (row.noteBytes > 0)
             m_notes.insert(int(m_entries.size()), QString::fromUtf8(row.note, row.noteBytes));
         m_entries.push_back(entry);
@@ -196,8 +373,9 @@ public:
     // Builds the lookup; the first of two entries with one folder and name wins.
     void index()
     {
+        // At most three quarters full.
         size_t capacity = 16;
-        while (capacity < m_entries.size() * 2)
+        while (capacity * 3 < m_entries.size() * 4)
             capacity *= 2;
         m_slots.assign(capacity, -1);
         for (size_t i = 0; i < m_entries.size(); ++i) {
@@ -210,7 +388,7 @@ public:
                     break;
                 }
                 if (sameKey(m_entries[size_t(taken)], entry.parentId, entry.name, entry.nameBytes)) {
-                    entry.duplicate = true;
+                    entry.flags |= 2;
                     break;
                 }
             }
@@ -219,7 +397,7 @@ public:
 
     Entry* find(int parentId, const char* name, int nameBytes)
     {
-        if (m_slots.empty())
+        if (m_slots.empty() || nameBytes > 65535)
             return nullptr;
         const size_t mask = m_slots.size() - 1;
         for (size_t slot = hashOf(parentId, name, nameBytes) & mask;; slot = (slot + 1) & mask) {
@@ -246,24 +424,7 @@ private:
                (nameBytes == 0 || std::memcmp(entry.name, name, size_t(nameBytes)) == 0);
     }
 
-    const char* keep(const char* text, int bytes)
-    {
-        if (bytes <= 0)
-            return "";
-        if (m_blocks.empty() || m_used + size_t(bytes) > m_blockSize) {
-            const size_t size = std::max(m_blockSize, size_t(bytes));
-            m_blocks.push_back(std::make_unique<char[]>(size));
-            m_used = 0;
-        }
-        char* at = m_blocks.back().get() + m_used;
-        std::memcpy(at, text, size_t(bytes));
-        m_used += size_t(bytes);
-        return at;
-    }
-
-    static constexpr size_t m_blockSize = 1 << 20;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    size_t m_used = 0;
+    TextBlocks m_texts;
     std::vector<Entry> m_entries;
     std::vector<int> m_slots;
     QHash<int, QString> m_notes;
@@ -287,70 +448,56 @@ DiskDifferences compareWithScanFile(const QString& storedPath, const QString& sc
                                     bool* storedReadable, bool* scanReadable)
 {
     DiskDifferences out;
+    TextBlocks texts;
     // The stored side: what cannot be read simply is not there; the caller hears that it could not
-    // all be read, since the notes of what could not would be lost.
+    // all be read, since the notes of what could not would be lost. Folders meet by their place
+    // (their folder's twin and their name), from the root down; paths are made only for the
+    // differences.
     FolderTable stored;
-    bool storedAll = stored.read(storedPath);
-    FolderPaths oldPaths = stored.paths();
-    QHash<QString, int> oldFolderAt; // path -> stored folder id
-    // Each stored folder id's stand-in: the first folder of its path, or -2 when it has none (two
-    // rows of one path come only from a damaged file; their files meet as one folder's).
-    std::vector<int> canonical(stored.byId.size(), -2);
-    for (const FolderRow& row : stored.rows) {
-        if (stored.at(row.id) != &row)
-            continue;
-        const QString path = oldPaths.pathOf(row.id);
-        if (path.isEmpty())
-            continue;
-        const auto known = oldFolderAt.constFind(path);
-        canonical[size_t(row.id)] = known == oldFolderAt.cend() ? row.id : known.value();
-        if (known == oldFolderAt.cend())
-            oldFolderAt.insert(path, row.id);
-    }
-
+    bool storedAll = stored.read(storedPath, &texts);
     FolderTable scanned;
-    bool readable = scanned.read(scanPath);
+    bool readable = scanned.read(scanPath, &texts);
+    FolderPaths oldPaths = stored.paths();
     FolderPaths newPaths = scanned.paths();
+
     // Each scanned folder's stored twin, or -2 for a new folder.
     std::vector<int> storedTwin(scanned.byId.size(), -2);
-    QSet<int> keptFolders;
+    std::vector<char> kept(stored.byId.size(), 0);
     for (size_t id = 0; id < scanned.byId.size(); ++id) {
         const FolderRow* folder = scanned.at(int(id));
-        if (!folder)
+        if (!folder || scanned.resolvedOf(int(id)) != int(id))
             continue;
-        const QString path = newPaths.pathOf(int(id));
-        const auto old = oldFolderAt.constFind(path);
-        if (path.isEmpty() || old == oldFolderAt.cend()) {
-            out.items.push_back({DiskDifference::Added, true, path, 0, 0, QDateTime(),
-                                 dateOf(folder->date.constData(), int(folder->date.size())), QString()});
+        const int parentTwin = folder->parentId == -1
+                                   ? -1
+                                   : (folder->parentId >= 0 && size_t(folder->parentId) < storedTwin.size()
+                                          ? storedTwin[size_t(folder->parentId)]
+                                          : -2);
+        const auto old =
+            parentTwin == -2 ? stored.byPlace.cend() : stored.byPlace.constFind({parentTwin, folder->name});
+        if (old == stored.byPlace.cend()) {
+            out.items.push_back({DiskDifference::Added, true, newPaths.pathOf(int(id)), 0, 0, QDateTime(),
+                                 folder->date.date(), QString()});
             continue;
         }
         storedTwin[id] = old.value();
-        keptFolders.insert(old.value());
+        kept[size_t(old.value())] = 1;
         const FolderRow* twin = stored.at(old.value());
         if (!twin->note.isEmpty())
             notes->folders.push_back({int(id), twin->note});
-        if (!sameDateText(twin->date.constData(), int(twin->date.size()), folder->date.constData(),
-                          int(folder->date.size())))
-            out.items.push_back({DiskDifference::Changed, true, path, 0, 0,
-                                 dateOf(twin->date.constData(), int(twin->date.size())),
-                                 dateOf(folder->date.constData(), int(folder->date.size())), QString()});
+        if (!sameKeptDate(twin->date, folder->date))
+            out.items.push_back({DiskDifference::Changed, true, newPaths.pathOf(int(id)), 0, 0,
+                                 twin->date.date(), folder->date.date(), QString()});
     }
 
-    // Files whose stored folder has no path are never matched, as no scanned file can reach them.
+    // Files whose stored folder the root does not reach are never matched, as no scanned file can
+    // reach them; two folders of one place meet as the first.
     StoredFiles files;
     storedAll = vdBase::visitRawRows(storedPath, vdBase::ContentTable::Files,
                                      [&](const vdBase::RawContentRow& row) {
                                          vdBase::RawContentRow placed = row;
-                                         if (row.parentId != -1) {
-                                             placed.parentId =
-                                                 row.parentId >= 0 && size_t(row.parentId) < canonical.size()
-                                                     ? canonical[size_t(row.parentId)]
-                                                     : -2;
-                                             if (placed.parentId == -2)
-                                                 return true;
-                                         }
-                                         files.add(placed);
+                                         placed.parentId = stored.resolvedOf(row.parentId);
+                                         if (placed.parentId != -2)
+                                             files.add(placed);
                                          return true;
                                      }) &&
                 storedAll;
@@ -367,41 +514,38 @@ DiskDifferences compareWithScanFile(const QString& storedPath, const QString& sc
                                                            : -2);
                 StoredFiles::Entry* old =
                     twinParent == -2 ? nullptr : files.find(twinParent, row.name, row.nameBytes);
+                const KeptDate date = keepDate(row.date, row.dateBytes, &texts);
                 if (!old) {
                     const QString name = QString::fromUtf8(row.name, row.nameBytes);
                     out.items.push_back({DiskDifference::Added, false, newPaths.childPath(parent, name), 0,
-                                         row.size, QDateTime(), dateOf(row.date, row.dateBytes), QString()});
+                                         row.size, QDateTime(), date.date(), QString()});
                     return true;
                 }
-                old->matched = true;
+                old->flags |= 1;
                 const QString note = files.noteOf(*old);
                 if (!note.isEmpty())
                     notes->files.push_back({row.id, note});
-                if (old->size != row.size ||
-                    !sameDateText(old->date, old->dateBytes, row.date, row.dateBytes)) {
+                if (old->size != row.size || !sameKeptDate(old->date(), date)) {
                     const QString name = QString::fromUtf8(row.name, row.nameBytes);
                     out.items.push_back({DiskDifference::Changed, false, newPaths.childPath(parent, name),
-                                         old->size, row.size, dateOf(old->date, old->dateBytes),
-                                         dateOf(row.date, row.dateBytes), QString()});
+                                         old->size, row.size, old->date().date(), date.date(), QString()});
                 }
                 return true;
             }) &&
         readable;
 
-    for (auto it = oldFolderAt.cbegin(); it != oldFolderAt.cend(); ++it) {
-        if (keptFolders.contains(it.value()))
+    for (const FolderRow& row : stored.rows) {
+        if (stored.at(row.id) != &row || stored.resolvedOf(row.id) != row.id || kept[size_t(row.id)])
             continue;
-        const FolderRow* row = stored.at(it.value());
-        out.items.push_back({DiskDifference::Removed, true, it.key(), row->size, 0,
-                             dateOf(row->date.constData(), int(row->date.size())), QDateTime(), row->note});
+        out.items.push_back({DiskDifference::Removed, true, oldPaths.pathOf(row.id), row.size, 0,
+                             row.date.date(), QDateTime(), row.note});
     }
     for (StoredFiles::Entry& entry : files.entries()) {
-        if (entry.matched || entry.duplicate)
+        if (entry.matched() || entry.duplicate())
             continue;
         const QString name = QString::fromUtf8(entry.name, entry.nameBytes);
         out.items.push_back({DiskDifference::Removed, false, oldPaths.childPath(entry.parentId, name),
-                             entry.size, 0, dateOf(entry.date, entry.dateBytes), QDateTime(),
-                             files.noteOf(entry)});
+                             entry.size, 0, entry.date().date(), QDateTime(), files.noteOf(entry)});
     }
     sortDifferences(&out);
     if (storedReadable)

@@ -103,6 +103,8 @@ private slots:
     void rowAndContentReplacedTogether();
     void refusedUpdateChangesNothing_data() { bothSavers(); }
     void refusedUpdateChangesNothing();
+    void storedRowsWrittenElsewhere_data();
+    void storedRowsWrittenElsewhere();
     void searchSeesTheNewContent_data();
     void searchSeesTheNewContent();
     void otherMedium_data();
@@ -319,6 +321,70 @@ void TestDiskUpdate::refusedUpdateChangesNothing()
     QCOMPARE(disks->current()->note(), QStringLiteral("note"));
     QCOMPARE(c.engine->fileAt(disks->current(), 0)->name(), QStringLiteral("old.txt"));
     QCOMPARE(disks->current()->size(), qint64(5));
+}
+
+void TestDiskUpdate::storedRowsWrittenElsewhere_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("streamed");
+    struct Case
+    {
+        const char* name;
+        const char* edit;
+        QStringList expected;
+    };
+    // Rows as another version or a damaged file may hold them, against a scan of the same tree.
+    const QList<Case> cases = {
+        {"date spelt with milliseconds, same second",
+         "UPDATE [file] SET [dateModify] = '2024-05-01T10:00:00.000' WHERE [name] = 'a.txt';",
+         {}},
+        {"date a second apart",
+         "UPDATE [file] SET [dateModify] = '2024-05-01T10:00:01' WHERE [name] = 'a.txt';",
+         {"~ docs/a.txt"}},
+        {"date a year apart, first digit",
+         "UPDATE [file] SET [dateModify] = '1024-05-01T10:00:00' WHERE [name] = 'a.txt';",
+         {"~ docs/a.txt"}},
+        {"no date", "UPDATE [file] SET [dateModify] = '' WHERE [name] = 'top.bin';", {"~ top.bin"}},
+        {"folder in a loop of its own",
+         "UPDATE [folder] SET [parentId] = [id] WHERE [name] = 'old';",
+         {"+ docs/old/", "+ docs/old/b.txt"}},
+        {"two folders of one path",
+         "INSERT INTO [folder] SELECT 2, [parentId], [name], '', 0, 0, -1, -1, 0, [dateCreation], "
+         "[dateModify] FROM [folder] WHERE [name] = 'old'; "
+         "UPDATE [file] SET [parentId] = 2 WHERE [name] = 'b.txt';",
+         {}},
+    };
+    for (const Case& c : cases) {
+        QTest::addRow("%s, in memory", c.name) << QString::fromUtf8(c.edit) << c.expected << false;
+        QTest::addRow("%s, streamed", c.name) << QString::fromUtf8(c.edit) << c.expected << true;
+    }
+}
+
+void TestDiskUpdate::storedRowsWrittenElsewhere()
+{
+    QFETCH(QString, edit);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, streamed);
+    const QList<Node> tree = {
+        folder("docs", {file("a.txt", 10, day1), folder("old", {file("b.txt", 5, day1)})}),
+        file("top.bin", 100, day1)};
+    Catalogue c;
+    QVERIFY(addDisk(*c.engine, nullptr, "Disk", tree));
+    c.engine.reset();
+    {
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(c.contentPath("Disk")).constData(), &raw), SQLITE_OK);
+        proBase::Connection db(raw);
+        QVERIFY2(sqlite3_exec(raw, edit.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK,
+                 sqlite3_errmsg(raw));
+    }
+    c.reopen();
+    std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(c.engine->rootDiskIterator());
+    disks->first();
+    vdEngine::IDiskSaver* saver = scanOf(*c.engine, tree, QString(), streamed);
+    QCOMPARE(linesOf(c.engine->compareScan(disks->current(), saver)), expected);
+    delete saver;
 }
 
 void TestDiskUpdate::searchSeesTheNewContent_data()

@@ -104,4 +104,15 @@ FileItem* DiskItem::fileIfLoaded(int id) const
     return files[size_t(id)].get();
 }
 
+void DiskItem::markNewContent(bool inMemory)
+{
+    listsMade = inMemory;
+    fullyLoaded = inMemory;
+    rootLoaded = inMemory;
+    contentProblem = vdBase::ContentProblem::None;
+    contentDetail.clear();
+    contentChecked = inMemory;
+    shown = ShownRows();
+}
+
 } // namespace vdEngine

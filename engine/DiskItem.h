@@ -72,6 +72,9 @@ public:
     bool isShownRow(const vdBase::vdFolderData& row) const;
     bool isShownRow(const vdBase::vdFileData& row) const;
     FileItem* fileIfLoaded(int id) const;
+    // The content was just replaced: by items in memory (a scan applied whole), every one of them
+    // there and sound, or by a file to be read like any stored disk's. Under the engine's lock.
+    void markNewContent(bool inMemory);
 
     GroupItem* parent = nullptr;
     // Indexed by id; null entries for items not yet read.

@@ -301,9 +301,7 @@ void Engine::dropScan(IDiskItem* disk)
         item->folders.clear();
         item->files.clear();
         item->folderTree.reset();
-        item->listsMade = false;
-        item->fullyLoaded = false;
-        item->rootLoaded = false;
+        item->markNewContent(false);
     }
     if (!forgotten.folders.empty() || !forgotten.files.empty())
         retire(std::move(forgotten));
@@ -330,13 +328,7 @@ void Engine::applyStreamedScan(DiskItem* item, StreamingDiskSaver* scan)
         item->vdDiskData::foldersCount = scan->folderTotal();
         item->vdDiskData::filesCount = scan->fileTotal();
         // Read from the file once the disk is stored, like any stored disk.
-        item->listsMade = false;
-        item->fullyLoaded = false;
-        item->rootLoaded = false;
-        item->contentProblem = vdBase::ContentProblem::None;
-        item->contentDetail.clear();
-        item->contentChecked = false;
-        item->shown = ShownRows();
+        item->markNewContent(false);
     }
     item->scan = scan->takeFile();
     if (!forgotten.folders.empty() || !forgotten.files.empty())
@@ -391,14 +383,8 @@ void Engine::applyScan(IDiskItem* disk, IDiskSaver** saver)
         }
         item->vdDiskData::foldersCount = folderCount;
         item->vdDiskData::filesCount = int(item->files.size());
-        item->listsMade = true;
         // The scan is the content: nothing to check, nothing dropped.
-        item->contentProblem = vdBase::ContentProblem::None;
-        item->contentDetail.clear();
-        item->contentChecked = true;
-        item->shown = ShownRows();
-        item->fullyLoaded = true;
-        item->rootLoaded = true;
+        item->markNewContent(true);
     }
     delete *saver;
     *saver = nullptr;

@@ -24,6 +24,22 @@ void moveAll(std::vector<std::unique_ptr<Item>>& list, std::vector<std::unique_p
     }
 }
 
+// The fields of a disk's row that an update sets.
+void takeUpdatedFields(vdBase::vdDiskData* row, const vdBase::vdDiskData& fresh)
+{
+    row->note = fresh.note;
+    row->size = fresh.size;
+    row->dateModify = fresh.dateModify;
+    row->sourceType = fresh.sourceType;
+    row->sourcePath = fresh.sourcePath;
+    row->label = fresh.label;
+    row->serial = fresh.serial;
+    row->rootFoldersCount = fresh.rootFoldersCount;
+    row->rootFilesCount = fresh.rootFilesCount;
+    row->foldersCount = fresh.foldersCount;
+    row->filesCount = fresh.filesCount;
+}
+
 } // namespace
 
 DiskDifferences Engine::compareScan(IDiskItem* disk, IDiskSaver* saver)
@@ -116,26 +132,8 @@ bool Engine::updateDisk(IDiskItem* disk, IDiskSaver** saver, const QString& note
         item->folders = std::move(scratch->folders);
         item->files = std::move(scratch->files);
         item->folderTree.reset();
-        vdBase::vdDiskData& row = item->data();
-        const vdBase::vdDiskData& fresh = scratch->data();
-        row.note = fresh.note;
-        row.size = fresh.size;
-        row.dateModify = fresh.dateModify;
-        row.sourceType = fresh.sourceType;
-        row.sourcePath = fresh.sourcePath;
-        row.label = fresh.label;
-        row.serial = fresh.serial;
-        row.rootFoldersCount = fresh.rootFoldersCount;
-        row.rootFilesCount = fresh.rootFilesCount;
-        row.foldersCount = fresh.foldersCount;
-        row.filesCount = fresh.filesCount;
-        item->listsMade = true;
-        item->fullyLoaded = true;
-        item->rootLoaded = true;
-        item->contentProblem = vdBase::ContentProblem::None;
-        item->contentDetail.clear();
-        item->contentChecked = true;
-        item->shown = ShownRows();
+        takeUpdatedFields(&item->data(), scratch->data());
+        item->markNewContent(true);
     }
     // Texts read from the old file must not answer a search of the new one.
     m_searchIndex.forget(item);
@@ -185,26 +183,9 @@ bool Engine::updateFromStreamedScan(DiskItem* item, IDiskSaver** saver, Streamin
         item->folders.clear();
         item->files.clear();
         item->folderTree.reset();
-        vdBase::vdDiskData& row = item->data();
-        row.note = fresh.note;
-        row.size = fresh.size;
-        row.dateModify = fresh.dateModify;
-        row.sourceType = fresh.sourceType;
-        row.sourcePath = fresh.sourcePath;
-        row.label = fresh.label;
-        row.serial = fresh.serial;
-        row.rootFoldersCount = fresh.rootFoldersCount;
-        row.rootFilesCount = fresh.rootFilesCount;
-        row.foldersCount = fresh.foldersCount;
-        row.filesCount = fresh.filesCount;
+        takeUpdatedFields(&item->data(), fresh);
         // Read from the new file on the next look, like any stored disk.
-        item->listsMade = false;
-        item->fullyLoaded = false;
-        item->rootLoaded = false;
-        item->contentProblem = vdBase::ContentProblem::None;
-        item->contentDetail.clear();
-        item->contentChecked = false;
-        item->shown = ShownRows();
+        item->markNewContent(false);
     }
     m_searchIndex.forget(item);
     if (!forgotten.folders.empty() || !forgotten.files.empty())

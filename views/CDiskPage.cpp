@@ -67,17 +67,7 @@ CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent),
     setColumnWidths();
     // The real-item commands live on the list, so their keys work wherever its rows have the focus;
     // the item menu shows the same actions.
-    m_openFromDisk = new QAction(this);
-    m_openFromDisk->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    m_showInFileManager = new QAction(this);
-    m_showInFileManager->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return),
-                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter)});
-    for (QAction* action : {m_openFromDisk, m_showInFileManager}) {
-        action->setShortcutContext(Qt::WidgetShortcut);
-        action->setEnabled(false);
-        m_list->addAction(action);
-    }
+    RealItem::addActions(m_list, this, &m_openFromDisk, &m_showInFileManager);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

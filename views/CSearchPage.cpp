@@ -96,17 +96,7 @@ CSearchPage::CSearchPage(IMainWindow* mainWindow, QWidget* parent) : QWidget(par
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_layout->addWidget(m_list, 6, 0, 1, 2);
     // The real-item commands, with the disk page's keys.
-    m_openFromDisk = new QAction(this);
-    m_openFromDisk->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
-    m_showInFileManager = new QAction(this);
-    m_showInFileManager->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return),
-                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter)});
-    for (QAction* action : {m_openFromDisk, m_showInFileManager}) {
-        action->setShortcutContext(Qt::WidgetShortcut);
-        action->setEnabled(false);
-        m_list->addAction(action);
-    }
+    RealItem::addActions(m_list, this, &m_openFromDisk, &m_showInFileManager);
     // Over the list's top, in its cell: shown when a search ends with no hit.
     m_nothingFound = new QLabel(this);
     m_nothingFound->setAlignment(Qt::AlignCenter);

@@ -5,6 +5,7 @@
 #include "uikit/ConnectedDisks.h"
 #include "views/FileManagerLink.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -233,4 +234,20 @@ void RealItem::showInFileManager(QWidget* parent, vdEngine::IDiskItem* disk, vdE
 void RealItem::setDesktop(Desktop replacement)
 {
     desktop() = std::move(replacement);
+}
+
+void RealItem::addActions(QWidget* list, QObject* owner, QAction** openFromDisk, QAction** showInFileManager)
+{
+    *openFromDisk = new QAction(owner);
+    (*openFromDisk)
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    *showInFileManager = new QAction(owner);
+    (*showInFileManager)
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Return),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Enter)});
+    for (QAction* action : {*openFromDisk, *showInFileManager}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        action->setEnabled(false);
+        list->addAction(action);
+    }
 }

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QAction;
+class QObject;
 class QUrl;
 class QWidget;
 namespace vdEngine {
@@ -62,6 +64,11 @@ public:
     // disk itself: its folder is opened). A refusal is said in a message box over `parent`.
     static void openFromDisk(QWidget* parent, vdEngine::IDiskItem* disk, vdEngine::IViewItem* item);
     static void showInFileManager(QWidget* parent, vdEngine::IDiskItem* disk, vdEngine::IViewItem* item);
+
+    // The two commands as actions on a page's list, with their keys (Ctrl+Enter, Ctrl+Shift+Enter)
+    // working while the list has the focus; disabled until the page enables them. Owned by `owner`.
+    static void addActions(QWidget* list, QObject* owner, QAction** openFromDisk,
+                           QAction** showInFileManager);
 
     // Where a checked item goes. The desktop unless replaced (tests record instead of launching).
     struct Desktop

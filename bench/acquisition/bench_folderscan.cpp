@@ -1,9 +1,10 @@
 // Adds one folder tree as a disk the way the new disk dialog does (scan into the engine's saver,
-// then Save: applyScan, the disk writer's run that writes the content file on its thread, and
-// addDisk, which adds the catalogue row and puts the file in place) and
+// which writes the content file as the scan runs, then Save: applyScan, the disk writer's run, and
+// addDisk, which adds the catalogue row and puts the file in place), then updates it from the
+// same tree (scan, comparison and write timed apart), and
 // prints the scan, the save and both together beside `find TREE -printf '%s %T@ %p\n'` and
-// `ncdu -0 -o FILE TREE` on the same tree, all with a warm cache, plus the heap the scanned tree
-// holds until it is saved, per entry. run_folderscan.sh installs ncdu and runs it.
+// `ncdu -0 -o FILE TREE` on the same tree, all with a warm cache, plus the heap the scan holds
+// until it is saved, per entry. run_folderscan.sh installs ncdu and runs it.
 //
 //   bench_folderscan [--distinct-times] [--rounds N] [--readers N] [TREE]
 //
@@ -119,7 +120,8 @@ Round addDisk(const QString& catalogue, const QString& tree, int readers)
     ::malloc_trim(0);
     const qint64 heapBefore = heapInUse();
     vdEngine::IDiskItem* disk = engine.createDisk();
-    vdEngine::IDiskSaver* saver = engine.createDiskSaver();
+    // As the program adds a disk: the scan writes its rows as it runs.
+    vdEngine::IDiskSaver* saver = engine.createStreamingSaver();
     QElapsedTimer timer;
     timer.start();
     CFolderScaner scanner(saver, tree);
@@ -140,6 +142,45 @@ Round addDisk(const QString& catalogue, const QString& tree, int readers)
     writer->wait();
     round.saved = writer->isWritten() && engine.addRootDisk(disk) >= 0;
     round.save = timer.nsecsElapsed() / 1e9;
+    return round;
+}
+
+struct UpdateRound
+{
+    double scan = 0;
+    double compare = 0;
+    double write = 0;
+    bool updated = false;
+};
+
+// The disk added by addDisk scanned again from the same, unchanged tree, compared with what is
+// stored, and written in its place, each step timed, as the update dialog does them.
+UpdateRound updateDisk(const QString& catalogue, const QString& tree, int readers)
+{
+    UpdateRound round;
+    vdBase::Base base(catalogue);
+    vdEngine::Engine engine(base);
+    std::unique_ptr<vdEngine::Iterator<vdEngine::IDiskItem>> disks(engine.rootDiskIterator());
+    disks->first();
+    if (!disks->isValid())
+        return round;
+    vdEngine::IDiskItem* disk = disks->current();
+    vdEngine::IDiskSaver* saver = engine.createStreamingSaver();
+    QElapsedTimer timer;
+    timer.start();
+    CFolderScaner scanner(saver, tree);
+    if (readers > 0)
+        scanner.setReaderCount(readers);
+    scanner.start();
+    scanner.wait();
+    round.scan = timer.nsecsElapsed() / 1e9;
+    timer.restart();
+    const vdEngine::DiskDifferences differences = engine.scanComparison(disk, saver)();
+    round.compare = timer.nsecsElapsed() / 1e9;
+    timer.restart();
+    round.updated = differences.isEmpty() && engine.updateDisk(disk, &saver, disk->note(), tree);
+    round.write = timer.nsecsElapsed() / 1e9;
+    delete saver;
     return round;
 }
 
@@ -218,6 +259,19 @@ int main(int argc, char** argv)
         best.heldBytes = std::min(best.heldBytes, next.heldBytes);
         bestTotal = std::min(bestTotal, next.scan + next.save);
     }
+    UpdateRound update;
+    double bestUpdate = 1e30;
+    for (int round = 1; round <= rounds; ++round) {
+        const UpdateRound next = updateDisk(catalogue, tree, readers);
+        if (!next.updated) {
+            std::fprintf(stderr, "the unchanged tree did not update\n");
+            return 1;
+        }
+        if (round == 1 || next.scan + next.compare + next.write < bestUpdate) {
+            update = next;
+            bestUpdate = next.scan + next.compare + next.write;
+        }
+    }
 
     const qint64 entries = best.entries;
     std::printf("tree: %s, %lld entries below the root, best of %d warm rounds\n", qPrintable(tree),
@@ -231,7 +285,12 @@ int main(int argc, char** argv)
     printRow("scan (CFolderScaner)", best.scan, bestFind, entries);
     printRow("save (applyScan, writer, addDisk)", best.save, bestFind, entries);
     printRow("scan + save", bestTotal, bestFind, entries);
-    std::printf("heap held by the scanned tree until Save: %.0f bytes per entry (target: at most 200)\n",
+    printRow("update, unchanged: scan", update.scan, bestFind, entries);
+    printRow("update, unchanged: compare", update.compare, bestFind, entries);
+    printRow("update, unchanged: write", update.write, bestFind, entries);
+    printRow("update, unchanged: all", bestUpdate, bestFind, entries);
+    std::printf("update / (scan + save): %.2f (target: at most 1.2)\n", bestUpdate / bestTotal);
+    std::printf("heap held by the scan until Save: %.0f bytes per entry (its rows are in its file)\n",
                 double(best.heldBytes) / double(std::max<qint64>(entries, 1)));
     std::printf("targets: scan / find at most 1.0, (scan + save) / find at most 1.5\n");
     return 0;

@@ -240,6 +240,8 @@ void CUpdateDiskDlg::startScan()
     }
     releaseScanner();
     m_saver.reset(engine->createStreamingSaver());
+    // The stored side is read while the scan runs.
+    engine->prepareComparison(m_disk, m_saver.get());
     m_scanned = false;
     m_needsConfirm = false;
     m_warning->clear();

@@ -444,17 +444,51 @@ void sortDifferences(DiskDifferences* out)
 
 } // namespace
 
+// The stored side: what cannot be read simply is not there; the caller hears that it could not all
+// be read, since the notes of what could not would be lost.
+struct StoredSide
+{
+    TextBlocks texts;
+    FolderTable folders;
+    StoredFiles files;
+    bool readAll = true;
+};
+
+std::shared_ptr<StoredSide> readStoredSide(const QString& storedPath)
+{
+    auto side = std::make_shared<StoredSide>();
+    side->readAll = side->folders.read(storedPath, &side->texts);
+    // Files whose stored folder the root does not reach are never matched, as no scanned file can
+    // reach them; two folders of one place meet as the first.
+    side->readAll = vdBase::visitRawRows(storedPath, vdBase::ContentTable::Files,
+                                         [&side](const vdBase::RawContentRow& row) {
+                                             vdBase::RawContentRow placed = row;
+                                             placed.parentId = side->folders.resolvedOf(row.parentId);
+                                             if (placed.parentId != -2)
+                                                 side->files.add(placed);
+                                             return true;
+                                         }) &&
+                    side->readAll;
+    side->files.index();
+    return side;
+}
+
 DiskDifferences compareWithScanFile(const QString& storedPath, const QString& scanPath, MovedNotes* notes,
                                     bool* storedReadable, bool* scanReadable)
 {
+    return compareWithScanFile(readStoredSide(storedPath), scanPath, notes, storedReadable, scanReadable);
+}
+
+DiskDifferences compareWithScanFile(const std::shared_ptr<StoredSide>& side, const QString& scanPath,
+                                    MovedNotes* notes, bool* storedReadable, bool* scanReadable)
+{
     DiskDifferences out;
     TextBlocks texts;
-    // The stored side: what cannot be read simply is not there; the caller hears that it could not
-    // all be read, since the notes of what could not would be lost. Folders meet by their place
-    // (their folder's twin and their name), from the root down; paths are made only for the
-    // differences.
-    FolderTable stored;
-    bool storedAll = stored.read(storedPath, &texts);
+    // Folders meet by their place (their folder's twin and their name), from the root down; paths
+    // are made only for the differences.
+    const FolderTable& stored = side->folders;
+    StoredFiles& files = side->files;
+    const bool storedAll = side->readAll;
     FolderTable scanned;
     bool readable = scanned.read(scanPath, &texts);
     FolderPaths oldPaths = stored.paths();
@@ -488,20 +522,6 @@ DiskDifferences compareWithScanFile(const QString& storedPath, const QString& sc
             out.items.push_back({DiskDifference::Changed, true, newPaths.pathOf(int(id)), 0, 0,
                                  twin->date.date(), folder->date.date(), QString()});
     }
-
-    // Files whose stored folder the root does not reach are never matched, as no scanned file can
-    // reach them; two folders of one place meet as the first.
-    StoredFiles files;
-    storedAll = vdBase::visitRawRows(storedPath, vdBase::ContentTable::Files,
-                                     [&](const vdBase::RawContentRow& row) {
-                                         vdBase::RawContentRow placed = row;
-                                         placed.parentId = stored.resolvedOf(row.parentId);
-                                         if (placed.parentId != -2)
-                                             files.add(placed);
-                                         return true;
-                                     }) &&
-                storedAll;
-    files.index();
 
     readable =
         vdBase::visitRawRows(

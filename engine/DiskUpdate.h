@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,13 @@ struct MovedNotes
     std::vector<std::pair<int, QString>> folders;
     std::vector<std::pair<int, QString>> files;
 };
+
+// What a comparison needs of a disk's stored content, read once (possibly while the scan runs).
+struct StoredSide;
+std::shared_ptr<StoredSide> readStoredSide(const QString& storedPath);
+// compareWithScanFile against a stored side read ahead.
+DiskDifferences compareWithScanFile(const std::shared_ptr<StoredSide>& stored, const QString& scanPath,
+                                    MovedNotes* notes, bool* storedReadable, bool* scanReadable);
 
 // compareWithScan for a scan written to a content file as it ran (`scanPath`), against the stored
 // content file at `storedPath`: both are read row by row, and only what the comparison needs of the

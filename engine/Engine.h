@@ -120,6 +120,7 @@ public:
     qint64 detailKind(IDiskItem* disk, int fileId, int index) override;
     QString detailText(IDiskItem* disk, int fileId, int index) override;
     DiskDifferences compareScan(IDiskItem* disk, IDiskSaver* saver) override;
+    void prepareComparison(IDiskItem* disk, IDiskSaver* saver) override;
     std::function<DiskDifferences()> scanComparison(IDiskItem* disk, IDiskSaver* saver) override;
     bool updateDisk(IDiskItem* disk, IDiskSaver** saver, const QString& note,
                     const QString& sourcePath) override;

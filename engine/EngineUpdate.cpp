@@ -47,6 +47,15 @@ DiskDifferences Engine::compareScan(IDiskItem* disk, IDiskSaver* saver)
     return scanComparison(disk, saver)();
 }
 
+void Engine::prepareComparison(IDiskItem* disk, IDiskSaver* saver)
+{
+    auto* streamed = dynamic_cast<StreamingDiskSaver*>(saver);
+    if (!streamed || !isLive(disk))
+        return;
+    const vdBase::vdDiskData record = contentRecord(diskOf(disk));
+    streamed->readStoredAhead(m_base.contentPath(&record));
+}
+
 std::function<DiskDifferences()> Engine::scanComparison(IDiskItem* disk, IDiskSaver* saver)
 {
     if (auto* streamed = dynamic_cast<StreamingDiskSaver*>(saver)) {
@@ -63,8 +72,12 @@ std::function<DiskDifferences()> Engine::scanComparison(IDiskItem* disk, IDiskSa
             streamed->movedNotes() = MovedNotes();
             bool storedReadable = true;
             bool scanReadable = true;
+            // Read while the scan ran when the caller asked for it, else now.
+            std::shared_ptr<StoredSide> stored = streamed->takeStoredSide();
+            if (!stored)
+                stored = readStoredSide(storedPath);
             DiskDifferences differences = compareWithScanFile(
-                storedPath, streamed->filePath(), &streamed->movedNotes(), &storedReadable, &scanReadable);
+                stored, streamed->filePath(), &streamed->movedNotes(), &storedReadable, &scanReadable);
             differences.scannedLabel = streamed->label();
             differences.scannedSerial = streamed->serial();
             differences.storedReadable = knownSound && storedReadable && scanReadable;

@@ -150,6 +150,9 @@ public:
     // written. The scan stays the caller's. A scan whose saver has a writeError() is no scan: the
     // caller says so instead of comparing it.
     virtual DiskDifferences compareScan(IDiskItem* disk, IDiskSaver* saver) = 0;
+    // Optional, before the scan starts: what a later comparison of a scan into this saver needs of
+    // the disk's stored content is read on a thread of the saver's while the scan runs.
+    virtual void prepareComparison(IDiskItem* disk, IDiskSaver* saver) = 0;
     // compareScan in two steps, for a large disk: the GUI thread prepares, and the returned job
     // (which reads the content file on a connection of its own) may run on any thread while the
     // disk stays in the catalogue and nothing else touches the scan.

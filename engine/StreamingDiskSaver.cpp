@@ -22,6 +22,22 @@ StreamingDiskSaver::~StreamingDiskSaver()
         m_writeFailed = true;
     }
     stopWriter();
+    if (m_storedReader.joinable())
+        m_storedReader.join();
+}
+
+void StreamingDiskSaver::readStoredAhead(const QString& storedPath)
+{
+    if (m_storedReader.joinable())
+        return;
+    m_storedReader = std::thread([this, storedPath] { m_stored = readStoredSide(storedPath); });
+}
+
+std::shared_ptr<StoredSide> StreamingDiskSaver::takeStoredSide()
+{
+    if (m_storedReader.joinable())
+        m_storedReader.join();
+    return std::move(m_stored);
 }
 
 void StreamingDiskSaver::stopWriter()

@@ -57,6 +57,11 @@ public:
     int driveType() const { return m_driveType; }
     const QString& label() const { return m_label; }
     const QString& serial() const { return m_serial; }
+    // Starts reading, on a thread of the saver's, what a comparison with the stored disk whose
+    // content file is at `storedPath` needs of it, so that it is read while the scan runs.
+    void readStoredAhead(const QString& storedPath);
+    // What readStoredAhead read, once it has (it waits); null when nothing was started.
+    std::shared_ptr<StoredSide> takeStoredSide();
     // Where the file is; empty once taken.
     QString filePath() const { return m_file ? m_file->path() : QString(); }
     // The notes a comparison with a stored disk moves to this scan's items (see compareScan).
@@ -105,6 +110,8 @@ private:
     bool m_noMoreBatches = false; // guarded by m_queueLock
     bool m_writeFailed = false;   // guarded by m_queueLock
     std::thread m_writer;
+    std::thread m_storedReader;
+    std::shared_ptr<StoredSide> m_stored; // the reader's until it has been joined
 };
 
 } // namespace vdEngine

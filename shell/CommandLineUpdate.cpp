@@ -72,6 +72,8 @@ int CommandLine::runUpdate(const QCommandLineParser& parser, const QStringList& 
     }
 
     std::unique_ptr<vdEngine::IDiskSaver> saver(engine->createStreamingSaver());
+    // The stored side is read while the scan runs.
+    engine->prepareComparison(disk, saver.get());
     CFolderScaner scanner(saver.get(), folder);
     runScan(scanner);
     if (!saver->writeError().isEmpty())

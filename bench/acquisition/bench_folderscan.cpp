@@ -168,6 +168,8 @@ UpdateRound updateDisk(const QString& catalogue, const QString& tree, int reader
     vdEngine::IDiskSaver* saver = engine.createStreamingSaver();
     QElapsedTimer timer;
     timer.start();
+    // As the update does: the stored side is read while the scan runs.
+    engine.prepareComparison(disk, saver);
     CFolderScaner scanner(saver, tree);
     if (readers > 0)
         scanner.setReaderCount(readers);

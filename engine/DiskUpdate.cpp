@@ -473,12 +473,6 @@ std::shared_ptr<StoredSide> readStoredSide(const QString& storedPath)
     return side;
 }
 
-DiskDifferences compareWithScanFile(const QString& storedPath, const QString& scanPath, MovedNotes* notes,
-                                    bool* storedReadable, bool* scanReadable)
-{
-    return compareWithScanFile(readStoredSide(storedPath), scanPath, notes, storedReadable, scanReadable);
-}
-
 DiskDifferences compareWithScanFile(const std::shared_ptr<StoredSide>& side, const QString& scanPath,
                                     MovedNotes* notes, bool* storedReadable, bool* scanReadable)
 {

@@ -32,15 +32,11 @@ struct MovedNotes
 // What a comparison needs of a disk's stored content, read once (possibly while the scan runs).
 struct StoredSide;
 std::shared_ptr<StoredSide> readStoredSide(const QString& storedPath);
-// compareWithScanFile against a stored side read ahead.
+// compareWithScan for a scan written to a content file as it ran (`scanPath`), against the stored
+// side: the scan's rows are read one by one, and only what the comparison needs of the stored files
+// is held (names, sizes and packed dates). The notes to move go to `notes`. False in
+// `*storedReadable` and `*scanReadable` when that side's file could not be read to its end.
 DiskDifferences compareWithScanFile(const std::shared_ptr<StoredSide>& stored, const QString& scanPath,
                                     MovedNotes* notes, bool* storedReadable, bool* scanReadable);
-
-// compareWithScan for a scan written to a content file as it ran (`scanPath`), against the stored
-// content file at `storedPath`: both are read row by row, and only what the comparison needs of the
-// stored files is held (names, sizes and date texts, packed). The notes to move go to `notes`.
-// False in `*storedReadable` and `*scanReadable` when that side's file could not be read to its end.
-DiskDifferences compareWithScanFile(const QString& storedPath, const QString& scanPath, MovedNotes* notes,
-                                    bool* storedReadable, bool* scanReadable);
 
 } // namespace vdEngine

@@ -4,6 +4,7 @@
 
 #include "storage/CatalogTransaction.h"
 #include "storage/ContentFileIntent.h"
+#include "storage/LockedFile.h"
 #include "storage/PendingFileRemoval.h"
 #include "storage/ScanContentFile.h"
 #include "storage/StorageLog.h"
@@ -172,18 +173,6 @@ void Base::settleInterruptedChanges()
     removeAbandonedStagedFiles();
 }
 
-// A scan's file moved to its staged name keeps its writer's lock until the disk has landed.
-static bool isLockedByWriter(const QString& path)
-{
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return locked;
-}
-
 void Base::removeAbandonedStagedFiles()
 {
     // A save killed while it wrote ahead leaves "<name>.db.saving". Another copy of the program may
@@ -192,7 +181,8 @@ void Base::removeAbandonedStagedFiles()
     const QFileInfoList staged =
         QDir(m_basePath).entryInfoList({QStringLiteral("*.db.saving")}, QDir::Files | QDir::Hidden);
     for (const QFileInfo& file : staged) {
-        if (file.lastModified().toUTC() < abandoned && !isLockedByWriter(file.absoluteFilePath()))
+        // A scan's file moved to its staged name keeps its writer's lock until the disk has landed.
+        if (file.lastModified().toUTC() < abandoned && !lockedFile::isHeld(file.absoluteFilePath()))
             QFile::remove(file.absoluteFilePath());
     }
     // A scan written as it runs is locked by its writer for as long as it lives, however old.

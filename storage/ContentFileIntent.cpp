@@ -1,11 +1,12 @@
 #include "storage/ContentFileIntent.h"
 
+#include "storage/LockedFile.h"
+
 #include "storage/StorageLog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringList>
 
 #include <cerrno>
@@ -40,14 +41,6 @@ void moveIfFree(const QString& from, const QString& to)
 
 // The descriptor still names the entry at `path`: no settle removed the note between its creation
 // and its lock.
-bool stillNamed(int fd, const QByteArray& path)
-{
-    struct stat opened;
-    struct stat named;
-    return ::fstat(fd, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
 bool writeAll(int fd, const QByteArray& bytes)
 {
     qsizetype done = 0;
@@ -164,37 +157,24 @@ bool ContentFileIntent::write(const QStringList& lines)
     if (m_fd >= 0)
         return false; // one change per note
     const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8() + '\n';
-    // A few tries: a settle in another process may remove a new note before it is locked.
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString path = notePrefix(m_basePath) + QLatin1Char('-') +
-                             QString::number(QRandomGenerator::global()->generate64(), 16);
-        const QByteArray encoded = QFile::encodeName(path);
-        const int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            m_error = qt_error_string(errno);
-            qCWarning(lcStorage).noquote() << "cannot write" << path << "-" << m_error;
-            return false;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, encoded)) {
-            ::close(fd);
-            continue;
-        }
-        // The lock is held before a byte is written, so settle() never reads half a note.
-        if (!writeAll(fd, text) || ::fsync(fd) != 0) {
-            m_error = qt_error_string(errno);
-            qCWarning(lcStorage).noquote() << "cannot write" << path << "-" << m_error;
-            ::unlink(encoded.constData());
-            ::close(fd);
-            return false;
-        }
-        m_path = path;
-        m_fd = fd;
-        return true;
+    // Locked before a byte is written, so settle() never reads half a note.
+    QString path;
+    const int fd =
+        lockedFile::createLocked(notePrefix(m_basePath) + QLatin1Char('-'), QString(), &path, &m_error);
+    if (fd < 0) {
+        qCWarning(lcStorage).noquote() << "cannot write a note in" << m_basePath << "-" << m_error;
+        return false;
     }
-    m_error = QStringLiteral("no free note name");
-    return false;
+    if (!writeAll(fd, text) || ::fsync(fd) != 0) {
+        m_error = qt_error_string(errno);
+        qCWarning(lcStorage).noquote() << "cannot write" << path << "-" << m_error;
+        ::unlink(QFile::encodeName(path).constData());
+        ::close(fd);
+        return false;
+    }
+    m_path = path;
+    m_fd = fd;
+    return true;
 }
 
 bool ContentFileIntent::settle(const QString& basePath, const std::function<bool(const QString&)>& rowNamed,
@@ -218,7 +198,7 @@ bool ContentFileIntent::settle(const QString& basePath, const std::function<bool
         if (fd < 0)
             continue;
         // Held: the writer is still at work.
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, encoded)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !lockedFile::stillNamed(fd, encoded)) {
             alone = false;
             ::close(fd);
             continue;

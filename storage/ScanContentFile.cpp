@@ -3,11 +3,11 @@
 #include "storage/DetailRows.h"
 #include "storage/FileRows.h"
 #include "storage/FolderRows.h"
+#include "storage/LockedFile.h"
 #include "storage/StorageLog.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -27,15 +27,6 @@ namespace {
 // The page cache of the writing connection: rows go in id order, so a small cache is enough, and
 // the whole point of writing as the scan goes is to keep memory low.
 constexpr int cacheKiB = 8192;
-
-// The entry at `encoded` is the file open as `fd`: nobody removed or replaced it meanwhile.
-bool stillNamed(int fd, const QByteArray& encoded)
-{
-    struct stat opened;
-    struct stat named;
-    return ::fstat(fd, &opened) == 0 && ::lstat(encoded.constData(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
 
 // Runs a pragma, which may answer with a row of the value it set.
 bool pragma(sqlite3* db, const QString& text)
@@ -60,28 +51,12 @@ bool setUpForWriting(sqlite3* db)
 
 ScanContentFile::ScanContentFile(const QString& basePath)
 {
-    // A few tries: a name may be taken, or removed by another opening before it is locked.
-    for (int attempt = 0; attempt < 8 && m_fd < 0; ++attempt) {
-        const QString path = basePath + QStringLiteral("scan-") +
-                             QString::number(QRandomGenerator::global()->generate64(), 16) +
-                             QLatin1String(suffix);
-        const QByteArray encoded = QFile::encodeName(path);
-        const int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            fail(qt_error_string(errno));
-            return;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !stillNamed(fd, encoded)) {
-            ::close(fd);
-            continue;
-        }
-        m_fd = fd;
-        m_path = path;
-    }
+    QString error;
+    m_fd =
+        lockedFile::createLocked(basePath + QStringLiteral("scan-"), QLatin1String(suffix), &m_path, &error);
     if (m_fd < 0) {
-        fail(QStringLiteral("no free file name"));
+        m_path.clear();
+        fail(error);
         return;
     }
     // The file is ours alone until it is claimed: SQLite's own locking is skipped.
@@ -114,7 +89,7 @@ ScanContentFile::~ScanContentFile()
         // Only while the name still is this file: a failed catalogue change may have removed it,
         // and another disk may have its name by now.
         const QByteArray encoded = QFile::encodeName(m_path);
-        if (!m_released && !m_path.isEmpty() && stillNamed(m_fd, encoded))
+        if (!m_released && !m_path.isEmpty() && lockedFile::stillNamed(m_fd, encoded))
             ::unlink(encoded.constData());
         ::close(m_fd);
     }
@@ -297,7 +272,7 @@ void ScanContentFile::removeAbandoned(const QString& basePath)
         struct stat entry;
         // A writer that still holds its lock is alive; only a regular file is ours to remove.
         if (::fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            stillNamed(fd, encoded))
+            lockedFile::stillNamed(fd, encoded))
             ::unlink(encoded.constData());
         ::close(fd);
     }

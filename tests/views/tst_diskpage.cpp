@@ -78,7 +78,7 @@ void TestDiskPage::initTestCase()
     QVERIFY(m_stickFiles.isValid());
     m_stickPlace = m_stickFiles.path() + "/STICK";
     QVERIFY(QDir().mkpath(m_stickPlace + "/Docs"));
-    for (const QString& name : {"Docs/a.txt", "top.txt"})
+    for (const char* name : {"Docs/a.txt", "top.txt"})
         dialogtest::writeFile(m_stickPlace + "/" + name, "x");
     QVERIFY(QFile::link(m_stickPlace + "/Docs", m_stickPlace + "/lnd"));
 }

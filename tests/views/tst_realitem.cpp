@@ -43,7 +43,7 @@ void TestRealItem::initTestCase()
     QVERIFY(m_files.isValid());
     m_place = m_files.path() + "/place";
     QVERIFY(QDir().mkpath(m_place + "/Docs"));
-    for (const QString& name : {"Docs/a.txt", "Docs/Readme.txt", "a..b", ".hidden", "top.txt"}) {
+    for (const char* name : {"Docs/a.txt", "Docs/Readme.txt", "a..b", ".hidden", "top.txt"}) {
         QFile file(m_place + "/" + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }

@@ -2,6 +2,7 @@
 
 #include "engine/EngineLog.h"
 #include "engine/IndexBytes.h"
+#include "engine/SearchListing.h"
 #include "storage/ContentTexts.h"
 
 #include <QFile>
@@ -251,9 +252,10 @@ bool IndexQuery::keeps(const char* upperName, size_t length, bool noted) const
     return false;
 }
 
-std::shared_ptr<const DiskTexts> DiskTexts::read(const QString& path)
+std::shared_ptr<const DiskTexts> DiskTexts::read(const QString& path, QByteArray* listing)
 {
     auto texts = std::make_shared<DiskTexts>();
+    DiskListing lines;
     // Taken before reading: a change while the file is read makes the next search read it again.
     texts->stamp = stampOf(path);
     if (!texts->stamp.valid())
@@ -262,7 +264,9 @@ std::shared_ptr<const DiskTexts> DiskTexts::read(const QString& path)
     DiskTexts* t = texts.get();
     const bool read = vdBase::readContentTexts(
         path,
-        [t, &fits](const vdBase::TextRow& row) {
+        [t, &fits, &lines, listing](const vdBase::TextRow& row) {
+            if (listing)
+                fits = lines.addFolder(row.id, row.parentId, row.first, row.size) && fits;
             const auto position = quint32(t->m_folderRowids.size());
             t->m_folderRowids.append(row.rowid);
             fits = t->m_folderNames.append(row.first, true) && fits;
@@ -271,7 +275,9 @@ std::shared_ptr<const DiskTexts> DiskTexts::read(const QString& path)
                 t->m_folderNoteRows.push_back(position);
             }
         },
-        [t, &fits](const vdBase::TextRow& row) {
+        [t, &fits, &lines, listing](const vdBase::TextRow& row) {
+            if (listing)
+                fits = lines.addFile(row.parentId, row.first, row.size) && fits;
             const auto position = quint32(t->m_fileRowids.size());
             t->m_fileRowids.append(row.rowid);
             t->m_fileIds.append(row.id);
@@ -297,6 +303,8 @@ std::shared_ptr<const DiskTexts> DiskTexts::read(const QString& path)
     t->m_fileNoteRows.shrink_to_fit();
     t->m_folderNoteRows.shrink_to_fit();
     t->m_detailFileIds.shrink_to_fit();
+    if (listing)
+        *listing = IndexFile::pack(lines.encode());
     return texts;
 }
 
@@ -392,9 +400,9 @@ size_t DiskTexts::bytes() const
            m_detailUpper.bytes() + m_detailExact.bytes() + m_detailFileIds.capacity() * sizeof(qint32);
 }
 
-IndexCandidates DiskTexts::find(const IndexQuery& query) const
+void DiskTexts::findRows(const IndexQuery& query, std::vector<quint32>* files, std::vector<quint32>* folders,
+                         std::vector<std::pair<qint32, QString>>* details) const
 {
-    IndexCandidates found;
     std::vector<quint32> rows;
     // Names and notes in upper case: exact for a search in any case, and for a case-sensitive one
     // a superset (a text holding the search text holds it in upper case too).
@@ -415,8 +423,8 @@ IndexCandidates DiskTexts::find(const IndexQuery& query) const
         for (const quint32 note : notesFound)
             rows.push_back(noteRows[note]);
     };
-    auto toRowids = [&query, &rows](const RowNumbers& rowids, const TextColumn& names,
-                                    const std::vector<quint32>& noteRows, std::vector<qint64>* out) {
+    auto kept = [&query, &rows](const TextColumn& names, const std::vector<quint32>& noteRows,
+                                std::vector<quint32>* out) {
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         out->reserve(rows.size());
@@ -424,45 +432,69 @@ IndexCandidates DiskTexts::find(const IndexQuery& query) const
             // The rows with a note are in ascending order.
             const bool noted = std::binary_search(noteRows.begin(), noteRows.end(), row);
             if (query.keeps(names.textAt(row), names.lengthAt(row), noted))
-                out->push_back(rowids.at(row));
+                out->push_back(row);
         }
     };
 
     if (query.files) {
         // A pattern looks at names only.
-        std::vector<quint32> details;
+        std::vector<quint32> found;
         if (query.plain && query.caseSensitive)
-            m_detailExact.find(query.exact, &details);
+            m_detailExact.find(query.exact, &found);
         else if (query.plain)
-            m_detailUpper.find(query.upper, &details);
-        for (const quint32 detail : details)
-            found.details.emplace_back(m_detailFileIds[detail],
-                                       QString::fromUtf8(m_detailExact.textAt(detail)));
+            m_detailUpper.find(query.upper, &found);
+        std::vector<qint32> detailIds;
+        for (const quint32 detail : found) {
+            detailIds.push_back(m_detailFileIds[detail]);
+            if (details)
+                details->emplace_back(m_detailFileIds[detail],
+                                      QString::fromUtf8(m_detailExact.textAt(detail)));
+        }
         nameAndNoteRows(m_fileNames, m_fileNotes, m_fileNoteRows);
         // The files a matching detail may speak for: the rows carrying its file id.
-        if (!found.details.empty()) {
+        if (!detailIds.empty()) {
             const size_t fileCount = m_fileRowids.size();
             if (m_fileIds.dense()) {
-                for (const auto& detail : found.details) {
-                    if (detail.first >= 0 && size_t(detail.first) < fileCount)
-                        rows.push_back(quint32(detail.first));
+                for (const qint32 id : detailIds) {
+                    if (id >= 0 && size_t(id) < fileCount)
+                        rows.push_back(quint32(id));
                 }
             } else {
-                std::unordered_set<qint32> ids;
-                for (const auto& detail : found.details)
-                    ids.insert(detail.first);
+                const std::unordered_set<qint32> ids(detailIds.begin(), detailIds.end());
                 for (size_t row = 0; row < fileCount; ++row) {
                     if (ids.count(qint32(m_fileIds.at(row))))
                         rows.push_back(quint32(row));
                 }
             }
         }
-        toRowids(m_fileRowids, m_fileNames, m_fileNoteRows, &found.fileRowids);
+        kept(m_fileNames, m_fileNoteRows, files);
     }
     if (query.folders) {
         nameAndNoteRows(m_folderNames, m_folderNotes, m_folderNoteRows);
-        toRowids(m_folderRowids, m_folderNames, m_folderNoteRows, &found.folderRowids);
+        kept(m_folderNames, m_folderNoteRows, folders);
     }
+}
+
+IndexCandidates DiskTexts::find(const IndexQuery& query) const
+{
+    std::vector<quint32> files, folders;
+    std::vector<std::pair<qint32, QString>> details;
+    findRows(query, &files, &folders, &details);
+    IndexCandidates found = candidatesOf(files, folders);
+    found.details = std::move(details);
+    return found;
+}
+
+IndexCandidates DiskTexts::candidatesOf(const std::vector<quint32>& files,
+                                        const std::vector<quint32>& folders) const
+{
+    IndexCandidates found;
+    found.fileRowids.reserve(files.size());
+    for (const quint32 row : files)
+        found.fileRowids.push_back(m_fileRowids.at(row));
+    found.folderRowids.reserve(folders.size());
+    for (const quint32 row : folders)
+        found.folderRowids.push_back(m_folderRowids.at(row));
     return found;
 }
 
@@ -521,11 +553,14 @@ std::shared_ptr<const DiskTexts> SearchIndex::texts(const void* disk, const QStr
         entry.reading = ticket;
     }
     QByteArray packed;
+    QByteArray listing;
     {
         std::lock_guard<std::mutex> locker(m_fileLock);
         readFileOnce();
-        if (const IndexSection* part = storedPart(name, stamp))
+        if (const IndexSection* part = storedPart(name, stamp)) {
             packed = part->texts;
+            listing = part->listing;
+        }
     }
     std::shared_ptr<const DiskTexts> texts;
     std::string raw;
@@ -535,7 +570,8 @@ std::shared_ptr<const DiskTexts> SearchIndex::texts(const void* disk, const QStr
         ++m_fromFile;
     } else {
         packed.clear();
-        texts = DiskTexts::read(path);
+        listing.clear();
+        texts = DiskTexts::read(path, &listing);
         ++m_fromContent;
         std::lock_guard<std::mutex> locker(m_fileLock);
         m_changed = true;
@@ -546,6 +582,7 @@ std::shared_ptr<const DiskTexts> SearchIndex::texts(const void* disk, const QStr
         entry->second.texts = texts;
         entry->second.name = name;
         entry->second.packed = packed;
+        entry->second.listing = listing;
         entry->second.reading = 0;
     }
     return texts;
@@ -638,13 +675,14 @@ bool SearchIndex::save()
         std::shared_ptr<const DiskTexts> texts;
         QString name;
         QByteArray packed;
+        QByteArray listing;
     };
     std::vector<Held> held;
     {
         std::lock_guard<std::mutex> locker(m_lock);
         for (const auto& [disk, entry] : m_entries) {
             if (entry.texts)
-                held.push_back({entry.texts, entry.name, entry.packed});
+                held.push_back({entry.texts, entry.name, entry.packed, entry.listing});
         }
     }
     QHash<QString, IndexSection> parts;
@@ -654,6 +692,7 @@ bool SearchIndex::save()
         part.name = one.name;
         part.stamp = one.texts->stamp;
         part.texts = one.packed.isEmpty() ? IndexFile::pack(one.texts->encode()) : one.packed;
+        part.listing = one.listing;
     }
     // Links belong to the texts only when both were read from the file in the same state.
     for (const QHash<QString, IndexSection>* source : {&m_newLinks, &m_stored}) {
@@ -668,6 +707,8 @@ bool SearchIndex::save()
                     part->texts = stored.texts;
                 if (part->trigrams.isEmpty())
                     part->trigrams = stored.trigrams;
+                if (part->listing.isEmpty())
+                    part->listing = stored.listing;
             }
         }
     }
@@ -714,6 +755,22 @@ bool SearchIndex::save()
     m_newLinks.clear();
     m_changed = false;
     return true;
+}
+
+std::unique_ptr<DiskListing> SearchIndex::listing(const void* disk, const FileStamp& stamp)
+{
+    QByteArray packed;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        const auto entry = m_entries.find(disk);
+        if (entry == m_entries.end() || !entry->second.texts || entry->second.texts->stamp != stamp)
+            return nullptr;
+        packed = entry->second.listing;
+    }
+    std::string raw;
+    if (packed.isEmpty() || !IndexFile::unpack(packed, &raw))
+        return nullptr;
+    return DiskListing::decode(raw);
 }
 
 void SearchIndex::forget(const void* disk)

@@ -17,6 +17,8 @@
 
 namespace vdEngine {
 
+class DiskListing;
+
 // The texts of one kind (file names, folder notes, detail texts, ...) of one disk, in table
 // order: each ended by a NUL, one after the other in a single buffer, so that a substring search
 // runs through all of them at memory speed and a match is mapped back to its row by the ends.
@@ -115,8 +117,9 @@ struct IndexCandidates
 class DiskTexts
 {
 public:
-    // Reads the content file at `path`; null when it cannot be read to its end.
-    static std::shared_ptr<const DiskTexts> read(const QString& path);
+    // Reads the content file at `path`; null when it cannot be read to its end. `listing`, when
+    // given, gets the file's DiskListing, packed.
+    static std::shared_ptr<const DiskTexts> read(const QString& path, QByteArray* listing = nullptr);
     // Every three bytes within one text, ascending, without repeats: what a search's text must all
     // find among them to have a hit here (see IndexQuery::trigrams).
     std::vector<quint32> trigrams() const;
@@ -125,6 +128,18 @@ public:
     static std::shared_ptr<const DiskTexts> decode(const std::string& raw, const FileStamp& stamp);
 
     IndexCandidates find(const IndexQuery& query) const;
+    // The same as positions in table order, for a caller with the disk's listing; `details` may
+    // be null.
+    void findRows(const IndexQuery& query, std::vector<quint32>* files, std::vector<quint32>* folders,
+                  std::vector<std::pair<qint32, QString>>* details) const;
+    // The rowids of rows given as positions.
+    IndexCandidates candidatesOf(const std::vector<quint32>& files,
+                                 const std::vector<quint32>& folders) const;
+    // By position: the file's id, and the name in upper case (for a search in any case).
+    qint32 fileId(size_t row) const { return qint32(m_fileIds.at(row)); }
+    bool fileIdsDense() const { return m_fileIds.dense(); }
+    const TextColumn& fileNames() const { return m_fileNames; }
+    const TextColumn& folderNames() const { return m_folderNames; }
     size_t rows() const { return m_fileRowids.size() + m_folderRowids.size() + m_detailFileIds.size(); }
     size_t bytes() const;
 
@@ -178,6 +193,9 @@ public:
     // Whether the index holds the links of the content file at `path` as it is now: the file was
     // then found sound, and a search that finds nothing in its texts need not look into it.
     bool vouchesFor(const QString& path, const FileStamp& stamp);
+    // The disk's listing as it goes with the texts texts() gave with `stamp`; null when there is
+    // none (an index file of an older kind) or it cannot be unpacked.
+    std::unique_ptr<DiskListing> listing(const void* disk, const FileStamp& stamp);
     // Drops what is held for the disk, and any read of it under way.
     void forget(const void* disk);
     // Writes the index file when something was read from a content file since it was last read
@@ -203,6 +221,7 @@ private:
         std::shared_ptr<const DiskTexts> texts;
         QString name;        // the content file's name
         QByteArray packed;   // the texts as the index file holds them, once packed
+        QByteArray listing;  // the DiskListing, packed
         quint64 reading = 0; // the ticket of the read that may store its result
     };
     // m_fileLock: reads the index file on the first call.

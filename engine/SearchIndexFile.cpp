@@ -20,7 +20,7 @@ namespace vdEngine {
 namespace {
 
 constexpr char magic[8] = {'V', 'D', 'S', 'R', 'C', 'H', 'I', 'X'};
-constexpr quint64 format = 2;
+constexpr quint64 format = 3;
 // A part never unpacks to more: the texts of 20 million rows. A larger claim is damage.
 constexpr quint64 largestPart = quint64(1) << 30;
 // The index file is read whole; a larger one is not ours.
@@ -160,10 +160,12 @@ bool decodeCheck(const char* data, size_t length, vdBase::ContentCheck* check)
     auto readLinks = [&in](std::vector<vdBase::ContentLink>* links, bool folder) {
         // A folder link takes at least seven bytes, a file link three.
         const size_t count = in.count(folder ? 7 : 3);
-        links->reserve(count);
+        // Filled in place: hundreds of thousands of links per disk.
+        links->resize(count);
         qint64 id = 0, parent = 0;
-        for (size_t i = 0; i < count && in.ok(); ++i) {
-            vdBase::ContentLink link;
+        size_t i = 0;
+        for (; i < count && in.ok(); ++i) {
+            vdBase::ContentLink& link = (*links)[i];
             const quint64 flags = in.unsignedNumber();
             // Wrapping: damage may say anything; the range check below catches it.
             id = qint64(quint64(id) + quint64(in.signedNumber()));
@@ -182,8 +184,8 @@ bool decodeCheck(const char* data, size_t length, vdBase::ContentCheck* check)
                 link.firstFile = in.signedNumber();
                 link.filesCount = in.signedNumber();
             }
-            links->push_back(link);
         }
+        links->resize(i);
     };
     readLinks(&out.folders, true);
     readLinks(&out.files, false);
@@ -202,8 +204,8 @@ bool parse(const char* data, size_t length, std::vector<IndexSection>* sections)
         return false;
     if (in.unsignedNumber() != format || in.unsignedNumber() != quint64(QChar::currentUnicodeVersion()))
         return false;
-    // A section takes at least seven bytes.
-    const size_t count = in.count(7);
+    // A section takes at least eight bytes.
+    const size_t count = in.count(8);
     std::vector<IndexSection> read;
     read.reserve(count);
     for (size_t i = 0; i < count && in.ok(); ++i) {
@@ -223,6 +225,8 @@ bool parse(const char* data, size_t length, std::vector<IndexSection>* sections)
             section.links = QByteArray(text, qsizetype(size));
         if (in.bytes(&text, &size))
             section.trigrams = QByteArray(text, qsizetype(size));
+        if (in.bytes(&text, &size))
+            section.listing = QByteArray(text, qsizetype(size));
         // A name is a file of the catalogue folder, never a path.
         if (section.name.isEmpty() || section.name.contains(QLatin1Char('/')) || !section.stamp.valid())
             in.fail();
@@ -279,6 +283,7 @@ bool write(const QString& path, const std::vector<IndexSection>& sections)
         out.bytes(section.texts);
         out.bytes(section.links);
         out.bytes(section.trigrams);
+        out.bytes(section.listing);
     }
     // A name of our own beside the file: another process writing at once has its own.
     const QByteArray target = QFile::encodeName(path);

@@ -32,14 +32,16 @@ struct FileStamp
 // The stamp of the file at `path` as it stands; invalid when it cannot be read. Follows no link.
 FileStamp stampOf(const QString& path);
 
-// One content file's part of the index file: its search texts (DiskTexts::encode) and its links
-// (encodeCheck), each compressed, as they were when the file had `stamp`. Either may be empty.
+// One content file's part of the index file: its search texts (DiskTexts::encode), its links
+// (encodeCheck) and its listing (DiskListing::encode), each compressed, as they were when the file
+// had `stamp`. Any may be empty.
 struct IndexSection
 {
     QString name; // the content file's name in the catalogue folder
     FileStamp stamp;
     QByteArray texts;
     QByteArray links;
+    QByteArray listing;
     // Every three bytes that occur in a text of `texts` (encodeTrigrams, packed): a search for a
     // text with three bytes that do not occur skips the part unread.
     QByteArray trigrams;

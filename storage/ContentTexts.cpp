@@ -17,7 +17,8 @@ const char* textAt(sqlite3_stmt* st, int column)
     return text ? text : "";
 }
 
-// Steps through `sql` (rowid, id, then one or two texts) to its end.
+// Steps through `sql` (rowid, id, then one or two texts, then for a folder or file its parent and
+// size) to its end.
 bool readTable(sqlite3* db, const char* sql, bool withNote, const TextRowVisitor& visitor)
 {
     Statement st = prepare(db, QString::fromLatin1(sql));
@@ -29,8 +30,11 @@ bool readTable(sqlite3* db, const char* sql, bool withNote, const TextRowVisitor
         row.rowid = sqlite3_column_int64(st.get(), 0);
         row.id = sqlite3_column_int(st.get(), 1);
         row.first = textAt(st.get(), 2);
-        if (withNote)
+        if (withNote) {
             row.second = textAt(st.get(), 3);
+            row.parentId = sqlite3_column_int(st.get(), 4);
+            row.size = sqlite3_column_int64(st.get(), 5);
+        }
         visitor(row);
     }
     if (rc == SQLITE_DONE)

@@ -14,6 +14,9 @@ struct TextRow
     qint32 id = 0;           // the folder or file id; for a detail, its file id
     const char* first = "";  // the name; for a detail, its text
     const char* second = ""; // the note; empty for a detail
+    // Folders and files: the parent id and the size, read as the row readers read them.
+    qint32 parentId = -1;
+    qint64 size = 0;
 };
 
 using TextRowVisitor = std::function<void(const TextRow&)>;

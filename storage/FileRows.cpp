@@ -56,7 +56,7 @@ const RowStatement<vdFileData> FileRows::selectFromRowid{
     "WHERE rowid >= @rowid ORDER BY rowid;",
     {id, parentId, name, note, size, dateCreation, dateModify, detailCount}};
 
-const char* const FileRows::textsSql = "SELECT rowid, [id], [name], [note] FROM [file];";
+const char* const FileRows::textsSql = "SELECT rowid, [id], [name], [note], [parentId], [size] FROM [file];";
 
 const char* const FileRows::updateNoteSql = " UPDATE [file] SET [note] = @note WHERE [id] = @id;";
 

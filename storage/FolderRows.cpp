@@ -58,7 +58,8 @@ const RowStatement<vdFolderData> FolderRows::selectFromRowid{
     {id, parentId, name, note, size, dateCreation, dateModify, firstFolder, foldersCount, firstFile,
      filesCount}};
 
-const char* const FolderRows::textsSql = "SELECT rowid, [id], [name], [note] FROM [folder];";
+const char* const FolderRows::textsSql =
+    "SELECT rowid, [id], [name], [note], [parentId], [size] FROM [folder];";
 
 const char* const FolderRows::updateNoteSql = " UPDATE [folder] SET [note] = @note WHERE [id] = @id;";
 

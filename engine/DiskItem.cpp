@@ -31,12 +31,9 @@ void DiskItem::makeLists(int folderRows, int fileRows)
 
 namespace {
 
-// An id inside the list whose row may be shown.
 bool usable(int id, size_t listSize, const std::vector<bool>& shown)
 {
-    if (id < 0 || size_t(id) >= listSize)
-        return false;
-    return shown.empty() || (size_t(id) < shown.size() && shown[size_t(id)]);
+    return ShownRows::usable(id, listSize, shown);
 }
 
 } // namespace
@@ -80,14 +77,12 @@ bool DiskItem::mayShowFolder(int id) const
 
 bool DiskItem::isShownRow(const vdBase::vdFolderData& row) const
 {
-    return usable(row.id, folders.size(), shown.folders) &&
-           (shown.folderParents.empty() || shown.folderParents[size_t(row.id)] == row.parentId);
+    return shown.showsFolder(row.id, row.parentId, folders.size());
 }
 
 bool DiskItem::isShownRow(const vdBase::vdFileData& row) const
 {
-    return usable(row.id, files.size(), shown.files) &&
-           (shown.fileParents.empty() || shown.fileParents[size_t(row.id)] == row.parentId);
+    return shown.showsFile(row.id, row.parentId, files.size());
 }
 
 FolderItem* DiskItem::folderIfLoaded(int id) const

@@ -161,6 +161,17 @@ public:
     // the disk has been removed or the id lies outside its lists.
     FileItem* placeFoundFile(DiskItem* disk, const vdBase::vdFileData& row);
     FolderItem* placeFoundFolder(DiskItem* disk, const vdBase::vdFolderData& row);
+    // Search thread: what placeFoundFile and placeFoundFolder decide a row by, taken once for a
+    // disk whose hits are printed from the index instead of made items. False when the disk has
+    // been removed, has not been looked into, or holds an item in memory (whose data may no longer
+    // be its row's).
+    struct StoredRows
+    {
+        ShownRows shown;
+        size_t folderSlots = 0;
+        size_t fileSlots = 0;
+    };
+    bool storedRowsOf(DiskItem* disk, StoredRows* out);
     // Compare thread: the row is one the views show (see ShownRows); a copy elsewhere is no copy.
     bool isShownRow(DiskItem* disk, const vdBase::vdFileData& row);
     // Any thread: the disk has not been removed.

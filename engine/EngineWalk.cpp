@@ -2,6 +2,7 @@
 // and the few locked steps they take on a live disk (see Engine.h).
 #include "engine/Engine.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_set>
 
@@ -118,6 +119,21 @@ FileItem* Engine::placeFoundFile(DiskItem* disk, const vdBase::vdFileData& row)
     if (item)
         item->data() = row;
     return item;
+}
+
+bool Engine::storedRowsOf(DiskItem* disk, StoredRows* out)
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    if (disk->removed || !disk->listsMade)
+        return false;
+    const auto inMemory = [](const auto& item) { return item != nullptr; };
+    if (std::any_of(disk->folders.begin(), disk->folders.end(), inMemory) ||
+        std::any_of(disk->files.begin(), disk->files.end(), inMemory))
+        return false;
+    out->shown = disk->shown;
+    out->folderSlots = disk->folders.size();
+    out->fileSlots = disk->files.size();
+    return true;
 }
 
 FolderItem* Engine::placeFoundFolder(DiskItem* disk, const vdBase::vdFolderData& row)

@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <QThread>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 namespace vdEngine {
@@ -42,11 +44,26 @@ public:
         IViewItem* item;
         QString remark;
     };
-    // For a caller that waits for the end (the command line): the runs keep their hits, in order,
-    // for takeHits() once finishFromSearch has come, instead of handing each on as a signal.
+    // A hit as the texts a caller prints of it: valid UTF-8, as QString::toUtf8 gives the stored
+    // texts. Valid only during the call that hands it on.
+    struct HitLine
+    {
+        IDiskItem* disk;
+        std::string_view diskName;
+        int type; // IViewItem::DiskType, FolderType or FileType
+        // The path inside the disk is `folder` followed by `name`: empty for a disk.
+        std::string_view folder;
+        std::string_view name;
+        qint64 size;
+        std::string_view remark;
+    };
+    using LineSink = std::function<void(const HitLine&)>;
+    // For a caller that prints the hits and waits for the end (the command line): the runs hand
+    // each hit, in order, to `sink` on the search thread instead of signalling it,
+    // and may then print a disk's hits from the search index alone, making no item. The caller
+    // touches nothing the sink uses until finishFromSearch has come. An empty sink turns this off.
     // Ignored while a search runs.
-    virtual void setKeepHits(bool keep) = 0;
-    virtual std::vector<Hit> takeHits() = 0;
+    virtual void setLineSink(LineSink sink) = 0;
 
     // Starts the search. Call it from the GUI thread: it takes the list of disks to walk there
     // (loading any group list not yet read), so that the run touches no engine list. This hides

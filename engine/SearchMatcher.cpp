@@ -141,7 +141,7 @@ bool SearchMatcher::nameMatches(const QString& name) const
 
 bool SearchMatcher::keeps(qint64 size, const QString& note, const QString* fileName) const
 {
-    if ((m_minSize >= 0 && size < m_minSize) || (m_maxSize >= 0 && size > m_maxSize))
+    if (!keepsSize(size))
         return false;
     if (m_hasNote && note.isEmpty())
         return false;

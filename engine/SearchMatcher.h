@@ -33,6 +33,10 @@ public:
     // The filters but for the date, which a content row is decoded without at first.
     bool keeps(qint64 size, const QString& note, const QString* fileName) const;
     bool keepsDate(const QDateTime& modified) const;
+    bool keepsSize(qint64 size) const
+    {
+        return (m_minSize < 0 || size >= m_minSize) && (m_maxSize < 0 || size <= m_maxSize);
+    }
     bool datesFiltered() const { return m_from.isValid() || m_to.isValid(); }
 
     // The upper-case extensions with their dot (".ISO"), as the index compares names.

@@ -24,10 +24,23 @@ Searcher::~Searcher()
 
 void Searcher::reportHit(IDiskItem* disk, IViewItem* item, const QString& remark)
 {
-    if (m_keepHits) {
-        // Nothing can delete a disk before the caller takes them: it waits for the end.
-        m_kept.push_back({disk, item, remark});
+    if (m_lineSink) {
         emit foundFromWorker(disk, item, remark);
+        int type = IViewItem::DiskType;
+        qint64 size = 0;
+        QByteArray path;
+        if (item) {
+            type = item->type();
+            size = type == IViewItem::FileType ? static_cast<IFileItem*>(item)->size()
+                                               : static_cast<IFolderItem*>(item)->size();
+            path = m_engine->itemPath(disk, item).toUtf8();
+        } else if (const auto facts = m_diskFacts.find(static_cast<DiskItem*>(disk));
+                   facts != m_diskFacts.end()) {
+            size = facts->second.size;
+        }
+        const QByteArray text = remark.toUtf8();
+        reportLine(disk, type, std::string_view(path.constData(), size_t(path.size())), std::string_view(),
+                   size, std::string_view(text.constData(), size_t(text.size())));
         return;
     }
     bool announce = false;
@@ -103,20 +116,12 @@ void Searcher::setOptions(SearchOptions* options)
     m_matcher = SearchMatcher(m_options);
 }
 
-void Searcher::setKeepHits(bool keep)
+void Searcher::setLineSink(LineSink sink)
 {
     if (m_active)
         return;
     wait();
-    m_keepHits = keep;
-}
-
-std::vector<ISearcher::Hit> Searcher::takeHits()
-{
-    if (m_active)
-        return {};
-    wait();
-    return std::move(m_kept);
+    m_lineSink = std::move(sink);
 }
 
 void Searcher::setIndexed(bool indexed)
@@ -145,8 +150,8 @@ void Searcher::prepareRun()
     }
     m_walk = std::move(kept);
     m_heldRuns.push_back(m_engine->holdRetired());
-    m_kept.clear();
     m_skipped = 0;
+    m_printedFromIndex = 0;
     m_cancel = false;
     m_active = true;
 }
@@ -200,6 +205,7 @@ void Searcher::runWalk()
 void Searcher::runIndexed()
 {
     const IndexQuery query(m_options, m_matcher);
+    m_upperText = query.upper;
     const size_t count = m_walk.size();
     std::vector<Prepared> prepared(count);
     // Guarded by `lock`: which steps are prepared. The helpers take the steps in walk order, so
@@ -277,7 +283,7 @@ Searcher::Prepared Searcher::prepareDisk(const Engine::WalkStep& step, const Ind
             }
             texts = index.texts(step.disk, *path, stamp);
             if (texts) {
-                result.candidates = texts->find(query);
+                findCandidates(*texts, query, &result);
                 if (result.candidates.empty()) {
                     result.state = m_engine->isDiskAlive(step.disk) ? Prepared::Found : Prepared::Removed;
                     return result;
@@ -311,7 +317,12 @@ Searcher::Prepared Searcher::prepareDisk(const Engine::WalkStep& step, const Ind
         return result; // the walk reads what it can of the file, as it always has
     result.state = Prepared::Found;
     if (!searched)
-        result.candidates = texts->find(query);
+        findCandidates(*texts, query, &result);
+    // The listing is unpacked here, on a helper thread, for a disk that has candidates.
+    if (m_lineSink && !result.candidates.empty() && !m_matcher.datesFiltered()) {
+        result.listing = index.listing(step.disk, texts->stamp);
+        result.texts = texts;
+    }
     return result;
 }
 
@@ -323,6 +334,12 @@ bool Searcher::searchCandidates(const Engine::WalkStep& step, const Prepared& pr
         return true;
     if (prepared.state == Prepared::Skipped)
         return skipDisk(step);
+    if (m_lineSink)
+        m_lineDiskName = step.name.toStdString();
+    if (prepared.listing) {
+        if (const std::optional<bool> printed = printCandidates(step, prepared))
+            return *printed;
+    }
     DiskItem* disk = step.disk;
     const IndexCandidates& found = prepared.candidates;
     // The content file is opened only for a disk with candidates; the others just need to be
@@ -367,6 +384,8 @@ bool Searcher::searchCandidates(const Engine::WalkStep& step, const Prepared& pr
 
 bool Searcher::searchDisk(const Engine::WalkStep& step)
 {
+    if (m_lineSink)
+        m_lineDiskName = step.name.toStdString();
     DiskItem* disk = step.disk;
     int filesCount = 0;
     bool goOn = true;

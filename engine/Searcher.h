@@ -4,12 +4,16 @@
 
 #include "engine/Engine.h"
 #include "engine/ISearcher.h"
+#include "engine/SearchListing.h"
 #include "engine/SearchMatcher.h"
 
 #include <QVector>
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -52,8 +56,9 @@ public:
     // file. Ignored while a search runs.
     void setIndexed(bool indexed);
     int skippedDisks() const override { return m_skipped; }
-    void setKeepHits(bool keep) override;
-    std::vector<Hit> takeHits() override;
+    // The disks of the last run whose hits went to the line sink from the search index alone.
+    int disksPrintedFromIndex() const { return m_printedFromIndex; }
+    void setLineSink(LineSink sink) override;
 
 signals:
     // Search thread; engine-internal (a test may connect directly to act at a precise moment).
@@ -90,6 +95,11 @@ private:
         };
         State state = Walk;
         IndexCandidates candidates;
+        // With a line sink: the candidates as positions, and what prints them without the file.
+        std::shared_ptr<const DiskTexts> texts;
+        std::unique_ptr<DiskListing> listing;
+        std::vector<quint32> fileRows;
+        std::vector<quint32> folderRows;
     };
     void runWalk();
     void runIndexed();
@@ -98,6 +108,15 @@ private:
     // False when the walk must end (cancelled).
     bool searchDisk(const Engine::WalkStep& step);
     bool searchCandidates(const Engine::WalkStep& step, const Prepared& prepared);
+    // Helper threads: the candidates of `texts`, as positions too when the hits may be printed
+    // from the index.
+    void findCandidates(const DiskTexts& texts, const IndexQuery& query, Prepared* result) const;
+    // Search thread: hands the disk's hits to the line sink from the index alone; nothing when it
+    // cannot decide every candidate that way (a note or a detail speaks for a row, the disk holds
+    // items), which leaves the disk to searchCandidates. Else whether the run goes on.
+    std::optional<bool> printCandidates(const Engine::WalkStep& step, const Prepared& prepared);
+    void reportLine(IDiskItem* disk, int type, std::string_view folder, std::string_view name, qint64 size,
+                    std::string_view remark);
     // Search thread: opens the disk's content file; false when the disk is done without it, with
     // `goOn` telling whether the run goes on.
     bool openDisk(const Engine::WalkStep& step, int* filesCount, bool* goOn);
@@ -134,10 +153,12 @@ private:
     // A queued call to deliverHits is on its way; guarded by m_hitsLock.
     bool m_hitsAnnounced = false;
     std::atomic_bool m_cancel{false};
-    bool m_indexed = true;   // GUI thread, read by the run
-    bool m_keepHits = false; // GUI thread, read by the run
-    std::vector<Hit> m_kept; // the run's, then the GUI thread's once the run has ended
+    bool m_indexed = true;      // GUI thread, read by the run
+    LineSink m_lineSink;        // GUI thread, read by the run
+    QByteArray m_upperText;     // the run's search text in upper case, as the index compares it
+    std::string m_lineDiskName; // the search thread's: the disk being searched, in UTF-8
     std::atomic_int m_skipped{0};
+    std::atomic_int m_printedFromIndex{0};
     // GUI thread: the engine's holds of the runs whose end has not been handed on yet, oldest first.
     std::deque<quint64> m_heldRuns;
     // From prepareRun to the end of run(): a run is pending or going. Its release at the end of

@@ -22,6 +22,25 @@ struct ShownRows
     std::vector<int> folderParents;
     std::vector<int> fileParents;
     int dropped = 0;
+
+    // Whether the row of `id` naming `parentId` is the one shown, for a disk whose lists hold
+    // `listSize` folders or files.
+    bool showsFolder(int id, int parentId, size_t listSize) const
+    {
+        return usable(id, listSize, folders) &&
+               (folderParents.empty() || folderParents[size_t(id)] == parentId);
+    }
+    bool showsFile(int id, int parentId, size_t listSize) const
+    {
+        return usable(id, listSize, files) && (fileParents.empty() || fileParents[size_t(id)] == parentId);
+    }
+    // An id inside the list whose row may be shown.
+    static bool usable(int id, size_t listSize, const std::vector<bool>& shown)
+    {
+        if (id < 0 || size_t(id) >= listSize)
+            return false;
+        return shown.empty() || (size_t(id) < shown.size() && shown[size_t(id)]);
+    }
 };
 
 // `folderSlots` and `fileSlots` are the lengths of the disk's lists; `rootFolders` and `rootFiles`

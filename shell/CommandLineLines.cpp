@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QtNumeric>
 #include <algorithm>
+#include <cstring>
 
 #include <limits>
 #include <memory>
@@ -42,6 +43,42 @@ QString tabField(const QString& text)
         }
     }
     return out;
+}
+
+void appendTabField(std::string* line, std::string_view text)
+{
+    // The four are ASCII, which is never part of a longer UTF-8 sequence. Eight bytes at a time
+    // are passed over while none of them is below 0x0E or a backslash.
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    size_t from = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (i + 8 <= text.size()) {
+            quint64 word;
+            std::memcpy(&word, text.data() + i, 8);
+            const quint64 backslash = word ^ (ones * '\\');
+            const bool suspect =
+                ((backslash - ones) & ~backslash & highs) || ((word - ones * 0x0E) & ~word & highs);
+            if (!suspect) {
+                i += 8;
+                continue;
+            }
+        }
+        const char c = text[i];
+        const char* escaped = c == '\\'   ? "\\\\"
+                              : c == '\t' ? "\\t"
+                              : c == '\n' ? "\\n"
+                              : c == '\r' ? "\\r"
+                                          : nullptr;
+        if (escaped) {
+            line->append(text.data() + from, i - from);
+            line->append(escaped);
+            from = i + 1;
+        }
+        ++i;
+    }
+    line->append(text.data() + from, text.size() - from);
 }
 
 QByteArray tabLine(const QStringList& fields)

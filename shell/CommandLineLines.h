@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <string>
+#include <string_view>
 
 namespace vdEngine {
 class IDiskItem;
@@ -24,6 +26,8 @@ inline constexpr const char* commandUpdate = "update";
 // the line apart, so they (and the backslash that escapes them) are written as \t, \n, \r, \\.
 QString tabField(const QString& text);
 QByteArray tabLine(const QStringList& fields);
+// The same for UTF-8 bytes, appended to `line`.
+void appendTabField(std::string* line, std::string_view text);
 // "file", "folder", "group" or "disk" for an item type.
 const char* kindName(int type);
 // Every disk below a group (the root when null), its sub-groups included, depth first: a group's

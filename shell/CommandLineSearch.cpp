@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <charconv>
 #include <limits>
 
 using namespace cli;
@@ -185,39 +186,52 @@ int CommandLine::runSearch(const QCommandLineParser& parser, vdEngine::SearchOpt
     vdEngine::ISearcher* searcher = engine->searcher();
     QEventLoop loop;
     QObject::connect(searcher, &vdEngine::ISearcher::finishFromSearch, &loop, &QEventLoop::quit);
-    // The hits are taken at the end, not handed over one by one while the search runs.
-    searcher->setKeepHits(true);
+    // Each hit is printed as the search thread finds it, from the search index where it can be:
+    // no item per hit, and nothing gathered in memory. This thread waits meanwhile.
+    const bool asJson = parser.isSet(QStringLiteral("json"));
+    std::string line;
+    const vdEngine::IDiskItem* lastDisk = nullptr;
+    std::string diskField;
+    searcher->setLineSink([&](const vdEngine::ISearcher::HitLine& hit) {
+        if (asJson) {
+            auto text = [](std::string_view bytes) {
+                return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+            };
+            const QJsonObject object{{QStringLiteral("disk"), text(hit.diskName)},
+                                     {QStringLiteral("path"), text(hit.folder) + text(hit.name)},
+                                     {QStringLiteral("kind"), QLatin1String(kindName(hit.type))},
+                                     {QStringLiteral("size"), hit.size},
+                                     {QStringLiteral("remark"), text(hit.remark)}};
+            print(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+            return;
+        }
+        if (hit.disk != lastDisk) {
+            lastDisk = hit.disk;
+            diskField.clear();
+            appendTabField(&diskField, hit.diskName);
+        }
+        line.clear();
+        line += diskField;
+        line += '\t';
+        appendTabField(&line, hit.folder);
+        appendTabField(&line, hit.name);
+        line += '\t';
+        line += kindName(hit.type);
+        line += '\t';
+        char number[24];
+        const auto end = std::to_chars(number, number + sizeof(number), hit.size).ptr;
+        line.append(number, size_t(end - number));
+        line += '\t';
+        appendTabField(&line, hit.remark);
+        line += '\n';
+        m_out.write(line.data(), qint64(line.size()));
+    });
     searcher->setOptions(&options);
     searcher->start();
     loop.exec();
     searcher->wait();
-    const std::vector<vdEngine::ISearcher::Hit> hits = searcher->takeHits();
+    searcher->setLineSink({});
 
-    // The paths are read only now: while the search ran, its thread had the disks.
-    const bool asJson = parser.isSet(QStringLiteral("json"));
-    for (const vdEngine::ISearcher::Hit& hit : hits) {
-        QString path;
-        qint64 size = hit.disk->size();
-        int type = vdEngine::IViewItem::DiskType;
-        if (hit.item) {
-            type = hit.item->type();
-            size = type == vdEngine::IViewItem::FileType
-                       ? static_cast<vdEngine::IFileItem*>(hit.item)->size()
-                       : static_cast<vdEngine::IFolderItem*>(hit.item)->size();
-            path = engine->itemPath(hit.disk, hit.item);
-        }
-        if (asJson) {
-            const QJsonObject object{{QStringLiteral("disk"), hit.disk->name()},
-                                     {QStringLiteral("path"), path},
-                                     {QStringLiteral("kind"), QLatin1String(kindName(type))},
-                                     {QStringLiteral("size"), size},
-                                     {QStringLiteral("remark"), hit.remark}};
-            print(QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
-        } else {
-            print(tabLine(
-                {hit.disk->name(), path, QLatin1String(kindName(type)), QString::number(size), hit.remark}));
-        }
-    }
     if (!m_out.flushOut())
         return cannotWriteOutput();
     const int skipped = searcher->skippedDisks();

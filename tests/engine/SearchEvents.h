@@ -3,6 +3,8 @@
 // One whole search run seen from outside, for the search tests.
 
 #include "engine/IEngine.h"
+#include "engine/IFileItem.h"
+#include "engine/IFolderItem.h"
 #include "engine/ISearcher.h"
 #include "engine/IViewItem.h"
 #include "engine/Searcher.h"
@@ -16,7 +18,24 @@ enum class HitIds
 {
     Without, // "disk kind: remark"
     With,    // "disk kind id: remark", the item's id (the disk's for a disk hit)
+    Printed, // "disk kind path size: remark", as the command line prints a hit, in UTF-8
 };
+
+inline const char* kindOf(int type)
+{
+    using vdEngine::IViewItem;
+    return type == IViewItem::FileType ? "file" : type == IViewItem::FolderType ? "folder" : "disk";
+}
+
+// A printed hit, with any bytes that are not valid UTF-8 marked.
+inline QString printedHit(const QByteArray& disk, int type, const QByteArray& path, qint64 size,
+                          const QByteArray& remark)
+{
+    const QByteArray line =
+        disk + ' ' + kindOf(type) + ' ' + path + ' ' + QByteArray::number(size) + ": " + remark;
+    return QByteArrayView(line).isValidUtf8() ? QString::fromUtf8(line)
+                                              : "not UTF-8: " + QString::fromLatin1(line.toHex());
+}
 
 // Every hit of one search through the walk or the index, in order, then "stop" and "finish" as they
 // came; {"timeout"} when the run does not end.
@@ -30,9 +49,16 @@ inline QStringList searchEvents(vdEngine::IEngine& engine, const vdEngine::Searc
     QObject context;
     QObject::connect(
         searcher, &ISearcher::progressFromSearch, &context,
-        [&events, ids](IDiskItem* disk, IViewItem* item, const QString& remark) {
+        [&engine, &events, ids](IDiskItem* disk, IViewItem* item, const QString& remark) {
             const QString kind = !item ? "disk" : item->type() == IViewItem::FileType ? "file" : "folder";
-            if (ids == HitIds::Without)
+            if (ids == HitIds::Printed) {
+                const int type = item ? item->type() : int(IViewItem::DiskType);
+                const qint64 size = !item                         ? disk->size()
+                                    : type == IViewItem::FileType ? static_cast<IFileItem*>(item)->size()
+                                                                  : static_cast<IFolderItem*>(item)->size();
+                events << printedHit(disk->name().toUtf8(), type, engine.itemPath(disk, item).toUtf8(), size,
+                                     remark.toUtf8());
+            } else if (ids == HitIds::Without)
                 events << QStringLiteral("%1 %2: %3").arg(disk->name(), kind, remark);
             else
                 events << QStringLiteral("%1 %2 %3: %4")
@@ -49,6 +75,34 @@ inline QStringList searchEvents(vdEngine::IEngine& engine, const vdEngine::Searc
     if (!finished.wait(20000))
         return {"timeout"};
     return events;
+}
+
+// The same search as the command line runs it: every hit handed to a line sink, printed from the
+// search index where it can be. `fromIndex` gets the disks printed so.
+inline QStringList searchLines(vdEngine::IEngine& engine, const vdEngine::SearchOptions& options,
+                               int* fromIndex = nullptr)
+{
+    using namespace vdEngine;
+    auto* searcher = static_cast<Searcher*>(engine.searcher());
+    searcher->setIndexed(true);
+    QStringList events;
+    auto bytes = [](std::string_view text) { return QByteArray(text.data(), qsizetype(text.size())); };
+    searcher->setLineSink([&events, bytes](const ISearcher::HitLine& hit) {
+        events << printedHit(bytes(hit.diskName), hit.type, bytes(hit.folder) + bytes(hit.name), hit.size,
+                             bytes(hit.remark));
+    });
+    QObject context;
+    QObject::connect(searcher, &ISearcher::stopFromSearch, &context, [&events] { events << "stop"; });
+    QObject::connect(searcher, &ISearcher::finishFromSearch, &context, [&events] { events << "finish"; });
+    SearchOptions copy = options;
+    searcher->setOptions(&copy);
+    QSignalSpy finished(searcher, &ISearcher::finishFromSearch);
+    searcher->start();
+    const bool ended = finished.wait(20000);
+    searcher->setLineSink({});
+    if (fromIndex)
+        *fromIndex = searcher->disksPrintedFromIndex();
+    return ended ? events : QStringList{"timeout"};
 }
 
 } // namespace fixtures

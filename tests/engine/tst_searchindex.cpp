@@ -37,7 +37,16 @@ QStringList searchAfterRestart(IEngine& engine, const SearchOptions& options)
     return search(restarted, options, true);
 }
 
-// The index's answer, first read, then held, then after a restart, must be the walk's.
+// The command line's search after a start: hits printed from the index file where it can be.
+QStringList searchLinesAfterRestart(IEngine& engine, const SearchOptions& options, int* fromIndex = nullptr)
+{
+    vdBase::Base base(static_cast<Engine&>(engine).base().basePath(), vdBase::Base::Access::ReadOnly);
+    Engine restarted(base);
+    return searchLines(restarted, options, fromIndex);
+}
+
+// The index's answer, first read, then held, then after a restart, must be the walk's; and the
+// command line's printed hits must be the walk's hits printed.
 #define COMPARE_WITH_WALK(engine, options, walkOut)                                                          \
     do {                                                                                                     \
         settleContentFiles(static_cast<Engine&>(engine).base().basePath());                                  \
@@ -45,6 +54,8 @@ QStringList searchAfterRestart(IEngine& engine, const SearchOptions& options)
         QCOMPARE(search(engine, options, true), walkOut);                                                    \
         QCOMPARE(search(engine, options, true), walkOut);                                                    \
         QCOMPARE(searchAfterRestart(engine, options), walkOut);                                              \
+        QCOMPARE(searchLinesAfterRestart(engine, options),                                                   \
+                 searchEvents(engine, options, false, HitIds::Printed));                                     \
     } while (false)
 
 void exec(const QString& path, const QString& sql)
@@ -93,6 +104,7 @@ private slots:
     void sameHitsAsTheWalk_data();
     void sameHitsAsTheWalk();
     void rowsRenumberedByHand();
+    void printedFromTheIndexAlone();
     void changesBetweenSearches();
     void fileChangedBehindTheEngine();
     void cancelStopsAsTheWalkDoes();
@@ -182,6 +194,44 @@ void TestSearchIndex::rowsRenumberedByHand()
     QStringList walk;
     COMPARE_WITH_WALK(*c.engine, textOnly("keep"), walk);
     QCOMPARE(walk.size(), 4);
+}
+
+void TestSearchIndex::printedFromTheIndexAlone()
+{
+    // What the command line prints from the index file must be what it would print from items:
+    // paths through nested folders, sizes, names it escapes, bytes that are not UTF-8, ids out of
+    // row order, a second row of an id and a row whose parent contradicts its folder.
+    Catalogue c;
+    addDisk(*c.engine, nullptr, "nested",
+            {folder("top e", {folder("inner", {file("deep e.txt", 4096), folder("empty e")}), file("e1", 0)}),
+             file(u("tab\there e")), file(u("back\\slash e")), file(u("line\nbreak e")), file(u("ёлка e"))});
+    addDisk(*c.engine, nullptr, "edited",
+            {file("keep e.txt"), file("gone.txt"), file("other e"), folder("dir e")});
+    addDisk(*c.engine, nullptr, "noted", {withNote(file("a.txt"), "see e"), file("plain e")});
+    const QString nested = c.contentPath("nested");
+    exec(nested, "UPDATE [file] SET [name] = CAST(X'62616420FF65' AS TEXT) WHERE [name] = 'e1';");
+    const QString edited = c.contentPath("edited");
+    exec(edited, "DELETE FROM [file] WHERE [name] = 'gone.txt';");
+    exec(edited, "UPDATE [file] SET [id] = 1 WHERE [name] = 'other e';");
+    exec(edited,
+         "INSERT INTO [file] ([id], [parentId], [name], [note], [size]) VALUES (0, -1, 'twin e', '', 7);");
+    exec(edited,
+         "INSERT INTO [file] ([id], [parentId], [name], [note], [size]) VALUES (2, 5, 'astray e', '', 8);");
+    c.reopen();
+    settleContentFiles(c.engine->base().basePath());
+    const SearchOptions options = textOnly("e");
+    const QStringList printed = searchEvents(*c.engine, options, false, HitIds::Printed);
+    // The index file is written by the first indexed search.
+    QCOMPARE(search(*c.engine, options, true).size(), printed.size());
+    int fromIndex = -1;
+    QCOMPARE(searchLinesAfterRestart(*c.engine, options, &fromIndex), printed);
+    // A note speaks for a row of "noted": its hits are read from its content file.
+    QCOMPARE(fromIndex, 2);
+    QVERIFY(printed.contains(QStringLiteral("nested file top e/inner/deep e.txt 4096: deep e.txt")));
+    QVERIFY(printed.contains(u("nested file top e/bad \uFFFDe 0: bad \uFFFDe")));
+    QVERIFY(!printed.join('\n').contains("astray"));
+    QCOMPARE(printed.filter("edited file keep e.txt").size() + printed.filter("edited file twin e").size(),
+             1);
 }
 
 void TestSearchIndex::changesBetweenSearches()

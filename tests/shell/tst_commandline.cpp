@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/IEngine.h"
 #include "shell/CommandLine.h"
+#include "shell/CommandLineLines.h"
 #include "storage/Base.h"
 #include "storage/SqliteHandle.h"
 #include "tests/ExecSql.h"
@@ -91,6 +92,8 @@ private slots:
     void usage();
     void noDataFolder();
     void list();
+    void tabFieldBytes_data();
+    void tabFieldBytes();
     void search_data();
     void search();
     void searchValuesRefused_data();
@@ -326,6 +329,30 @@ void TestCommandLine::list()
     const Run r = run({"list", "No such group"});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(r.err.contains("No such group"));
+}
+
+void TestCommandLine::tabFieldBytes_data()
+{
+    // The escapes of a field written from UTF-8 bytes must be those of the same text as a string,
+    // wherever the escaped character falls among the eight bytes looked at together.
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("eight plain bytes") << QByteArray("abcdefgh");
+    QTest::newRow("tab as the last of eight") << QByteArray("abcdefg\t");
+    QTest::newRow("backslash as the first after eight") << QByteArray("abcdefgh\\");
+    QTest::newRow("line break first") << QByteArray("\nabcdefghijk");
+    QTest::newRow("return at the end of a long text") << QByteArray("abcdefghijklmnopqrstuvw\r");
+    QTest::newRow("every one, twice") << QByteArray("\\\t\n\r\\\t\n\r");
+    QTest::newRow("just below and above the escaped") << QByteArray("\x08\x0b\x0c\x0e\x1f [\x5b\x5d] \x7f");
+    QTest::newRow("beyond ASCII") << QByteArray("\xd0\xb4\xd0\xb0\xd0\xbd\xd0\xbd\xd1\x8b\x09\xe2\x82\xac");
+}
+
+void TestCommandLine::tabFieldBytes()
+{
+    QFETCH(QByteArray, text);
+    std::string line = "x";
+    cli::appendTabField(&line, std::string_view(text.constData(), size_t(text.size())));
+    QCOMPARE(QByteArray::fromStdString(line), "x" + cli::tabField(QString::fromUtf8(text)).toUtf8());
 }
 
 void TestCommandLine::search_data()

@@ -17,6 +17,12 @@ namespace vdEngine {
 
 namespace {
 
+// A deep copy of a packed part that may point into an index file's bytes.
+QByteArray copied(const QByteArray& packed)
+{
+    return QByteArray(packed.constData(), packed.size());
+}
+
 bool isAscii(const char* text, size_t length)
 {
     for (size_t i = 0; i < length; ++i) {
@@ -504,6 +510,8 @@ void SearchIndex::setFile(const QString& path)
     m_file = path;
     m_fileRead = false;
     m_stored.clear();
+    // Nothing else points into them: what left the lock was copied.
+    m_fileBytes.clear();
 }
 
 void SearchIndex::readFileOnce()
@@ -514,8 +522,11 @@ void SearchIndex::readFileOnce()
     if (m_file.isEmpty())
         return;
     std::vector<IndexSection> sections;
+    std::unique_ptr<char[]> bytes;
     // A file that cannot be read is rebuilt; one that is not there yet is made.
-    if (!IndexFile::read(m_file, &sections))
+    if (IndexFile::read(m_file, &sections, &bytes))
+        m_fileBytes.push_back(std::move(bytes));
+    else
         m_changed = true;
     // A part whose content file is gone or has changed is dropped by the next save.
     const QString folder = QFileInfo(m_file).absolutePath() + QLatin1Char('/');
@@ -558,8 +569,8 @@ std::shared_ptr<const DiskTexts> SearchIndex::texts(const void* disk, const QStr
         std::lock_guard<std::mutex> locker(m_fileLock);
         readFileOnce();
         if (const IndexSection* part = storedPart(name, stamp)) {
-            packed = part->texts;
-            listing = part->listing;
+            packed = copied(part->texts);
+            listing = copied(part->listing);
         }
     }
     std::shared_ptr<const DiskTexts> texts;
@@ -597,7 +608,7 @@ vdBase::ContentCheck SearchIndex::links(const QString& path)
         std::lock_guard<std::mutex> locker(m_fileLock);
         readFileOnce();
         if (const IndexSection* part = storedPart(name, stamp))
-            packed = part->links;
+            packed = copied(part->links);
         const auto fresh = m_newLinks.constFind(name);
         if (packed.isEmpty() && fresh != m_newLinks.cend() && fresh->stamp == stamp)
             packed = fresh->links;
@@ -635,7 +646,7 @@ bool SearchIndex::mayHold(const QString& path, const FileStamp& stamp, const Ind
         std::lock_guard<std::mutex> locker(m_fileLock);
         readFileOnce();
         if (const IndexSection* part = storedPart(name, stamp))
-            packed = part->trigrams;
+            packed = copied(part->trigrams);
     }
     if (packed.isEmpty())
         return true;

@@ -234,9 +234,12 @@ private:
     quint64 m_tickets = 0;                            // guarded by m_lock
 
     std::mutex m_fileLock;
-    QString m_file;                        // set before the first search
-    bool m_fileRead = false;               // guarded by m_fileLock, as are the three below
-    QHash<QString, IndexSection> m_stored; // by content file name
+    QString m_file;          // set before the first search
+    bool m_fileRead = false; // guarded by m_fileLock, as are the three below
+    // By content file name. Their packed parts may point into m_fileBytes: whatever is taken out
+    // of m_fileLock is copied.
+    QHash<QString, IndexSection> m_stored;
+    std::vector<std::unique_ptr<char[]>> m_fileBytes; // the index files read, whole
     // Links read from content files since, packed: by name.
     QHash<QString, IndexSection> m_newLinks;
     bool m_changed = false; // something the index file lacks has been read, or a part went stale

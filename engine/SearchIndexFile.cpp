@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -195,8 +196,11 @@ bool decodeCheck(const char* data, size_t length, vdBase::ContentCheck* check)
     return true;
 }
 
-bool parse(const char* data, size_t length, std::vector<IndexSection>* sections)
+bool parse(const char* data, size_t length, std::vector<IndexSection>* sections, bool views)
 {
+    auto blob = [views](const char* text, size_t size) {
+        return views ? QByteArray::fromRawData(text, qsizetype(size)) : QByteArray(text, qsizetype(size));
+    };
     sections->clear();
     ByteReader in(data, length);
     char head[sizeof(magic)];
@@ -220,13 +224,13 @@ bool parse(const char* data, size_t length, std::vector<IndexSection>* sections)
         section.stamp.inode = in.unsignedNumber();
         section.stamp.settled = true; // only settled parts are written
         if (in.bytes(&text, &size))
-            section.texts = QByteArray(text, qsizetype(size));
+            section.texts = blob(text, size);
         if (in.bytes(&text, &size))
-            section.links = QByteArray(text, qsizetype(size));
+            section.links = blob(text, size);
         if (in.bytes(&text, &size))
-            section.trigrams = QByteArray(text, qsizetype(size));
+            section.trigrams = blob(text, size);
         if (in.bytes(&text, &size))
-            section.listing = QByteArray(text, qsizetype(size));
+            section.listing = blob(text, size);
         // A name is a file of the catalogue folder, never a path.
         if (section.name.isEmpty() || section.name.contains(QLatin1Char('/')) || !section.stamp.valid())
             in.fail();
@@ -238,7 +242,7 @@ bool parse(const char* data, size_t length, std::vector<IndexSection>* sections)
     return true;
 }
 
-bool read(const QString& path, std::vector<IndexSection>* sections)
+bool read(const QString& path, std::vector<IndexSection>* sections, std::unique_ptr<char[]>* bytes)
 {
     sections->clear();
     const int fd =
@@ -247,24 +251,25 @@ bool read(const QString& path, std::vector<IndexSection>* sections)
         return false;
     struct stat info;
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= largestFile;
-    std::string bytes;
-    if (ok) {
-        bytes.resize(size_t(info.st_size));
-        size_t done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            ok = got > 0;
-            if (ok)
-                done += size_t(got);
-        }
+    // Not set to zeros first: every byte is read over.
+    const size_t length = ok ? size_t(info.st_size) : 0;
+    std::unique_ptr<char[]> data(new char[std::max<size_t>(length, 1)]);
+    size_t done = 0;
+    while (ok && done < length) {
+        const ssize_t got = ::read(fd, data.get() + done, length - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        ok = got > 0;
+        if (ok)
+            done += size_t(got);
     }
     ::close(fd);
-    if (!ok || !parse(bytes.data(), bytes.size(), sections)) {
+    if (!ok || !parse(data.get(), length, sections, bytes != nullptr)) {
         qCInfo(lcEngine) << "the search index file cannot be read and is rebuilt:" << path;
         return false;
     }
+    if (bytes)
+        *bytes = std::move(data);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 namespace vdEngine {
@@ -58,9 +59,11 @@ namespace IndexFile {
 // Reads the file at `path`. False, with `sections` empty, when there is none or it cannot be read
 // as a whole: a link, something other than a regular file, damage, another format or another
 // Unicode version (upper case, which the texts are kept in, follows the Unicode tables).
-bool read(const QString& path, std::vector<IndexSection>* sections);
-// Reads an index file's bytes (the fuzzer's way in).
-bool parse(const char* data, size_t length, std::vector<IndexSection>* sections);
+// With `bytes`, the sections' packed parts are not copied: they point into the file's bytes, which
+// `bytes` then holds, and stay valid while it lives.
+bool read(const QString& path, std::vector<IndexSection>* sections, std::unique_ptr<char[]>* bytes = nullptr);
+// Reads an index file's bytes (the fuzzer's way in); `views` as `bytes` above, into `data`.
+bool parse(const char* data, size_t length, std::vector<IndexSection>* sections, bool views = false);
 // Writes `sections` to a file of its own in the same folder and renames it over `path`, so that a
 // reader sees the old file or the new one. False when any step fails; nothing is left behind.
 bool write(const QString& path, const std::vector<IndexSection>& sections);

@@ -105,6 +105,8 @@ private slots:
     void refusedUpdateChangesNothing();
     void storedRowsWrittenElsewhere_data();
     void storedRowsWrittenElsewhere();
+    void deepChain_data();
+    void deepChain();
     void searchSeesTheNewContent_data();
     void searchSeesTheNewContent();
     void otherMedium_data();
@@ -385,6 +387,54 @@ void TestDiskUpdate::storedRowsWrittenElsewhere()
     vdEngine::IDiskSaver* saver = scanOf(*c.engine, tree, QString(), streamed);
     QCOMPARE(linesOf(c.engine->compareScan(disks->current(), saver)), expected);
     delete saver;
+}
+
+void TestDiskUpdate::deepChain_data()
+{
+    QTest::addColumn<bool>("fileStored");
+    QTest::addColumn<bool>("fileScanned");
+    QTest::addColumn<QString>("mark");
+    // The path of an addition is made on the scan's side, that of a removal on the stored side.
+    QTest::newRow("added at the bottom") << false << true << QStringLiteral("+ ");
+    QTest::newRow("removed at the bottom") << true << false << QStringLiteral("- ");
+}
+
+// A tree as deep as it has folders, as a hand-made file or a scan of a tree made to be deep holds
+// it: one file that differs at the bottom is one difference naming every level, with neither the
+// call stack nor the memory growing with the square of the depth.
+void TestDiskUpdate::deepChain()
+{
+    QFETCH(bool, fileStored);
+    QFETCH(bool, fileScanned);
+    QFETCH(QString, mark);
+    const int depth = 200000;
+    Catalogue c;
+    const auto scanChain = [&c](bool withFile) {
+        vdEngine::IDiskSaver* saver = c.engine->createStreamingSaver();
+        saver->setCurrentFolder(-1);
+        for (int level = 0; level < depth; ++level) {
+            vdEngine::IFolderItem* folder = saver->newFolder();
+            folder->setName(QStringLiteral("d"));
+            saver->setCurrentFolder(folder->id());
+        }
+        if (withFile)
+            saver->newFile()->setName(QStringLiteral("deep.txt"));
+        return saver;
+    };
+    IDiskItem* disk = c.engine->createDisk();
+    vdEngine::IDiskSaver* stored = scanChain(fileStored);
+    disk->setName(QStringLiteral("Deep"));
+    c.engine->applyScan(disk, &stored);
+    QVERIFY(c.engine->addDisk(nullptr, disk) >= 0);
+    vdEngine::IDiskSaver* saver = scanChain(fileScanned);
+    const DiskDifferences differences = c.engine->compareScan(disk, saver);
+    delete saver;
+    QStringList levels;
+    for (int level = 0; level < depth; ++level)
+        levels << QStringLiteral("d");
+    QCOMPARE(linesOf(differences),
+             QStringList{mark + levels.join(QLatin1Char('/')) + QStringLiteral("/deep.txt")});
+    QVERIFY(differences.storedReadable);
 }
 
 void TestDiskUpdate::searchSeesTheNewContent_data()

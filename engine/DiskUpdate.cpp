@@ -210,7 +210,9 @@ public:
         if (total == 0)
             return "";
         if (m_blocks.empty() || m_used + total > m_blockSize) {
-            m_blocks.push_back(std::make_unique<char[]>(std::max(m_blockSize, total)));
+            // Left unfilled: every byte is written before it is read, and a small disk's comparison
+            // would otherwise spend its time zeroing megabytes.
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(std::max(m_blockSize, total)));
             m_used = 0;
         }
         char* at = m_blocks.back().get() + m_used;

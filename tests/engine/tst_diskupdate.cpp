@@ -107,6 +107,8 @@ private slots:
     void storedRowsWrittenElsewhere();
     void deepChain_data();
     void deepChain();
+    void unreadableStoredSide_data();
+    void unreadableStoredSide();
     void searchSeesTheNewContent_data();
     void searchSeesTheNewContent();
     void otherMedium_data();
@@ -435,6 +437,40 @@ void TestDiskUpdate::deepChain()
     QCOMPARE(linesOf(differences),
              QStringList{mark + levels.join(QLatin1Char('/')) + QStringLiteral("/deep.txt")});
     QVERIFY(differences.storedReadable);
+}
+
+void TestDiskUpdate::unreadableStoredSide_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("folder table missing") << "DROP TABLE [folder];";
+    QTest::newRow("file table missing") << "DROP TABLE [file];";
+    QTest::newRow("endless view in place of the file table")
+        << "ALTER TABLE [file] RENAME TO [fileRows]; CREATE VIEW [file] AS WITH RECURSIVE [n]([i]) AS "
+           "(SELECT 0 UNION ALL SELECT [i] + 1 FROM [n]) SELECT [fileRows].* FROM [n], [fileRows];";
+}
+
+// A stored side that cannot be read whole is said to be so, before anyone looked into the file: the
+// differences against what could be read are no "nothing changed", and the comparison ends.
+void TestDiskUpdate::unreadableStoredSide()
+{
+    QFETCH(QString, edit);
+    const QList<Node> tree = {folder("docs", {file("a.txt", 10, day1)}), file("top.bin", 100, day1)};
+    Catalogue c;
+    QVERIFY(addDisk(*c.engine, nullptr, "Disk", tree));
+    c.engine.reset();
+    {
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(c.contentPath("Disk")).constData(), &raw), SQLITE_OK);
+        proBase::Connection db(raw);
+        QVERIFY2(sqlite3_exec(raw, edit.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK,
+                 sqlite3_errmsg(raw));
+    }
+    c.reopen();
+    std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(c.engine->rootDiskIterator());
+    disks->first();
+    vdEngine::IDiskSaver* saver = scanOf(*c.engine, tree, QString(), true);
+    QVERIFY(!c.engine->compareScan(disks->current(), saver).storedReadable);
+    delete saver;
 }
 
 void TestDiskUpdate::searchSeesTheNewContent_data()

@@ -25,12 +25,15 @@ fi
 cmake --build "$build" --target fuzz_contentfile -j2
 
 mkdir -p "$work/corpus" "$work/seeds" "$work/artifacts"
+# The fuzzer's files go to a folder of their own, which a run that stops on a finding leaves behind.
+rm -rf "$work/tmp"
+mkdir -p "$work/tmp"
+export TMPDIR="$work/tmp"
 VERDALO_FUZZ_SEEDS="$work/seeds" "$build/fuzz/fuzz_contentfile"
 
 # One process (no -jobs, which would move the output to fuzz-N.log) at low priority: the machine
-# is shared. A raw file of a few SQLite pages fits in
-# 64 KiB; a chain of folders makes many rows from a few bytes. Any single input that takes over
-# 10 s counts as a hang.
+# is shared. A raw file of a few SQLite pages fits in 64 KiB; a chain of folders makes many rows
+# from a few bytes. Any single input that takes over 10 s counts as a hang.
 nice -n 15 "$build/fuzz/fuzz_contentfile" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
     -artifact_prefix="$work/artifacts/" -print_final_stats=1 \

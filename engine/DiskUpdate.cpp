@@ -19,38 +19,78 @@ using vdBase::vdFolderData;
 
 namespace {
 
-// Paths of folders by id, each built once from its parent's. `parentOf` and `nameOf` answer for
-// an id; a parent outside the list or a chain that loops gives an empty path (no match).
+// Paths of folders by id, each built from the nearest folder above whose path is kept. `parentOf`
+// and `nameOf` answer for an id; a parent outside the list, a chain that loops or an empty path on
+// the way gives an empty path (no match). The chain comes from the file and may be as deep as it
+// has folders: it is walked without recursion, and only paths up to keptLength are kept, so that a
+// deep chain costs what its paths asked for, not the square of its depth.
 class FolderPaths
 {
 public:
     FolderPaths(int count, std::function<int(int)> parentOf, std::function<QString(int)> nameOf)
-        : m_paths(count), m_state(count, 0), m_parentOf(std::move(parentOf)), m_nameOf(std::move(nameOf))
+        : m_paths(count), m_state(count, unknown), m_parentOf(std::move(parentOf)),
+          m_nameOf(std::move(nameOf))
     {
     }
 
     // The path of a folder; empty for -1 (the root) and for an id that cannot have one.
     QString pathOf(int id)
     {
-        if (id < 0 || id >= int(m_paths.size()))
+        if (!inList(id))
             return QString();
-        if (m_state[size_t(id)] == done)
-            return m_paths[size_t(id)];
-        if (m_state[size_t(id)] == busy)
-            return QString(); // a loop
-        m_state[size_t(id)] = busy;
-        const int parent = m_parentOf(id);
-        QString path;
-        if (parent == -1) {
-            path = m_nameOf(id);
-        } else {
-            const QString above = pathOf(parent);
-            if (!above.isEmpty())
-                path = above + QLatin1Char('/') + m_nameOf(id);
+        // Up to the root, a kept path or a folder known to have none; every folder met on the way
+        // whose path is not known yet is marked, so that meeting it again is a loop.
+        m_chain.clear();
+        int at = id;
+        bool reachable = true;
+        for (;;) {
+            if (at == -1)
+                break;
+            if (!inList(at) || m_state[size_t(at)] == none || m_state[size_t(at)] == busy) {
+                reachable = false;
+                break;
+            }
+            if (m_state[size_t(at)] == kept)
+                break;
+            if (m_state[size_t(at)] == unknown)
+                m_state[size_t(at)] = busy;
+            m_chain.push_back(at);
+            at = m_parentOf(at);
         }
-        m_paths[size_t(id)] = path;
-        m_state[size_t(id)] = done;
-        return path;
+        // Down again, joining the names into one text, whose beginnings are the paths of the
+        // folders above.
+        if (!reachable) {
+            for (int folder : m_chain)
+                m_state[size_t(folder)] = none;
+            return QString();
+        }
+        QString path = at == -1 ? QString() : m_paths[size_t(at)];
+        m_names.clear();
+        qsizetype length = path.size();
+        for (auto it = m_chain.rbegin(); it != m_chain.rend(); ++it) {
+            m_names.push_back(m_nameOf(*it));
+            length += m_names.back().size() + 1;
+        }
+        path.reserve(length);
+        for (size_t i = 0; i < m_names.size(); ++i) {
+            const size_t folder = size_t(m_chain[m_chain.size() - 1 - i]);
+            if (reachable) {
+                if (i > 0 || at != -1)
+                    path += QLatin1Char('/');
+                path += m_names[i];
+                // A top folder without a name, and so everything below it.
+                reachable = !path.isEmpty();
+            }
+            if (!reachable) {
+                m_state[folder] = none;
+            } else if (m_state[folder] == busy) {
+                m_state[folder] = path.size() <= keptLength ? kept : tooLong;
+                // A copy of its own: shared, the next name would copy the whole text again.
+                if (m_state[folder] == kept)
+                    m_paths[folder] = QString(path.constData(), path.size());
+            }
+        }
+        return reachable ? path : QString();
     }
 
     // The path of an entry named `name` in folder `parent`; empty when the folder has none.
@@ -63,10 +103,24 @@ public:
     }
 
 private:
-    static constexpr char busy = 1;
-    static constexpr char done = 2;
+    // Longer paths are made again whenever they are asked for: kept, a deep chain's would hold the
+    // square of its depth.
+    static constexpr qsizetype keptLength = 4096;
+    enum State : char
+    {
+        unknown,
+        busy,    // on the walk under way
+        none,    // cannot have a path
+        kept,    // its path is in m_paths
+        tooLong, // has a path, too long to keep
+    };
+
+    bool inList(int id) const { return id >= 0 && id < int(m_paths.size()); }
+
     std::vector<QString> m_paths;
-    std::vector<char> m_state;
+    std::vector<State> m_state;
+    std::vector<int> m_chain;
+    std::vector<QString> m_names;
     std::function<int(int)> m_parentOf;
     std::function<QString(int)> m_nameOf;
 };
@@ -156,7 +210,9 @@ public:
         if (total == 0)
             return "";
         if (m_blocks.empty() || m_used + total > m_blockSize) {
-            m_blocks.push_back(std::make_unique<char[]>(std::max(m_blockSize, total)));
+            // Left unfilled: every byte is written before it is read, and a small disk's comparison
+            // would otherwise spend its time zeroing megabytes.
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(std::max(m_blockSize, total)));
             m_used = 0;
         }
         char* at = m_blocks.back().get() + m_used;

@@ -52,9 +52,33 @@ Statement prepareQuiet(sqlite3* db, const char* sql, ContentCheck* out)
     return st;
 }
 
+// Whether `table` is a table (and not, say, a view, which a hand-made file may put in its place
+// to hand out rows without end); false with the problem set when it is not, or cannot be told.
+bool isTable(sqlite3* db, const char* table, ContentCheck* out)
+{
+    Statement st = prepareQuiet(
+        db, "SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE);",
+        out);
+    if (!st)
+        return false;
+    sqlite3_bind_text(st.get(), 1, table, -1, SQLITE_STATIC);
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW && sqlite3_column_int(st.get(), 0) == 1)
+        return true;
+    if (rc != SQLITE_ROW) {
+        failWith(db, rc, out);
+        return false;
+    }
+    out->problem = ContentProblem::MissingTable;
+    out->detail = QString::fromLatin1(table);
+    return false;
+}
+
 bool checkShape(sqlite3* db, ContentCheck* out)
 {
     for (const TableShape& shape : shapes) {
+        if (!isTable(db, shape.table, out))
+            return false;
         const QByteArray sql = QByteArray("PRAGMA table_info([") + shape.table + "]);";
         Statement st = prepareQuiet(db, sql.constData(), out);
         if (!st)
@@ -145,6 +169,13 @@ bool readLinks(sqlite3* db, const char* sql, bool folders, std::vector<ContentLi
 }
 
 } // namespace
+
+bool noViewsInPlaceOfTables(sqlite3* db)
+{
+    Statement st = prepare(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'view' AND [name] "
+                                              "COLLATE NOCASE IN ('folder', 'file', 'detail');"));
+    return st && sqlite3_step(st.get()) == SQLITE_DONE;
+}
 
 ContentCheck checkContentFile(const QString& path, bool thorough)
 {

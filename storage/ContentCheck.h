@@ -4,6 +4,8 @@
 #include <QtGlobal>
 #include <vector>
 
+struct sqlite3;
+
 namespace vdBase {
 
 // What a look at a disk's content file found wrong with it.
@@ -46,6 +48,11 @@ struct ContentCheck
     std::vector<ContentLink> folders;
     std::vector<ContentLink> files;
 };
+
+// Whether the content file open as `db` has no view where a table of it belongs: a hand-made file
+// may put one there that hands out rows without end. Every reader refuses such a file; false too
+// when the file's schema cannot be read.
+bool noViewsInPlaceOfTables(sqlite3* db);
 
 // Looks at the content file at `path` without writing to it: its presence, that SQLite can read
 // it, that it has the tables and columns the program reads, and the links of every folder and file

@@ -1,6 +1,7 @@
 // The helpers of Base that read and annotate one disk's content file.
 #include "storage/Base.h"
 
+#include "storage/ContentCheck.h"
 #include "storage/DetailRows.h"
 #include "storage/FileRows.h"
 #include "storage/FolderRows.h"
@@ -86,6 +87,8 @@ Connection Base::openContent(const vdDiskData* disk, int flags) const
     if (path.isEmpty())
         return nullptr;
     Connection db = openConnection(path, flags);
+    if (db && !noViewsInPlaceOfTables(db.get()))
+        return nullptr;
     // Whole-table scans of a search read every page once: mapping the file spares copying each
     // page out of the page cache. Content files are small beside the address space.
     if (db && (flags & SQLITE_OPEN_READONLY)) {

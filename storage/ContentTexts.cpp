@@ -1,5 +1,6 @@
 #include "storage/ContentTexts.h"
 
+#include "storage/ContentCheck.h"
 #include "storage/DetailRows.h"
 #include "storage/FileRows.h"
 #include "storage/FolderRows.h"
@@ -51,7 +52,7 @@ bool readContentTexts(const QString& path, const TextRowVisitor& folders, const 
     // The connection never leaves this call's thread: without SQLite's per-call lock, which
     // would otherwise be taken for every column of every row.
     Connection db = openConnection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
-    if (!db)
+    if (!db || !noViewsInPlaceOfTables(db.get()))
         return false;
     // Read, not mapped: the index reads many files from several threads, and unmapping each
     // one costs every thread of the process a flush of its address cache.

@@ -1,5 +1,6 @@
 #include "storage/RawContentRows.h"
 
+#include "storage/ContentCheck.h"
 #include "storage/SqliteHandle.h"
 
 namespace vdBase {
@@ -10,7 +11,8 @@ bool visitRawRows(const QString& path, ContentTable table,
                   const std::function<bool(const RawContentRow&)>& visit)
 {
     Connection db = openConnection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
-    if (!db || !execute(db.get(), QStringLiteral("PRAGMA cache_size = -2048;")))
+    if (!db || !noViewsInPlaceOfTables(db.get()) ||
+        !execute(db.get(), QStringLiteral("PRAGMA cache_size = -2048;")))
         return false;
     const QString sql =
         table == ContentTable::Folders

@@ -32,7 +32,7 @@ enum class ContentTable
 // Hands `visit` every row of one table of the content file at `path`, in the table's order, until
 // it answers false. Opened read-only on a connection of its own (any thread), with a small page
 // cache and no mapping, so the pass holds little memory whatever the file's size. False when the
-// file or the table cannot be read to its end.
+// file or the table cannot be read to its end, and when a view stands in a table's place.
 bool visitRawRows(const QString& path, ContentTable table,
                   const std::function<bool(const RawContentRow&)>& visit);
 

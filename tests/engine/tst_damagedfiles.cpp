@@ -373,6 +373,11 @@ void TestDamagedFiles::contentFileDamage_data()
     QTest::newRow("missing table") << ""
                                    << "DROP TABLE [detail];" << int(P::MissingTable) << "detail" << 0 << none
                                    << 0 << 0;
+    QTest::newRow("endless view in place of a table")
+        << ""
+        << "ALTER TABLE [folder] RENAME TO [folderRows]; CREATE VIEW [folder] AS WITH RECURSIVE [n]([i]) AS "
+           "(SELECT 0 UNION ALL SELECT [i] + 1 FROM [n]) SELECT [folderRows].* FROM [n], [folderRows];"
+        << int(P::MissingTable) << "folder" << 0 << none << 0 << 0;
     QTest::newRow("missing column") << ""
                                     << "ALTER TABLE [file] DROP COLUMN [size];" << int(P::MissingColumn)
                                     << "file.size" << 0 << none << 0 << 0;

@@ -105,6 +105,10 @@ private slots:
     void refusedUpdateChangesNothing();
     void storedRowsWrittenElsewhere_data();
     void storedRowsWrittenElsewhere();
+    void deepChain_data();
+    void deepChain();
+    void unreadableStoredSide_data();
+    void unreadableStoredSide();
     void searchSeesTheNewContent_data();
     void searchSeesTheNewContent();
     void otherMedium_data();
@@ -384,6 +388,88 @@ void TestDiskUpdate::storedRowsWrittenElsewhere()
     disks->first();
     vdEngine::IDiskSaver* saver = scanOf(*c.engine, tree, QString(), streamed);
     QCOMPARE(linesOf(c.engine->compareScan(disks->current(), saver)), expected);
+    delete saver;
+}
+
+void TestDiskUpdate::deepChain_data()
+{
+    QTest::addColumn<bool>("fileStored");
+    QTest::addColumn<bool>("fileScanned");
+    QTest::addColumn<QString>("mark");
+    // The path of an addition is made on the scan's side, that of a removal on the stored side.
+    QTest::newRow("added at the bottom") << false << true << QStringLiteral("+ ");
+    QTest::newRow("removed at the bottom") << true << false << QStringLiteral("- ");
+}
+
+// A tree as deep as it has folders, as a hand-made file or a scan of a tree made to be deep holds
+// it: one file that differs at the bottom is one difference naming every level, with neither the
+// call stack nor the memory growing with the square of the depth.
+void TestDiskUpdate::deepChain()
+{
+    QFETCH(bool, fileStored);
+    QFETCH(bool, fileScanned);
+    QFETCH(QString, mark);
+    const int depth = 200000;
+    Catalogue c;
+    const auto scanChain = [&c](bool withFile) {
+        vdEngine::IDiskSaver* saver = c.engine->createStreamingSaver();
+        saver->setCurrentFolder(-1);
+        for (int level = 0; level < depth; ++level) {
+            vdEngine::IFolderItem* folder = saver->newFolder();
+            folder->setName(QStringLiteral("d"));
+            saver->setCurrentFolder(folder->id());
+        }
+        if (withFile)
+            saver->newFile()->setName(QStringLiteral("deep.txt"));
+        return saver;
+    };
+    IDiskItem* disk = c.engine->createDisk();
+    vdEngine::IDiskSaver* stored = scanChain(fileStored);
+    disk->setName(QStringLiteral("Deep"));
+    c.engine->applyScan(disk, &stored);
+    QVERIFY(c.engine->addDisk(nullptr, disk) >= 0);
+    vdEngine::IDiskSaver* saver = scanChain(fileScanned);
+    const DiskDifferences differences = c.engine->compareScan(disk, saver);
+    delete saver;
+    QStringList levels;
+    for (int level = 0; level < depth; ++level)
+        levels << QStringLiteral("d");
+    QCOMPARE(linesOf(differences),
+             QStringList{mark + levels.join(QLatin1Char('/')) + QStringLiteral("/deep.txt")});
+    QVERIFY(differences.storedReadable);
+}
+
+void TestDiskUpdate::unreadableStoredSide_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("folder table missing") << "DROP TABLE [folder];";
+    QTest::newRow("file table missing") << "DROP TABLE [file];";
+    QTest::newRow("endless view in place of the file table")
+        << "ALTER TABLE [file] RENAME TO [fileRows]; CREATE VIEW [file] AS WITH RECURSIVE [n]([i]) AS "
+           "(SELECT 0 UNION ALL SELECT [i] + 1 FROM [n]) SELECT [fileRows].* FROM [n], [fileRows];";
+}
+
+// A stored side that cannot be read whole is said to be so, before anyone looked into the file: the
+// differences against what could be read are no "nothing changed", and the comparison ends.
+void TestDiskUpdate::unreadableStoredSide()
+{
+    QFETCH(QString, edit);
+    const QList<Node> tree = {folder("docs", {file("a.txt", 10, day1)}), file("top.bin", 100, day1)};
+    Catalogue c;
+    QVERIFY(addDisk(*c.engine, nullptr, "Disk", tree));
+    c.engine.reset();
+    {
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(c.contentPath("Disk")).constData(), &raw), SQLITE_OK);
+        proBase::Connection db(raw);
+        QVERIFY2(sqlite3_exec(raw, edit.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK,
+                 sqlite3_errmsg(raw));
+    }
+    c.reopen();
+    std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(c.engine->rootDiskIterator());
+    disks->first();
+    vdEngine::IDiskSaver* saver = scanOf(*c.engine, tree, QString(), true);
+    QVERIFY(!c.engine->compareScan(disks->current(), saver).storedReadable);
     delete saver;
 }
 

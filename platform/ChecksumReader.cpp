@@ -10,7 +10,9 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <utility>
 
 #include <xxhash.h>
 #if defined(VERDALO_XXH_DISPATCH)
@@ -164,11 +166,11 @@ ChecksumReader::Result ChecksumReader::readAt(int folderFd, const QByteArray& na
     return result;
 }
 
-bool ChecksumReader::readBlock(int fd, qint64 want, qint64* got)
+bool ChecksumReader::readBlock(int fd, qint64 offset, qint64 want, qint64 enough, qint64* got)
 {
-    *got = 0;
     while (*got < want) {
-        const ssize_t n = ::read(fd, m_buffer + *got, size_t(want - *got));
+        const qint64 asked = want - *got;
+        const ssize_t n = ::pread(fd, m_buffer + *got, size_t(asked), off_t(offset + *got));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -177,6 +179,9 @@ bool ChecksumReader::readBlock(int fd, qint64 want, qint64* got)
         if (n == 0)
             break;
         *got += n;
+        // Short once all the file should still hold is in: its end, without another call to hear it.
+        if (n < asked && *got >= enough)
+            break;
     }
     return true;
 }
@@ -184,58 +189,78 @@ bool ChecksumReader::readBlock(int fd, qint64 want, qint64* got)
 ChecksumReader::Result ChecksumReader::readOpen(int fd, qint64 size)
 {
     Result result;
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     XXH3_128bits_reset(m_state->hash);
     m_windows.clear();
+    // A file that fits one read is read in one; a larger one is read ahead by the kernel.
+    const bool oneRead = size < m_block;
+    if (!oneRead)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // How many leading bytes were cached before this read, where a read that does not wait for the
+    // medium can tell (a file of one read: no read-ahead of ours has touched it yet); -1: told by
+    // the windows of measureResidency.
+    qint64 cachedBefore = -1;
+    qint64 got = 0;
+    bool ended = false; // the read without waiting was short with all the file should hold: its end
+    if (oneRead && m_dropReadPages && m_readsWithoutWaiting) {
+        iovec io{m_buffer, size_t(size + 1)};
+        ssize_t n = -1;
+        do {
+            n = ::preadv2(fd, &io, 1, 0, RWF_NOWAIT);
+        } while (n < 0 && errno == EINTR);
+        if (n >= 0) {
+            got = n;
+            cachedBefore = n;
+            ended = n == size;
+        } else if (errno == EAGAIN) {
+            cachedBefore = 0;
+        } else if (errno == EOPNOTSUPP || errno == EINVAL || errno == ENOSYS) {
+            m_readsWithoutWaiting = false;
+        }
+        // Any other error is met again, and reported, by the read below.
+    }
     qint64 position = 0;
-    while (position < size) {
+    bool probed = false; // the last read asked for one byte more than the file should hold
+    while (position < size || !probed) {
         if (m_cancel) {
             result.outcome = Outcome::Canceled;
             return result;
         }
-        if (m_dropReadPages) {
+        const qint64 expected = size - position;
+        // One byte more than the file should still hold, where it fits: a file that grew has it.
+        const qint64 want = expected < m_block ? expected + 1 : m_block;
+        probed = want > expected;
+        if (m_dropReadPages && cachedBefore < 0) {
             const qint64 window = position / windowBytes;
             measureResidency(fd, size, window);
             measureResidency(fd, size, window + 1);
         }
-        const qint64 want = std::min(m_block, size - position);
-        qint64 got = 0;
         const qint64 started = nowNs();
-        if (!readBlock(fd, want, &got)) {
+        if (!std::exchange(ended, false) && !readBlock(fd, position, want, std::min(want, expected), &got)) {
             result.error = errno;
             result.bytesRead = position;
             qCDebug(lcPlatform) << "cannot read at" << position << "-" << std::strerror(result.error);
             return result;
         }
         const qint64 took = nowNs() - started;
-        if (got == 0) {
-            // Shorter than it was when opened.
+        if (got != expected && (got < want || got > expected)) {
+            // Shorter than when it was opened, or longer.
             result.outcome = Outcome::Changed;
             result.bytesRead = position;
             return result;
         }
         XXH3_128bits_update(m_state->hash, m_buffer, size_t(got));
-        if (m_dropReadPages)
-            dropPages(fd, position, position + got);
+        if (m_dropReadPages && got > 0)
+            dropPages(fd, position, position + got, cachedBefore);
         position += got;
-        if (m_progress)
+        if (m_progress && got > 0)
             m_progress(got);
+        got = 0;
         if (took > slowReadNs && m_block > smallestBlock)
             m_block /= 2;
         else if (took < quickReadNs && m_block < m_largestBlock)
             m_block *= 2;
     }
     result.bytesRead = position;
-    // One byte more than the size it had when opened: a file that grew meanwhile has it.
-    qint64 extra = 0;
-    if (!readBlock(fd, 1, &extra)) {
-        result.error = errno;
-        return result;
-    }
-    if (extra > 0) {
-        result.outcome = Outcome::Changed;
-        return result;
-    }
     XXH128_canonical_t canonical;
     XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(m_state->hash));
     std::memcpy(result.checksum.data(), canonical.digest, result.checksum.size());
@@ -266,9 +291,19 @@ void ChecksumReader::measureResidency(int fd, qint64 fileSize, qint64 windowInde
     ::munmap(map, length);
 }
 
-void ChecksumReader::dropPages(int fd, qint64 start, qint64 end)
+void ChecksumReader::dropPages(int fd, qint64 start, qint64 end, qint64 cachedBefore)
 {
     const qint64 page = pageSize();
+    if (cachedBefore >= 0) {
+        // The leading bytes read without waiting were cached; the page holding the first byte that
+        // was not may have been partly cached, and is dropped with the rest.
+        if (cachedBefore >= end)
+            return;
+        const qint64 from = std::max(start, cachedBefore - cachedBefore % page);
+        if (from < end)
+            ::posix_fadvise(fd, off_t(from), off_t(end - from), POSIX_FADV_DONTNEED);
+        return;
+    }
     qint64 runStart = -1;
     auto flush = [&](qint64 at) {
         if (runStart >= 0)

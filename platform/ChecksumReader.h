@@ -88,9 +88,12 @@ private:
     struct State;
 
     Result readOpen(int fd, qint64 size);
-    // Reads into the buffer until `want` bytes or the end; false on an error (errno set).
-    bool readBlock(int fd, qint64 want, qint64* got);
-    void dropPages(int fd, qint64 start, qint64 end);
+    // Reads from `offset` into the buffer after the `*got` bytes there, until `want` bytes, the end,
+    // or a short read once `enough` are in; false on an error (errno set).
+    bool readBlock(int fd, qint64 offset, qint64 want, qint64 enough, qint64* got);
+    // Gives back the pages of [start, end) that were not cached before: those after the first
+    // `cachedBefore` bytes, or (-1) as the windows tell.
+    void dropPages(int fd, qint64 start, qint64 end, qint64 cachedBefore);
     void measureResidency(int fd, qint64 fileSize, qint64 windowIndex);
 
     const std::atomic_bool& m_cancel;
@@ -98,6 +101,7 @@ private:
     qint64 m_largestBlock = largestBlock;
     qint64 m_block = largestBlock;
     bool m_dropReadPages = true;
+    bool m_readsWithoutWaiting = true; // false once the system refused RWF_NOWAIT
     std::unique_ptr<State> m_state;
     char* m_buffer = nullptr;
     // Which pages of the current file were cached before it was read: a byte a page, for the

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -56,27 +57,36 @@ ChecksumReader::Result readPath(ChecksumReader& reader, const QString& path,
     return reader.readAt(AT_FDCWD, QFile::encodeName(path), listed);
 }
 
-// Pages of the file in the page cache, of all its pages; -1 when it cannot be told.
-double residentShare(const QString& path)
+// Which pages of the file are in the page cache; empty when it cannot be told.
+std::vector<bool> residentPages(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size == 0)
-        return -1;
+        return {};
     void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_SHARED, fd, 0);
     ::close(fd);
     if (map == MAP_FAILED)
-        return -1;
+        return {};
     const long page = ::sysconf(_SC_PAGESIZE);
     std::vector<unsigned char> pages(size_t((st.st_size + page - 1) / page));
     const bool told = ::mincore(map, size_t(st.st_size), pages.data()) == 0;
     ::munmap(map, size_t(st.st_size));
     if (!told)
-        return -1;
-    qint64 resident = 0;
+        return {};
+    std::vector<bool> resident;
     for (unsigned char p : pages)
-        resident += p & 1;
-    return double(resident) / double(pages.size());
+        resident.push_back(p & 1);
+    return resident;
+}
+
+// The share of the file's pages in the page cache; -1 when it cannot be told.
+double residentShare(const QString& path)
+{
+    const std::vector<bool> pages = residentPages(path);
+    if (pages.empty())
+        return -1;
+    return double(std::count(pages.begin(), pages.end(), true)) / double(pages.size());
 }
 
 bool evict(const QString& path)
@@ -113,6 +123,7 @@ private slots:
     void changedFilesHaveNoChecksum();
     void cancelStopsWithinTheFile();
     void progressAddsUpToTheSize();
+    void pageCacheLeftAsItWas_data();
     void pageCacheLeftAsItWas();
     void unreadableFile();
 };
@@ -360,32 +371,64 @@ void tst_ChecksumReader::progressAddsUpToTheSize()
     QCOMPARE(calls, 6);
 }
 
+void tst_ChecksumReader::pageCacheLeftAsItWas_data()
+{
+    QTest::addColumn<qint64>("size");
+    // Read in one: told by a read that does not wait; in blocks: told before the kernel reads ahead.
+    QTest::newRow("smaller than a block") << qint64(100 * 1024 + 5);
+    QTest::newRow("many blocks") << qint64(8 * 1024 * 1024);
+}
+
 void tst_ChecksumReader::pageCacheLeftAsItWas()
 {
+    QFETCH(qint64, size);
     QTemporaryDir dir;
     const QString cold = dir.filePath(QStringLiteral("cold"));
     const QString warm = dir.filePath(QStringLiteral("warm"));
-    const QByteArray bytes = content(8 * 1024 * 1024);
-    QVERIFY(writeFile(cold, bytes));
-    QVERIFY(writeFile(warm, bytes));
-    QVERIFY(evict(cold));
+    const QString half = dir.filePath(QStringLiteral("half"));
+    const QByteArray bytes = content(size);
+    for (const QString& path : {cold, warm, half}) {
+        QVERIFY(writeFile(path, bytes));
+        QVERIFY(evict(path));
+    }
     if (residentShare(cold) != 0.0)
         QSKIP("this file system keeps the file's pages in memory whatever is asked");
-    // The user's file: read by someone else, so its pages are cached.
+    // The user's files: read by someone else, whole or their first half, so those pages are cached.
+    const long page = ::sysconf(_SC_PAGESIZE);
+    const qint64 halfPages = size / page / 2;
     {
         QFile file(warm);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().size(), bytes.size());
+        const int fd = ::open(QFile::encodeName(half).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        // Without read-ahead, so that exactly these pages are cached.
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_RANDOM);
+        QByteArray first(halfPages * page, Qt::Uninitialized);
+        QCOMPARE(::pread(fd, first.data(), size_t(first.size()), 0), ssize_t(first.size()));
+        ::close(fd);
     }
     QCOMPARE(residentShare(warm), 1.0);
+    const std::vector<bool> halfBefore = residentPages(half);
 
     const std::atomic_bool cancel{false};
     ChecksumReader reader(cancel);
-    QCOMPARE(readPath(reader, cold).outcome, Outcome::Read);
-    QCOMPARE(readPath(reader, warm).outcome, Outcome::Read);
-    // What the pass brought in is given back; what was cached stays.
+    for (const QString& path : {cold, warm, half})
+        QCOMPARE(ChecksumReader::toHex(readPath(reader, path).checksum),
+                 ChecksumReader::toHex(readPath(reader, warm).checksum));
+    // What the reader brought in is given back; what was cached stays.
     QVERIFY2(residentShare(cold) < 0.05, qPrintable(QString::number(residentShare(cold))));
     QCOMPARE(residentShare(warm), 1.0);
+    const std::vector<bool> halfAfter = residentPages(half);
+    QCOMPARE(halfAfter.size(), halfBefore.size());
+    int kept = 0;
+    int broughtIn = 0;
+    for (size_t i = 0; i < halfAfter.size(); ++i) {
+        kept += halfBefore[i] && halfAfter[i];
+        broughtIn += !halfBefore[i] && halfAfter[i];
+    }
+    QVERIFY2(kept >= halfPages - 1, qPrintable(QStringLiteral("%1 of %2").arg(kept).arg(halfPages)));
+    QVERIFY2(broughtIn <= 2, qPrintable(QString::number(broughtIn)));
 
     // Told not to, the reader leaves what it read in the cache.
     QVERIFY(evict(cold));

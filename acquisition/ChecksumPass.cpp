@@ -179,6 +179,7 @@ void ChecksumPass::read()
 {
     ChecksumReader checksums(m_cancel);
     checksums.setLargestBlock(m_largestBlock);
+    checksums.setDropReadPages(m_dropReadPages);
     qint64 reported = 0;
     checksums.setProgress([this, &reported](qint64 bytes) {
         reported += bytes;

@@ -64,6 +64,8 @@ public:
     void setReaderCount(int readers);
     // The largest block a reader reads at once (see ChecksumReader), for measurements.
     void setLargestBlock(qint64 bytes) { m_largestBlock = bytes; }
+    // Whether the pages read are given back to the kernel (see ChecksumReader), for measurements.
+    void setDropReadPages(bool drop) { m_dropReadPages = drop; }
 
     // Reads every file. `progress` is called on this thread about every `intervalMs` and once at
     // the end. False when the cancel flag stopped it.
@@ -99,6 +101,7 @@ private:
     const std::atomic_bool& m_cancel;
     int m_readers = 1;
     qint64 m_largestBlock = vdPlatform::ChecksumReader::largestBlock;
+    bool m_dropReadPages = true;
     std::vector<Folder> m_folders;
     std::vector<File> m_files;
     qint64 m_totalBytes = 0;

@@ -252,7 +252,7 @@ void CUpdateDiskDlg::startScan()
     m_scanPath = path;
     m_scanner = std::make_unique<CFolderScaner>(m_saver.get(), path, m_fileSystem);
     // A disk with checksums keeps them: its files are read again.
-    m_scanner->setChecksums(engine->checksumSummary(m_disk).state != vdEngine::ChecksumState::None);
+    m_scanner->setChecksums(engine->checksumState(m_disk) != vdEngine::ChecksumState::None);
     // Before the scan's end is connected: the last report reaches the dialog ahead of it.
     m_progressRelay = std::make_unique<ScanProgressRelay>(m_scanner.get());
     connect(m_progressRelay.get(), &ScanProgressRelay::progress, this, &CUpdateDiskDlg::on_progressFromScan);

@@ -82,6 +82,14 @@ ChecksumSummary Engine::checksumSummary(IDiskItem* disk)
     return summary;
 }
 
+ChecksumState Engine::checksumState(IDiskItem* disk)
+{
+    if (!isLive(disk))
+        return ChecksumState::None;
+    const vdBase::vdDiskData record = contentRecord(diskOf(disk));
+    return stateOf(m_base.checksumTable(&record));
+}
+
 ChecksumState Engine::checksumList(IDiskItem* disk, std::vector<PathChecksum>* out)
 {
     if (!isLive(disk))

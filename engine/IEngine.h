@@ -183,6 +183,8 @@ public:
     // Whether the disk's content holds checksums, and how many files have one, read from its
     // content file (a disk not stored yet has none there).
     virtual ChecksumSummary checksumSummary(IDiskItem* disk) = 0;
+    // Only whether it holds checksums: a look at the file's schema, whatever its size.
+    virtual ChecksumState checksumState(IDiskItem* disk) = 0;
     // Every checksum row of the disk with its file's path, in file id order (the scan's order).
     // A row whose file row is missing or whose folder chain is broken (a damaged file) is left out.
     virtual ChecksumState checksumList(IDiskItem* disk, std::vector<PathChecksum>* out) = 0;

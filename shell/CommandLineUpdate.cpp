@@ -77,7 +77,7 @@ int CommandLine::runUpdate(const QCommandLineParser& parser, const QStringList& 
     CFolderScaner scanner(saver.get(), folder);
     // A disk with checksums keeps them: the update reads every file again (a dry run writes
     // nothing, so it reads none).
-    const vdEngine::ChecksumState had = engine->checksumSummary(disk).state;
+    const vdEngine::ChecksumState had = engine->checksumState(disk);
     const bool checksums =
         !dryRun && (parser.isSet(QStringLiteral("checksums")) || had != vdEngine::ChecksumState::None);
     scanner.setChecksums(checksums);

@@ -244,6 +244,8 @@ public:
     ChecksumTable loadChecksums(const vdDiskData* disk, std::vector<vdChecksumData>* out) const;
     // Whether the disk has checksums, and how many files have one. Any thread.
     ChecksumCounts countChecksums(const vdDiskData* disk) const;
+    // Only whether the disk has checksums, without reading them. Any thread.
+    ChecksumTable checksumTable(const vdDiskData* disk) const;
 
     // Search thread only.
     bool openSearchContent(const vdDiskData* disk);

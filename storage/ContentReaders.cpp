@@ -232,6 +232,14 @@ Base::ChecksumTable Base::loadChecksums(const vdDiskData* disk, std::vector<vdCh
     return rc == SQLITE_DONE ? ChecksumTable::Present : ChecksumTable::Unreadable;
 }
 
+Base::ChecksumTable Base::checksumTable(const vdDiskData* disk) const
+{
+    const std::optional<bool> present = hasChecksumTable(openContent(disk, SQLITE_OPEN_READONLY).get());
+    if (!present)
+        return ChecksumTable::Unreadable;
+    return *present ? ChecksumTable::Present : ChecksumTable::Absent;
+}
+
 Base::ChecksumCounts Base::countChecksums(const vdDiskData* disk) const
 {
     ChecksumCounts counts;

@@ -139,6 +139,7 @@ void TestDiskChecksums::storedAndReadWithPaths()
     QCOMPARE(summary.state, ChecksumState::Present);
     QCOMPARE(summary.taken, 3);
     QCOMPARE(summary.unreadable, 1);
+    QCOMPARE(c.engine->checksumState(disk), ChecksumState::Present);
     ChecksumState state = ChecksumState::None;
     QCOMPARE(listed(*c.engine, disk, &state), expectedLines(0));
     QCOMPARE(state, ChecksumState::Present);
@@ -174,6 +175,7 @@ void TestDiskChecksums::withoutChecksumsTheFileIsAsBefore()
     QVERIFY(disk);
     QCOMPARE(tablesOf(c.contentPath("plain")), (QStringList{"detail", "file", "folder"}));
     QCOMPARE(c.engine->checksumSummary(disk).state, ChecksumState::None);
+    QCOMPARE(c.engine->checksumState(disk), ChecksumState::None);
     ChecksumState state = ChecksumState::Present;
     QVERIFY(listed(*c.engine, disk, &state).isEmpty());
     QCOMPARE(state, ChecksumState::None);
@@ -288,6 +290,7 @@ void TestDiskChecksums::unreadableContentFile()
     QVERIFY(disk);
     QVERIFY(QFile::remove(c.contentPath("gone")));
     QCOMPARE(c.engine->checksumSummary(disk).state, ChecksumState::Unreadable);
+    QCOMPARE(c.engine->checksumState(disk), ChecksumState::Unreadable);
     ChecksumState state = ChecksumState::Present;
     QVERIFY(listed(*c.engine, disk, &state).isEmpty());
     QCOMPARE(state, ChecksumState::Unreadable);

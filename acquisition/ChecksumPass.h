@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/IDiskSaver.h"
 #include "platform/ChecksumReader.h"
 #include "platform/IFileSystem.h"
-#include "storage/Records.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -223,9 +223,11 @@ bool ChecksumPass::run(const std::function<void(const Progress&)>& progress, int
 
     std::mutex lock;
     std::condition_variable ended;
-    int running = std::min<int>(m_readers, std::max<int>(1, int(m_files.size())));
+    const int readerCount = std::min<int>(m_readers, std::max<int>(1, int(m_files.size())));
+    // Readers not yet ended; guarded by `lock` (a reader may end before the last one starts).
+    int running = readerCount;
     std::vector<std::thread> readers;
-    for (int r = 0; r < running; ++r) {
+    for (int r = 0; r < readerCount; ++r) {
         readers.emplace_back([this, &lock, &ended, &running] {
             read();
             std::lock_guard<std::mutex> locker(lock);

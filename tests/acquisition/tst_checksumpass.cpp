@@ -1,7 +1,7 @@
 // A scan with checksums: after the walk every regular file is read and its checksum handed to the
-// saver, the same as xxhsum's whatever the number of readers; links and FIFOs have none; a folder
-// or file replaced by a link after the walk is not followed; files that cannot be read or change
-// are listed and end nothing; Cancel stops the pass.
+// saver, the same as xxhsum's (its library's) whatever the number of readers; links and FIFOs have none; a
+// folder or file replaced by a link after the walk is not followed; files that cannot be read or change are
+// listed and end nothing; Cancel stops the pass.
 #include "acquisition/CFolderScaner.h"
 #include "platform/LinuxFileSystem.h"
 #include "platform/NativeName.h"
@@ -12,9 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,8 +21,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 using vdPlatform::ChecksumReader;
 
@@ -82,19 +82,20 @@ QStringList makeTree(const QString& root)
     return files;
 }
 
-// What `xxhsum -H2` prints for each file, by relative path; empty when it cannot be run.
-QMap<QString, QByteArray> xxhsumOf(const QString& root, const QStringList& files)
+// Each file's checksum as `xxhsum -H2` prints it, by relative path, from the library xxhsum is built
+// on, over the whole file read at once (the platform test compares the reader with xxhsum itself;
+// no process is started here, so the test also runs under ThreadSanitizer).
+QMap<QString, QByteArray> referenceOf(const QString& root, const QStringList& files)
 {
     QMap<QString, QByteArray> sums;
-    QProcess tool;
-    tool.setWorkingDirectory(root);
-    tool.start(QStringLiteral("xxhsum"), QStringList{QStringLiteral("-H2")} + files);
-    if (!tool.waitForFinished(120000) || tool.exitCode() != 0)
-        return sums;
-    for (const QByteArray& line : tool.readAllStandardOutput().split('\n')) {
-        const qsizetype gap = line.indexOf("  ");
-        if (gap > 0)
-            sums.insert(QString::fromUtf8(line.mid(gap + 2)), line.left(gap));
+    for (const QString& path : files) {
+        QFile file(root + QLatin1Char('/') + path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        XXH128_canonical_t canonical;
+        XXH128_canonicalFromHash(&canonical, XXH3_128bits(bytes.constData(), size_t(bytes.size())));
+        sums.insert(path, QByteArray(reinterpret_cast<const char*>(canonical.digest), 16).toHex());
     }
     return sums;
 }
@@ -127,7 +128,8 @@ class HookedFileSystem : public vdPlatform::LinuxFileSystem
 public:
     std::function<void()> beforeFirstRead;
     std::atomic_int reads{0};
-    QStringList names; // of the files read, with one reader only
+    std::mutex lock;
+    QStringList names; // of the files read; guarded by `lock`
 
     ChecksumReader::Result readChecksumIn(const OpenFolder& folder, const QByteArray& name,
                                           ChecksumReader& reader,
@@ -135,7 +137,10 @@ public:
     {
         if (reads++ == 0 && beforeFirstRead)
             beforeFirstRead();
-        names << QString::fromUtf8(name);
+        {
+            std::lock_guard<std::mutex> locker(lock);
+            names << QString::fromUtf8(name);
+        }
         return LinuxFileSystem::readChecksumIn(folder, name, reader, listed);
     }
 };
@@ -163,11 +168,6 @@ struct Run
             &scanner, &CFolderScaner::sigStopFromScan, &scanner, [this] { ++stopped; }, Qt::DirectConnection);
     }
 };
-
-bool haveXxhsum()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("xxhsum")).isEmpty();
-}
 
 } // namespace
 
@@ -201,12 +201,10 @@ void tst_ChecksumPass::sameAsXxhsumWhateverTheReaders()
 {
     QFETCH(int, readers);
     QFETCH(qint64, largestBlock);
-    if (!haveXxhsum())
-        QSKIP("xxhsum (Debian's xxhash) is not installed");
     QTemporaryDir dir;
     const QStringList files = makeTree(dir.path());
     QCOMPARE(files.size(), 10);
-    const QMap<QString, QByteArray> expected = xxhsumOf(dir.path(), files);
+    const QMap<QString, QByteArray> expected = referenceOf(dir.path(), files);
     QCOMPARE(expected.size(), files.size());
 
     RecordingSaver saver;

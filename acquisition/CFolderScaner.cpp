@@ -1,5 +1,6 @@
 #include "acquisition/CFolderScaner.h"
 
+#include "acquisition/ChecksumPass.h"
 #include "acquisition/DetailExtensions.h"
 #include "acquisition/FolderReadAhead.h"
 #include "acquisition/LocalDateCache.h"
@@ -7,6 +8,7 @@
 #include "acquisition/ScanLog.h"
 #include "engine/IFileItem.h"
 #include "engine/IFolderItem.h"
+#include "engine/SizeText.h"
 #include "platform/IFileSystem.h"
 #include "platform/LinuxFileSystem.h"
 #include "platform/NativeName.h"
@@ -144,6 +146,13 @@ void CFolderScaner::run()
         return entry.hasModified ? dates->date(entry.modified) : noDate;
     };
 
+    // With checksums, what the walk found is kept for the pass that follows it.
+    std::unique_ptr<ChecksumPass> pass;
+    if (m_checksums)
+        pass = std::make_unique<ChecksumPass>(m_fileSystem, root, m_cancel);
+    m_unreadableFiles.clear();
+    m_checksumCount = 0;
+
     QByteArray folder;
     while (folders.next(&folder)) {
         if (m_cancel) {
@@ -175,6 +184,8 @@ void CFolderScaner::run()
                 if (isDotEntry(entry.nativeName))
                     continue;
                 ++m_foldersFound;
+                if (pass)
+                    pass->addFolder(currentIndex - 1, entry.nativeName);
                 vdEngine::IFolderItem* item = m_saver->newFolder();
                 item->setName(names.shared(entry.name));
                 item->setDateCreation(created(entry));
@@ -188,14 +199,63 @@ void CFolderScaner::run()
                 item->setSize(entry.size);
                 item->setDateCreation(created(entry));
                 item->setDateModify(modified(entry));
+                if (pass) {
+                    ChecksumPass::File file;
+                    file.id = item->id();
+                    file.folder = currentIndex - 1;
+                    file.size = entry.size;
+                    file.hasModified = entry.hasModified;
+                    file.modified = entry.modified;
+                    file.name = entry.nativeName;
+                    pass->addFile(file);
+                }
                 readDetails(item->id(), folders, folder, entry);
             }
         }
     }
     folders.stop();
+    if (pass && !takeChecksums(*pass)) {
+        emit sigStopFromScan();
+        return;
+    }
     // A saver that writes as the scan goes ends its file here, off the owner's thread.
     m_saver->finish();
     emit sigFinishFromScan();
+}
+
+QString CFolderScaner::checksumCaption(qint64 done, qint64 total, double bytesPerSecond, qint64 secondsLeft)
+{
+    QString caption =
+        tr("Reading files for checksums: %1 of %2", "Чтение файлов для контрольных сумм: %1 из %2")
+            .arg(vdEngine::sizeText(done), vdEngine::sizeText(total));
+    if (bytesPerSecond > 0)
+        caption += tr(", %1/s", ", %1/с").arg(vdEngine::sizeText(qint64(bytesPerSecond)));
+    if (secondsLeft >= 0)
+        caption += tr(", %1 left", ", осталось %1")
+                       .arg(QStringLiteral("%1:%2:%3")
+                                .arg(secondsLeft / 3600)
+                                .arg(secondsLeft / 60 % 60, 2, 10, QLatin1Char('0'))
+                                .arg(secondsLeft % 60, 2, 10, QLatin1Char('0')));
+    return caption;
+}
+
+bool CFolderScaner::takeChecksums(ChecksumPass& pass)
+{
+    pass.setReaderCount(m_readers);
+    if (m_largestChecksumBlock > 0)
+        pass.setLargestBlock(m_largestChecksumBlock);
+    const bool done = pass.run([this](const ChecksumPass::Progress& p) {
+        const int percent = p.bytesTotal > 0 ? int(100 * p.bytesDone / p.bytesTotal) : 100;
+        emit sigProgressFromScan(percent,
+                                 checksumCaption(p.bytesDone, p.bytesTotal, p.bytesPerSecond, p.secondsLeft));
+    });
+    if (!done)
+        return false;
+    for (const ChecksumPass::Problem& problem : pass.problems())
+        m_unreadableFiles.append({problem.path, problem.reason});
+    m_checksumCount = pass.checksumCount();
+    m_saver->setChecksums(pass.takeRows());
+    return true;
 }
 
 int CFolderScaner::readDetails(int fileId, FolderReadAhead& folders, const QByteArray& folder,

@@ -3,11 +3,13 @@
 #include "engine/IDiskSaver.h"
 #include "platform/FolderEntry.h"
 
+#include <QList>
 #include <QString>
 #include <QThread>
 
 #include <atomic>
 
+class ChecksumPass;
 class FolderReadAhead;
 namespace vdPlatform {
 class IFileSystem;
@@ -20,11 +22,16 @@ class IFileSystem;
 // folders ahead of the scan's own; on an optical drive, or where the kind of volume is not known,
 // the scan's thread alone reads. What reaches the saver, and in what order, is the same either way.
 //
-// Threads: construct, setReaderCount(), cancel() and delete on the GUI thread (delete only after
-// the run has ended); the run is the only user of the saver until one of the two end signals has
-// been emitted, and its helper threads have ended by then. The file system's readFolder() is
-// called from the helpers too.
-// foldersFound(), filesFound() and unreadableFolders() are meaningful once the run has ended.
+// With checksums on, the walk is followed by a pass that reads every file it found and hands the
+// saver their checksums (see ChecksumPass), with the same choice of reading threads; the progress
+// then counts bytes, with the rate and the time left. Files that could not be read are listed for
+// the owner to report; they end nothing.
+//
+// Threads: construct, setReaderCount(), setChecksums(), cancel() and delete on the GUI thread (delete only
+// after the run has ended); the run is the only user of the saver until one of the two end signals has been
+// emitted, and its helper threads have ended by then. The file system's readFolder() is called from the
+// helpers too. foldersFound(), filesFound(), unreadableFolders() and unreadableFiles() are meaningful once
+// the run has ended.
 class CFolderScaner : public QThread
 {
     Q_OBJECT
@@ -51,6 +58,23 @@ public:
     // Folders that could not be opened or listed, or whose entries could not all be examined (they
     // are stored with what could be read); the owner reports them.
     int unreadableFolders() const { return m_unreadableFolders; }
+    // Read every file after the walk and hand the saver their checksums; set before start().
+    void setChecksums(bool on) { m_checksums = on; }
+    bool checksums() const { return m_checksums; }
+    // The files the checksum pass could not read, or that changed while it read them, in the
+    // walk's order: the path relative to the scanned folder, and why.
+    struct UnreadableFile
+    {
+        QString path;
+        QString reason;
+    };
+    const QList<UnreadableFile>& unreadableFiles() const { return m_unreadableFiles; }
+    // Files given a checksum by the last run.
+    int checksumCount() const { return m_checksumCount; }
+    // The largest block the checksum pass reads at once, for measurements.
+    void setLargestChecksumBlock(qint64 bytes) { m_largestChecksumBlock = bytes; }
+    // The caption of the checksum pass's progress: bytes read of all, the rate and the time left.
+    static QString checksumCaption(qint64 done, qint64 total, double bytesPerSecond, qint64 secondsLeft);
 
     // The twelve string names of a version resource; a detail kind carries the index in its high
     // 32 bits.
@@ -63,7 +87,8 @@ signals:
     void sigStopFromScan();
     void sigFinishFromScan();
     // Once per folder, before its entries reach the saver: the share of known folders read so far, and
-    // the folder's path with a trailing separator.
+    // the folder's path with a trailing separator. During the checksum pass, a few times a second:
+    // the share of bytes read, and checksumCaption().
     void sigProgressFromScan(int percent, QString caption);
 
 protected:
@@ -72,6 +97,8 @@ protected:
 private:
     int readDetails(int fileId, FolderReadAhead& folders, const QByteArray& folder,
                     const vdPlatform::FolderEntry& entry);
+    // Reads every file the walk found; false when canceled.
+    bool takeChecksums(ChecksumPass& pass);
 
     vdEngine::IDiskSaver* m_saver;
     std::atomic_bool m_cancel{false};
@@ -83,5 +110,9 @@ private:
     int m_filesFound = 0;
     int m_unreadableFolders = 0;
     int m_readers = 1;
+    bool m_checksums = false;
+    qint64 m_largestChecksumBlock = 0;
+    int m_checksumCount = 0;
+    QList<UnreadableFile> m_unreadableFiles;
     vdPlatform::IFileSystem* m_fileSystem;
 };

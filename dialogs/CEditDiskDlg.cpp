@@ -57,6 +57,7 @@ CEditDiskDlg::CEditDiskDlg(const QString& location, vdEngine::IDiskItem* disk, Q
         {tr("Serial #", "Серийный №"), disk->serial()},
         {tr("Location", "Размещение"), location},
         {tr("Source", "Источник"), disk->sourcePath()},
+        {tr("Checksums", "Контрольные суммы"), checksumsText(engine->checksumSummary(disk))},
     };
     int row = 5;
     for (const auto& [label, value] : rows) {
@@ -83,6 +84,24 @@ CEditDiskDlg::CEditDiskDlg(const QString& location, vdEngine::IDiskItem* disk, Q
     resize(440, 300);
     dialogLook::present(this);
     m_name->setFocus();
+}
+
+QString CEditDiskDlg::checksumsText(const vdEngine::ChecksumSummary& summary)
+{
+    switch (summary.state) {
+    case vdEngine::ChecksumState::None:
+        return tr("none: the files were not read when the disk was scanned",
+                  "нет: файлы не читались при сканировании диска");
+    case vdEngine::ChecksumState::Unreadable:
+        return tr("cannot be read from the disk's content file", "не читаются из файла содержимого диска");
+    case vdEngine::ChecksumState::Present:
+        break;
+    }
+    if (summary.unreadable == 0)
+        return tr("%1 files", "файлов: %1").arg(summary.taken);
+    return tr("%1 files; %2 could not be read", "файлов: %1; не удалось прочитать: %2")
+        .arg(summary.taken)
+        .arg(summary.unreadable);
 }
 
 void CEditDiskDlg::showNote()

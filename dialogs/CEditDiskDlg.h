@@ -8,7 +8,8 @@ class QLineEdit;
 
 namespace vdEngine {
 class IDiskItem;
-}
+struct ChecksumSummary;
+} // namespace vdEngine
 
 // Shows a disk and renames it; its note is edited through the note editor and stored at once.
 class CEditDiskDlg : public QDialog
@@ -29,6 +30,8 @@ public:
     QLineEdit* messageLine() const { return m_message; }
     QLineEdit* notePreviewField() const { return m_notePreview; }
     QLabel* notePicture() const { return m_notePicture; }
+    // What the properties say of a disk's checksums.
+    static QString checksumsText(const vdEngine::ChecksumSummary& summary);
 
 private slots:
     void acceptDialog();

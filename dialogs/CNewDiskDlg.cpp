@@ -2,6 +2,7 @@
 
 #include "acquisition/CFolderScaner.h"
 #include "acquisition/ScanProgressRelay.h"
+#include "dialogs/ChecksumOption.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/NameChecks.h"
 #include "dialogs/PickFolder.h"
@@ -12,6 +13,7 @@
 #include "platform/OpticalDrive.h"
 #include "uikit/AppCatalog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -68,7 +70,9 @@ CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidg
 
     m_scan = dialogLook::makeButton(tr("Scan", "Сканировать"), 85, 24, this);
     m_scanCancel = dialogLook::makeButton(tr("Cancel", "Отмемнить"), 85, 24, this);
+    m_checksums = checksumOption::makeBox(this);
     auto* scanRow = new QHBoxLayout;
+    scanRow->addWidget(m_checksums);
     scanRow->addStretch();
     scanRow->addWidget(m_scan);
     scanRow->addWidget(m_scanCancel);
@@ -112,6 +116,7 @@ CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidg
     grid->addLayout(saveRow, 9, 0, 1, 3);
 
     m_status = dialogLook::addGridAndStatusBar(this, grid);
+    checksumOption::reportTo(m_checksums, m_status);
 
     connect(m_pick, &QPushButton::clicked, this, &CNewDiskDlg::on_browseFolder);
     connect(m_scan, &QPushButton::clicked, this, &CNewDiskDlg::on_scanPerform);
@@ -148,6 +153,8 @@ void CNewDiskDlg::setControls(bool scan, bool scanCancel, bool save, bool pickAn
     m_save->setEnabled(save);
     m_pick->setEnabled(pickAndArea);
     m_area->setEnabled(pickAndArea);
+    // Chosen with the area, before the scan.
+    m_checksums->setEnabled(pickAndArea);
 }
 
 void CNewDiskDlg::addScanArea(const QString& path)
@@ -185,6 +192,7 @@ void CNewDiskDlg::on_scanPerform()
     m_scanPath = path;
     m_saver.reset(engine->createStreamingSaver());
     m_scanner = std::make_unique<CFolderScaner>(m_saver.get(), path, m_fileSystem);
+    m_scanner->setChecksums(m_checksums->isChecked());
     // Before the scan's end is connected: the last report reaches the dialog ahead of it.
     m_progressRelay = std::make_unique<ScanProgressRelay>(m_scanner.get());
     connect(m_progressRelay.get(), &ScanProgressRelay::progress, this, &CNewDiskDlg::on_progressFromScan);
@@ -250,8 +258,15 @@ void CNewDiskDlg::on_finishFromScan()
         m_status->showMessage(tr("Scaning has been completed; folders that could not be read: %1",
                                  "Сканирование завершено; не удалось прочитать папок: %1")
                                   .arg(unreadable));
+    // And files the checksums could not be taken of, each with its reason.
+    const QString files =
+        checksumOption::unreadableCount(m_scanner ? int(m_scanner->unreadableFiles().size()) : 0);
+    if (!files.isEmpty())
+        m_status->showMessage(m_status->currentMessage() + QStringLiteral("; ") + files);
     setControls(true, false, true, true);
     m_progress->setValue(m_progress->maximum());
+    if (m_scanner)
+        checksumOption::showUnreadableFiles(this, m_scanner->unreadableFiles());
 }
 
 void CNewDiskDlg::acceptDialog()

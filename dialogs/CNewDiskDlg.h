@@ -10,6 +10,7 @@
 
 class CFolderScaner;
 class ScanProgressRelay;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QProgressBar;
@@ -27,8 +28,9 @@ class IDiskWriter;
 } // namespace vdEngine
 
 // Adds one disk: the user picks a mounted disc or any folder, scans it with a progress bar and a
-// cancel button, names it and saves. Save fills the new disk item that the caller created with the
-// engine's createDisk and moves the scanned tree into it.
+// cancel button, names it and saves. With the checksums ticked, the scan also reads every file for
+// its checksum; the files it could not read are listed after the scan. Save fills the new disk item that the
+// caller created with the engine's createDisk and moves the scanned tree into it.
 //
 // With a `store`, Save writes the disk's content file on a worker thread first, with the progress
 // bar counting rows and every control but the scan row's Cancel (which stops the save) disabled;
@@ -66,6 +68,8 @@ public:
     QPushButton* saveButton() const { return m_save; }
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* pickButton() const { return m_pick; }
+    // The tick that makes the scan read every file for its checksums (remembered).
+    QCheckBox* checksumsBox() const { return m_checksums; }
     bool isScanning() const;
     bool isSaving() const;
 
@@ -109,6 +113,7 @@ private:
     QProgressBar* m_progress;
     QPushButton* m_scan;
     QPushButton* m_scanCancel;
+    QCheckBox* m_checksums;
     QLineEdit* m_name;
     QTextEdit* m_comment;
     QPushButton* m_save;

@@ -11,6 +11,7 @@
 class CDeviceControl;
 class CFolderScaner;
 class ScanProgressRelay;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QProgressBar;
@@ -81,6 +82,8 @@ public:
     QLineEdit* defaultNameField() const { return m_defaultName; }
     QLineEdit* doneField() const { return m_done; }
     QLineEdit* totalField() const { return m_total; }
+    // The tick that makes each disc's scan read every file for its checksums (remembered).
+    QCheckBox* checksumsBox() const { return m_checksums; }
     QStatusBar* statusBar() const { return m_status; }
 
 public slots:
@@ -149,6 +152,7 @@ private:
     QProgressBar* m_progress;
     QPushButton* m_run;
     QPushButton* m_stop;
+    QCheckBox* m_checksums;
     QLineEdit* m_name;
     QLineEdit* m_defaultName;
     QLineEdit* m_done;

@@ -104,6 +104,9 @@ public:
     // content file) or dropped (the file goes with it). A disk with one has no items in memory.
     // Read by the disk writer's run, which owns the disk while it goes, and by the GUI thread.
     std::unique_ptr<vdBase::ScanContentFile> scan;
+    // The checksum rows of a scan applied whole (the in-memory saver's) until its content file is
+    // written; null when it took none, and for every disk read from its file.
+    std::unique_ptr<std::vector<vdBase::vdChecksumData>> checksums;
     // Deleted from the catalogue; the item stays allocated while a run that may reach it holds it
     // (see Engine), and its workers read this mark to skip it.
     bool removed = false;

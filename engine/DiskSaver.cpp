@@ -46,6 +46,11 @@ IFileItem* DiskSaver::fileAt(int index) const
     return m_files[size_t(index)].get();
 }
 
+void DiskSaver::setChecksums(std::vector<vdBase::vdChecksumData> rows)
+{
+    m_checksums = std::make_unique<std::vector<vdBase::vdChecksumData>>(std::move(rows));
+}
+
 void DiskSaver::addDetail(const vdBase::vdDetailData& detail)
 {
     auto* file = static_cast<FileItem*>(fileAt(detail.fileId));

@@ -28,6 +28,7 @@ public:
     void setDriveType(int type) override { m_driveType = type; }
     void setLabel(const QString& label) override { m_label = label; }
     void setSerial(const QString& serial) override { m_serial = serial; }
+    void setChecksums(std::vector<vdBase::vdChecksumData> rows) override;
 
     int fileTotal() const { return int(m_files.size()); }
     int rootFolders() const { return m_rootFolders; }
@@ -38,6 +39,8 @@ public:
     // Hands the items over; the saver is empty afterwards.
     std::vector<std::unique_ptr<FolderItem>> takeFolders() { return std::move(m_folders); }
     std::vector<std::unique_ptr<FileItem>> takeFiles() { return std::move(m_files); }
+    // The checksum rows; null when the scan took none.
+    std::unique_ptr<std::vector<vdBase::vdChecksumData>> takeChecksums() { return std::move(m_checksums); }
 
 private:
     std::vector<std::unique_ptr<FolderItem>> m_folders;
@@ -48,6 +51,7 @@ private:
     QString m_label;
     QString m_serial;
     qint32 m_currentFolder = -1;
+    std::unique_ptr<std::vector<vdBase::vdChecksumData>> m_checksums;
 };
 
 } // namespace vdEngine

@@ -15,6 +15,8 @@ int rowsOf(const DiskItem* disk)
     for (const std::unique_ptr<FileItem>& file : disk->files)
         if (file)
             rows += file->details.size();
+    if (disk->checksums)
+        rows += qint64(disk->checksums->size());
     return int(std::min<qint64>(rows, std::numeric_limits<int>::max()));
 }
 

@@ -127,6 +127,9 @@ public:
     bool isDiskRemoved(IDiskItem* disk) override;
     ContentHealth contentHealth(IDiskItem* disk) override;
     ContentHealth checkContentHealth(IDiskItem* disk) override;
+    ChecksumSummary checksumSummary(IDiskItem* disk) override;
+    ChecksumState checksumState(IDiskItem* disk) override;
+    ChecksumState checksumList(IDiskItem* disk, std::vector<PathChecksum>* out) override;
 
     // For the search and compare threads ------------------------------------------------------
 

@@ -293,6 +293,7 @@ void Engine::dropScan(IDiskItem* disk)
         return;
     DiskItem* item = diskOf(disk);
     item->scan.reset();
+    item->checksums.reset();
     Retired forgotten;
     {
         std::lock_guard<std::mutex> locker(m_lock);
@@ -331,6 +332,8 @@ void Engine::applyStreamedScan(DiskItem* item, StreamingDiskSaver* scan)
         item->markNewContent(false);
     }
     item->scan = scan->takeFile();
+    // The scan's file carries its checksums.
+    item->checksums.reset();
     if (!forgotten.folders.empty() || !forgotten.files.empty())
         retire(std::move(forgotten));
 }
@@ -357,6 +360,7 @@ void Engine::applyScan(IDiskItem* disk, IDiskSaver** saver)
         keepForgotten(item->folders, &forgotten.folders);
         keepForgotten(item->files, &forgotten.files);
         item->scan.reset();
+        item->checksums = scan->takeChecksums();
         item->folders = scan->takeFolders();
         item->folderTree.reset();
         item->files = scan->takeFiles();

@@ -87,6 +87,8 @@ int Engine::insertDiskItem(GroupItem* group, DiskItem* disk)
         qCWarning(lcEngine) << "the catalogue refused the new disk" << disk->name();
         return -1;
     }
+    // In the content file now, read from there like every stored disk's.
+    disk->checksums.reset();
 
     {
         std::lock_guard<std::mutex> locker(m_lock);
@@ -164,6 +166,12 @@ bool Engine::fillContent(const DiskItem* disk, vdBase::DiskContentWriter* writer
             if (!ok)
                 break;
         }
+    }
+    writer->finish();
+    if (ok && disk->checksums) {
+        ok = writer->beginChecksums();
+        for (size_t i = 0; ok && i < disk->checksums->size(); ++i)
+            ok = writer->nextChecksum(&(*disk->checksums)[i]) && counted();
     }
     writer->finish();
     if (ok && progress)

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace vdEngine {
 
 // Collects one scanned folder tree as folder and file items, numbering and linking each item as
@@ -46,6 +48,10 @@ public:
     virtual void setDriveType(int type) = 0;
     virtual void setLabel(const QString& label) = 0;
     virtual void setSerial(const QString& serial) = 0;
+    // The scan read every file: the rows of the disk's checksum table, in file id order (one for
+    // each regular file, with its checksum or why it has none). Without this call the disk has no
+    // checksum table. Before finish().
+    virtual void setChecksums(std::vector<vdBase::vdChecksumData> rows) = 0;
     // Called by the scan on its own thread once the last entry has reached the saver (not after a
     // cancelled scan). False when what was found could not be kept; writeError() says why.
     virtual bool finish() { return true; }

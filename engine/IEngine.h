@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ContentHealth.h"
+#include "engine/DiskChecksums.h"
 #include "engine/DiskDifferences.h"
 #include "engine/IComparer.h"
 #include "engine/IDiskItem.h"
@@ -178,6 +179,15 @@ public:
     // Looks into the content file unless that was done (the disk page's first look at a disk: it
     // also runs SQLite's quick check), then as contentHealth.
     virtual ContentHealth checkContentHealth(IDiskItem* disk) = 0;
+
+    // Whether the disk's content holds checksums, and how many files have one, read from its
+    // content file (a disk not stored yet has none there).
+    virtual ChecksumSummary checksumSummary(IDiskItem* disk) = 0;
+    // Only whether it holds checksums: a look at the file's schema, whatever its size.
+    virtual ChecksumState checksumState(IDiskItem* disk) = 0;
+    // Every checksum row of the disk with its file's path, in file id order (the scan's order).
+    // A row whose file row is missing or whose folder chain is broken (a damaged file) is left out.
+    virtual ChecksumState checksumList(IDiskItem* disk, std::vector<PathChecksum>* out) = 0;
 
 protected:
     ~IEngine() = default;

@@ -178,6 +178,11 @@ void StreamingDiskSaver::writeBatches()
     }
 }
 
+void StreamingDiskSaver::setChecksums(std::vector<vdBase::vdChecksumData> rows)
+{
+    m_checksums = std::make_unique<std::vector<vdBase::vdChecksumData>>(std::move(rows));
+}
+
 bool StreamingDiskSaver::finish()
 {
     if (m_finished)
@@ -189,6 +194,14 @@ bool StreamingDiskSaver::finish()
     bool ok = !m_file->failed();
     for (size_t i = 0; ok && i < m_folders.size(); ++i)
         ok = m_file->appendFolder(*m_folders[i]);
+    // In the same transaction as the rows they belong to: the file is committed with all of them
+    // or with none.
+    if (ok && m_checksums) {
+        ok = m_file->addChecksumTable();
+        for (size_t i = 0; ok && i < m_checksums->size(); ++i)
+            ok = m_file->appendChecksum((*m_checksums)[i]);
+        m_checksums.reset();
+    }
     // The folders were only kept for their rows.
     m_folderTotal = int(m_folders.size());
     m_folders.clear();

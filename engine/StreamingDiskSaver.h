@@ -47,6 +47,8 @@ public:
     void setDriveType(int type) override { m_driveType = type; }
     void setLabel(const QString& label) override { m_label = label; }
     void setSerial(const QString& serial) override { m_serial = serial; }
+    // Kept until finish(), which writes them after the folders, before the commit.
+    void setChecksums(std::vector<vdBase::vdChecksumData> rows) override;
     bool finish() override;
     QString writeError() const override;
 
@@ -102,6 +104,7 @@ private:
     bool m_finished = false;
     Batch m_batch;
     MovedNotes m_movedNotes;
+    std::unique_ptr<std::vector<vdBase::vdChecksumData>> m_checksums;
 
     // Shared with the writer thread.
     std::mutex m_queueLock;

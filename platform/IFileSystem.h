@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ChecksumReader.h"
 #include "platform/FolderEntry.h"
 #include "platform/VersionStrings.h"
 #include "platform/VolumeInfo.h"
@@ -7,6 +8,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <fcntl.h>
 
 namespace vdPlatform {
 
@@ -80,6 +83,14 @@ public:
     virtual bool readVersionIn(const OpenFolder& folder, const QByteArray& name, VersionStrings* out)
     {
         return readVersion(folder.path + name, out);
+    }
+    // Reads the file `name` of an open folder whole with `reader` (see ChecksumReader): a link, a
+    // FIFO or a device in its place is refused, never followed or read.
+    virtual ChecksumReader::Result readChecksumIn(const OpenFolder& folder, const QByteArray& name,
+                                                  ChecksumReader& reader,
+                                                  const ChecksumReader::Listed& listed)
+    {
+        return reader.readAt(AT_FDCWD, folder.path + name, listed);
     }
     // 1 for a path that is not the root of a mounted volume, else the volume's kind; 0 when
     // nothing can be told.

@@ -294,4 +294,16 @@ bool LinuxFileSystem::readVersionIn(const OpenFolder& folder, const QByteArray& 
     return versionStrings(PeVersionReader::readFileAt(folder.fd, name), out);
 }
 
+ChecksumReader::Result LinuxFileSystem::readChecksumIn(const OpenFolder& folder, const QByteArray& name,
+                                                       ChecksumReader& reader,
+                                                       const ChecksumReader::Listed& listed)
+{
+    if (folder.fd < 0) {
+        ChecksumReader::Result closed;
+        closed.error = EBADF;
+        return closed;
+    }
+    return reader.readAt(folder.fd, name, listed);
+}
+
 } // namespace vdPlatform

@@ -19,6 +19,9 @@ public:
     bool readOpenFolder(const OpenFolder& folder, QList<FolderEntry>* entries) override;
     void closeFolder(OpenFolder* folder) override;
     bool readVersionIn(const OpenFolder& folder, const QByteArray& name, VersionStrings* out) override;
+    ChecksumReader::Result readChecksumIn(const OpenFolder& folder, const QByteArray& name,
+                                          ChecksumReader& reader,
+                                          const ChecksumReader::Listed& listed) override;
     int driveType(const QString& path) override;
     int volumeType(const QString& path) override;
     bool readVolume(const QString& path, VolumeInfo* info) override;

@@ -147,6 +147,31 @@
       <comment>Сообщение</comment>
       <translation>Сообщение</translation>
     </message>
+    <message>
+      <source>Checksums</source>
+      <comment>Контрольные суммы</comment>
+      <translation>Контрольные суммы</translation>
+    </message>
+    <message>
+      <source>none: the files were not read when the disk was scanned</source>
+      <comment>нет: файлы не читались при сканировании диска</comment>
+      <translation>нет: файлы не читались при сканировании диска</translation>
+    </message>
+    <message>
+      <source>cannot be read from the disk's content file</source>
+      <comment>не читаются из файла содержимого диска</comment>
+      <translation>не читаются из файла содержимого диска</translation>
+    </message>
+    <message>
+      <source>%1 files</source>
+      <comment>файлов: %1</comment>
+      <translation>файлов: %1</translation>
+    </message>
+    <message>
+      <source>%1 files; %2 could not be read</source>
+      <comment>файлов: %1; не удалось прочитать: %2</comment>
+      <translation>файлов: %1; не удалось прочитать: %2</translation>
+    </message>
   </context>
   <context>
     <name>CEditGroupDlg</name>
@@ -378,6 +403,21 @@
       <source>Special Build</source>
       <comment>Специальная сборка</comment>
       <translation>Специальная сборка</translation>
+    </message>
+    <message>
+      <source>Reading files for checksums: %1 of %2</source>
+      <comment>Чтение файлов для контрольных сумм: %1 из %2</comment>
+      <translation>Чтение файлов для контрольных сумм: %1 из %2</translation>
+    </message>
+    <message>
+      <source>, %1/s</source>
+      <comment>, %1/с</comment>
+      <translation>, %1/с</translation>
+    </message>
+    <message>
+      <source>, %1 left</source>
+      <comment>, осталось %1</comment>
+      <translation>, осталось %1</translation>
     </message>
   </context>
   <context>
@@ -1496,6 +1536,14 @@
     </message>
   </context>
   <context>
+    <name>ChecksumPass</name>
+    <message>
+      <source>changed while it was read</source>
+      <comment>изменился во время чтения</comment>
+      <translation>изменился во время чтения</translation>
+    </message>
+  </context>
+  <context>
     <name>CommandLine</name>
     <message>
       <source>Use the data folder DIR instead of the one path.ini names.</source>
@@ -1808,52 +1856,6 @@
       <translation>--ext принимает список расширений через запятую</translation>
     </message>
     <message>
-      <source>Verdalo disk catalogue, without a window.
-
-Commands:
-  search TEXT     disks, folders and files whose name, note or details contain TEXT,
-                  one per line: disk, path, kind, size, remark (tab-separated);
-                  --glob PATTERN or --regex EXPR instead of TEXT match whole names
-  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group)
-  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
-  export DISK     the folders and files of DISK as CSV (--output)
-  update DISK [PATH]
-                  scan DISK again from PATH (default: its source folder, or the mounted
-                  medium with its serial) and replace its content; notes stay with their
-                  paths, notes of removed items are appended to the disk's note;
-                  one line per difference: +, - or ~, a tab, the path (folders end in /)</source>
-      <comment>Каталог дисков Verdalo без окна.
-
-Команды:
-  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
-                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
-                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
-  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)
-  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
-  update ДИСК [ПУТЬ]
-                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
-                  подключённый носитель с его серийным номером) и заменить его содержимое;
-                  примечания остаются у своих путей, примечания удалённого дописываются
-                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
-                  (папки оканчиваются на /)</comment>
-      <translation>Каталог дисков Verdalo без окна.
-
-Команды:
-  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
-                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
-                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
-  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)
-  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
-  update ДИСК [ПУТЬ]
-                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
-                  подключённый носитель с его серийным номером) и заменить его содержимое;
-                  примечания остаются у своих путей, примечания удалённого дописываются
-                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
-                  (папки оканчиваются на /)</translation>
-    </message>
-    <message>
       <source>update: only print the differences; exit status 3 when there are any.</source>
       <comment>update: только вывести отличия; код завершения 3, если они есть.</comment>
       <translation>update: только вывести отличия; код завершения 3, если они есть.</translation>
@@ -1862,11 +1864,6 @@ Commands:
       <source>update: also from another disc (another serial) or an empty folder.</source>
       <comment>update: также с другого диска (другой серийный номер) или из пустой папки.</comment>
       <translation>update: также с другого диска (другой серийный номер) или из пустой папки.</translation>
-    </message>
-    <message>
-      <source>search, add, list, export or update.</source>
-      <comment>search, add, list, export или update.</comment>
-      <translation>search, add, list, export или update.</translation>
     </message>
     <message>
       <source>the disk %1 is not connected: its folder %2 is not there and no mounted medium has its serial; name the folder to read</source>
@@ -1902,6 +1899,106 @@ Commands:
       <source>could not write the scan to %1: %2</source>
       <comment>не удалось записать сканирование в %1: %2</comment>
       <translation>не удалось записать сканирование в %1: %2</translation>
+    </message>
+    <message>
+      <source>no checksum for %1: %2</source>
+      <comment>нет контрольной суммы для %1: %2</comment>
+      <translation>нет контрольной суммы для %1: %2</translation>
+    </message>
+    <message>
+      <source>%1 files could not be read; the disk is saved without their checksums</source>
+      <comment>не удалось прочитать файлов: %1; диск сохранён без их контрольных сумм</comment>
+      <translation>не удалось прочитать файлов: %1; диск сохранён без их контрольных сумм</translation>
+    </message>
+    <message>
+      <source>Verdalo disk catalogue, without a window.
+
+Commands:
+  search TEXT     disks, folders and files whose name, note or details contain TEXT,
+                  one per line: disk, path, kind, size, remark (tab-separated);
+                  --glob PATTERN or --regex EXPR instead of TEXT match whole names
+  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group,
+                  --checksums)
+  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
+  export DISK     the folders and files of DISK as CSV (--output)
+  update DISK [PATH]
+                  scan DISK again from PATH (default: its source folder, or the mounted
+                  medium with its serial) and replace its content; notes stay with their
+                  paths, notes of removed items are appended to the disk's note;
+                  one line per difference: +, - or ~, a tab, the path (folders end in /)
+  checksums DISK  the checksums of DISK's files as xxhsum -H2 prints them, so that
+                  xxhsum -c checks the mounted disc from its root folder</source>
+      <comment>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
+                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
+                  --checksums)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
+  update ДИСК [ПУТЬ]
+                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
+                  подключённый носитель с его серийным номером) и заменить его содержимое;
+                  примечания остаются у своих путей, примечания удалённого дописываются
+                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
+                  (папки оканчиваются на /)
+  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
+                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки</comment>
+      <translation>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
+                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
+                  --checksums)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
+  update ДИСК [ПУТЬ]
+                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
+                  подключённый носитель с его серийным номером) и заменить его содержимое;
+                  примечания остаются у своих путей, примечания удалённого дописываются
+                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
+                  (папки оканчиваются на /)
+  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
+                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки</translation>
+    </message>
+    <message>
+      <source>add, update: read every file and keep its checksum (update: also without it when the disk has checksums).</source>
+      <comment>add, update: прочитать каждый файл и сохранить его контрольную сумму (update: и без этого параметра, если у диска есть контрольные суммы).</comment>
+      <translation>add, update: прочитать каждый файл и сохранить его контрольную сумму (update: и без этого параметра, если у диска есть контрольные суммы).</translation>
+    </message>
+    <message>
+      <source>search, add, list, export, update or checksums.</source>
+      <comment>search, add, list, export, update или checksums.</comment>
+      <translation>search, add, list, export, update или checksums.</translation>
+    </message>
+    <message>
+      <source>the disk %1 has no checksums: its files were not read when it was scanned (add or update it with --checksums)</source>
+      <comment>у диска %1 нет контрольных сумм: его файлы не читались при сканировании (добавьте или обновите его с --checksums)</comment>
+      <translation>у диска %1 нет контрольных сумм: его файлы не читались при сканировании (добавьте или обновите его с --checksums)</translation>
+    </message>
+    <message>
+      <source>its checksums could not be read to their end</source>
+      <comment>его контрольные суммы не удалось дочитать до конца</comment>
+      <translation>его контрольные суммы не удалось дочитать до конца</translation>
+    </message>
+    <message>
+      <source>no checksum for %1: the scan could not read it: %2</source>
+      <comment>нет контрольной суммы для %1: при сканировании его не удалось прочитать: %2</comment>
+      <translation>нет контрольной суммы для %1: при сканировании его не удалось прочитать: %2</translation>
+    </message>
+    <message>
+      <source>left out %1: xxhsum cannot read a path with a line break</source>
+      <comment>пропущен %1: xxhsum не читает путь с переводом строки</comment>
+      <translation>пропущен %1: xxhsum не читает путь с переводом строки</translation>
+    </message>
+    <message>
+      <source>%1 files were left out of the list</source>
+      <comment>из списка пропущено файлов: %1</comment>
+      <translation>из списка пропущено файлов: %1</translation>
     </message>
   </context>
   <context>
@@ -2533,6 +2630,31 @@ Disks in it: %2 (%3).</source>
       <source>The file &lt;b&gt;%1&lt;/b&gt; is in the way of this disk's content file</source>
       <comment>Файл &lt;b&gt;%1&lt;/b&gt; мешает файлу содержимого этого диска</comment>
       <translation>Файл &lt;b&gt;%1&lt;/b&gt; мешает файлу содержимого этого диска</translation>
+    </message>
+    <message>
+      <source>Checksums of all files</source>
+      <comment>Контрольные суммы всех файлов</comment>
+      <translation>Контрольные суммы всех файлов</translation>
+    </message>
+    <message>
+      <source>After the scan, read every file and keep its checksum, to check the disc later; takes as long as reading the whole disc</source>
+      <comment>После сканирования прочитать каждый файл и сохранить его контрольную сумму, чтобы позже проверить диск; занимает столько же времени, сколько чтение всего диска</comment>
+      <translation>После сканирования прочитать каждый файл и сохранить его контрольную сумму, чтобы позже проверить диск; занимает столько же времени, сколько чтение всего диска</translation>
+    </message>
+    <message>
+      <source>The settings cannot be saved in %1: the tick holds until the program ends</source>
+      <comment>Настройки не удаётся сохранить в %1: отметка действует до конца работы программы</comment>
+      <translation>Настройки не удаётся сохранить в %1: отметка действует до конца работы программы</translation>
+    </message>
+    <message>
+      <source>files that could not be read for their checksums: %1</source>
+      <comment>файлов, не прочитанных для контрольных сумм: %1</comment>
+      <translation>файлов, не прочитанных для контрольных сумм: %1</translation>
+    </message>
+    <message>
+      <source>%1 files could not be read and have no checksum. The disk keeps them with their names, sizes and dates.</source>
+      <comment>Не удалось прочитать файлов: %1, у них нет контрольной суммы. Диск хранит их с именами, размерами и датами.</comment>
+      <translation>Не удалось прочитать файлов: %1, у них нет контрольной суммы. Диск хранит их с именами, размерами и датами.</translation>
     </message>
   </context>
   <context>

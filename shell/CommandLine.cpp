@@ -113,6 +113,24 @@ void CommandLine::print(const QByteArray& line)
     m_out.write(line);
 }
 
+void CommandLine::reportUnreadableFiles(const CFolderScaner& scanner)
+{
+    const QList<CFolderScaner::UnreadableFile>& files = scanner.unreadableFiles();
+    if (files.isEmpty())
+        return;
+    m_out.flushOut();
+    for (const CFolderScaner::UnreadableFile& file : files)
+        m_err.write((QStringLiteral("verdalo: ") +
+                     tr("no checksum for %1: %2", "нет контрольной суммы для %1: %2")
+                         .arg(tabField(file.path), file.reason) +
+                     QLatin1Char('\n'))
+                        .toUtf8());
+    const QString notice = tr("%1 files could not be read; the disk is saved without their checksums",
+                              "не удалось прочитать файлов: %1; диск сохранён без их контрольных сумм")
+                               .arg(files.size());
+    m_err.write((QStringLiteral("verdalo: ") + notice + QLatin1Char('\n')).toUtf8());
+}
+
 void CommandLine::reportUnreadableFolders(int count)
 {
     if (count <= 0)
@@ -159,20 +177,24 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "  search TEXT     disks, folders and files whose name, note or details contain TEXT,\n"
            "                  one per line: disk, path, kind, size, remark (tab-separated);\n"
            "                  --glob PATTERN or --regex EXPR instead of TEXT match whole names\n"
-           "  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group)\n"
+           "  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group,\n"
+           "                  --checksums)\n"
            "  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes\n"
            "  export DISK     the folders and files of DISK as CSV (--output)\n"
            "  update DISK [PATH]\n"
            "                  scan DISK again from PATH (default: its source folder, or the mounted\n"
            "                  medium with its serial) and replace its content; notes stay with their\n"
            "                  paths, notes of removed items are appended to the disk's note;\n"
-           "                  one line per difference: +, - or ~, a tab, the path (folders end in /)",
+           "                  one line per difference: +, - or ~, a tab, the path (folders end in /)\n"
+           "  checksums DISK  the checksums of DISK's files as xxhsum -H2 prints them, so that\n"
+           "                  xxhsum -c checks the mounted disc from its root folder",
            "Каталог дисков Verdalo без окна.\n\n"
            "Команды:\n"
            "  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,\n"
            "                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);\n"
            "                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком\n"
-           "  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group)\n"
+           "  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,\n"
+           "                  --checksums)\n"
            "  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером\n"
            "  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)\n"
            "  update ДИСК [ПУТЬ]\n"
@@ -180,7 +202,9 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "                  подключённый носитель с его серийным номером) и заменить его содержимое;\n"
            "                  примечания остаются у своих путей, примечания удалённого дописываются\n"
            "                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь\n"
-           "                  (папки оканчиваются на /)"));
+           "                  (папки оканчиваются на /)\n"
+           "  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит\n"
+           "                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption data(QStringLiteral("data"),
@@ -218,19 +242,27 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         QStringLiteral("force"),
         tr("update: also from another disc (another serial) or an empty folder.",
            "update: также с другого диска (другой серийный номер) или из пустой папки."));
-    parser.addOptions(
-        {data, caseSensitive, noFiles, noFolders, noDisks, json, name, group, output, dryRun, force});
+    const QCommandLineOption checksums(
+        QStringLiteral("checksums"),
+        tr("add, update: read every file and keep its checksum (update: also without it when the disk "
+           "has checksums).",
+           "add, update: прочитать каждый файл и сохранить его контрольную сумму (update: и без этого "
+           "параметра, если у диска есть контрольные суммы)."));
+    parser.addOptions({data, caseSensitive, noFiles, noFolders, noDisks, json, name, group, output, dryRun,
+                       force, checksums});
     const QList<QCommandLineOption> filters = searchFilterOptions();
     parser.addOptions(filters);
-    parser.addPositionalArgument(QStringLiteral("command"), tr("search, add, list, export or update.",
-                                                               "search, add, list, export или update."));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 tr("search, add, list, export, update or checksums.",
+                                    "search, add, list, export, update или checksums."));
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
     // A repeated option would silently take its last value.
     const QStringList given = parser.optionNames();
-    QList<const QCommandLineOption*> options = {&data, &caseSensitive, &noFiles, &noFolders, &noDisks, &json,
-                                                &name, &group,         &output,  &dryRun,    &force};
+    QList<const QCommandLineOption*> options = {&data,    &caseSensitive, &noFiles, &noFolders,
+                                                &noDisks, &json,          &name,    &group,
+                                                &output,  &dryRun,        &force,   &checksums};
     for (const QCommandLineOption& filter : filters)
         options.append(&filter);
     for (const QCommandLineOption* option : std::as_const(options)) {
@@ -272,11 +304,16 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         {&output, {QLatin1String(commandExport)}},
         {&dryRun, {QLatin1String(commandUpdate)}},
         {&force, {QLatin1String(commandUpdate)}},
+        {&checksums, {QLatin1String(commandAdd), QLatin1String(commandUpdate)}},
     };
     for (const QCommandLineOption& filter : filters)
         belongings.append({&filter, {search}});
-    const QStringList commands = {search, QLatin1String(commandAdd), QLatin1String(commandList),
-                                  QLatin1String(commandExport), QLatin1String(commandUpdate)};
+    const QStringList commands = {search,
+                                  QLatin1String(commandAdd),
+                                  QLatin1String(commandList),
+                                  QLatin1String(commandExport),
+                                  QLatin1String(commandUpdate),
+                                  QLatin1String(commandChecksums)};
     if (!commands.contains(command))
         return usageError(tr("unknown command %1", "неизвестная команда %1").arg(command));
     for (const Belonging& b : belongings) {
@@ -315,6 +352,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         return runAdd(parser, args);
     if (listCommand)
         return runList(args);
+    if (command == QLatin1String(commandChecksums))
+        return runChecksums(args);
     return runExport(parser, args);
 }
 

@@ -19,7 +19,8 @@ class IGroupItem;
 struct SearchOptions;
 } // namespace vdEngine
 
-// The program without a window, for scripts: search, add, list and export on the same data folder,
+// The program without a window, for scripts: search, add, list, export, update and checksums on the
+// same data folder,
 // catalogue and engine as the window. Results go to standard output, one line each; a refusal is
 // one line on standard error.
 //
@@ -74,6 +75,9 @@ private:
     int runUpdate(const QCommandLineParser& parser, const QStringList& args);
     int runList(const QStringList& args);
     int runExport(const QCommandLineParser& parser, const QStringList& args);
+    // Prints the disk's checksums as `xxhsum -H2` does: the checksum, two spaces, the path inside
+    // the disk; a path with a line break cannot be written so (said, and status Refused at the end).
+    int runChecksums(const QStringList& args);
 
     // Finds the data folder (--data, else path.ini), loads the chosen language and opens the
     // catalogue; Success or Refused (after saying why).
@@ -100,6 +104,9 @@ private:
     // A saved disk lacks what `count` unreadable folders hold: said on standard error, after
     // what standard output has, without changing the status.
     void reportUnreadableFolders(int count);
+    // The files the scan's checksum pass could not read, each with its reason, and how many: said on
+    // standard error without changing the status.
+    void reportUnreadableFiles(const CFolderScaner& scanner);
 
     CommandLineOutput m_out;
     CommandLineOutput m_err;

@@ -101,6 +101,7 @@ int CommandLine::runAdd(const QCommandLineParser& parser, const QStringList& arg
 
     std::unique_ptr<vdEngine::IDiskSaver> saver(engine->createStreamingSaver());
     CFolderScaner scanner(saver.get(), folder);
+    scanner.setChecksums(parser.isSet(QStringLiteral("checksums")));
     runScan(scanner);
     if (!saver->writeError().isEmpty())
         return refuse(tr("could not write the scan to %1: %2", "не удалось записать сканирование в %1: %2")
@@ -137,6 +138,7 @@ int CommandLine::runAdd(const QCommandLineParser& parser, const QStringList& arg
     print(diskListLine(disk));
     // The disk is saved, so the status stays success; what it lacks is said on standard error.
     reportUnreadableFolders(scanner.unreadableFolders());
+    reportUnreadableFiles(scanner);
     return Success;
 }
 
@@ -200,6 +202,60 @@ int CommandLine::runExport(const QCommandLineParser& parser, const QStringList& 
         return cannotRead(readFailure);
     if (!file.commit())
         return cannotWriteFile(outputPath, file.errorString());
+    return Success;
+}
+
+int CommandLine::runChecksums(const QStringList& args)
+{
+    vdEngine::IDiskItem* disk = findDisk(args.at(1));
+    if (!disk)
+        return refuse(tr("no disk %1", "диск %1 не найден").arg(args.at(1)));
+    auto cannotRead = [this, disk](const QString& reason) {
+        return refuse(tr("the disk %1 cannot be read: %2", "не удаётся прочитать диск %1: %2")
+                          .arg(tabField(disk->name()), reason));
+    };
+    if (const QString failure = contentFailure(disk); !failure.isEmpty())
+        return cannotRead(failure);
+    std::vector<vdEngine::PathChecksum> files;
+    switch (engine->checksumList(disk, &files)) {
+    case vdEngine::ChecksumState::None:
+        return refuse(tr("the disk %1 has no checksums: its files were not read when it was scanned "
+                         "(add or update it with --checksums)",
+                         "у диска %1 нет контрольных сумм: его файлы не читались при сканировании "
+                         "(добавьте или обновите его с --checksums)")
+                          .arg(tabField(disk->name())));
+    case vdEngine::ChecksumState::Unreadable:
+        return cannotRead(tr("its checksums could not be read to their end",
+                             "его контрольные суммы не удалось дочитать до конца"));
+    case vdEngine::ChecksumState::Present:
+        break;
+    }
+    auto warn = [this](const QString& text) {
+        m_out.flushOut();
+        m_err.write((QStringLiteral("verdalo: ") + text + QLatin1Char('\n')).toUtf8());
+    };
+    int leftOut = 0;
+    for (const vdEngine::PathChecksum& file : files) {
+        if (file.xxh3.size() != 16) {
+            warn(tr("no checksum for %1: the scan could not read it: %2",
+                    "нет контрольной суммы для %1: при сканировании его не удалось прочитать: %2")
+                     .arg(tabField(file.path), file.problem));
+            continue;
+        }
+        // The bytes of the name as the medium has them, which xxhsum -c opens.
+        const QByteArray path = vdPlatform::NativeName::toNative(file.path);
+        if (path.contains('\n')) {
+            ++leftOut;
+            warn(tr("left out %1: xxhsum cannot read a path with a line break",
+                    "пропущен %1: xxhsum не читает путь с переводом строки")
+                     .arg(tabField(file.path)));
+            continue;
+        }
+        print(file.xxh3.toHex() + "  " + path + '\n');
+    }
+    if (leftOut > 0)
+        return refuse(
+            tr("%1 files were left out of the list", "из списка пропущено файлов: %1").arg(leftOut));
     return Success;
 }
 

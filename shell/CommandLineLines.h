@@ -21,6 +21,7 @@ inline constexpr const char* commandAdd = "add";
 inline constexpr const char* commandList = "list";
 inline constexpr const char* commandExport = "export";
 inline constexpr const char* commandUpdate = "update";
+inline constexpr const char* commandChecksums = "checksums";
 
 // One field of a tab-separated line: a tab or a line break inside a name or a note would break
 // the line apart, so they (and the backslash that escapes them) are written as \t, \n, \r, \\.

@@ -75,6 +75,12 @@ int CommandLine::runUpdate(const QCommandLineParser& parser, const QStringList& 
     // The stored side is read while the scan runs.
     engine->prepareComparison(disk, saver.get());
     CFolderScaner scanner(saver.get(), folder);
+    // A disk with checksums keeps them: the update reads every file again (a dry run writes
+    // nothing, so it reads none).
+    const vdEngine::ChecksumState had = engine->checksumState(disk);
+    const bool checksums =
+        !dryRun && (parser.isSet(QStringLiteral("checksums")) || had != vdEngine::ChecksumState::None);
+    scanner.setChecksums(checksums);
     runScan(scanner);
     if (!saver->writeError().isEmpty())
         return refuse(tr("could not write the scan to %1: %2", "не удалось записать сканирование в %1: %2")
@@ -115,8 +121,9 @@ int CommandLine::runUpdate(const QCommandLineParser& parser, const QStringList& 
         print(differenceLine(d));
     if (dryRun)
         return differences.isEmpty() ? Success : Incomplete;
+    // Checksums asked of a disk that has none are something to write.
     if (differences.isEmpty() && scannedSerial == disk->serial() && scanner.label() == disk->label() &&
-        folder == disk->sourcePath())
+        folder == disk->sourcePath() && (!checksums || had == vdEngine::ChecksumState::Present))
         return Success; // nothing to write
 
     QStringList kept;
@@ -132,5 +139,6 @@ int CommandLine::runUpdate(const QCommandLineParser& parser, const QStringList& 
             tr("The disk could not be written to the catalogue.", "Не удалось записать диск в каталог."));
     }
     reportUnreadableFolders(scanner.unreadableFolders());
+    reportUnreadableFiles(scanner);
     return Success;
 }

@@ -69,7 +69,21 @@ public:
         ReadOnly,
     };
 
-    // One folder row as a path needs it.
+    // Whether a disk's content holds checksums (see ChecksumRows).
+    enum class ChecksumTable
+    {
+        Absent,     // the scan read no file: the content file has no checksum table
+        Present,    // the table was read to its end
+        Unreadable, // the content file or its table could not be read (to its end)
+    };
+    struct ChecksumCounts
+    {
+        ChecksumTable table = ChecksumTable::Absent;
+        int taken = 0;      // files with a checksum
+        int unreadable = 0; // files the scan could not read, or that changed while it read them
+    };
+
+    // One folder (or file) row as a path needs it.
     struct FolderLink
     {
         qint32 id;
@@ -223,6 +237,15 @@ public:
     // Every folder row's id, parent and name, in one pass over the table. False when the table
     // cannot be read to its end. Any thread (a connection of its own).
     bool loadFolderLinks(const vdDiskData* disk, std::vector<FolderLink>* out) const;
+    // Every file row's id, parent and name, the same way.
+    bool loadFileLinks(const vdDiskData* disk, std::vector<FolderLink>* out) const;
+    // The checksum rows of the disk's content, in file id order. Any thread (a connection of its
+    // own); what was read stays in `out` when the table cannot be read to its end.
+    ChecksumTable loadChecksums(const vdDiskData* disk, std::vector<vdChecksumData>* out) const;
+    // Whether the disk has checksums, and how many files have one. Any thread.
+    ChecksumCounts countChecksums(const vdDiskData* disk) const;
+    // Only whether the disk has checksums, without reading them. Any thread.
+    ChecksumTable checksumTable(const vdDiskData* disk) const;
 
     // Search thread only.
     bool openSearchContent(const vdDiskData* disk);

@@ -1,6 +1,7 @@
 // The helpers of Base that read and annotate one disk's content file.
 #include "storage/Base.h"
 
+#include "storage/ChecksumRows.h"
 #include "storage/ContentCheck.h"
 #include "storage/DetailRows.h"
 #include "storage/FileRows.h"
@@ -176,10 +177,9 @@ static int countRows(sqlite3* db, const char* sql)
     return qMax(0, sqlite3_column_int(st.get(), 0));
 }
 
-bool Base::loadFolderLinks(const vdDiskData* disk, std::vector<FolderLink>* out) const
+static bool readLinks(sqlite3* db, const char* sql, std::vector<Base::FolderLink>* out)
 {
-    Connection db = openContent(disk, SQLITE_OPEN_READONLY);
-    Statement st = db ? prepare(db.get(), QString::fromLatin1(FolderRows::linksSql)) : nullptr;
+    Statement st = db ? prepare(db, QString::fromLatin1(sql)) : nullptr;
     if (!st)
         return false;
     int rc = SQLITE_ROW;
@@ -187,6 +187,80 @@ bool Base::loadFolderLinks(const vdDiskData* disk, std::vector<FolderLink>* out)
         out->push_back(
             {sqlite3_column_int(st.get(), 0), sqlite3_column_int(st.get(), 1), columnText(st.get(), 2)});
     return rc == SQLITE_DONE;
+}
+
+bool Base::loadFolderLinks(const vdDiskData* disk, std::vector<FolderLink>* out) const
+{
+    return readLinks(openContent(disk, SQLITE_OPEN_READONLY).get(), FolderRows::linksSql, out);
+}
+
+bool Base::loadFileLinks(const vdDiskData* disk, std::vector<FolderLink>* out) const
+{
+    return readLinks(openContent(disk, SQLITE_OPEN_READONLY).get(), FileRows::linksSql, out);
+}
+
+// Whether the content file has the checksum table: false when it has not, nullopt when that
+// cannot be told.
+static std::optional<bool> hasChecksumTable(sqlite3* db)
+{
+    Statement st = db ? prepare(db, QString::fromLatin1(ChecksumRows::existsSql)) : nullptr;
+    if (!st)
+        return std::nullopt;
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    return std::nullopt;
+}
+
+Base::ChecksumTable Base::loadChecksums(const vdDiskData* disk, std::vector<vdChecksumData>* out) const
+{
+    Connection db = openContent(disk, SQLITE_OPEN_READONLY);
+    const std::optional<bool> present = hasChecksumTable(db.get());
+    if (!present)
+        return ChecksumTable::Unreadable;
+    if (!*present)
+        return ChecksumTable::Absent;
+    Statement st = prepare(db.get(), ChecksumRows::selectAll.text());
+    if (!st)
+        return ChecksumTable::Unreadable;
+    const StatementRow row(st.get());
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        vdChecksumData checksum;
+        ChecksumRows::selectAll.decode(row, &checksum);
+        out->push_back(std::move(checksum));
+    }
+    return rc == SQLITE_DONE ? ChecksumTable::Present : ChecksumTable::Unreadable;
+}
+
+Base::ChecksumTable Base::checksumTable(const vdDiskData* disk) const
+{
+    const std::optional<bool> present = hasChecksumTable(openContent(disk, SQLITE_OPEN_READONLY).get());
+    if (!present)
+        return ChecksumTable::Unreadable;
+    return *present ? ChecksumTable::Present : ChecksumTable::Absent;
+}
+
+Base::ChecksumCounts Base::countChecksums(const vdDiskData* disk) const
+{
+    ChecksumCounts counts;
+    Connection db = openContent(disk, SQLITE_OPEN_READONLY);
+    const std::optional<bool> present = hasChecksumTable(db.get());
+    if (!present || !*present) {
+        counts.table = present ? ChecksumTable::Absent : ChecksumTable::Unreadable;
+        return counts;
+    }
+    Statement st = prepare(db.get(), QString::fromLatin1(ChecksumRows::countSql));
+    if (!st || sqlite3_step(st.get()) != SQLITE_ROW) {
+        counts.table = ChecksumTable::Unreadable;
+        return counts;
+    }
+    counts.table = ChecksumTable::Present;
+    counts.taken = qMax(0, sqlite3_column_int(st.get(), 0));
+    counts.unreadable = qMax(0, sqlite3_column_int(st.get(), 1));
+    return counts;
 }
 
 void Base::countContentRows(const vdDiskData* disk, int* folders, int* files) const

@@ -1,5 +1,6 @@
 #include "storage/DiskContentWriter.h"
 
+#include "storage/ChecksumRows.h"
 #include "storage/DetailRows.h"
 #include "storage/FileRows.h"
 #include "storage/FolderRows.h"
@@ -85,6 +86,22 @@ bool DiskContentWriter::nextDetail(const vdDetailData* detail)
     if (!m_statement)
         return fail();
     DetailRows::insert.bind(m_statement.get(), *detail);
+    return step();
+}
+
+bool DiskContentWriter::beginChecksums()
+{
+    m_statement.reset();
+    if (!m_memory || !execute(m_memory.get(), QString::fromLatin1(ChecksumRows::createSql)))
+        return fail();
+    return begin(ChecksumRows::insert.sql);
+}
+
+bool DiskContentWriter::nextChecksum(const vdChecksumData* checksum)
+{
+    if (!m_statement)
+        return fail();
+    ChecksumRows::insert.bind(m_statement.get(), *checksum);
     return step();
 }
 

@@ -7,10 +7,10 @@
 
 namespace vdBase {
 
-// Builds one disk's folder, file and detail tables in an in-memory database and copies them to the
-// disk's content file in one backup step. Rows go in id order: begin...() for the first row of a
-// table, next...() for the rest, finish() after the last. Any failed step marks the writer failed;
-// saveTo() then refuses to write, so a half-built tree never reaches the disk.
+// Builds one disk's folder, file and detail tables (and its checksum table, when it has one) in an in-memory
+// database and copies them to the disk's content file in one backup step. Rows go in id order: begin...() for
+// the first row of a table, next...() for the rest, finish() after the last. Any failed step marks the writer
+// failed; saveTo() then refuses to write, so a half-built tree never reaches the disk.
 //
 // Threads: one thread at a time; the writer has its own connection.
 class DiskContentWriter
@@ -27,6 +27,9 @@ public:
     bool nextFile(const vdFileData* file);
     bool beginDetails(const vdDetailData* detail);
     bool nextDetail(const vdDetailData* detail);
+    // Adds the checksum table (see ChecksumRows), which the rows that follow go to.
+    bool beginChecksums();
+    bool nextChecksum(const vdChecksumData* checksum);
     void finish();
 
     // Replaces the file at `path` with the in-memory tables. False when anything went wrong or

@@ -61,5 +61,6 @@ const char* const FileRows::textsSql = "SELECT rowid, [id], [name], [note], [par
 const char* const FileRows::updateNoteSql = " UPDATE [file] SET [note] = @note WHERE [id] = @id;";
 
 const char* const FileRows::countSql = "SELECT COUNT(*) FROM [file];";
+const char* const FileRows::linksSql = "SELECT [id] , [parentId] , [name] FROM [file];";
 
 } // namespace vdBase

@@ -30,6 +30,8 @@ struct FileRows
     static const RowStatement<vdFileData> selectFromRowid;
     // rowid, id, name and note of every row, in the order the search visits them.
     static const char* const textsSql;
+    // id, parentId and name of every row: what the paths of files need.
+    static const char* const linksSql;
 };
 
 } // namespace vdBase

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -51,6 +52,15 @@ struct vdFolderData : vdItem, vdPersist
 struct vdFileData : vdItem, vdPersist
 {
     qint32 detailCount = 0;
+};
+
+// A file's checksum taken when its disk was scanned: the 16 bytes of its 128-bit XXH3 checksum in
+// the order xxhsum prints them, or none (empty) with the reason the file could not be read.
+struct vdChecksumData
+{
+    qint32 fileId = 0;
+    QByteArray xxh3;
+    QString problem;
 };
 
 struct vdDetailData

@@ -16,12 +16,16 @@ template <class Record> struct RowField
         Int64,
         Text,
         Date,
+        Bytes, // a BLOB; empty bytes are stored as NULL
     };
 
     RowField(const char* columnName, qint32 Record::*field) : name(columnName), kind(Int), int32(field) {}
     RowField(const char* columnName, qint64 Record::*field) : name(columnName), kind(Int64), int64(field) {}
     RowField(const char* columnName, QString Record::*field) : name(columnName), kind(Text), text(field) {}
     RowField(const char* columnName, QDateTime Record::*field) : name(columnName), kind(Date), date(field) {}
+    RowField(const char* columnName, QByteArray Record::*field) : name(columnName), kind(Bytes), bytes(field)
+    {
+    }
 
     const char* name;
     Kind kind;
@@ -29,6 +33,7 @@ template <class Record> struct RowField
     qint64 Record::*int64 = nullptr;
     QString Record::*text = nullptr;
     QDateTime Record::*date = nullptr;
+    QByteArray Record::*bytes = nullptr;
 };
 
 // The columns of a result row.
@@ -40,6 +45,11 @@ public:
     qint64 int64(int i) const { return sqlite3_column_int64(m_statement, i); }
     QString text(int i) const { return proBase::columnText(m_statement, i); }
     QDateTime date(int i) const { return proBase::columnDate(m_statement, i); }
+    QByteArray bytes(int i) const
+    {
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, i)),
+                          sqlite3_column_bytes(m_statement, i));
+    }
 
 private:
     sqlite3_stmt* m_statement;
@@ -54,6 +64,11 @@ public:
     qint64 int64(int i) const { return sqlite3_value_int64(m_values[i]); }
     QString text(int i) const { return proBase::valueText(m_values[i]); }
     QDateTime date(int i) const { return proBase::valueDate(m_values[i]); }
+    QByteArray bytes(int i) const
+    {
+        return QByteArray(static_cast<const char*>(sqlite3_value_blob(m_values[i])),
+                          sqlite3_value_bytes(m_values[i]));
+    }
 
 private:
     sqlite3_value** m_values;
@@ -99,6 +114,9 @@ public:
                 if (dates == WithDates)
                     record->*f.date = row.date(i);
                 break;
+            case RowField<Record>::Bytes:
+                record->*f.bytes = row.bytes(i);
+                break;
             }
         }
     }
@@ -130,6 +148,15 @@ public:
             case RowField<Record>::Date:
                 proBase::bindDate(statement, i + 1, record.*f.date);
                 break;
+            case RowField<Record>::Bytes: {
+                const QByteArray& value = record.*f.bytes;
+                if (value.isEmpty())
+                    sqlite3_bind_null(statement, i + 1);
+                else
+                    sqlite3_bind_blob(statement, i + 1, value.constData(), int(value.size()),
+                                      SQLITE_TRANSIENT);
+                break;
+            }
             }
         }
     }

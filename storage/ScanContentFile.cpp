@@ -1,5 +1,6 @@
 #include "storage/ScanContentFile.h"
 
+#include "storage/ChecksumRows.h"
 #include "storage/DetailRows.h"
 #include "storage/FileRows.h"
 #include "storage/FolderRows.h"
@@ -101,6 +102,7 @@ void ScanContentFile::closeConnection()
     m_folder.reset();
     m_file.reset();
     m_detail.reset();
+    m_checksum.reset();
     m_db.reset();
 }
 
@@ -165,6 +167,24 @@ bool ScanContentFile::appendDetail(const vdDetailData& detail)
     return insert(m_detail.get());
 }
 
+bool ScanContentFile::addChecksumTable()
+{
+    if (m_failed || m_committed || !m_db || m_checksum)
+        return false;
+    if (!execute(m_db.get(), QString::fromLatin1(ChecksumRows::createSql)))
+        return failSqlite();
+    m_checksum = prepare(m_db.get(), ChecksumRows::insert.text());
+    return m_checksum || failSqlite();
+}
+
+bool ScanContentFile::appendChecksum(const vdChecksumData& checksum)
+{
+    if (m_failed || m_committed || !m_checksum)
+        return false;
+    ChecksumRows::insert.bind(m_checksum.get(), checksum);
+    return insert(m_checksum.get());
+}
+
 bool ScanContentFile::commit()
 {
     if (m_failed || m_committed || !m_db)
@@ -172,6 +192,7 @@ bool ScanContentFile::commit()
     m_folder.reset();
     m_file.reset();
     m_detail.reset();
+    m_checksum.reset();
     if (!execute(m_db.get(), QStringLiteral("COMMIT")))
         return failSqlite();
     sqlite3* db = m_db.release();

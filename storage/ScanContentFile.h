@@ -34,6 +34,11 @@ public:
     bool appendFolder(const vdFolderData& folder);
     bool appendFile(const vdFileData& file);
     bool appendDetail(const vdDetailData& detail);
+    // Adds the checksum table (see ChecksumRows), in the same transaction as every row: a file
+    // that was never committed has no table, a committed one has all its rows. Once only.
+    bool addChecksumTable();
+    // A row of the checksum table, which addChecksumTable() added.
+    bool appendChecksum(const vdChecksumData& checksum);
     // Ends the writing: the rows are committed and on the disk (synced), the connection closed.
     bool commit();
     // Gives the file up (committed or not): nothing can be claimed from it any more, and it goes
@@ -72,6 +77,7 @@ private:
     proBase::Statement m_folder;
     proBase::Statement m_file;
     proBase::Statement m_detail;
+    proBase::Statement m_checksum;
     bool m_failed = false;
     bool m_committed = false;
     bool m_released = false;

@@ -17,6 +17,7 @@ QString langPath;
 int uiLanguage = 0;
 QString lastDevice;
 int lastIdentValue = 0;
+bool scanChecksums = false;
 
 namespace {
 constexpr qint64 maxPathIniSize = 260;
@@ -115,6 +116,7 @@ int useDataFolder(const QString& folder, const QString& applicationFolder)
         uiLanguage = 1;
     lastDevice = settings.value(QStringLiteral("LastDevice")).toString();
     lastIdentValue = settings.value(QStringLiteral("lastIdent"), 0).toInt();
+    scanChecksums = settings.value(QStringLiteral("Checksums"), false).toBool();
     settings.endGroup();
 
     detailExtensions = {QStringLiteral(".exe"), QStringLiteral(".msi")};
@@ -128,6 +130,18 @@ bool saveSettings()
     settings.setValue(QStringLiteral("UILang"), uiLanguage);
     settings.setValue(QStringLiteral("LastDevice"), lastDevice);
     settings.setValue(QStringLiteral("lastIdent"), lastIdentValue);
+    settings.setValue(QStringLiteral("Checksums"), scanChecksums);
+    settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+bool saveScanChecksums(bool on)
+{
+    scanChecksums = on;
+    QSettings settings(dataPath + QLatin1String(settingsFileName), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("State"));
+    settings.setValue(QStringLiteral("Checksums"), scanChecksums);
     settings.endGroup();
     settings.sync();
     return settings.status() == QSettings::NoError;

@@ -11,6 +11,7 @@ extern int uiLanguage;   // 1 English, 2 Russian; 0 only before the settings are
 extern QString
     lastDevice; // optical drive preselected by the disk set dialog (e.g. "sr0"); read and written back
 extern int lastIdentValue; // read at start and written back unchanged
+extern bool scanChecksums; // whether a new disk's scan reads every file for its checksums
 
 // Reads path.ini and the settings file. The path.ini next to the executable wins (portable use, the
 // tests); otherwise the user's, userPathIni(). 0 on success; 1 when path.ini cannot be read (or there is
@@ -48,3 +49,7 @@ QString decodePathIni(const QByteArray& bytes);
 
 // Writes group "State" of dataPath/Verdalo.ini; false when the file could not be written.
 bool saveSettings();
+
+// Sets scanChecksums and writes it at once (the tick of the new disk dialogs is remembered from
+// one use to the next, whatever ends the program); false when the file could not be written.
+bool saveScanChecksums(bool on);

@@ -57,6 +57,8 @@ public:
     std::vector<std::unique_ptr<Folder>> folders;
     std::vector<std::unique_ptr<File>> files;
     int current = -1;
+    // What setChecksums() was given; null without the call.
+    std::unique_ptr<std::vector<vdBase::vdChecksumData>> checksums;
 
     int folderTotal() const override { return int(folders.size()); }
     void setCurrentFolder(int index) override
@@ -99,6 +101,11 @@ public:
     void setSerial(const QString& serial) override
     {
         log.append(QStringLiteral("setSerial(%1)").arg(serial));
+    }
+    void setChecksums(std::vector<vdBase::vdChecksumData> rows) override
+    {
+        log.append(QStringLiteral("setChecksums(%1)").arg(rows.size()));
+        checksums = std::make_unique<std::vector<vdBase::vdChecksumData>>(std::move(rows));
     }
 
     // The names of the folders, in id order.

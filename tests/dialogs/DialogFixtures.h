@@ -171,13 +171,14 @@ inline void writeFile(const QString& path, const QByteArray& bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-// Scans `folder` as the new disk dialog does and stores it as `name`.
-// Scans `folder` as the new disk dialog does and stores it as `name` at the root.
-inline vdEngine::IDiskItem* addScanned(const QString& name, const QString& folder)
+// Scans `folder` as the new disk dialog does and stores it as `name` at the root; `checksums`: the
+// scan reads every file for its checksum.
+inline vdEngine::IDiskItem* addScanned(const QString& name, const QString& folder, bool checksums = false)
 {
     vdEngine::IDiskSaver* saver = engine->createDiskSaver();
     {
         CFolderScaner scanner(saver, folder);
+        scanner.setChecksums(checksums);
         scanner.start();
         scanner.wait();
     }

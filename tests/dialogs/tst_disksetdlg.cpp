@@ -7,11 +7,15 @@
 #include "tests/dialogs/GeneratedFileSystem.h"
 #include "tests/platform/SimulatedDrive.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 using namespace dialogtest;
 
@@ -35,6 +39,7 @@ private slots:
     void unreadableFoldersReported();
     void givingUpSaveKeepsDiscPending_data();
     void givingUpSaveKeepsDiscPending();
+    void checksumsOfEachDisc();
 };
 
 namespace {
@@ -63,7 +68,8 @@ class DiscFileSystem : public vdPlatform::IFileSystem
 {
 public:
     QHash<QString, QString> labels;
-    QByteArray refusedFolder; // a folder path (with "/") that reads as one that cannot be opened
+    QByteArray refusedFolder;  // a folder path (with "/") that reads as one that cannot be opened
+    QByteArray unreadableFile; // a file name whose reading fails as on a scratched disc
 
     bool readFolder(const QByteArray& folder, QList<vdPlatform::FolderEntry>* entries) override
     {
@@ -72,6 +78,17 @@ public:
             return false;
         }
         return vdPlatform::LinuxFileSystem::instance()->readFolder(folder, entries);
+    }
+    vdPlatform::ChecksumReader::Result
+    readChecksumIn(const OpenFolder& folder, const QByteArray& name, vdPlatform::ChecksumReader& reader,
+                   const vdPlatform::ChecksumReader::Listed& listed) override
+    {
+        if (name == unreadableFile) {
+            vdPlatform::ChecksumReader::Result failed;
+            failed.error = EIO;
+            return failed;
+        }
+        return IFileSystem::readChecksumIn(folder, name, reader, listed);
     }
     int driveType(const QString&) override { return DriveCdRom; }
     bool readVolume(const QString& path, vdPlatform::VolumeInfo* info) override
@@ -551,6 +568,44 @@ void TestDiskSetDlg::givingUpSaveKeepsDiscPending()
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(rig.receiver.stored, QStringList({"GENERATED"}));
     QCOMPARE(QDir(basePath).entryList(QDir::Files), QStringList({"GENERATED.db", "Verdalo.db_"}));
+}
+
+void TestDiskSetDlg::checksumsOfEachDisc()
+{
+    // Ticked, each disc's files are read after its scan; one that cannot be read is listed, and the
+    // disc is stored with the checksums of the others.
+    Catalogue c;
+    auto restore = qScopeGuard([] { scanChecksums = false; });
+    Rig rig;
+    const QString disc = rig.makeDisc("sums", 3);
+    writeFile(disc + "/f0", "zero");
+    rig.fileSystem.unreadableFile = "f1";
+    CNewDiskSetDlg dlg(&rig.receiver, &rig.drives, nullptr, nullptr, rig.devices);
+    dlg.show();
+    QVERIFY(dlg.checksumsBox()->isEnabled());
+    dlg.checksumsBox()->setChecked(true);
+    QVERIFY(clickAndWaitForSave(dlg, dlg.runButton()));
+    // Not to be changed while a disc is read.
+    QVERIFY(!dlg.checksumsBox()->isEnabled());
+    rig.insertDisc(dlg, disc);
+    QVERIFY(rig.waitForPending(dlg));
+    QCOMPARE(message(dlg), QString("Files that could not be read for their checksums: 1. Fill the Disk name, "
+                                   "change it on the tray and press \"Run\""));
+    auto* box = dlg.findChild<QMessageBox*>("unreadableFiles");
+    QVERIFY(box);
+    QCOMPARE(box->detailedText(), QString("f1: ") + QString::fromLocal8Bit(std::strerror(EIO)));
+    box->accept();
+    QVERIFY(dlg.checksumsBox()->isEnabled());
+    dlg.nameField()->setText("Sums");
+    QVERIFY(clickAndWaitForSave(dlg, dlg.finishButton()));
+    QCOMPARE(rig.receiver.stored, QStringList{"Sums"});
+    std::unique_ptr<vdEngine::Iterator<vdEngine::IDiskItem>> disks(engine->rootDiskIterator());
+    disks->first();
+    QVERIFY(disks->isValid());
+    const vdEngine::ChecksumSummary summary = engine->checksumSummary(disks->current());
+    QCOMPARE(summary.state, vdEngine::ChecksumState::Present);
+    QCOMPARE(summary.taken, 2);
+    QCOMPARE(summary.unreadable, 1);
 }
 
 QTEST_MAIN(TestDiskSetDlg)

@@ -32,6 +32,8 @@ private slots:
     void editDiskPosition();
     void editDiskNote();
     void editDiskRefusedRename();
+    void editDiskShowsChecksums_data();
+    void editDiskShowsChecksums();
 };
 
 namespace {
@@ -360,6 +362,45 @@ void TestEditDialogs::editDiskRefusedRename()
     QCOMPARE(disk->name(), QString("D"));
     QVERIFY(QFileInfo::exists(c.contentPath("D")));
     QVERIFY(!QFileInfo::exists(c.contentPath("E")));
+}
+
+void TestEditDialogs::editDiskShowsChecksums_data()
+{
+    QTest::addColumn<int>("kind"); // 0 none, 1 all read, 2 one unreadable, 3 content file gone
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("scanned without") << 0 << "none: the files were not read when the disk was scanned";
+    QTest::newRow("every file read") << 1 << "3 files";
+    QTest::newRow("one could not be read") << 2 << "2 files; 1 could not be read";
+    QTest::newRow("content file gone") << 3 << "cannot be read from the disk's content file";
+}
+
+void TestEditDialogs::editDiskShowsChecksums()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, shown);
+    Catalogue c;
+    const QList<fixtures::Node> tree = {fixtures::file("a"), fixtures::file("b"), fixtures::file("c")};
+    IDiskItem* disk = engine->createDisk();
+    vdEngine::IDiskSaver* saver = engine->createStreamingSaver();
+    fixtures::feed(saver, tree);
+    std::vector<vdBase::vdChecksumData> rows = fixtures::checksumRows(3);
+    if (kind == 2)
+        rows[1] = {1, QByteArray(), QStringLiteral("Input/output error")};
+    if (kind != 0)
+        saver->setChecksums(rows);
+    disk->setName("Sums");
+    engine->applyScan(disk, &saver);
+    QVERIFY(engine->addDisk(nullptr, disk) >= 0);
+    if (kind == 3)
+        QVERIFY(QFile::remove(c.contentPath("Sums")));
+    CEditDiskDlg dlg("My Disks", disk);
+    QLineEdit* field = nullptr;
+    for (QLineEdit* edit : dlg.findChildren<QLineEdit*>())
+        if (edit->accessibleName() == QLatin1String("Checksums"))
+            field = edit;
+    QVERIFY(field);
+    QCOMPARE(field->text(), shown);
+    QVERIFY(field->isReadOnly());
 }
 
 QTEST_MAIN(TestEditDialogs)

@@ -5,8 +5,12 @@
 #include "tests/dialogs/DialogFixtures.h"
 #include "tests/dialogs/GeneratedFileSystem.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTextEdit>
 
 using namespace dialogtest;
@@ -31,6 +35,10 @@ private slots:
     void unreadableFoldersReported();
     void givingUpSaveLeavesNothing_data();
     void givingUpSaveLeavesNothing();
+    void checksumsWhenTicked_data();
+    void checksumsWhenTicked();
+    void tickIsRemembered();
+    void unreadableFilesListedAfterScan();
 };
 
 namespace {
@@ -406,6 +414,91 @@ void TestNewDiskDlg::givingUpSaveLeavesNothing()
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(baseFiles(), QStringList({"GENERATED.db", "Verdalo.db_"}));
     QCOMPARE(disk->filesCount(), 99900);
+}
+
+void TestNewDiskDlg::checksumsWhenTicked_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("ticked") << true;
+    QTest::newRow("not ticked") << false;
+}
+
+void TestNewDiskDlg::checksumsWhenTicked()
+{
+    QFETCH(bool, ticked);
+    Catalogue c;
+    auto restore = qScopeGuard([] { scanChecksums = false; });
+    QTemporaryDir source;
+    makeFiles(source.path() + "/A/sub", 2);
+    makeFiles(source.path() + "/A", 1);
+    IDiskItem* disk = engine->createDisk();
+    CNewDiskDlg dlg("Group", disk, nullptr, storeAtRoot());
+    dlg.show();
+    dlg.checksumsBox()->setChecked(ticked);
+    QVERIFY(scanAndWait(dlg, source.path() + "/A"));
+    QCOMPARE(dlg.statusBar()->currentMessage(), QString("Scaning has been completed"));
+    QVERIFY(!dlg.findChild<QMessageBox*>("unreadableFiles"));
+    dlg.nameField()->setText("Sums");
+    dlg.saveButton()->click();
+    QVERIFY(waitFor([&] { return dlg.result() == QDialog::Accepted; }));
+    const vdEngine::ChecksumSummary summary = engine->checksumSummary(disk);
+    QCOMPARE(summary.state, ticked ? vdEngine::ChecksumState::Present : vdEngine::ChecksumState::None);
+    QCOMPARE(summary.taken, ticked ? 3 : 0);
+    QCOMPARE(summary.unreadable, 0);
+}
+
+void TestNewDiskDlg::tickIsRemembered()
+{
+    Catalogue c;
+    auto restore = qScopeGuard([] { scanChecksums = false; });
+    scanChecksums = false;
+    {
+        CNewDiskDlg dlg("Group", engine->createDisk());
+        QVERIFY(!dlg.checksumsBox()->isChecked());
+        QVERIFY(dlg.checksumsBox()->isEnabled());
+        QCOMPARE(dlg.checksumsBox()->text(), QString("Checksums of all files"));
+        dlg.checksumsBox()->setChecked(true);
+    }
+    // Written at once, so that it holds however the program ends.
+    QSettings settings(dataPath + "Verdalo.ini", QSettings::IniFormat);
+    QCOMPARE(settings.value("State/Checksums").toBool(), true);
+    CNewDiskDlg again("Group", engine->createDisk());
+    QVERIFY(again.checksumsBox()->isChecked());
+    again.checksumsBox()->setChecked(false);
+    settings.sync();
+    QCOMPARE(settings.value("State/Checksums").toBool(), false);
+}
+
+void TestNewDiskDlg::unreadableFilesListedAfterScan()
+{
+    // The generated tree has no files on the disk to read: every one is unreadable, listed with
+    // the system's reason, and the disk can still be saved.
+    Catalogue c;
+    auto restore = qScopeGuard([] { scanChecksums = false; });
+    GeneratedFileSystem tree(2, 2);
+    IDiskItem* disk = engine->createDisk();
+    CNewDiskDlg dlg("Group", disk, nullptr, storeAtRoot(), &tree);
+    dlg.show();
+    dlg.checksumsBox()->setChecked(true);
+    QVERIFY(scanAndWait(dlg, GeneratedFileSystem::root()));
+    QCOMPARE(dlg.statusBar()->currentMessage(),
+             QString("Scaning has been completed; files that could not be read for their checksums: 4"));
+    auto* box = dlg.findChild<QMessageBox*>("unreadableFiles");
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QVERIFY2(box->text().startsWith("4 files could not be read"), qPrintable(box->text()));
+    QCOMPARE(box->detailedText().split('\n').size(), 4);
+    QVERIFY2(box->detailedText().startsWith("folder_000000/file_000000.dat: No such file or directory"),
+             qPrintable(box->detailedText()));
+    box->accept();
+    QVERIFY(dlg.saveButton()->isEnabled());
+    dlg.nameField()->setText("Generated");
+    dlg.saveButton()->click();
+    QVERIFY(waitFor([&] { return dlg.result() == QDialog::Accepted; }));
+    const vdEngine::ChecksumSummary summary = engine->checksumSummary(disk);
+    QCOMPARE(summary.state, vdEngine::ChecksumState::Present);
+    QCOMPARE(summary.taken, 0);
+    QCOMPARE(summary.unreadable, 4);
 }
 
 QTEST_MAIN(TestNewDiskDlg)

@@ -50,6 +50,8 @@ private slots:
     void exportWritesTheShownRows();
     void otherDiscNeedsATick();
     void upToDateDiskSaysSo();
+    void checksumsStayWithTheDisk_data();
+    void checksumsStayWithTheDisk();
 
 private:
     // A folder with docs/a.txt, docs/b.txt and top.bin, stored as the disk "Disk" with a note on
@@ -208,6 +210,33 @@ void TestUpdateDiskDlg::upToDateDiskSaysSo()
     QVERIFY(dlg.countsLabel()->text().contains("up to date"));
     QVERIFY(!dlg.notesList()->isVisibleTo(&dlg));
     dlg.reject();
+}
+
+void TestUpdateDiskDlg::checksumsStayWithTheDisk_data()
+{
+    QTest::addColumn<bool>("had");
+    QTest::newRow("a disk with checksums") << true;
+    QTest::newRow("a disk without") << false;
+}
+
+void TestUpdateDiskDlg::checksumsStayWithTheDisk()
+{
+    // The update reads every file again for a disk that has checksums, and none for one without.
+    QFETCH(bool, had);
+    Catalogue c;
+    QTemporaryDir dir;
+    writeFile(dir.filePath("old.txt"), "old");
+    vdEngine::IDiskItem* disk = addScanned("Sums", dir.path(), had);
+    QVERIFY(disk);
+    QCOMPARE(engine->checksumSummary(disk).taken, had ? 1 : 0);
+    writeFile(dir.filePath("new.txt"), "new");
+    CUpdateDiskDlg dlg(disk, dir.path());
+    QVERIFY(waitFor([&] { return dlg.acceptButton()->isEnabled(); }));
+    dlg.acceptButton()->click();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    const vdEngine::ChecksumSummary summary = engine->checksumSummary(disk);
+    QCOMPARE(summary.state, had ? vdEngine::ChecksumState::Present : vdEngine::ChecksumState::None);
+    QCOMPARE(summary.taken, had ? 2 : 0);
 }
 
 QTEST_MAIN(TestUpdateDiskDlg)

@@ -117,16 +117,47 @@ inline void feed(vdEngine::IDiskSaver* saver, const QList<Node>& root)
     }
 }
 
+// The files of a tree, at every depth.
+inline int fileCount(const QList<Node>& root)
+{
+    int count = 0;
+    for (const Node& node : root)
+        count += node.isFolder ? fileCount(node.children) : 1;
+    return count;
+}
+
+// A made-up checksum for a file, different for every `file` and `seed`.
+inline QByteArray madeUpChecksum(int file, int seed = 0)
+{
+    QByteArray bytes(16, '\0');
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = char((file * 37 + seed * 101 + i * 13) & 0xff);
+    return bytes;
+}
+
+// Checksum rows for the files 0 .. files - 1, as a scan that read them all gives them.
+inline std::vector<vdBase::vdChecksumData> checksumRows(int files, int seed = 0)
+{
+    std::vector<vdBase::vdChecksumData> rows;
+    for (int i = 0; i < files; ++i)
+        rows.push_back({i, madeUpChecksum(i, seed), QString()});
+    return rows;
+}
+
 // Scans `root` into a new disk and adds it under `group` (the root when null); the disk, or null
 // when the engine refused it.
-// `streamed`: through the saver that writes the content file while the scan runs.
+// `streamed`: through the saver that writes the content file while the scan runs. `checksums`:
+// the scan read every file, giving checksumRows().
 inline vdEngine::IDiskItem* addDisk(vdEngine::IEngine& engine, vdEngine::IGroupItem* group,
                                     const QString& name, const QList<Node>& root,
-                                    const QString& note = QString(), bool streamed = false)
+                                    const QString& note = QString(), bool streamed = false,
+                                    bool checksums = false)
 {
     vdEngine::IDiskItem* disk = engine.createDisk();
     vdEngine::IDiskSaver* saver = streamed ? engine.createStreamingSaver() : engine.createDiskSaver();
     feed(saver, root);
+    if (checksums)
+        saver->setChecksums(checksumRows(fileCount(root)));
     disk->setName(name);
     disk->setNote(note);
     engine.applyScan(disk, &saver);

@@ -80,9 +80,10 @@ int main(int argc, char* argv[])
             change = {QStringLiteral("add-disk"), QLatin1Char('d') + fresh, nameOf(group),
                       QString::number(files + 1)};
             say("begin", change);
-            // Every other disk through the saver that writes its file while the scan runs.
-            done =
-                addDisk(engine, group, QLatin1Char('d') + fresh, tree, QString(), files % 2 == 1) != nullptr;
+            // Every other disk through the saver that writes its file while the scan runs; every
+            // third with the checksums of its files.
+            done = addDisk(engine, group, QLatin1Char('d') + fresh, tree, QString(), files % 2 == 1,
+                           files % 3 == 0) != nullptr;
         } else if (kind < 5) {
             change = {QStringLiteral("rename-disk"), disk->name(), QLatin1Char('r') + fresh};
             say("begin", change);
@@ -106,6 +107,8 @@ int main(int argc, char* argv[])
             vdEngine::IDiskSaver* saver =
                 files % 2 == 1 ? engine.createStreamingSaver() : engine.createDiskSaver();
             feed(saver, {folder(QStringLiteral("updated"), inner)});
+            if (files % 3 == 0)
+                saver->setChecksums(checksumRows(files, step));
             change = {QStringLiteral("update-disk"), disk->name(), QString::number(files)};
             say("begin", change);
             engine.compareScan(disk, saver);

@@ -1,7 +1,8 @@
 // A catalogue changed by a process that is killed (SIGKILL) at random moments must open healthy at
 // the next start, with every disk's content file complete and belonging to its row (an update
-// leaves the old content with the old row or the new with the new, never one with the other), no content file
-// of no disk, and the last change the process reported as stored still there.
+// leaves the old content with the old row or the new with the new, never one with the other; a
+// disk's checksums are all there or not there at all), no content file of no disk, and the last
+// change the process reported as stored still there.
 #include "CatalogueWalk.h"
 #include "EngineFixtures.h"
 
@@ -85,6 +86,7 @@ void TestKillSafety::killedAnywhereLosesNothing()
     int changesStored = 0;
     int killedMidChange = 0;
     int killedMidUpdate = 0;
+    int disksWithChecksums = 0;
 
     for (int run = 0; run < kills; ++run) {
         const QString log = logs.filePath(QStringLiteral("churn-%1.log").arg(run));
@@ -163,6 +165,12 @@ void TestKillSafety::killedAnywhereLosesNothing()
             QVERIFY2(answer(raw, "PRAGMA quick_check;") == QLatin1String("ok"), qPrintable(context));
             QCOMPARE(answer(raw, "SELECT COUNT(*) FROM [file];").toInt(), disk->filesCount());
             QCOMPARE(answer(raw, "SELECT COUNT(*) FROM [folder];").toInt(), disk->foldersCount());
+            // Checksums come with all their rows or not at all, and belong to this content.
+            if (answer(raw, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'checksum';") ==
+                QLatin1String("1")) {
+                ++disksWithChecksums;
+                QCOMPARE(answer(raw, "SELECT COUNT(*) FROM [checksum];").toInt(), disk->filesCount());
+            }
             QCOMPARE(engine.folderFirstFolder(disk, -1), 0);
             QVERIFY(engine.fileAt(disk, disk->filesCount() - 1));
         }
@@ -183,6 +191,7 @@ void TestKillSafety::killedAnywhereLosesNothing()
     // The kills must have met changes under way, or the test proved nothing.
     QVERIFY2(changesStored >= kills, qPrintable(QString::number(changesStored)));
     QVERIFY2(killedMidChange >= kills / 2, qPrintable(QString::number(killedMidChange)));
+    QVERIFY2(disksWithChecksums > 0, "no disk with checksums was ever checked");
     qInfo("%d kills, %d changes stored, %d kills during a change (%d during an update)", kills, changesStored,
           killedMidChange, killedMidUpdate);
 }

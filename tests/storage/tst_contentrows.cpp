@@ -1,5 +1,6 @@
 // The content tables' statements and the fields each decodes or binds: a text and its field list
 // must name the same columns in the same order, or rows come back with their fields swapped.
+#include "storage/ChecksumRows.h"
 #include "storage/DetailRows.h"
 #include "storage/FileRows.h"
 #include "storage/FolderRows.h"
@@ -84,6 +85,10 @@ void TestContentRows::fieldsFollowTheText_data()
         << DetailRows::selectOfFile.text() << fieldNames(DetailRows::selectOfFile) << QString();
     QTest::newRow("detail search") << DetailRows::search.text() << fieldNames(DetailRows::search)
                                    << QString();
+    QTest::newRow("checksum insert") << ChecksumRows::insert.text() << fieldNames(ChecksumRows::insert)
+                                     << QString(ChecksumRows::createSql);
+    QTest::newRow("checksum select all")
+        << ChecksumRows::selectAll.text() << fieldNames(ChecksumRows::selectAll) << QString();
 }
 
 void TestContentRows::fieldsFollowTheText()

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "engine/IDiskSaver.h"
+#include "platform/ChecksumReader.h"
+#include "platform/IFileSystem.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+// Reads every file a scan found and takes its checksum, after the scan's walk: the files are
+// given in the walk's order with their ids, sizes and times, and the folders as the walk found
+// them (each by its parent and name). Every folder is opened from the scan's root one name at a
+// time, never through a link, and every file relative to its open folder (see ChecksumReader).
+//
+// The readers take the files in the walk's order, so that one reader reads a disc from its start
+// to its end; with several, each takes the next file not yet taken. A file that cannot be read,
+// or that changed while it was read, is counted and listed with the reason, and the pass goes on.
+//
+// Threads: construct, add, run() and the results on one thread (the scan's). run() reads on
+// threads of its own and has ended them when it returns; the cancel flag may be set from any
+// thread, and is seen by every reader within one block of its file.
+class ChecksumPass
+{
+    Q_DECLARE_TR_FUNCTIONS(ChecksumPass)
+
+public:
+    struct File
+    {
+        qint32 id = 0;
+        qint32 folder = -1; // -1: the root
+        qint64 size = 0;
+        bool hasModified = false;
+        qint64 modified = 0; // whole seconds since the epoch
+        QByteArray name;     // native
+    };
+    // A file without a checksum, and why.
+    struct Problem
+    {
+        qint32 fileId = 0;
+        QString path; // relative to the scan's root, with "/"
+        QString reason;
+    };
+    struct Progress
+    {
+        qint64 bytesDone = 0;
+        qint64 bytesTotal = 0;
+        double bytesPerSecond = 0; // 0 until it can be told
+        qint64 secondsLeft = -1;   // -1 until it can be told
+    };
+
+    // `root` is the native path of the scan's root, ending with "/".
+    ChecksumPass(vdPlatform::IFileSystem* fileSystem, const QByteArray& root, const std::atomic_bool& cancel);
+
+    // The folders in the walk's order, so that the n-th added is folder n; `parent` -1 is the root.
+    void addFolder(qint32 parent, const QByteArray& name);
+    // The files in the walk's order.
+    void addFile(const File& file);
+    // Threads that read files at once, clamped to 1 .. 16.
+    void setReaderCount(int readers);
+    // The largest block a reader reads at once (see ChecksumReader), for measurements.
+    void setLargestBlock(qint64 bytes) { m_largestBlock = bytes; }
+    // Whether the pages read are given back to the kernel (see ChecksumReader), for measurements.
+    void setDropReadPages(bool drop) { m_dropReadPages = drop; }
+
+    // Reads every file. `progress` is called on this thread about every `intervalMs` and once at
+    // the end. False when the cancel flag stopped it.
+    bool run(const std::function<void(const Progress&)>& progress = {}, int intervalMs = 250);
+
+    // After run(): the rows of the checksum table in file id order, one for each regular file.
+    std::vector<vdBase::vdChecksumData> takeRows();
+    // After run(): the files without a checksum (unreadable or changed), in the walk's order.
+    const std::vector<Problem>& problems() const { return m_problems; }
+    // Files read with a checksum.
+    int checksumCount() const { return m_checksumCount; }
+    qint64 totalBytes() const { return m_totalBytes; }
+    int fileCount() const { return int(m_files.size()); }
+
+    // The path of a file relative to the root, for the user.
+    QString filePath(const File& file) const;
+
+private:
+    struct Folder
+    {
+        qint32 parent;
+        QByteArray name;
+    };
+    class Cursor;
+
+    // One reader's run: files from the shared position on, until there are none or it is canceled.
+    void read();
+    // Turns a file's result into its row (none for what is no regular file) and its problem.
+    void settle(size_t index, const vdPlatform::ChecksumReader::Result& result);
+
+    vdPlatform::IFileSystem* m_fileSystem;
+    QByteArray m_root;
+    const std::atomic_bool& m_cancel;
+    int m_readers = 1;
+    qint64 m_largestBlock = vdPlatform::ChecksumReader::largestBlock;
+    bool m_dropReadPages = true;
+    std::vector<Folder> m_folders;
+    std::vector<File> m_files;
+    qint64 m_totalBytes = 0;
+
+    // Shared with the readers while run() runs.
+    std::atomic<size_t> m_next{0};
+    std::atomic<qint64> m_bytesDone{0};
+    // Each reader writes only the slots of the files it took; read after the readers ended.
+    std::vector<vdPlatform::ChecksumReader::Result> m_results;
+
+    std::vector<vdBase::vdChecksumData> m_rows;
+    std::vector<Problem> m_problems;
+    int m_checksumCount = 0;
+};

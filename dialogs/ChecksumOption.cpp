@@ -1,0 +1,67 @@
+#include "dialogs/ChecksumOption.h"
+
+#include "uikit/AppConfig.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QMessageBox>
+#include <QObject>
+#include <QStatusBar>
+
+namespace checksumOption {
+
+QCheckBox* makeBox(QWidget* parent)
+{
+    auto* box = new QCheckBox(QObject::tr("Checksums of all files", "Контрольные суммы всех файлов"), parent);
+    box->setToolTip(QObject::tr("After the scan, read every file and keep its checksum, to check the disc "
+                                "later; takes as long as reading the whole disc",
+                                "После сканирования прочитать каждый файл и сохранить его контрольную "
+                                "сумму, чтобы позже проверить диск; занимает столько же времени, сколько "
+                                "чтение всего диска"));
+    box->setChecked(scanChecksums);
+    return box;
+}
+
+void reportTo(QCheckBox* box, QStatusBar* status)
+{
+    QObject::connect(box, &QCheckBox::toggled, box, [status](bool on) {
+        if (!saveScanChecksums(on))
+            status->showMessage(
+                QObject::tr("The settings cannot be saved in %1: the tick holds until the program ends",
+                            "Настройки не удаётся сохранить в %1: отметка действует до конца работы "
+                            "программы")
+                    .arg(QDir::toNativeSeparators(dataPath + QStringLiteral("Verdalo.ini"))));
+    });
+}
+
+QString unreadableCount(int count)
+{
+    if (count <= 0)
+        return QString();
+    return QObject::tr("files that could not be read for their checksums: %1",
+                       "файлов, не прочитанных для контрольных сумм: %1")
+        .arg(count);
+}
+
+void showUnreadableFiles(QWidget* dialog, const QList<CFolderScaner::UnreadableFile>& files)
+{
+    if (files.isEmpty())
+        return;
+    QStringList lines;
+    for (const CFolderScaner::UnreadableFile& file : files)
+        lines << file.path + QStringLiteral(": ") + file.reason;
+    auto* box = new QMessageBox(QMessageBox::Warning, dialog->windowTitle(),
+                                QObject::tr("%1 files could not be read and have no checksum. The disk "
+                                            "keeps them with their names, sizes and dates.",
+                                            "Не удалось прочитать файлов: %1, у них нет контрольной суммы. "
+                                            "Диск хранит их с именами, размерами и датами.")
+                                    .arg(files.size()),
+                                QMessageBox::Ok, dialog);
+    box->setObjectName(QStringLiteral("unreadableFiles"));
+    box->setDetailedText(lines.join(QLatin1Char('\n')));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Window-modal and not waited for: the dialog's own work (the next disc) goes on.
+    box->open();
+}
+
+} // namespace checksumOption

@@ -7,6 +7,7 @@
 #include "platform/NativeName.h"
 #include "tests/Unprivileged.h"
 #include "tests/acquisition/RecordingSaver.h"
+#include "tests/acquisition/ScanRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -145,30 +146,6 @@ public:
     }
 };
 
-struct Run
-{
-    QList<int> percents;
-    QStringList captions;
-    int finished = 0;
-    int stopped = 0;
-
-    void connect(CFolderScaner& scanner)
-    {
-        QObject::connect(
-            &scanner, &CFolderScaner::sigProgressFromScan, &scanner,
-            [this](int percent, const QString& caption) {
-                percents.append(percent);
-                captions.append(caption);
-            },
-            Qt::DirectConnection);
-        QObject::connect(
-            &scanner, &CFolderScaner::sigFinishFromScan, &scanner, [this] { ++finished; },
-            Qt::DirectConnection);
-        QObject::connect(
-            &scanner, &CFolderScaner::sigStopFromScan, &scanner, [this] { ++stopped; }, Qt::DirectConnection);
-    }
-};
-
 } // namespace
 
 class tst_ChecksumPass : public QObject
@@ -214,7 +191,7 @@ void tst_ChecksumPass::sameAsXxhsumWhateverTheReaders()
     scanner.setChecksums(true);
     if (largestBlock > 0)
         scanner.setLargestChecksumBlock(largestBlock);
-    Run run;
+    ScanRun run;
     run.connect(scanner);
     scanner.start();
     QVERIFY(scanner.wait(120000));
@@ -319,7 +296,7 @@ void tst_ChecksumPass::fileReplacedOrChangedAfterTheWalk()
     };
     CFolderScaner scanner(&saver, dir.path(), &fileSystem);
     scanner.setChecksums(true);
-    Run run;
+    ScanRun run;
     run.connect(scanner);
     scanner.start();
     QVERIFY(scanner.wait(60000));
@@ -407,7 +384,7 @@ void tst_ChecksumPass::unreadableFilesAreListed()
     RecordingSaver saver;
     CFolderScaner scanner(&saver, dir.path());
     scanner.setChecksums(true);
-    Run run;
+    ScanRun run;
     run.connect(scanner);
     scanner.start();
     QVERIFY(scanner.wait(60000));

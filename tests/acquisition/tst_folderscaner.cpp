@@ -5,6 +5,7 @@
 #include "platform/NativeName.h"
 #include "tests/Unprivileged.h"
 #include "tests/acquisition/RecordingSaver.h"
+#include "tests/acquisition/ScanRun.h"
 #include "tests/acquisition/SimulatedFileSystem.h"
 
 #include <QDir>
@@ -35,33 +36,6 @@ bool setModified(const QString& path, qint64 seconds)
     const timespec times[2] = {{seconds, 0}, {seconds, 0}};
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
-
-// Runs a scan to its end and collects its signals.
-struct ScanRun
-{
-    QList<int> percents;
-    QStringList captions;
-    int finished = 0;
-    int stopped = 0;
-
-    bool run(CFolderScaner& scanner)
-    {
-        QObject::connect(
-            &scanner, &CFolderScaner::sigProgressFromScan, &scanner,
-            [this](int percent, const QString& caption) {
-                percents.append(percent);
-                captions.append(caption);
-            },
-            Qt::DirectConnection);
-        QObject::connect(
-            &scanner, &CFolderScaner::sigFinishFromScan, &scanner, [this] { ++finished; },
-            Qt::DirectConnection);
-        QObject::connect(
-            &scanner, &CFolderScaner::sigStopFromScan, &scanner, [this] { ++stopped; }, Qt::DirectConnection);
-        scanner.start();
-        return scanner.wait(60000);
-    }
-};
 
 // The real file system, with a step between a folder's listing and the opening of its subfolder
 // `swapped`: the subfolder is replaced by a link to `outside`, as another program could do.

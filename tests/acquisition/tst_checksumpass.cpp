@@ -296,6 +296,8 @@ void tst_ChecksumPass::fileReplacedOrChangedAfterTheWalk()
     };
     CFolderScaner scanner(&saver, dir.path(), &fileSystem);
     scanner.setChecksums(true);
+    // One reader: with more, another could read the file before the change is made.
+    scanner.setReaderCount(1);
     ScanRun run;
     run.connect(scanner);
     scanner.start();

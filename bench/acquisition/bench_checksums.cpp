@@ -35,14 +35,14 @@
 
 namespace {
 
-struct Spec
+struct FileKind
 {
     const char* folder;
     int files;
     qint64 size;
 };
 // 8 x 64 MiB, 256 x 1 MiB + 7, 4096 x 24 KiB: 864 MiB in 4,360 files.
-const Spec specs[] = {
+const FileKind kinds[] = {
     {"large", 8, 64 << 20}, {"medium/part", 256, (1 << 20) + 7}, {"small/a/b", 4096, 24 << 10}};
 
 bool buildTree(const QString& root)
@@ -56,17 +56,17 @@ bool buildTree(const QString& root)
         c = char(state);
     }
     int serial = 0;
-    for (const Spec& spec : specs) {
-        const QString folder = root + QLatin1Char('/') + QLatin1String(spec.folder);
+    for (const FileKind& kind : kinds) {
+        const QString folder = root + QLatin1Char('/') + QLatin1String(kind.folder);
         if (!QDir().mkpath(folder))
             return false;
-        for (int i = 0; i < spec.files; ++i) {
+        for (int i = 0; i < kind.files; ++i) {
             QFile file(folder + QStringLiteral("/f%1.bin").arg(i));
             if (!file.open(QIODevice::WriteOnly))
                 return false;
             // Each file its own bytes: the first of every block carries the file's number.
             block[0] = char(++serial);
-            for (qint64 left = spec.size; left > 0;) {
+            for (qint64 left = kind.size; left > 0;) {
                 const qint64 n = std::min<qint64>(left, block.size());
                 if (file.write(block.constData(), n) != n)
                     return false;

@@ -328,14 +328,14 @@ Searcher::Prepared Searcher::prepareDisk(const Engine::WalkStep& step, const Ind
 
 bool Searcher::searchCandidates(const Engine::WalkStep& step, const Prepared& prepared)
 {
+    if (m_lineSink)
+        m_lineDiskName = step.name.toStdString();
     if (prepared.state == Prepared::Walk)
         return searchDisk(step);
     if (prepared.state == Prepared::Removed)
         return true;
     if (prepared.state == Prepared::Skipped)
         return skipDisk(step);
-    if (m_lineSink)
-        m_lineDiskName = step.name.toStdString();
     if (prepared.listing) {
         if (const std::optional<bool> printed = printCandidates(step, prepared))
             return *printed;

@@ -208,6 +208,9 @@ void TestSearchIndex::printedFromTheIndexAlone()
     addDisk(*c.engine, nullptr, "edited",
             {file("keep e.txt"), file("gone.txt"), file("other e"), folder("dir e")});
     addDisk(*c.engine, nullptr, "noted", {withNote(file("a.txt"), "see e"), file("plain e")});
+    // Found by its record alone, after a disk with hits: its content file is gone.
+    addDisk(*c.engine, nullptr, "gone e", {file("lost e")});
+    QVERIFY(QFile::remove(c.contentPath("gone e")));
     const QString nested = c.contentPath("nested");
     exec(nested, "UPDATE [file] SET [name] = CAST(X'62616420FF65' AS TEXT) WHERE [name] = 'e1';");
     const QString edited = c.contentPath("edited");
@@ -230,6 +233,7 @@ void TestSearchIndex::printedFromTheIndexAlone()
     QVERIFY(printed.contains(QStringLiteral("nested file top e/inner/deep e.txt 4096: deep e.txt")));
     QVERIFY(printed.contains(u("nested file top e/bad \uFFFDe 0: bad \uFFFDe")));
     QVERIFY(!printed.join('\n').contains("astray"));
+    QVERIFY(printed.contains(QStringLiteral("gone e disk  1: gone e")));
     QCOMPARE(printed.filter("edited file keep e.txt").size() + printed.filter("edited file twin e").size(),
              1);
 }

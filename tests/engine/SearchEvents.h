@@ -37,6 +37,22 @@ inline QString printedHit(const QByteArray& disk, int type, const QByteArray& pa
                                               : "not UTF-8: " + QString::fromLatin1(line.toHex());
 }
 
+// Runs one search to its end, adding "stop" and "finish" to `events` as they come; false when it
+// does not end.
+inline bool runToTheEnd(vdEngine::Searcher* searcher, const vdEngine::SearchOptions& options,
+                        QStringList* events)
+{
+    using vdEngine::ISearcher;
+    QObject context;
+    QObject::connect(searcher, &ISearcher::stopFromSearch, &context, [events] { *events << "stop"; });
+    QObject::connect(searcher, &ISearcher::finishFromSearch, &context, [events] { *events << "finish"; });
+    vdEngine::SearchOptions copy = options;
+    searcher->setOptions(&copy);
+    QSignalSpy finished(searcher, &ISearcher::finishFromSearch);
+    searcher->start();
+    return finished.wait(20000);
+}
+
 // Every hit of one search through the walk or the index, in order, then "stop" and "finish" as they
 // came; {"timeout"} when the run does not end.
 inline QStringList searchEvents(vdEngine::IEngine& engine, const vdEngine::SearchOptions& options,
@@ -66,13 +82,7 @@ inline QStringList searchEvents(vdEngine::IEngine& engine, const vdEngine::Searc
                               .arg(item ? item->id() : disk->id())
                               .arg(remark);
         });
-    QObject::connect(searcher, &ISearcher::stopFromSearch, &context, [&events] { events << "stop"; });
-    QObject::connect(searcher, &ISearcher::finishFromSearch, &context, [&events] { events << "finish"; });
-    SearchOptions copy = options;
-    searcher->setOptions(&copy);
-    QSignalSpy finished(searcher, &ISearcher::finishFromSearch);
-    searcher->start();
-    if (!finished.wait(20000))
+    if (!runToTheEnd(searcher, options, &events))
         return {"timeout"};
     return events;
 }
@@ -91,14 +101,7 @@ inline QStringList searchLines(vdEngine::IEngine& engine, const vdEngine::Search
         events << printedHit(bytes(hit.diskName), hit.type, bytes(hit.folder) + bytes(hit.name), hit.size,
                              bytes(hit.remark));
     });
-    QObject context;
-    QObject::connect(searcher, &ISearcher::stopFromSearch, &context, [&events] { events << "stop"; });
-    QObject::connect(searcher, &ISearcher::finishFromSearch, &context, [&events] { events << "finish"; });
-    SearchOptions copy = options;
-    searcher->setOptions(&copy);
-    QSignalSpy finished(searcher, &ISearcher::finishFromSearch);
-    searcher->start();
-    const bool ended = finished.wait(20000);
+    const bool ended = runToTheEnd(searcher, options, &events);
     searcher->setLineSink({});
     if (fromIndex)
         *fromIndex = searcher->disksPrintedFromIndex();

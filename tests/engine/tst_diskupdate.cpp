@@ -4,6 +4,7 @@
 #include "SearchEvents.h"
 
 #include "engine/DiskDifferences.h"
+#include "tests/ExecSql.h"
 
 #include <QDir>
 #include <QFile>
@@ -376,13 +377,9 @@ void TestDiskUpdate::storedRowsWrittenElsewhere()
     Catalogue c;
     QVERIFY(addDisk(*c.engine, nullptr, "Disk", tree));
     c.engine.reset();
-    {
-        sqlite3* raw = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(c.contentPath("Disk")).constData(), &raw), SQLITE_OK);
-        proBase::Connection db(raw);
-        QVERIFY2(sqlite3_exec(raw, edit.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK,
-                 sqlite3_errmsg(raw));
-    }
+    vdTest::execSql(c.contentPath("Disk"), edit);
+    if (QTest::currentTestFailed())
+        return;
     c.reopen();
     std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(c.engine->rootDiskIterator());
     disks->first();
@@ -458,13 +455,9 @@ void TestDiskUpdate::unreadableStoredSide()
     Catalogue c;
     QVERIFY(addDisk(*c.engine, nullptr, "Disk", tree));
     c.engine.reset();
-    {
-        sqlite3* raw = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(c.contentPath("Disk")).constData(), &raw), SQLITE_OK);
-        proBase::Connection db(raw);
-        QVERIFY2(sqlite3_exec(raw, edit.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK,
-                 sqlite3_errmsg(raw));
-    }
+    vdTest::execSql(c.contentPath("Disk"), edit);
+    if (QTest::currentTestFailed())
+        return;
     c.reopen();
     std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(c.engine->rootDiskIterator());
     disks->first();

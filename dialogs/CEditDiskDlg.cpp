@@ -62,6 +62,8 @@ CEditDiskDlg::CEditDiskDlg(const QString& location, vdEngine::IDiskItem* disk, Q
     int row = 5;
     for (const auto& [label, value] : rows) {
         auto* field = dialogLook::makeReadOnlyField(this, value);
+        // Wide enough for its text, up to a width the screen can take: the checksum line is a sentence.
+        field->setMinimumWidth(qMin(field->fontMetrics().horizontalAdvance(value) + 12, 560));
         grid->addWidget(dialogLook::labelField(new QLabel(label, this), field), row, 0);
         grid->addWidget(field, row, 2);
         ++row;

@@ -1,6 +1,7 @@
 #include "dialogs/CSavedFilesCreateDlg.h"
 
 #include "acquisition/CDir.h"
+#include "dialogs/ChecksumOption.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/PickFolder.h"
 #include "engine/IComparer.h"
@@ -9,6 +10,9 @@
 #include "uikit/ContentWarning.h"
 #include "uikit/SummaryTexts.h"
 
+#include "engine/SizeText.h"
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -40,6 +44,20 @@ CSavedFilesCreateDlg::CSavedFilesCreateDlg(vdEngine::IComparer* comparer, QWidge
     m_progress->setFixedHeight(10);
     m_progress->setTextVisible(false);
     m_progress->setRange(0, 100);
+    const vdEngine::IComparer::ListOptions options = m_comparer->listOptions();
+    m_subfolders = new QCheckBox(tr("With &sub-folders", "Со в&ложенными папками"), this);
+    m_subfolders->setToolTip(tr("Also compare the files of every folder inside this one",
+                                "Сравнивать также файлы всех папок внутри этой"));
+    m_subfolders->setChecked(options.subfolders);
+    m_checksums = new QCheckBox(
+        tr("Also by &checksum (reads every file)", "Также по &контрольной сумме (читает каждый файл)"), this);
+    m_checksums->setToolTip(tr("Read every file and count a catalogued file with the same checksum as a "
+                               "copy, also under another name or date; only disks scanned with "
+                               "checksums have them",
+                               "Прочитать каждый файл и считать копией файл каталога с той же контрольной "
+                               "суммой, также под другим именем или с другой датой; суммы есть только у "
+                               "дисков, отсканированных с ними"));
+    m_checksums->setChecked(options.checksums);
     m_run = dialogLook::makeButton(tr("Run", "Выполнить"), 80, 24, this);
     m_stop = dialogLook::makeButton(tr("Stop", "Остановить"), 80, 24, this);
     m_accept = dialogLook::makeButton(tr("Accept", "Принять"), 80, 24, this);
@@ -55,6 +73,11 @@ CSavedFilesCreateDlg::CSavedFilesCreateDlg(vdEngine::IComparer* comparer, QWidge
     grid->addWidget(dialogLook::labelField(new QLabel(tr("Folder", "Папка"), this), m_folders), 2, 0);
     grid->addWidget(m_folders, 2, 2);
     grid->addWidget(m_pick, 2, 3);
+    auto* ticks = new QVBoxLayout;
+    ticks->setContentsMargins(0, 4, 0, 0);
+    ticks->addWidget(m_subfolders);
+    ticks->addWidget(m_checksums);
+    grid->addLayout(ticks, 3, 2, 1, 2);
     grid->setRowMinimumHeight(3, 19);
     grid->addWidget(m_progress, 4, 2, 1, 2);
     grid->addWidget(m_run, 5, 2, Qt::AlignRight);
@@ -77,6 +100,8 @@ CSavedFilesCreateDlg::CSavedFilesCreateDlg(vdEngine::IComparer* comparer, QWidge
     connect(m_comparer, &vdEngine::IComparer::sig_stop, this, &CSavedFilesCreateDlg::onSearch_stop);
     connect(m_folders, &QComboBox::currentIndexChanged, this, &CSavedFilesCreateDlg::onSelect_FolderCombo);
     connect(m_pick, &QPushButton::clicked, this, &CSavedFilesCreateDlg::onClick_pickFolder);
+    connect(m_subfolders, &QCheckBox::toggled, this, &CSavedFilesCreateDlg::onToggle_listOption);
+    connect(m_checksums, &QCheckBox::toggled, this, &CSavedFilesCreateDlg::onToggle_listOption);
     connect(m_run, &QPushButton::clicked, this, &CSavedFilesCreateDlg::onClick_run);
     connect(m_stop, &QPushButton::clicked, this, &CSavedFilesCreateDlg::onClick_stop);
     connect(m_accept, &QPushButton::clicked, this, &CSavedFilesCreateDlg::onClick_accept);
@@ -95,7 +120,7 @@ CSavedFilesCreateDlg::CSavedFilesCreateDlg(vdEngine::IComparer* comparer, QWidge
         enterState(Ready);
         break;
     }
-    resize(440, 240);
+    resize(440, 280);
     dialogLook::present(this);
 }
 
@@ -110,6 +135,13 @@ void CSavedFilesCreateDlg::enterState(int state)
     m_state = state;
     const bool idle = state == Ready || state == ReadyToCompare || state == Done;
     m_pick->setEnabled(idle);
+    m_subfolders->setEnabled(idle);
+    m_checksums->setEnabled(idle);
+    // A listing has no known end: the bar moves to say it is alive.
+    if (state == Listing)
+        m_progress->setRange(0, 0);
+    else
+        m_progress->setRange(0, 100);
     m_run->setEnabled(state == ReadyToCompare || state == Done);
     m_stop->setEnabled(state == Listing || state == Comparing);
     m_accept->setEnabled(state == Done);
@@ -132,7 +164,7 @@ void CSavedFilesCreateDlg::enterState(int state)
         break;
     case ReadyToCompare:
         m_stateLabel->setText(tr("Ready to compare  ", "Можно сравнивать  "));
-        m_infoLabel->setText(folderSummaryText(m_comparer->entryCount(), m_comparer->totalSize()));
+        m_infoLabel->setText(listingSummary());
         m_progress->setValue(0);
         break;
     case Comparing:
@@ -145,6 +177,9 @@ void CSavedFilesCreateDlg::enterState(int state)
             comparisonSummaryText(m_comparer->entryCount(), m_comparer->totalSize(),
                                   m_comparer->unmatchedCount(), m_comparer->unmatchedSize()),
             m_comparer->skippedDisks()));
+        if (m_unreadableFiles > 0)
+            m_infoLabel->setText(m_infoLabel->text() + QStringLiteral("; ") +
+                                 checksumOption::unreadableCount(m_unreadableFiles).toHtmlEscaped());
         m_progress->setValue(m_progress->maximum());
         break;
     }
@@ -165,17 +200,58 @@ void CSavedFilesCreateDlg::showFolder()
     m_selecting = false;
 }
 
+QString CSavedFilesCreateDlg::listingSummary() const
+{
+    QString text = folderSummaryText(m_comparer->entryCount(), m_comparer->totalSize());
+    if (m_unreadableFolders > 0)
+        text +=
+            tr("; folders that could not be read: %1", "; не прочитано папок: %1").arg(m_unreadableFolders);
+    if (m_unreadableFiles > 0)
+        text += QStringLiteral("; ") + checksumOption::unreadableCount(m_unreadableFiles).toHtmlEscaped();
+    return text;
+}
+
 void CSavedFilesCreateDlg::chooseFolder(const QString& path)
 {
-    if (path == m_comparer->folder() && m_comparer->state() != vdEngine::IComparer::Empty)
+    const vdEngine::IComparer::ListOptions options = m_comparer->listOptions();
+    if (path == m_comparer->folder() && m_comparer->state() != vdEngine::IComparer::Empty &&
+        options.subfolders == m_subfolders->isChecked() && options.checksums == m_checksums->isChecked())
         return;
+    listFolder(path);
+}
+
+void CSavedFilesCreateDlg::listFolder(const QString& path)
+{
     enterState(Listing);
     m_listingStopped = false;
+    m_unreadableFiles = 0;
+    m_unreadableFolders = 0;
     m_comparer->setFolder(path);
+    m_comparer->setListOptions({m_subfolders->isChecked(), m_checksums->isChecked()});
     m_lister = std::make_unique<CDir>(m_comparer);
     connect(m_lister.get(), &CDir::sig_finish, this, &CSavedFilesCreateDlg::onDir_finish);
+    connect(m_lister.get(), &CDir::sig_progress, this, &CSavedFilesCreateDlg::onDir_progress);
     m_lister->start();
     showFolder();
+}
+
+void CSavedFilesCreateDlg::onDir_progress(int files, qint64 bytesRead)
+{
+    if (m_state != Listing)
+        return;
+    QString text = tr("Files: <b>%1</b>", "Файлов: <b>%1</b>").arg(files);
+    if (m_checksums->isChecked())
+        text += tr(", read <b>%1</b>", ", прочитано <b>%1</b>").arg(vdEngine::sizeText(bytesRead));
+    m_infoLabel->setText(text);
+}
+
+void CSavedFilesCreateDlg::onToggle_listOption()
+{
+    const QString folder = m_comparer->folder();
+    if (folder.isEmpty() || m_comparer->state() == vdEngine::IComparer::Empty)
+        return;
+    if (m_state == Ready || m_state == ReadyToCompare || m_state == Done)
+        listFolder(folder);
 }
 
 void CSavedFilesCreateDlg::onClick_pickFolder()
@@ -197,6 +273,9 @@ void CSavedFilesCreateDlg::onDir_finish()
     if (!m_lister)
         return; // a listing already abandoned
     m_lister->wait();
+    m_unreadableFiles = m_lister->unreadableFiles();
+    m_unreadableFolders = int(m_lister->unreadableFolders().size());
+    const bool rootRead = m_lister->rootRead();
     m_lister.reset();
     const int count = m_comparer->entryCount();
     if (count == 0 || m_listingStopped) {
@@ -204,7 +283,8 @@ void CSavedFilesCreateDlg::onDir_finish()
         m_comparer->setState(vdEngine::IComparer::Empty);
         enterState(Ready);
         m_infoLabel->setText(m_listingStopped ? tr("Reading stopped", "Чтение остановлено")
-                                              : tr("No files found", "Файлы не найдены"));
+                             : rootRead       ? tr("No files found", "Файлы не найдены")
+                                        : tr("The folder cannot be read", "Папку не удаётся прочитать"));
         // The same folder can be chosen again.
         m_comparer->setFolder(QString());
         if (!m_listingStopped)

@@ -5,6 +5,7 @@
 #include <memory>
 
 class CDir;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -16,7 +17,8 @@ namespace vdEngine {
 class IComparer;
 }
 
-// Runs a "Saved Files" comparison: lists the files of a chosen folder into the engine's comparer,
+// Runs a "Saved Files" comparison: lists the files of a chosen folder (with its sub-folders and each
+// file's checksum when ticked) into the engine's comparer,
 // then lets the comparer look for each of them on every catalogued disk. Accept closes with the
 // comparison as the result. The comparer outlives the dialog, so a dialog opened again shows the
 // previous folder and result.
@@ -56,6 +58,8 @@ public:
     QPushButton* runButton() const { return m_run; }
     QPushButton* stopButton() const { return m_stop; }
     QPushButton* acceptButton() const { return m_accept; }
+    QCheckBox* subfoldersBox() const { return m_subfolders; }
+    QCheckBox* checksumsBox() const { return m_checksums; }
 
 private slots:
     void onClick_pickFolder();
@@ -68,10 +72,17 @@ private slots:
     void onSearch_found();
     void onSearch_finish();
     void onSearch_stop();
+    void onDir_progress(int files, qint64 bytesRead);
+    // A tick changed: a folder listed the other way is listed again.
+    void onToggle_listOption();
 
 private:
     void enterState(int state);
     void showFolder();
+    // Lists the folder with the ticks' options, also when it is the folder listed already.
+    void listFolder(const QString& path);
+    // The counts and, when some files could not be read for their checksums, how many.
+    QString listingSummary() const;
     // Stops a running listing, waits for it and drops it; its partial entries go too.
     void abandonListing();
 
@@ -88,6 +99,10 @@ private:
     QStatusBar* m_status;
     QLabel* m_stateLabel;
     QLabel* m_infoLabel;
+    QCheckBox* m_subfolders;
+    QCheckBox* m_checksums;
+    int m_unreadableFiles = 0;
+    int m_unreadableFolders = 0;
     QPushButton* m_accept;
     QPushButton* m_cancel;
     int m_diskCounter = 0;

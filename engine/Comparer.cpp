@@ -39,6 +39,18 @@ void Comparer::setFolder(const QString& folder)
     m_folder = folder;
 }
 
+IComparer::ListOptions Comparer::listOptions() const
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    return m_listOptions;
+}
+
+void Comparer::setListOptions(const ListOptions& options)
+{
+    std::lock_guard<std::mutex> locker(m_lock);
+    m_listOptions = options;
+}
+
 void Comparer::setState(int state)
 {
     std::vector<quint64> released;
@@ -140,9 +152,14 @@ void Comparer::run()
     {
         std::lock_guard<std::mutex> locker(m_lock);
         m_byName.clear();
+        m_byChecksum.clear();
         m_byName.reserve(qsizetype(m_entries.size()));
-        for (const std::unique_ptr<ComparerEntry>& entry : m_entries)
+        for (const std::unique_ptr<ComparerEntry>& entry : m_entries) {
             m_byName[entry->name()].push_back(entry.get());
+            // Every empty file has the same checksum: it says nothing of a copy.
+            if (entry->checksum().size() == 16 && entry->size() > 0)
+                m_byChecksum[entry->checksum()].push_back(entry.get());
+        }
     }
     for (const Engine::WalkStep& step : m_walk) {
         // Before each disk and each group; a disk begun is compared to its end.
@@ -154,6 +171,8 @@ void Comparer::run()
             compareDisk(step.disk);
     }
     m_byName.clear();
+    m_byChecksum.clear();
+    m_checksumFiles.clear();
     m_cancel = false;
     setState(Compared);
     // Before the report: whoever hears of the end may start the next comparison at once.
@@ -173,23 +192,53 @@ void Comparer::compareDisk(DiskItem* disk)
             ++m_skipped;
         return;
     }
+    findChecksums(disk);
     vdBase::Base& base = m_engine->base();
-    // Only files whose name some entry has need their dates.
+    // Only files whose name or checksum some entry has need their dates.
     base.runFileCompare([this, disk](const vdBase::vdFileData* file) { return match(disk, file); },
-                        [this](const vdBase::vdFileData* file) { return m_byName.contains(file->name); });
+                        [this](const vdBase::vdFileData* file) {
+                            return m_byName.contains(file->name) || m_checksumFiles.contains(file->id);
+                        });
     base.closeCompareContent();
+    m_checksumFiles.clear();
+}
+
+void Comparer::findChecksums(DiskItem* disk)
+{
+    m_checksumFiles.clear();
+    if (m_byChecksum.isEmpty())
+        return;
+    std::vector<vdBase::vdChecksumData> rows;
+    // A disk scanned without checksums, or whose checksums cannot be read, is compared by name.
+    if (!m_engine->loadChecksumsOf(disk, &rows))
+        return;
+    for (const vdBase::vdChecksumData& row : rows) {
+        const auto found = m_byChecksum.constFind(row.xxh3);
+        if (found != m_byChecksum.constEnd())
+            m_checksumFiles.insert(row.fileId, &found.value());
+    }
 }
 
 bool Comparer::match(DiskItem* disk, const vdBase::vdFileData* file)
 {
-    const auto found = m_byName.constFind(file->name);
-    if (found == m_byName.constEnd() || !m_engine->isShownRow(disk, *file))
+    const auto byName = m_byName.constFind(file->name);
+    const auto byChecksum = m_checksumFiles.constFind(file->id);
+    if ((byName == m_byName.constEnd() && byChecksum == m_checksumFiles.constEnd()) ||
+        !m_engine->isShownRow(disk, *file))
         return false;
-    for (ComparerEntry* entry : found.value()) {
-        if (entry->size() == file->size && entry->dateModify() == file->dateModify) {
-            std::lock_guard<std::mutex> locker(m_lock);
-            entry->addItem(file->id, disk);
-            break;
+    std::lock_guard<std::mutex> locker(m_lock);
+    // Every entry it matches: files of one name, size and date in several sub-folders are each
+    // a copy of it. A file that matches both ways is counted as matched by name.
+    if (byName != m_byName.constEnd()) {
+        for (ComparerEntry* entry : byName.value()) {
+            if (entry->size() == file->size && entry->dateModify() == file->dateModify)
+                entry->addItem(file->id, disk, false);
+        }
+    }
+    if (byChecksum != m_checksumFiles.constEnd()) {
+        for (ComparerEntry* entry : *byChecksum.value()) {
+            if (entry->size() == file->size)
+                entry->addItem(file->id, disk, true);
         }
     }
     // The count SQLite makes of the answers is not used.

@@ -25,6 +25,8 @@ public:
 
     QString folder() const override;
     void setFolder(const QString& folder) override;
+    ListOptions listOptions() const override;
+    void setListOptions(const ListOptions& options) override;
     int state() const override { return m_state; }
     void setState(int state) override;
     IEntry* newEntry() override;
@@ -46,9 +48,12 @@ private:
     // Takes the holds when the entries' copies are dropped; the caller releases them unlocked.
     std::vector<quint64> takeHolds();
     bool match(DiskItem* disk, const vdBase::vdFileData* file);
+    // The files of the disk whose stored checksum some entry has, by file id.
+    void findChecksums(DiskItem* disk);
 
     Engine* m_engine;
     QString m_folder;
+    ListOptions m_listOptions;
     std::atomic_int m_state{Empty};
     // Guards the entry list and the entries' item lists (the folder too).
     mutable std::mutex m_lock;
@@ -65,6 +70,10 @@ private:
     std::vector<Engine::WalkStep> m_walk;
     // During a run: the entries by name, each name's entries in list order.
     QHash<QString, std::vector<ComparerEntry*>> m_byName;
+    // During a run: the entries with a checksum (and content), by checksum.
+    QHash<QByteArray, std::vector<ComparerEntry*>> m_byChecksum;
+    // During a disk: the entries whose checksum a file of the disk has, by the file's id.
+    QHash<qint32, const std::vector<ComparerEntry*>*> m_checksumFiles;
 };
 
 } // namespace vdEngine

@@ -30,14 +30,23 @@ public:
     IComparer::IItem* item(int index) const override;
     void setName(const QString& name) override { m_name = name; }
     QString name() const override { return m_name; }
+    void setFolderPath(const QString& path) override { m_folderPath = path; }
+    QString folderPath() const override { return m_folderPath; }
+    void setChecksum(const QByteArray& checksum) override { m_checksum = checksum; }
+    QByteArray checksum() const override { return m_checksum; }
+    void setChecksumProblem(const QString& problem) override { m_checksumProblem = problem; }
+    QString checksumProblem() const override { return m_checksumProblem; }
 
-    void addItem(int fileId, IDiskItem* disk);
+    void addItem(int fileId, IDiskItem* disk, bool byChecksum);
     void clearItems() { m_items.clear(); }
     // Removes the copies on these disks, keeping the others in order.
     void dropItemsOn(const QList<IDiskItem*>& disks);
 
 private:
     QString m_name;
+    QString m_folderPath;
+    QByteArray m_checksum;
+    QString m_checksumProblem;
     qint64 m_size = 0;
     QDateTime m_dateCreation;
     QDateTime m_dateModify;

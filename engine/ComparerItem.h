@@ -8,14 +8,19 @@ namespace vdEngine {
 class ComparerItem : public IComparer::IItem
 {
 public:
-    ComparerItem(int fileId, IDiskItem* disk) : m_fileId(fileId), m_disk(disk) {}
+    ComparerItem(int fileId, IDiskItem* disk, bool byChecksum)
+        : m_fileId(fileId), m_disk(disk), m_byChecksum(byChecksum)
+    {
+    }
 
     IDiskItem* disk() const override { return m_disk; }
     int fileId() const override { return m_fileId; }
+    bool byChecksum() const override { return m_byChecksum; }
 
 private:
     int m_fileId;
     IDiskItem* m_disk;
+    bool m_byChecksum;
 };
 
 } // namespace vdEngine

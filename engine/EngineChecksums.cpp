@@ -82,6 +82,21 @@ ChecksumSummary Engine::checksumSummary(IDiskItem* disk)
     return summary;
 }
 
+bool Engine::loadChecksumsOf(DiskItem* disk, std::vector<vdBase::vdChecksumData>* out)
+{
+    vdBase::vdDiskData record;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        if (disk->removed)
+            return false;
+        record = contentRecord(disk);
+    }
+    if (m_base.loadChecksums(&record, out) == vdBase::Base::ChecksumTable::Present)
+        return true;
+    out->clear();
+    return false;
+}
+
 ChecksumState Engine::checksumState(IDiskItem* disk)
 {
     if (!isLive(disk))

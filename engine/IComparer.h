@@ -13,6 +13,11 @@ namespace vdEngine {
 // folder lister) and, on its own thread, finds for each entry every catalogued file with the same
 // name, size and modification time (the entry's items). The engine owns the one comparer.
 //
+// An entry's copy is a catalogued file with its name, size and modification time; when the entry
+// has a checksum, also any catalogued file of its size with the same stored checksum, whatever its
+// name and date (an empty file is matched by name and date alone: all empty files share one
+// checksum).
+//
 // States: 0 empty (no entries), 1 listed (entries without items), 2 compared (entries with items).
 //
 // Threads:
@@ -34,6 +39,8 @@ public:
         virtual ~IItem() = default;
         virtual IDiskItem* disk() const = 0;
         virtual int fileId() const = 0;
+        // Found by its checksum alone: its name or date differ from the entry's.
+        virtual bool byChecksum() const = 0;
     };
 
     // One file of the listed folder with the copies found of it.
@@ -47,6 +54,24 @@ public:
         // The bare file name, no path.
         virtual void setName(const QString& name) = 0;
         virtual QString name() const = 0;
+        // The sub-folder of the listed folder that holds the file, names joined by "/"; empty for
+        // the listed folder itself.
+        virtual void setFolderPath(const QString& path) = 0;
+        virtual QString folderPath() const = 0;
+        // The file's 128-bit XXH3 checksum (16 bytes, as the content files store it); empty when
+        // it was not asked for or the file could not be read.
+        virtual void setChecksum(const QByteArray& checksum) = 0;
+        virtual QByteArray checksum() const = 0;
+        // Why the file has no checksum though one was asked for; empty otherwise.
+        virtual void setChecksumProblem(const QString& problem) = 0;
+        virtual QString checksumProblem() const = 0;
+    };
+
+    // How the folder is listed: with the files of its sub-folders, and with each file's checksum.
+    struct ListOptions
+    {
+        bool subfolders = false;
+        bool checksums = false;
     };
 
     enum State
@@ -61,6 +86,9 @@ public:
     // The folder the entries were listed from.
     virtual QString folder() const = 0;
     virtual void setFolder(const QString& folder) = 0;
+    // How the folder is (to be) listed; set with the folder, before the listing.
+    virtual ListOptions listOptions() const = 0;
+    virtual void setListOptions(const ListOptions& options) = 0;
     virtual int state() const = 0;
     // Going to 0 or 1 from 2 drops every entry's items; going to 0 from 1 or 2 drops the entries.
     // Setting 2 only marks the state.

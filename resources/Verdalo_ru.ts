@@ -33,6 +33,19 @@
     </message>
   </context>
   <context>
+    <name>CDir</name>
+    <message>
+      <source>not a regular file</source>
+      <comment>не обычный файл</comment>
+      <translation>не обычный файл</translation>
+    </message>
+    <message>
+      <source>changed while it was read</source>
+      <comment>изменился во время чтения</comment>
+      <translation>изменился во время чтения</translation>
+    </message>
+  </context>
+  <context>
     <name>CDiskPage</name>
     <message>
       <source>Folders and files</source>
@@ -885,6 +898,46 @@
       <comment>Диск &lt;b&gt;%1&lt;/b&gt; из &lt;b&gt;%2&lt;/b&gt;</comment>
       <translation>Диск &lt;b&gt;%1&lt;/b&gt; из &lt;b&gt;%2&lt;/b&gt;</translation>
     </message>
+    <message>
+      <source>With &amp;sub-folders</source>
+      <comment>Со в&amp;ложенными папками</comment>
+      <translation>Со в&amp;ложенными папками</translation>
+    </message>
+    <message>
+      <source>Also compare the files of every folder inside this one</source>
+      <comment>Сравнивать также файлы всех папок внутри этой</comment>
+      <translation>Сравнивать также файлы всех папок внутри этой</translation>
+    </message>
+    <message>
+      <source>Also by &amp;checksum (reads every file)</source>
+      <comment>Также по &amp;контрольной сумме (читает каждый файл)</comment>
+      <translation>Также по &amp;контрольной сумме (читает каждый файл)</translation>
+    </message>
+    <message>
+      <source>Read every file and count a catalogued file with the same checksum as a copy, also under another name or date; only disks scanned with checksums have them</source>
+      <comment>Прочитать каждый файл и считать копией файл каталога с той же контрольной суммой, также под другим именем или с другой датой; суммы есть только у дисков, отсканированных с ними</comment>
+      <translation>Прочитать каждый файл и считать копией файл каталога с той же контрольной суммой, также под другим именем или с другой датой; суммы есть только у дисков, отсканированных с ними</translation>
+    </message>
+    <message>
+      <source>; folders that could not be read: %1</source>
+      <comment>; не прочитано папок: %1</comment>
+      <translation>; не прочитано папок: %1</translation>
+    </message>
+    <message>
+      <source>Files: &lt;b&gt;%1&lt;/b&gt;</source>
+      <comment>Файлов: &lt;b&gt;%1&lt;/b&gt;</comment>
+      <translation>Файлов: &lt;b&gt;%1&lt;/b&gt;</translation>
+    </message>
+    <message>
+      <source>, read &lt;b&gt;%1&lt;/b&gt;</source>
+      <comment>, прочитано &lt;b&gt;%1&lt;/b&gt;</comment>
+      <translation>, прочитано &lt;b&gt;%1&lt;/b&gt;</translation>
+    </message>
+    <message>
+      <source>The folder cannot be read</source>
+      <comment>Папку не удаётся прочитать</comment>
+      <translation>Папку не удаётся прочитать</translation>
+    </message>
   </context>
   <context>
     <name>CSavedFilesPage</name>
@@ -927,6 +980,16 @@
       <source>Compared folder</source>
       <comment>Сравниваемая папка</comment>
       <translation>Сравниваемая папка</translation>
+    </message>
+    <message>
+      <source>No checksum: %1</source>
+      <comment>Нет контрольной суммы: %1</comment>
+      <translation>Нет контрольной суммы: %1</translation>
+    </message>
+    <message>
+      <source>Same content under another name or date</source>
+      <comment>То же содержимое под другим именем или с другой датой</comment>
+      <translation>То же содержимое под другим именем или с другой датой</translation>
     </message>
   </context>
   <context>
@@ -1571,11 +1634,6 @@
       <translation>search: не искать диски.</translation>
     </message>
     <message>
-      <source>search: one JSON object per line.</source>
-      <comment>search: по объекту JSON в строке.</comment>
-      <translation>search: по объекту JSON в строке.</translation>
-    </message>
-    <message>
       <source>add: the new disk's name (required).</source>
       <comment>add: имя нового диска (обязательно).</comment>
       <translation>add: имя нового диска (обязательно).</translation>
@@ -1911,71 +1969,6 @@
       <translation>не удалось прочитать файлов: %1; диск сохранён без их контрольных сумм</translation>
     </message>
     <message>
-      <source>Verdalo disk catalogue, without a window.
-
-Commands:
-  search TEXT     disks, folders and files whose name, note or details contain TEXT,
-                  one per line: disk, path, kind, size, remark (tab-separated);
-                  --glob PATTERN or --regex EXPR instead of TEXT match whole names
-  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group,
-                  --checksums)
-  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
-  export DISK     the folders and files of DISK as CSV (--output)
-  update DISK [PATH]
-                  scan DISK again from PATH (default: its source folder, or the mounted
-                  medium with its serial) and replace its content; notes stay with their
-                  paths, notes of removed items are appended to the disk's note;
-                  one line per difference: +, - or ~, a tab, the path (folders end in /)
-  checksums DISK  the checksums of DISK's files as xxhsum -H2 prints them, so that
-                  xxhsum -c checks the mounted disc from its root folder</source>
-      <comment>Каталог дисков Verdalo без окна.
-
-Команды:
-  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
-                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
-                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
-  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
-                  --checksums)
-  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
-  update ДИСК [ПУТЬ]
-                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
-                  подключённый носитель с его серийным номером) и заменить его содержимое;
-                  примечания остаются у своих путей, примечания удалённого дописываются
-                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
-                  (папки оканчиваются на /)
-  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
-                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки</comment>
-      <translation>Каталог дисков Verdalo без окна.
-
-Команды:
-  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
-                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
-                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
-  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
-                  --checksums)
-  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
-  update ДИСК [ПУТЬ]
-                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
-                  подключённый носитель с его серийным номером) и заменить его содержимое;
-                  примечания остаются у своих путей, примечания удалённого дописываются
-                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
-                  (папки оканчиваются на /)
-  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
-                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки</translation>
-    </message>
-    <message>
-      <source>add, update: read every file and keep its checksum (update: also without it when the disk has checksums).</source>
-      <comment>add, update: прочитать каждый файл и сохранить его контрольную сумму (update: и без этого параметра, если у диска есть контрольные суммы).</comment>
-      <translation>add, update: прочитать каждый файл и сохранить его контрольную сумму (update: и без этого параметра, если у диска есть контрольные суммы).</translation>
-    </message>
-    <message>
-      <source>search, add, list, export, update or checksums.</source>
-      <comment>search, add, list, export, update или checksums.</comment>
-      <translation>search, add, list, export, update или checksums.</translation>
-    </message>
-    <message>
       <source>the disk %1 has no checksums: its files were not read when it was scanned (add or update it with --checksums)</source>
       <comment>у диска %1 нет контрольных сумм: его файлы не читались при сканировании (добавьте или обновите его с --checksums)</comment>
       <translation>у диска %1 нет контрольных сумм: его файлы не читались при сканировании (добавьте или обновите его с --checksums)</translation>
@@ -1999,6 +1992,113 @@ Commands:
       <source>%1 files were left out of the list</source>
       <comment>из списка пропущено файлов: %1</comment>
       <translation>из списка пропущено файлов: %1</translation>
+    </message>
+    <message>
+      <source>Verdalo disk catalogue, without a window.
+
+Commands:
+  search TEXT     disks, folders and files whose name, note or details contain TEXT,
+                  one per line: disk, path, kind, size, remark (tab-separated);
+                  --glob PATTERN or --regex EXPR instead of TEXT match whole names
+  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group,
+                  --checksums)
+  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
+  export DISK     the folders and files of DISK as CSV (--output)
+  update DISK [PATH]
+                  scan DISK again from PATH (default: its source folder, or the mounted
+                  medium with its serial) and replace its content; notes stay with their
+                  paths, notes of removed items are appended to the disk's note;
+                  one line per difference: +, - or ~, a tab, the path (folders end in /)
+  checksums DISK  the checksums of DISK's files as xxhsum -H2 prints them, so that
+                  xxhsum -c checks the mounted disc from its root folder
+  saved FOLDER    each file of FOLDER and its sub-folders with the disks holding a copy
+                  (same name, size and date; --checksums: also the same content), tab-
+                  separated; --missing: only files without one; exit status 3 when some
+                  file has no copy</source>
+      <comment>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
+                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
+                  --checksums)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
+  update ДИСК [ПУТЬ]
+                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
+                  подключённый носитель с его серийным номером) и заменить его содержимое;
+                  примечания остаются у своих путей, примечания удалённого дописываются
+                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
+                  (папки оканчиваются на /)
+  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
+                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки
+  saved ПАПКА     каждый файл ПАПКИ и вложенных папок с дисками, на которых есть его копия
+                  (то же имя, размер и дата; --checksums: также то же содержимое), через
+                  табуляцию; --missing: только файлы без копии; код завершения 3, если
+                  у какого-то файла нет копии</comment>
+      <translation>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
+                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
+                  --checksums)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
+  update ДИСК [ПУТЬ]
+                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
+                  подключённый носитель с его серийным номером) и заменить его содержимое;
+                  примечания остаются у своих путей, примечания удалённого дописываются
+                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
+                  (папки оканчиваются на /)
+  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
+                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки
+  saved ПАПКА     каждый файл ПАПКИ и вложенных папок с дисками, на которых есть его копия
+                  (то же имя, размер и дата; --checksums: также то же содержимое), через
+                  табуляцию; --missing: только файлы без копии; код завершения 3, если
+                  у какого-то файла нет копии</translation>
+    </message>
+    <message>
+      <source>search, saved: one JSON object per line.</source>
+      <comment>search, saved: по объекту JSON в строке.</comment>
+      <translation>search, saved: по объекту JSON в строке.</translation>
+    </message>
+    <message>
+      <source>saved: only the files without a copy on any disk.</source>
+      <comment>saved: только файлы без копии на дисках.</comment>
+      <translation>saved: только файлы без копии на дисках.</translation>
+    </message>
+    <message>
+      <source>add, update: read every file and keep its checksum (update: also without it when the disk has checksums); saved: read every file and also count a file with the same checksum as a copy.</source>
+      <comment>add, update: прочитать каждый файл и сохранить его контрольную сумму (update: и без этого параметра, если у диска есть контрольные суммы); saved: прочитать каждый файл и считать копией также файл с той же контрольной суммой.</comment>
+      <translation>add, update: прочитать каждый файл и сохранить его контрольную сумму (update: и без этого параметра, если у диска есть контрольные суммы); saved: прочитать каждый файл и считать копией также файл с той же контрольной суммой.</translation>
+    </message>
+    <message>
+      <source>search, add, list, export, update, checksums or saved.</source>
+      <comment>search, add, list, export, update, checksums или saved.</comment>
+      <translation>search, add, list, export, update, checksums или saved.</translation>
+    </message>
+    <message>
+      <source>the folder %1 cannot be read: %2</source>
+      <comment>не удаётся прочитать папку %1: %2</comment>
+      <translation>не удаётся прочитать папку %1: %2</translation>
+    </message>
+    <message>
+      <source>the folder %1 cannot be read: %2; its files are counted as without a copy</source>
+      <comment>не удаётся прочитать папку %1: %2; её файлы считаются не имеющими копии</comment>
+      <translation>не удаётся прочитать папку %1: %2; её файлы считаются не имеющими копии</translation>
+    </message>
+    <message>
+      <source>no checksum for %1: %2; compared by name, size and date only</source>
+      <comment>нет контрольной суммы для %1: %2; сравнивается только по имени, размеру и дате</comment>
+      <translation>нет контрольной суммы для %1: %2; сравнивается только по имени, размеру и дате</translation>
+    </message>
+    <message>
+      <source>%1 disks could not be read and were not compared</source>
+      <comment>не удалось прочитать дисков: %1, они не сравнивались</comment>
+      <translation>не удалось прочитать дисков: %1, они не сравнивались</translation>
     </message>
   </context>
   <context>

@@ -187,7 +187,11 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "                  paths, notes of removed items are appended to the disk's note;\n"
            "                  one line per difference: +, - or ~, a tab, the path (folders end in /)\n"
            "  checksums DISK  the checksums of DISK's files as xxhsum -H2 prints them, so that\n"
-           "                  xxhsum -c checks the mounted disc from its root folder",
+           "                  xxhsum -c checks the mounted disc from its root folder\n"
+           "  saved FOLDER    each file of FOLDER and its sub-folders with the disks holding a copy\n"
+           "                  (same name, size and date; --checksums: also the same content), tab-\n"
+           "                  separated; --missing: only files without one; exit status 3 when some\n"
+           "                  file has no copy",
            "Каталог дисков Verdalo без окна.\n\n"
            "Команды:\n"
            "  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,\n"
@@ -204,7 +208,11 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь\n"
            "                  (папки оканчиваются на /)\n"
            "  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит\n"
-           "                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки"));
+           "                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки\n"
+           "  saved ПАПКА     каждый файл ПАПКИ и вложенных папок с дисками, на которых есть его копия\n"
+           "                  (то же имя, размер и дата; --checksums: также то же содержимое), через\n"
+           "                  табуляцию; --missing: только файлы без копии; код завершения 3, если\n"
+           "                  у какого-то файла нет копии"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption data(QStringLiteral("data"),
@@ -220,8 +228,11 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
                                        tr("search: leave folders out.", "search: не искать папки."));
     const QCommandLineOption noDisks(QStringLiteral("no-disks"),
                                      tr("search: leave disks out.", "search: не искать диски."));
-    const QCommandLineOption json(
-        QStringLiteral("json"), tr("search: one JSON object per line.", "search: по объекту JSON в строке."));
+    const QCommandLineOption json(QStringLiteral("json"), tr("search, saved: one JSON object per line.",
+                                                             "search, saved: по объекту JSON в строке."));
+    const QCommandLineOption missing(
+        QStringLiteral("missing"),
+        tr("saved: only the files without a copy on any disk.", "saved: только файлы без копии на дисках."));
     const QCommandLineOption name(
         QStringLiteral("name"),
         tr("add: the new disk's name (required).", "add: имя нового диска (обязательно)."),
@@ -245,24 +256,25 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
     const QCommandLineOption checksums(
         QStringLiteral("checksums"),
         tr("add, update: read every file and keep its checksum (update: also without it when the disk "
-           "has checksums).",
+           "has checksums); saved: read every file and also count a file with the same checksum as a copy.",
            "add, update: прочитать каждый файл и сохранить его контрольную сумму (update: и без этого "
-           "параметра, если у диска есть контрольные суммы)."));
+           "параметра, если у диска есть контрольные суммы); saved: прочитать каждый файл и считать копией "
+           "также файл с той же контрольной суммой."));
     parser.addOptions({data, caseSensitive, noFiles, noFolders, noDisks, json, name, group, output, dryRun,
-                       force, checksums});
+                       force, checksums, missing});
     const QList<QCommandLineOption> filters = searchFilterOptions();
     parser.addOptions(filters);
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 tr("search, add, list, export, update or checksums.",
-                                    "search, add, list, export, update или checksums."));
+                                 tr("search, add, list, export, update, checksums or saved.",
+                                    "search, add, list, export, update, checksums или saved."));
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
     // A repeated option would silently take its last value.
     const QStringList given = parser.optionNames();
-    QList<const QCommandLineOption*> options = {&data,    &caseSensitive, &noFiles, &noFolders,
-                                                &noDisks, &json,          &name,    &group,
-                                                &output,  &dryRun,        &force,   &checksums};
+    QList<const QCommandLineOption*> options = {&data,  &caseSensitive, &noFiles, &noFolders, &noDisks,
+                                                &json,  &name,          &group,   &output,    &dryRun,
+                                                &force, &checksums,     &missing};
     for (const QCommandLineOption& filter : filters)
         options.append(&filter);
     for (const QCommandLineOption* option : std::as_const(options)) {
@@ -298,13 +310,14 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         {&noFiles, {search}},
         {&noFolders, {search}},
         {&noDisks, {search}},
-        {&json, {search}},
+        {&json, {search, QLatin1String(commandSaved)}},
         {&name, {QLatin1String(commandAdd)}},
         {&group, {QLatin1String(commandAdd)}},
         {&output, {QLatin1String(commandExport)}},
         {&dryRun, {QLatin1String(commandUpdate)}},
         {&force, {QLatin1String(commandUpdate)}},
-        {&checksums, {QLatin1String(commandAdd), QLatin1String(commandUpdate)}},
+        {&checksums, {QLatin1String(commandAdd), QLatin1String(commandUpdate), QLatin1String(commandSaved)}},
+        {&missing, {QLatin1String(commandSaved)}},
     };
     for (const QCommandLineOption& filter : filters)
         belongings.append({&filter, {search}});
@@ -313,7 +326,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
                                   QLatin1String(commandList),
                                   QLatin1String(commandExport),
                                   QLatin1String(commandUpdate),
-                                  QLatin1String(commandChecksums)};
+                                  QLatin1String(commandChecksums),
+                                  QLatin1String(commandSaved)};
     if (!commands.contains(command))
         return usageError(tr("unknown command %1", "неизвестная команда %1").arg(command));
     for (const Belonging& b : belongings) {
@@ -354,6 +368,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         return runList(args);
     if (command == QLatin1String(commandChecksums))
         return runChecksums(args);
+    if (command == QLatin1String(commandSaved))
+        return runSaved(parser, args);
     return runExport(parser, args);
 }
 

@@ -27,7 +27,7 @@ struct SearchOptions;
 // Exit status: 0 success, 1 a refused input (bad name, missing folder, locked catalogue, ...) or a
 // failure (a disk's content file that cannot be read, an output that refuses what is written),
 // 2 a usage error, 3 a search that had to leave out disks whose content file it could not read,
-// or an update's dry run that found differences.
+// an update's dry run that found differences, or files of a folder without a copy on any disk.
 //
 // Threads: the main thread, with a QCoreApplication; it plays the GUI thread's part for the engine.
 class CommandLine
@@ -78,6 +78,9 @@ private:
     // Prints the disk's checksums as `xxhsum -H2` does: the checksum, two spaces, the path inside
     // the disk; a path with a line break cannot be written so (said, and status Refused at the end).
     int runChecksums(const QStringList& args);
+    // Each file of a folder and its sub-folders with the disks that hold a copy of it (--missing:
+    // only those without); Incomplete when some file has none.
+    int runSaved(const QCommandLineParser& parser, const QStringList& args);
 
     // Finds the data folder (--data, else path.ini), loads the chosen language and opens the
     // catalogue; Success or Refused (after saying why).

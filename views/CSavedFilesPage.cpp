@@ -159,9 +159,16 @@ void CSavedFilesPage::fillList()
         vdEngine::IComparer::IEntry* entry = m_comparer->entry(i);
         if (!entry)
             continue;
-        auto* fileRow = new QTreeWidgetItem({entry->name()});
+        // A file of a sub-folder shows the way to it from the listed folder.
+        const QString path = entry->folderPath().isEmpty()
+                                 ? entry->name()
+                                 : entry->folderPath() + QLatin1Char('/') + entry->name();
+        auto* fileRow = new QTreeWidgetItem({path});
         fileRow->setIcon(0, fileIcon(entry->name()));
-        ListedFile listed{entry->name(), entry->size(), 0};
+        if (!entry->checksumProblem().isEmpty())
+            fileRow->setToolTip(
+                0, tr("No checksum: %1", "Нет контрольной суммы: %1").arg(entry->checksumProblem()));
+        ListedFile listed{path, entry->size(), 0};
         for (int k = 0; k < entry->itemCount(); ++k) {
             vdEngine::IComparer::IItem* copy = entry->item(k);
             // A copy on a disk deleted since the comparison is no copy.
@@ -170,6 +177,9 @@ void CSavedFilesPage::fillList()
             m_places.push_back(
                 std::make_unique<vdEngine::Place>(vdEngine::Place{copy->disk(), copy->fileId()}));
             auto* diskRow = new QTreeWidgetItem(fileRow, {copy->disk()->name()});
+            if (copy->byChecksum())
+                diskRow->setToolTip(0, tr("Same content under another name or date",
+                                          "То же содержимое под другим именем или с другой датой"));
             if (icons.cd16)
                 diskRow->setIcon(0, *icons.cd16);
             diskRow->setData(0, placeRole, QVariant::fromValue(m_places.back().get()));

@@ -1,6 +1,7 @@
 #include "acquisition/CDir.h"
 #include "engine/ComparerEntry.h"
 #include "engine/IComparer.h"
+#include "platform/ChecksumReader.h"
 #include "platform/NativeName.h"
 #include "tests/acquisition/SimulatedFileSystem.h"
 
@@ -21,12 +22,15 @@ class RecordingComparer : public vdEngine::IComparer
 {
 public:
     QString folderPath;
+    ListOptions options;
     int currentState = 0;
     QList<int> states;
     std::vector<std::unique_ptr<vdEngine::ComparerEntry>> entries;
 
     QString folder() const override { return folderPath; }
     void setFolder(const QString& folder) override { folderPath = folder; }
+    ListOptions listOptions() const override { return options; }
+    void setListOptions(const ListOptions& o) override { options = o; }
     int state() const override { return currentState; }
     void setState(int state) override
     {
@@ -53,6 +57,15 @@ public:
         QStringList list;
         for (const auto& entry : entries)
             list.append(entry->name());
+        return list;
+    }
+    // Each entry as its folder path and name.
+    QStringList paths() const
+    {
+        QStringList list;
+        for (const auto& entry : entries)
+            list.append(entry->folderPath().isEmpty() ? entry->name()
+                                                      : entry->folderPath() + '/' + entry->name());
         return list;
     }
 
@@ -92,6 +105,9 @@ private slots:
     void dropsThePreviousListing();
     void cancelStopsAtTheNextEntry();
     void namesThatAreNotUtf8();
+    void subFoldersWithTheirPaths();
+    void subFolderThatCannotBeRead();
+    void checksumsOfEveryFile();
 };
 
 void tst_Dir::listsFilesOnly()
@@ -228,6 +244,105 @@ void tst_Dir::namesThatAreNotUtf8()
     QCOMPARE(comparer.names(), QStringList({vdPlatform::NativeName::fromNative("caf\xe8"),
                                             vdPlatform::NativeName::fromNative("caf\xe9")}));
     QCOMPARE(vdPlatform::NativeName::toNative(comparer.names().at(1)), QByteArray("caf\xe9"));
+}
+
+void tst_Dir::subFoldersWithTheirPaths()
+{
+    // Every depth listed, each file with the way to it; links to folders are not followed, so a
+    // link back up makes no loop and one outside leaves nothing of the outside in the list.
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    QVERIFY(makeFile(outside.filePath(QStringLiteral("secret.txt"))));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub/deeper/deepest")));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("top.txt"))));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("sub/b.txt"))));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("sub/deeper/deepest/z.txt"))));
+    QVERIFY(QFile::link(dir.path(), dir.filePath(QStringLiteral("sub/up"))));
+    QVERIFY(QFile::link(outside.path(), dir.filePath(QStringLiteral("out"))));
+
+    RecordingComparer comparer;
+    comparer.setFolder(dir.path());
+    comparer.options.subfolders = true;
+    CDir lister(&comparer);
+    QCOMPARE(runLister(lister), 1);
+    QVERIFY(lister.rootRead());
+    QVERIFY(lister.unreadableFolders().empty());
+    QStringList paths = comparer.paths();
+    // The links are entries of their own folder, never descended into.
+    QCOMPARE(paths, QStringList({"out", "top.txt", "sub/b.txt", "sub/up", "sub/deeper/deepest/z.txt"}));
+
+    // Without the option only the folder's own files, as before.
+    comparer.options.subfolders = false;
+    CDir flat(&comparer);
+    QCOMPARE(runLister(flat), 1);
+    QCOMPARE(comparer.paths(), QStringList({"out", "top.txt"}));
+}
+
+void tst_Dir::subFolderThatCannotBeRead()
+{
+    SimulatedFileSystem fs;
+    fs.folders.insert("/d/",
+                      {SimulatedFileSystem::entry("gone", true), SimulatedFileSystem::entry("ok", true),
+                       SimulatedFileSystem::entry("a", false, 1)});
+    fs.folders.insert("/d/ok/", {SimulatedFileSystem::entry("b", false, 2)});
+    RecordingComparer comparer;
+    comparer.setFolder(QStringLiteral("/d"));
+    comparer.options.subfolders = true;
+    CDir lister(&comparer, &fs);
+    QCOMPARE(runLister(lister), 1);
+    QVERIFY(lister.rootRead());
+    QCOMPARE(comparer.paths(), QStringList({"a", "ok/b"}));
+    QCOMPARE(lister.unreadableFolders().size(), size_t(1));
+    QCOMPARE(lister.unreadableFolders().front().path, QStringLiteral("gone"));
+    QVERIFY(!lister.unreadableFolders().front().reason.isEmpty());
+
+    // The folder itself missing: nothing listed, and said.
+    comparer.setFolder(QStringLiteral("/nowhere"));
+    CDir missing(&comparer, &fs);
+    QCOMPARE(runLister(missing), 1);
+    QVERIFY(!missing.rootRead());
+    QCOMPARE(comparer.entryCount(), 0);
+}
+
+void tst_Dir::checksumsOfEveryFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+    QByteArray big(3 * 1024 * 1024 + 1, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char((i * 7 + i / 4099) & 0xff);
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("big.bin")), big));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("sub/small.txt")), "small"));
+    QVERIFY(makeFile(dir.filePath(QStringLiteral("empty"))));
+    // A FIFO must be refused without being opened for reading, or the listing would hang.
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0644), 0);
+
+    RecordingComparer comparer;
+    comparer.setFolder(dir.path());
+    comparer.options = {true, true};
+    CDir lister(&comparer);
+    QCOMPARE(runLister(lister), 1);
+    QCOMPARE(comparer.paths(), QStringList({"big.bin", "empty", "pipe", "sub/small.txt"}));
+    QCOMPARE(lister.unreadableFiles(), 1);
+    std::atomic_bool cancel{false};
+    vdPlatform::ChecksumReader reader(cancel);
+    for (const auto& entry : comparer.entries) {
+        const QString path = dir.filePath(comparer.paths().at(int(&entry - &comparer.entries.front())));
+        if (entry->name() == QLatin1String("pipe")) {
+            QVERIFY(entry->checksum().isEmpty());
+            QVERIFY(!entry->checksumProblem().isEmpty());
+            continue;
+        }
+        const vdPlatform::ChecksumReader::Result expected = reader.readAt(AT_FDCWD, QFile::encodeName(path));
+        QCOMPARE(expected.outcome, vdPlatform::ChecksumReader::Outcome::Read);
+        QCOMPARE(entry->checksum(), QByteArray(reinterpret_cast<const char*>(expected.checksum.data()), 16));
+        QVERIFY(entry->checksumProblem().isEmpty());
+    }
+    // Without the option nothing is read.
+    comparer.options.checksums = false;
+    CDir plain(&comparer);
+    QCOMPARE(runLister(plain), 1);
+    QVERIFY(comparer.entries.front()->checksum().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Dir)

@@ -54,7 +54,10 @@ QStringList copiesOf(IComparer::IEntry* entry)
 {
     QStringList copies;
     for (int i = 0; i < entry->itemCount(); ++i)
-        copies << QStringLiteral("%1#%2").arg(entry->item(i)->disk()->name()).arg(entry->item(i)->fileId());
+        copies << QStringLiteral("%1#%2%3")
+                      .arg(entry->item(i)->disk()->name())
+                      .arg(entry->item(i)->fileId())
+                      .arg(entry->item(i)->byChecksum() ? "~" : "");
     return copies;
 }
 
@@ -73,6 +76,9 @@ private slots:
     void stateTransitions();
     void emptyCatalogue();
     void totals();
+    void checksumRules_data();
+    void checksumRules();
+    void everyEntryOfTheKeyGetsTheCopy();
 };
 
 void TestComparer::matchRules_data()
@@ -239,6 +245,65 @@ void TestComparer::totals()
     QCOMPARE(comparer->totalSize(), (qint64(5) << 32) + 1003);
     QCOMPARE(comparer->folder(), "/home/user/Photos");
     QCOMPARE(comparer->entry(0)->sizeText(), "20.0 Gb");
+}
+
+void TestComparer::checksumRules_data()
+{
+    // The disk "sums" was scanned with checksums: its file n has madeUpChecksum(n). The disk
+    // "plain" was not, and holds a file of the same size whose checksum would be madeUpChecksum(0).
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QDateTime>("modified");
+    QTest::addColumn<int>("checksumOf"); // the file whose made-up checksum the entry has; -1 none
+    QTest::addColumn<QStringList>("copies");
+    const QDateTime later = noon.addSecs(3600);
+    QTest::newRow("same content under another name and date")
+        << "copy.txt" << qint64(10) << later << 0 << QStringList{"sums#0~"};
+    QTest::newRow("same checksum, other size") << "copy.txt" << qint64(11) << later << 0 << QStringList{};
+    QTest::newRow("same key, other content") << "a.txt" << qint64(10) << noon << 7 << QStringList{"sums#0"};
+    QTest::newRow("key and content both") << "a.txt" << qint64(10) << noon << 0 << QStringList{"sums#0"};
+    QTest::newRow("no checksum asked") << "copy.txt" << qint64(10) << later << -1 << QStringList{};
+    QTest::newRow("empty files all share a checksum")
+        << "nothing" << qint64(0) << later << 1 << QStringList{};
+    QTest::newRow("empty file by its key") << "empty" << qint64(0) << noon << 1 << QStringList{"sums#1"};
+    QTest::newRow("last file of the disk") << "z" << qint64(5) << later << 2 << QStringList{"sums#2~"};
+}
+
+void TestComparer::checksumRules()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
+    QFETCH(QDateTime, modified);
+    QFETCH(int, checksumOf);
+    QFETCH(QStringList, copies);
+    Catalogue c;
+    addDisk(*c.engine, nullptr, "plain", {file("p.txt", 10, noon.addDays(1))});
+    addDisk(*c.engine, nullptr, "sums",
+            {file("a.txt", 10, noon), file("empty", 0, noon), file("last", 5, noon)}, QString(), false, true);
+    c.reopen();
+    IComparer* comparer = c.engine->comparer();
+    IComparer::IEntry* entry = addEntry(comparer, name, size, modified);
+    if (checksumOf >= 0)
+        entry->setChecksum(madeUpChecksum(checksumOf));
+    comparer->setState(IComparer::Listed);
+    QCOMPARE(compare(comparer), QStringList({"disk", "disk", "finish"}));
+    QCOMPARE(copiesOf(entry), copies);
+}
+
+void TestComparer::everyEntryOfTheKeyGetsTheCopy()
+{
+    // The same file in two sub-folders of the listed folder: both are backed up by the one copy.
+    Catalogue c;
+    addDisk(*c.engine, nullptr, "disk", {file("same.txt", 10, noon)});
+    IComparer* comparer = c.engine->comparer();
+    IComparer::IEntry* first = addEntry(comparer, "same.txt", 10, noon);
+    IComparer::IEntry* second = addEntry(comparer, "same.txt", 10, noon);
+    second->setFolderPath(QStringLiteral("sub"));
+    comparer->setState(IComparer::Listed);
+    compare(comparer);
+    QCOMPARE(copiesOf(first), QStringList{"disk#0"});
+    QCOMPARE(copiesOf(second), QStringList{"disk#0"});
+    QCOMPARE(comparer->unmatchedCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestComparer)

@@ -107,6 +107,8 @@ public:
     // The checksum rows of a scan applied whole (the in-memory saver's) until its content file is
     // written; null when it took none, and for every disk read from its file.
     std::unique_ptr<std::vector<vdBase::vdChecksumData>> checksums;
+    // What a scan found inside the disk's archives, until it is stored; null when it did not look.
+    std::unique_ptr<vdBase::ArchiveContent> archives;
     // Deleted from the catalogue; the item stays allocated while a run that may reach it holds it
     // (see Engine), and its workers read this mark to skip it.
     bool removed = false;

@@ -51,6 +51,11 @@ void DiskSaver::setChecksums(std::vector<vdBase::vdChecksumData> rows)
     m_checksums = std::make_unique<std::vector<vdBase::vdChecksumData>>(std::move(rows));
 }
 
+void DiskSaver::setArchives(vdBase::ArchiveContent archives)
+{
+    m_archives = std::make_unique<vdBase::ArchiveContent>(std::move(archives));
+}
+
 void DiskSaver::addDetail(const vdBase::vdDetailData& detail)
 {
     auto* file = static_cast<FileItem*>(fileAt(detail.fileId));

@@ -29,6 +29,7 @@ public:
     void setLabel(const QString& label) override { m_label = label; }
     void setSerial(const QString& serial) override { m_serial = serial; }
     void setChecksums(std::vector<vdBase::vdChecksumData> rows) override;
+    void setArchives(vdBase::ArchiveContent archives) override;
 
     int fileTotal() const { return int(m_files.size()); }
     int rootFolders() const { return m_rootFolders; }
@@ -41,6 +42,8 @@ public:
     std::vector<std::unique_ptr<FileItem>> takeFiles() { return std::move(m_files); }
     // The checksum rows; null when the scan took none.
     std::unique_ptr<std::vector<vdBase::vdChecksumData>> takeChecksums() { return std::move(m_checksums); }
+    // What the scan found inside archives; null when it did not look.
+    std::unique_ptr<vdBase::ArchiveContent> takeArchives() { return std::move(m_archives); }
 
 private:
     std::vector<std::unique_ptr<FolderItem>> m_folders;
@@ -52,6 +55,7 @@ private:
     QString m_serial;
     qint32 m_currentFolder = -1;
     std::unique_ptr<std::vector<vdBase::vdChecksumData>> m_checksums;
+    std::unique_ptr<vdBase::ArchiveContent> m_archives;
 };
 
 } // namespace vdEngine

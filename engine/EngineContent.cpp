@@ -294,6 +294,7 @@ void Engine::dropScan(IDiskItem* disk)
     DiskItem* item = diskOf(disk);
     item->scan.reset();
     item->checksums.reset();
+    item->archives.reset();
     Retired forgotten;
     {
         std::lock_guard<std::mutex> locker(m_lock);
@@ -332,8 +333,9 @@ void Engine::applyStreamedScan(DiskItem* item, StreamingDiskSaver* scan)
         item->markNewContent(false);
     }
     item->scan = scan->takeFile();
-    // The scan's file carries its checksums.
+    // The scan's file carries its checksums and archive entries.
     item->checksums.reset();
+    item->archives.reset();
     if (!forgotten.folders.empty() || !forgotten.files.empty())
         retire(std::move(forgotten));
 }
@@ -361,6 +363,7 @@ void Engine::applyScan(IDiskItem* disk, IDiskSaver** saver)
         keepForgotten(item->files, &forgotten.files);
         item->scan.reset();
         item->checksums = scan->takeChecksums();
+        item->archives = scan->takeArchives();
         item->folders = scan->takeFolders();
         item->folderTree.reset();
         item->files = scan->takeFiles();

@@ -89,6 +89,7 @@ int Engine::insertDiskItem(GroupItem* group, DiskItem* disk)
     }
     // In the content file now, read from there like every stored disk's.
     disk->checksums.reset();
+    disk->archives.reset();
 
     {
         std::lock_guard<std::mutex> locker(m_lock);
@@ -174,6 +175,8 @@ bool Engine::fillContent(const DiskItem* disk, vdBase::DiskContentWriter* writer
             ok = writer->nextChecksum(&(*disk->checksums)[i]) && counted();
     }
     writer->finish();
+    if (ok && disk->archives)
+        ok = writer->writeArchives(*disk->archives);
     if (ok && progress)
         progress(rows);
     // A tree with holes (a disk not fully read) must not become a content file.

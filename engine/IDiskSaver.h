@@ -52,6 +52,9 @@ public:
     // each regular file, with its checksum or why it has none). Without this call the disk has no
     // checksum table. Before finish().
     virtual void setChecksums(std::vector<vdBase::vdChecksumData> rows) = 0;
+    // The scan looked inside the disk's archives: what it found (see ArchiveRows). Without this
+    // call the disk has no archive tables. Before finish().
+    virtual void setArchives(vdBase::ArchiveContent archives) = 0;
     // Called by the scan on its own thread once the last entry has reached the saver (not after a
     // cancelled scan). False when what was found could not be kept; writeError() says why.
     virtual bool finish() { return true; }

@@ -183,6 +183,11 @@ void StreamingDiskSaver::setChecksums(std::vector<vdBase::vdChecksumData> rows)
     m_checksums = std::make_unique<std::vector<vdBase::vdChecksumData>>(std::move(rows));
 }
 
+void StreamingDiskSaver::setArchives(vdBase::ArchiveContent archives)
+{
+    m_archives = std::make_unique<vdBase::ArchiveContent>(std::move(archives));
+}
+
 bool StreamingDiskSaver::finish()
 {
     if (m_finished)
@@ -201,6 +206,10 @@ bool StreamingDiskSaver::finish()
         for (size_t i = 0; ok && i < m_checksums->size(); ++i)
             ok = m_file->appendChecksum((*m_checksums)[i]);
         m_checksums.reset();
+    }
+    if (ok && m_archives) {
+        ok = m_file->appendArchives(*m_archives);
+        m_archives.reset();
     }
     // The folders were only kept for their rows.
     m_folderTotal = int(m_folders.size());

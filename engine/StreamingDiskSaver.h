@@ -49,6 +49,7 @@ public:
     void setSerial(const QString& serial) override { m_serial = serial; }
     // Kept until finish(), which writes them after the folders, before the commit.
     void setChecksums(std::vector<vdBase::vdChecksumData> rows) override;
+    void setArchives(vdBase::ArchiveContent archives) override;
     bool finish() override;
     QString writeError() const override;
 
@@ -105,6 +106,7 @@ private:
     Batch m_batch;
     MovedNotes m_movedNotes;
     std::unique_ptr<std::vector<vdBase::vdChecksumData>> m_checksums;
+    std::unique_ptr<vdBase::ArchiveContent> m_archives;
 
     // Shared with the writer thread.
     std::mutex m_queueLock;

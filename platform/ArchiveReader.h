@@ -35,16 +35,17 @@ struct ArchiveEntry
 // What a look into an archive found.
 struct ArchiveListing
 {
+    // Content files keep these numbers: never renumber them.
     enum Status
     {
-        Listed,         // every entry was read
-        NotArchive,     // not a format that is read
-        TooLarge,       // a streamed archive over the size cap: nothing listed
-        Damaged,        // entries up to the damage are listed; `problem` says what
-        Encrypted,      // entries that could be read are listed; the rest needs a password
-        TooManyEntries, // cut at the entry cap
-        Unreadable,     // the file could not be opened or read; `problem` says why
-        Canceled,
+        Listed = 0,         // every entry was read
+        NotArchive = 1,     // not a format that is read
+        TooLarge = 2,       // a streamed archive over the size cap: nothing listed
+        Damaged = 3,        // entries up to the damage are listed; `problem` says what
+        Encrypted = 4,      // entries that could be read are listed; the rest needs a password
+        TooManyEntries = 5, // cut at the entry cap
+        Unreadable = 6,     // the file could not be opened or read; `problem` says why
+        Canceled = 7,
     };
 
     Status status = NotArchive;

@@ -246,6 +246,16 @@ public:
     ChecksumCounts countChecksums(const vdDiskData* disk) const;
     // Only whether the disk has checksums, without reading them. Any thread.
     ChecksumTable checksumTable(const vdDiskData* disk) const;
+    // Whether a disk's content holds what its scan found inside its archives.
+    enum class ArchiveTables
+    {
+        Absent,     // the scan did not look inside archives
+        Present,    // the tables were read to their end
+        Unreadable, // the content file, or its archive tables, could not be read (to their end)
+    };
+    // The archive entries and states of the disk's content, in id and file id order. Any thread (a
+    // connection of its own); what was read stays in `out` when the tables cannot be read to their end.
+    ArchiveTables loadArchives(const vdDiskData* disk, ArchiveContent* out) const;
 
     // Search thread only.
     bool openSearchContent(const vdDiskData* disk);

@@ -1,6 +1,7 @@
 // The helpers of Base that read and annotate one disk's content file.
 #include "storage/Base.h"
 
+#include "storage/ArchiveRows.h"
 #include "storage/ChecksumRows.h"
 #include "storage/ContentCheck.h"
 #include "storage/DetailRows.h"
@@ -201,9 +202,10 @@ bool Base::loadFileLinks(const vdDiskData* disk, std::vector<FolderLink>* out) c
 
 // Whether the content file has the checksum table: false when it has not, nullopt when that
 // cannot be told.
-static std::optional<bool> hasChecksumTable(sqlite3* db)
+// Whether the content file has the table `existsSql` asks for; nothing when it cannot be told.
+static std::optional<bool> hasTable(sqlite3* db, const char* existsSql)
 {
-    Statement st = db ? prepare(db, QString::fromLatin1(ChecksumRows::existsSql)) : nullptr;
+    Statement st = db ? prepare(db, QString::fromLatin1(existsSql)) : nullptr;
     if (!st)
         return std::nullopt;
     const int rc = sqlite3_step(st.get());
@@ -217,7 +219,7 @@ static std::optional<bool> hasChecksumTable(sqlite3* db)
 Base::ChecksumTable Base::loadChecksums(const vdDiskData* disk, std::vector<vdChecksumData>* out) const
 {
     Connection db = openContent(disk, SQLITE_OPEN_READONLY);
-    const std::optional<bool> present = hasChecksumTable(db.get());
+    const std::optional<bool> present = hasTable(db.get(), ChecksumRows::existsSql);
     if (!present)
         return ChecksumTable::Unreadable;
     if (!*present)
@@ -235,9 +237,36 @@ Base::ChecksumTable Base::loadChecksums(const vdDiskData* disk, std::vector<vdCh
     return rc == SQLITE_DONE ? ChecksumTable::Present : ChecksumTable::Unreadable;
 }
 
+Base::ArchiveTables Base::loadArchives(const vdDiskData* disk, ArchiveContent* out) const
+{
+    Connection db = openContent(disk, SQLITE_OPEN_READONLY);
+    const std::optional<bool> present = hasTable(db.get(), ArchiveRows::existsSql);
+    if (!present)
+        return ArchiveTables::Unreadable;
+    if (!*present)
+        return ArchiveTables::Absent;
+    auto readAll = [&db](const auto& statement, auto* rows) {
+        Statement st = prepare(db.get(), statement.text());
+        if (!st)
+            return false;
+        const StatementRow row(st.get());
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            rows->emplace_back();
+            statement.decode(row, &rows->back());
+        }
+        return rc == SQLITE_DONE;
+    };
+    if (!readAll(ArchiveRows::selectEntries, &out->entries) ||
+        !readAll(ArchiveRows::selectStates, &out->states))
+        return ArchiveTables::Unreadable;
+    return ArchiveTables::Present;
+}
+
 Base::ChecksumTable Base::checksumTable(const vdDiskData* disk) const
 {
-    const std::optional<bool> present = hasChecksumTable(openContent(disk, SQLITE_OPEN_READONLY).get());
+    const std::optional<bool> present =
+        hasTable(openContent(disk, SQLITE_OPEN_READONLY).get(), ChecksumRows::existsSql);
     if (!present)
         return ChecksumTable::Unreadable;
     return *present ? ChecksumTable::Present : ChecksumTable::Absent;
@@ -247,7 +276,7 @@ Base::ChecksumCounts Base::countChecksums(const vdDiskData* disk) const
 {
     ChecksumCounts counts;
     Connection db = openContent(disk, SQLITE_OPEN_READONLY);
-    const std::optional<bool> present = hasChecksumTable(db.get());
+    const std::optional<bool> present = hasTable(db.get(), ChecksumRows::existsSql);
     if (!present || !*present) {
         counts.table = present ? ChecksumTable::Absent : ChecksumTable::Unreadable;
         return counts;

@@ -1,5 +1,6 @@
 #include "storage/DiskContentWriter.h"
 
+#include "storage/ArchiveRows.h"
 #include "storage/ChecksumRows.h"
 #include "storage/DetailRows.h"
 #include "storage/FileRows.h"
@@ -103,6 +104,30 @@ bool DiskContentWriter::nextChecksum(const vdChecksumData* checksum)
         return fail();
     ChecksumRows::insert.bind(m_statement.get(), *checksum);
     return step();
+}
+
+bool DiskContentWriter::writeArchives(const ArchiveContent& archives)
+{
+    m_statement.reset();
+    if (!m_memory || !execute(m_memory.get(), QString::fromLatin1(ArchiveRows::createEntriesSql)) ||
+        !execute(m_memory.get(), QString::fromLatin1(ArchiveRows::createStatesSql)))
+        return fail();
+    if (!begin(ArchiveRows::insertEntry.sql))
+        return false;
+    for (const vdArchiveEntryData& entry : archives.entries) {
+        ArchiveRows::insertEntry.bind(m_statement.get(), entry);
+        if (!step())
+            return false;
+    }
+    if (!begin(ArchiveRows::insertState.sql))
+        return false;
+    for (const vdArchiveStateData& state : archives.states) {
+        ArchiveRows::insertState.bind(m_statement.get(), state);
+        if (!step())
+            return false;
+    }
+    m_statement.reset();
+    return true;
 }
 
 void DiskContentWriter::finish()

@@ -30,6 +30,8 @@ public:
     // Adds the checksum table (see ChecksumRows), which the rows that follow go to.
     bool beginChecksums();
     bool nextChecksum(const vdChecksumData* checksum);
+    // Adds the archive tables (see ArchiveRows) with all their rows.
+    bool writeArchives(const ArchiveContent& archives);
     void finish();
 
     // Replaces the file at `path` with the in-memory tables. False when anything went wrong or

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 // Plain records of the catalogue and of a disk's content file. The engine wraps them in items.
 namespace vdBase {
 
@@ -61,6 +63,34 @@ struct vdChecksumData
     qint32 fileId = 0;
     QByteArray xxh3;
     QString problem;
+};
+
+// An entry inside an archive file of the disk, as a look into the archive found it: a file, a
+// folder, a link or something else, below the archive itself (parentId -1) or below a folder or a
+// nested archive of the same archive (another entry's id). Ids number a disk's entries from 0 in
+// order; a holder comes before what it holds. Only dateModify of the dates is kept.
+struct vdArchiveEntryData : vdItem, vdPersist
+{
+    qint32 fileId = 0;      // the archive, a file of the disk
+    qint64 packedSize = -1; // -1: the archive does not tell
+    qint32 kind = 0;        // 0 file, 1 folder, 2 link, 3 other
+};
+
+// How the look into one archive file of the disk went: every entry read, or why some or all are
+// missing (the status numbers of the archive reader), with the reader's own words.
+struct vdArchiveStateData
+{
+    qint32 fileId = 0;
+    qint32 status = 0;
+    qint64 limit = 0; // the cap that stopped it, for a status that names one
+    QString problem;
+};
+
+// What a scan found inside a disk's archives.
+struct ArchiveContent
+{
+    std::vector<vdArchiveEntryData> entries;
+    std::vector<vdArchiveStateData> states;
 };
 
 struct vdDetailData

@@ -1,5 +1,6 @@
 #include "storage/ScanContentFile.h"
 
+#include "storage/ArchiveRows.h"
 #include "storage/ChecksumRows.h"
 #include "storage/DetailRows.h"
 #include "storage/FileRows.h"
@@ -183,6 +184,33 @@ bool ScanContentFile::appendChecksum(const vdChecksumData& checksum)
         return false;
     ChecksumRows::insert.bind(m_checksum.get(), checksum);
     return insert(m_checksum.get());
+}
+
+bool ScanContentFile::appendArchives(const ArchiveContent& archives)
+{
+    if (m_failed || m_committed || !m_db || m_archivesAdded)
+        return false;
+    m_archivesAdded = true;
+    if (!execute(m_db.get(), QString::fromLatin1(ArchiveRows::createEntriesSql)) ||
+        !execute(m_db.get(), QString::fromLatin1(ArchiveRows::createStatesSql)))
+        return failSqlite();
+    proBase::Statement entry = prepare(m_db.get(), ArchiveRows::insertEntry.text());
+    if (!entry)
+        return failSqlite();
+    for (const vdArchiveEntryData& row : archives.entries) {
+        ArchiveRows::insertEntry.bind(entry.get(), row);
+        if (!insert(entry.get()))
+            return false;
+    }
+    proBase::Statement state = prepare(m_db.get(), ArchiveRows::insertState.text());
+    if (!state)
+        return failSqlite();
+    for (const vdArchiveStateData& row : archives.states) {
+        ArchiveRows::insertState.bind(state.get(), row);
+        if (!insert(state.get()))
+            return false;
+    }
+    return true;
 }
 
 bool ScanContentFile::commit()

@@ -39,6 +39,9 @@ public:
     bool addChecksumTable();
     // A row of the checksum table, which addChecksumTable() added.
     bool appendChecksum(const vdChecksumData& checksum);
+    // Adds the archive tables (see ArchiveRows) with all their rows, in the same transaction as
+    // every row. Once only.
+    bool appendArchives(const ArchiveContent& archives);
     // Ends the writing: the rows are committed and on the disk (synced), the connection closed.
     bool commit();
     // Gives the file up (committed or not): nothing can be claimed from it any more, and it goes
@@ -78,6 +81,7 @@ private:
     proBase::Statement m_file;
     proBase::Statement m_detail;
     proBase::Statement m_checksum;
+    bool m_archivesAdded = false;
     bool m_failed = false;
     bool m_committed = false;
     bool m_released = false;

@@ -6,6 +6,7 @@
 #include "storage/SqliteHandle.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -20,6 +21,22 @@ inline void execSql(const QString& path, const QString& sql)
     const QString message = QString::fromUtf8(error ? error : "");
     sqlite3_free(error);
     QVERIFY2(rc == SQLITE_OK, qPrintable(message + QLatin1String(": ") + sql));
+}
+
+// The names of a database file's tables, sorted.
+inline QStringList tableNames(const QString& path)
+{
+    proBase::Connection db = proBase::openConnection(path, SQLITE_OPEN_READONLY);
+    if (!db)
+        return {QStringLiteral("(cannot open)")};
+    QStringList names;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.get(), "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;", -1,
+                       &st, nullptr);
+    proBase::Statement statement(st);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    return names;
 }
 
 } // namespace vdTest

@@ -59,6 +59,7 @@ public:
     int current = -1;
     // What setChecksums() was given; null without the call.
     std::unique_ptr<std::vector<vdBase::vdChecksumData>> checksums;
+    std::unique_ptr<vdBase::ArchiveContent> archives;
 
     int folderTotal() const override { return int(folders.size()); }
     void setCurrentFolder(int index) override
@@ -106,6 +107,11 @@ public:
     {
         log.append(QStringLiteral("setChecksums(%1)").arg(rows.size()));
         checksums = std::make_unique<std::vector<vdBase::vdChecksumData>>(std::move(rows));
+    }
+    void setArchives(vdBase::ArchiveContent content) override
+    {
+        log.append(QStringLiteral("setArchives(%1)").arg(content.entries.size()));
+        archives = std::make_unique<vdBase::ArchiveContent>(std::move(content));
     }
 
     // The names of the folders, in id order.

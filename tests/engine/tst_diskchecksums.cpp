@@ -4,6 +4,7 @@
 #include "EngineFixtures.h"
 
 #include "storage/ScanContentFile.h"
+#include "tests/ExecSql.h"
 
 #include <QTest>
 
@@ -53,23 +54,6 @@ IDiskItem* addSample(Catalogue& c, const QString& name, bool streamed,
             return nullptr;
     }
     return c.engine->addRootDisk(disk) >= 0 ? disk : nullptr;
-}
-
-QStringList tablesOf(const QString& path)
-{
-    QStringList names;
-    sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK)
-        return {QStringLiteral("(cannot open)")};
-    proBase::Connection db(raw);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(raw, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name;", -1, &st,
-                       nullptr);
-    proBase::Statement statement(st);
-    while (st && sqlite3_step(st) == SQLITE_ROW)
-        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    return names;
 }
 
 QStringList listed(vdEngine::IEngine& engine, IDiskItem* disk, ChecksumState* state = nullptr)
@@ -127,7 +111,8 @@ void TestDiskChecksums::storedAndReadWithPaths()
     IDiskItem* disk = addSample(c, "disk", streamed, &rows);
     QVERIFY(disk);
     QCOMPARE(disk->filesCount(), 5);
-    QCOMPARE(tablesOf(c.contentPath("disk")), (QStringList{"checksum", "detail", "file", "folder"}));
+    QCOMPARE(vdTest::tableNames(c.contentPath("disk")),
+             (QStringList{"checksum", "detail", "file", "folder"}));
 
     // As a new start reads them.
     c.reopen();
@@ -173,7 +158,7 @@ void TestDiskChecksums::withoutChecksumsTheFileIsAsBefore()
     Catalogue c;
     IDiskItem* disk = addSample(c, "plain", streamed, nullptr);
     QVERIFY(disk);
-    QCOMPARE(tablesOf(c.contentPath("plain")), (QStringList{"detail", "file", "folder"}));
+    QCOMPARE(vdTest::tableNames(c.contentPath("plain")), (QStringList{"detail", "file", "folder"}));
     QCOMPARE(c.engine->checksumSummary(disk).state, ChecksumState::None);
     QCOMPARE(c.engine->checksumState(disk), ChecksumState::None);
     ChecksumState state = ChecksumState::Present;
@@ -237,7 +222,7 @@ void TestDiskChecksums::updateReplacesOrDropsThem()
     if (!after) {
         QCOMPARE(state, ChecksumState::None);
         QVERIFY(lines.isEmpty());
-        QCOMPARE(tablesOf(c.contentPath("disk")), (QStringList{"detail", "file", "folder"}));
+        QCOMPARE(vdTest::tableNames(c.contentPath("disk")), (QStringList{"detail", "file", "folder"}));
         return;
     }
     QCOMPARE(state, ChecksumState::Present);

@@ -148,8 +148,11 @@ void CFolderScaner::run()
 
     // With checksums, what the walk found is kept for the pass that follows it.
     std::unique_ptr<ChecksumPass> pass;
-    if (m_checksums)
+    if (m_checksums || m_archives) {
         pass = std::make_unique<ChecksumPass>(m_fileSystem, root, m_cancel);
+        pass->setPasses(m_checksums, m_archives);
+        pass->setArchiveLimits(m_archiveLimits);
+    }
     m_unreadableFiles.clear();
     m_checksumCount = 0;
 
@@ -199,7 +202,8 @@ void CFolderScaner::run()
                 item->setSize(entry.size);
                 item->setDateCreation(created(entry));
                 item->setDateModify(modified(entry));
-                if (pass) {
+                // Without checksums, only the archives are read.
+                if (pass && (m_checksums || vdPlatform::ArchiveReader::isArchiveName(entry.nativeName))) {
                     ChecksumPass::File file;
                     file.id = item->id();
                     file.folder = currentIndex - 1;
@@ -239,6 +243,12 @@ QString CFolderScaner::checksumCaption(qint64 done, qint64 total, double bytesPe
     return caption;
 }
 
+QString CFolderScaner::archiveCaption(qint64 done, qint64 total)
+{
+    return tr("Looking inside archives: %1 of %2", "Просмотр архивов: %1 из %2")
+        .arg(vdEngine::sizeText(done), vdEngine::sizeText(total));
+}
+
 bool CFolderScaner::takeChecksums(ChecksumPass& pass)
 {
     pass.setReaderCount(m_readers);
@@ -246,15 +256,20 @@ bool CFolderScaner::takeChecksums(ChecksumPass& pass)
         pass.setLargestBlock(m_largestChecksumBlock);
     const bool done = pass.run([this](const ChecksumPass::Progress& p) {
         const int percent = p.bytesTotal > 0 ? int(100 * p.bytesDone / p.bytesTotal) : 100;
-        emit sigProgressFromScan(percent,
-                                 checksumCaption(p.bytesDone, p.bytesTotal, p.bytesPerSecond, p.secondsLeft));
+        emit sigProgressFromScan(
+            percent, m_checksums ? checksumCaption(p.bytesDone, p.bytesTotal, p.bytesPerSecond, p.secondsLeft)
+                                 : archiveCaption(p.bytesDone, p.bytesTotal));
     });
     if (!done)
         return false;
     for (const ChecksumPass::Problem& problem : pass.problems())
         m_unreadableFiles.append({problem.path, problem.reason});
-    m_checksumCount = pass.checksumCount();
-    m_saver->setChecksums(pass.takeRows());
+    if (m_checksums) {
+        m_checksumCount = pass.checksumCount();
+        m_saver->setChecksums(pass.takeRows());
+    }
+    if (m_archives)
+        m_saver->setArchives(pass.takeArchives());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ArchiveReader.h"
+
 #include "engine/IDiskSaver.h"
 #include "platform/FolderEntry.h"
 
@@ -61,6 +63,11 @@ public:
     // Read every file after the walk and hand the saver their checksums; set before start().
     void setChecksums(bool on) { m_checksums = on; }
     bool checksums() const { return m_checksums; }
+    // List what the archives among the files hold after the walk and hand the saver their
+    // entries (see ArchiveReader); set before start().
+    void setArchives(bool on) { m_archives = on; }
+    bool archives() const { return m_archives; }
+    void setArchiveLimits(const vdPlatform::ArchiveReader::Limits& limits) { m_archiveLimits = limits; }
     // The files the checksum pass could not read, or that changed while it read them, in the
     // walk's order: the path relative to the scanned folder, and why.
     struct UnreadableFile
@@ -75,6 +82,8 @@ public:
     void setLargestChecksumBlock(qint64 bytes) { m_largestChecksumBlock = bytes; }
     // The caption of the checksum pass's progress: bytes read of all, the rate and the time left.
     static QString checksumCaption(qint64 done, qint64 total, double bytesPerSecond, qint64 secondsLeft);
+    // The caption of the look inside archives when no checksums are taken: bytes of archives read.
+    static QString archiveCaption(qint64 done, qint64 total);
 
     // The twelve string names of a version resource; a detail kind carries the index in its high
     // 32 bits.
@@ -111,6 +120,8 @@ private:
     int m_unreadableFolders = 0;
     int m_readers = 1;
     bool m_checksums = false;
+    bool m_archives = false;
+    vdPlatform::ArchiveReader::Limits m_archiveLimits;
     qint64 m_largestChecksumBlock = 0;
     int m_checksumCount = 0;
     QList<UnreadableFile> m_unreadableFiles;

@@ -162,6 +162,12 @@ void ChecksumPass::addFile(const File& file)
     m_totalBytes += std::max<qint64>(file.size, 0);
 }
 
+void ChecksumPass::setPasses(bool checksums, bool archives)
+{
+    m_takesChecksums = checksums;
+    m_listsArchives = archives;
+}
+
 void ChecksumPass::setReaderCount(int readers)
 {
     m_readers = std::clamp(readers, 1, 16);
@@ -185,6 +191,7 @@ void ChecksumPass::read()
         reported += bytes;
         m_bytesDone += bytes;
     });
+    vdPlatform::ArchiveReader archives(m_cancel, m_archiveLimits);
     Cursor cursor(*this);
     for (;;) {
         if (m_cancel)
@@ -197,7 +204,7 @@ void ChecksumPass::read()
         int error = 0;
         const IFileSystem::OpenFolder* folder = cursor.enter(file.folder, &error);
         ChecksumReader::Result result;
-        if (folder) {
+        if (m_takesChecksums && folder) {
             ChecksumReader::Listed listed;
             listed.size = file.size;
             listed.hasModified = file.hasModified;
@@ -205,6 +212,16 @@ void ChecksumPass::read()
             result = m_fileSystem->readChecksumIn(*folder, file.name, checksums, listed);
         } else {
             result.error = error;
+        }
+        if (m_listsArchives && vdPlatform::ArchiveReader::isArchiveName(file.name)) {
+            auto listing = std::make_unique<vdPlatform::ArchiveListing>();
+            if (folder) {
+                *listing = m_fileSystem->readArchiveIn(*folder, file.name, archives);
+            } else {
+                listing->status = vdPlatform::ArchiveListing::Unreadable;
+                listing->problem = QString::fromLocal8Bit(std::strerror(error ? error : EIO));
+            }
+            m_listings[index] = std::move(listing);
         }
         // What was not read of the file (it changed, or could not be read) still counts as done.
         m_bytesDone += std::max<qint64>(file.size, 0) - reported;
@@ -218,6 +235,9 @@ bool ChecksumPass::run(const std::function<void(const Progress&)>& progress, int
     m_problems.clear();
     m_checksumCount = 0;
     m_results.assign(m_files.size(), ChecksumReader::Result());
+    m_listings.clear();
+    m_listings.resize(m_files.size());
+    m_archives = vdBase::ArchiveContent();
     m_next = 0;
     m_bytesDone = 0;
 
@@ -272,10 +292,15 @@ bool ChecksumPass::run(const std::function<void(const Progress&)>& progress, int
         return false;
     report();
 
-    for (size_t i = 0; i < m_files.size(); ++i)
-        settle(i, m_results[i]);
+    for (size_t i = 0; i < m_files.size(); ++i) {
+        if (m_takesChecksums)
+            settle(i, m_results[i]);
+        if (m_listings[i])
+            settleArchive(m_files[i], *m_listings[i]);
+    }
     m_results.clear();
     m_results.shrink_to_fit();
+    m_listings.clear();
     return true;
 }
 
@@ -305,6 +330,38 @@ void ChecksumPass::settle(size_t index, const ChecksumReader::Result& result)
         qCInfo(lcScan).noquote() << "no checksum for" << m_problems.back().path << "-" << row.problem;
     }
     m_rows.push_back(std::move(row));
+}
+
+void ChecksumPass::settleArchive(const File& file, const vdPlatform::ArchiveListing& listing)
+{
+    using vdPlatform::ArchiveEntry;
+    using vdPlatform::ArchiveListing;
+    const qint32 first = qint32(m_archives.entries.size());
+    m_archives.entries.reserve(m_archives.entries.size() + listing.entries.size());
+    for (const ArchiveEntry& entry : listing.entries) {
+        vdBase::vdArchiveEntryData row;
+        row.id = qint32(m_archives.entries.size());
+        row.fileId = file.id;
+        row.parentId = entry.parent < 0 ? -1 : first + entry.parent;
+        row.name = entry.name;
+        row.size = entry.size;
+        if (entry.hasModified)
+            row.dateModify = QDateTime::fromSecsSinceEpoch(entry.modified);
+        row.kind = entry.kind == ArchiveEntry::Kind::File     ? 0
+                   : entry.kind == ArchiveEntry::Kind::Folder ? 1
+                   : entry.kind == ArchiveEntry::Kind::Link   ? 2
+                                                              : 3;
+        m_archives.entries.push_back(std::move(row));
+    }
+    vdBase::vdArchiveStateData state;
+    state.fileId = file.id;
+    state.status = listing.status;
+    state.problem = listing.problem;
+    if (listing.status == ArchiveListing::TooLarge)
+        state.limit = m_archiveLimits.largestStreamed;
+    else if (listing.status == ArchiveListing::TooManyEntries)
+        state.limit = m_archiveLimits.entries;
+    m_archives.states.push_back(std::move(state));
 }
 
 std::vector<vdBase::vdChecksumData> ChecksumPass::takeRows()

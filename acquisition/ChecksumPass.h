@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/IDiskSaver.h"
+#include "platform/ArchiveReader.h"
 #include "platform/ChecksumReader.h"
 #include "platform/IFileSystem.h"
 
@@ -10,9 +11,11 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
-// Reads every file a scan found and takes its checksum, after the scan's walk: the files are
+// Reads every file a scan found and takes its checksum, and lists what the archives among them hold
+// (either or both, see setPasses), after the scan's walk: the files are
 // given in the walk's order with their ids, sizes and times, and the folders as the walk found
 // them (each by its parent and name). Every folder is opened from the scan's root one name at a
 // time, never through a link, and every file relative to its open folder (see ChecksumReader).
@@ -60,6 +63,10 @@ public:
     void addFolder(qint32 parent, const QByteArray& name);
     // The files in the walk's order.
     void addFile(const File& file);
+    // What the pass does with each file: take its checksum, and list it when it is an archive (by
+    // its name, see ArchiveReader). Checksums alone unless set.
+    void setPasses(bool checksums, bool archives);
+    void setArchiveLimits(const vdPlatform::ArchiveReader::Limits& limits) { m_archiveLimits = limits; }
     // Threads that read files at once, clamped to 1 .. 16.
     void setReaderCount(int readers);
     // The largest block a reader reads at once (see ChecksumReader), for measurements.
@@ -73,6 +80,9 @@ public:
 
     // After run(): the rows of the checksum table in file id order, one for each regular file.
     std::vector<vdBase::vdChecksumData> takeRows();
+    // After run(): what the archives hold and how each was read, entries numbered from 0 in the
+    // walk's order of their archives.
+    vdBase::ArchiveContent takeArchives() { return std::move(m_archives); }
     // After run(): the files without a checksum (unreadable or changed), in the walk's order.
     const std::vector<Problem>& problems() const { return m_problems; }
     // Files read with a checksum.
@@ -95,6 +105,8 @@ private:
     void read();
     // Turns a file's result into its row (none for what is no regular file) and its problem.
     void settle(size_t index, const vdPlatform::ChecksumReader::Result& result);
+    // Appends an archive's listing to the archive rows, its entries numbered after those before.
+    void settleArchive(const File& file, const vdPlatform::ArchiveListing& listing);
 
     vdPlatform::IFileSystem* m_fileSystem;
     QByteArray m_root;
@@ -111,6 +123,11 @@ private:
     std::atomic<qint64> m_bytesDone{0};
     // Each reader writes only the slots of the files it took; read after the readers ended.
     std::vector<vdPlatform::ChecksumReader::Result> m_results;
+    std::vector<std::unique_ptr<vdPlatform::ArchiveListing>> m_listings; // null: not an archive
+    bool m_takesChecksums = true;
+    bool m_listsArchives = false;
+    vdPlatform::ArchiveReader::Limits m_archiveLimits;
+    vdBase::ArchiveContent m_archives;
 
     std::vector<vdBase::vdChecksumData> m_rows;
     std::vector<Problem> m_problems;

@@ -150,8 +150,11 @@ ArchiveListing ArchiveReader::readAt(int folderFd, const QByteArray& name)
     m_total = 0;
     const int fd = ::openat(folderFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        out.status = ArchiveListing::Unreadable;
-        out.problem = systemReason(errno);
+        // A link by an archive's name is a link, not an archive; it is not followed.
+        if (errno != ELOOP) {
+            out.status = ArchiveListing::Unreadable;
+            out.problem = systemReason(errno);
+        }
         return out;
     }
     struct stat info;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ArchiveReader.h"
 #include "platform/ChecksumReader.h"
 #include "platform/FolderEntry.h"
 #include "platform/VersionStrings.h"
@@ -91,6 +92,13 @@ public:
                                                   const ChecksumReader::Listed& listed)
     {
         return reader.readAt(AT_FDCWD, folder.path + name, listed);
+    }
+    // Lists what the archive `name` of an open folder holds with `reader` (see ArchiveReader): a
+    // link, a FIFO or a device in its place is refused, never followed or read.
+    virtual ArchiveListing readArchiveIn(const OpenFolder& folder, const QByteArray& name,
+                                         ArchiveReader& reader)
+    {
+        return reader.readAt(AT_FDCWD, folder.path + name);
     }
     // 1 for a path that is not the root of a mounted volume, else the volume's kind; 0 when
     // nothing can be told.

@@ -294,6 +294,18 @@ bool LinuxFileSystem::readVersionIn(const OpenFolder& folder, const QByteArray& 
     return versionStrings(PeVersionReader::readFileAt(folder.fd, name), out);
 }
 
+ArchiveListing LinuxFileSystem::readArchiveIn(const OpenFolder& folder, const QByteArray& name,
+                                              ArchiveReader& reader)
+{
+    if (folder.fd < 0) {
+        ArchiveListing closed;
+        closed.status = ArchiveListing::Unreadable;
+        closed.problem = QString::fromLocal8Bit(std::strerror(EBADF));
+        return closed;
+    }
+    return reader.readAt(folder.fd, name);
+}
+
 ChecksumReader::Result LinuxFileSystem::readChecksumIn(const OpenFolder& folder, const QByteArray& name,
                                                        ChecksumReader& reader,
                                                        const ChecksumReader::Listed& listed)

@@ -22,6 +22,8 @@ public:
     ChecksumReader::Result readChecksumIn(const OpenFolder& folder, const QByteArray& name,
                                           ChecksumReader& reader,
                                           const ChecksumReader::Listed& listed) override;
+    ArchiveListing readArchiveIn(const OpenFolder& folder, const QByteArray& name,
+                                 ArchiveReader& reader) override;
     int driveType(const QString& path) override;
     int volumeType(const QString& path) override;
     bool readVolume(const QString& path, VolumeInfo* info) override;

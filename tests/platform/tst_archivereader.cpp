@@ -318,7 +318,7 @@ void TestArchiveReader::notArchives()
     QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath("pipe.zip")).constData(), 0644), 0);
     QCOMPARE(listFile(m_dir.filePath("pipe.zip")).status, ArchiveListing::NotArchive);
     QVERIFY(QFile::link(m_dir.filePath("none.zip"), m_dir.filePath("link.zip")));
-    QCOMPARE(listFile(m_dir.filePath("link.zip")).status, ArchiveListing::Unreadable);
+    QCOMPARE(listFile(m_dir.filePath("link.zip")).status, ArchiveListing::NotArchive);
     QCOMPARE(listFile(m_dir.filePath("missing.zip")).status, ArchiveListing::Unreadable);
 }
 

@@ -187,7 +187,12 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "                  paths, notes of removed items are appended to the disk's note;\n"
            "                  one line per difference: +, - or ~, a tab, the path (folders end in /)\n"
            "  checksums DISK  the checksums of DISK's files as xxhsum -H2 prints them, so that\n"
-           "                  xxhsum -c checks the mounted disc from its root folder",
+           "                  xxhsum -c checks the mounted disc from its root folder\n"
+           "  verify DISK [PATH]\n"
+           "                  read every file of DISK's folder or medium (or PATH) again and compare it\n"
+           "                  with the catalogue, checksums included; one line per file that differs:\n"
+           "                  content, changed, missing, new or unreadable, the path, the detail\n"
+           "                  (tab-separated); exit status 3 when any differs",
            "Каталог дисков Verdalo без окна.\n\n"
            "Команды:\n"
            "  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,\n"
@@ -204,7 +209,12 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь\n"
            "                  (папки оканчиваются на /)\n"
            "  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит\n"
-           "                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки"));
+           "                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки\n"
+           "  verify ДИСК [ПУТЬ]\n"
+           "                  заново прочитать каждый файл папки или носителя ДИСКА (или ПУТИ) и сравнить\n"
+           "                  с каталогом, включая контрольные суммы; по строке на отличающийся файл:\n"
+           "                  content, changed, missing, new или unreadable, путь, подробности\n"
+           "                  (через табуляцию); код завершения 3, если что-то отличается"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption data(QStringLiteral("data"),
@@ -253,8 +263,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
     const QList<QCommandLineOption> filters = searchFilterOptions();
     parser.addOptions(filters);
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 tr("search, add, list, export, update or checksums.",
-                                    "search, add, list, export, update или checksums."));
+                                 tr("search, add, list, export, update, checksums or verify.",
+                                    "search, add, list, export, update, checksums или verify."));
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -313,7 +323,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
                                   QLatin1String(commandList),
                                   QLatin1String(commandExport),
                                   QLatin1String(commandUpdate),
-                                  QLatin1String(commandChecksums)};
+                                  QLatin1String(commandChecksums),
+                                  QLatin1String(commandVerify)};
     if (!commands.contains(command))
         return usageError(tr("unknown command %1", "неизвестная команда %1").arg(command));
     for (const Belonging& b : belongings) {
@@ -330,8 +341,10 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         return usageError(tr("--in and --disk do not go together", "--in и --disk несовместимы"));
     const qsizetype wanted = patterned ? 1 : 2;
     const bool updateCommand = command == QLatin1String(commandUpdate);
-    if (updateCommand ? args.size() < 2 || args.size() > 3
-                      : (listCommand && args.size() > 2) || (!listCommand && args.size() != wanted))
+    // DISK and an optional PATH.
+    const bool readsMedium = updateCommand || command == QLatin1String(commandVerify);
+    if (readsMedium ? args.size() < 2 || args.size() > 3
+                    : (listCommand && args.size() > 2) || (!listCommand && args.size() != wanted))
         return usageError(tr("wrong arguments for %1", "неверные аргументы команды %1").arg(command));
     if (command == QLatin1String(commandAdd) && !parser.isSet(name))
         return usageError(tr("add needs --name", "команде add нужен параметр --name"));
@@ -354,6 +367,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         return runList(args);
     if (command == QLatin1String(commandChecksums))
         return runChecksums(args);
+    if (command == QLatin1String(commandVerify))
+        return runVerify(args);
     return runExport(parser, args);
 }
 

@@ -65,6 +65,13 @@ struct DiskDifferences
 QString removedNoteLine(const DiskDifference& difference);
 // The disk's note with these lines appended below it, each on a line of its own.
 QString noteWithLines(const QString& diskNote, const QStringList& lines);
+// The word a verification's lists (the command line, CSV files) give a kind: "new", "missing",
+// "changed", "content" or "unreadable".
+const char* verificationWord(DiskDifference::Kind kind);
+// What a verification found different, as data: the stored and the read checksum in hexadecimal
+// ("STORED -> READ"), the size and the date that changed ("OLD -> NEW", "; " between them; dates ISO
+// 8601 local time), or why the file could not be read; empty for a missing or new item.
+QString verificationDetail(const DiskDifference& difference);
 // Whether a scan whose volume has `scanned` as serial is another medium than the disk whose
 // stored serial is `stored`: a disk without a stored serial (a folder) matches any scan.
 bool isOtherMedium(const QString& stored, const QString& scanned);

@@ -28,50 +28,6 @@ bool isFolder(const QString& path)
            S_ISDIR(status.st_mode);
 }
 
-const char* kindWord(vdEngine::DiskDifference::Kind kind)
-{
-    switch (kind) {
-    case vdEngine::DiskDifference::Added:
-        return "new";
-    case vdEngine::DiskDifference::Removed:
-        return "missing";
-    case vdEngine::DiskDifference::Changed:
-        return "changed";
-    case vdEngine::DiskDifference::ContentChanged:
-        return "content";
-    case vdEngine::DiskDifference::Unreadable:
-        break;
-    }
-    return "unreadable";
-}
-
-QString before(const QString& old, const QString& now)
-{
-    return old + QStringLiteral(" -> ") + now;
-}
-
-// What differs, as data: the checksums, the sizes and dates that changed, or why a file could not
-// be read; empty for a missing or new item.
-QString detailOf(const vdEngine::DiskDifference& d)
-{
-    switch (d.kind) {
-    case vdEngine::DiskDifference::ContentChanged:
-        return before(QString::fromLatin1(d.oldChecksum.toHex()), QString::fromLatin1(d.newChecksum.toHex()));
-    case vdEngine::DiskDifference::Changed: {
-        QStringList parts;
-        if (!d.isFolder && d.oldSize != d.newSize)
-            parts << before(QString::number(d.oldSize), QString::number(d.newSize));
-        if (d.oldDate != d.newDate)
-            parts << before(d.oldDate.toString(Qt::ISODate), d.newDate.toString(Qt::ISODate));
-        return parts.join(QStringLiteral("; "));
-    }
-    case vdEngine::DiskDifference::Unreadable:
-        return d.problem;
-    default:
-        return QString();
-    }
-}
-
 } // namespace
 
 int CommandLine::runVerify(const QStringList& args)
@@ -121,8 +77,8 @@ int CommandLine::runVerify(const QStringList& args)
                                                 "его файл содержимого не удалось дочитать до конца")));
 
     for (const vdEngine::DiskDifference& d : result.items)
-        print(tabLine(
-            {QLatin1String(kindWord(d.kind)), d.isFolder ? d.path + QLatin1Char('/') : d.path, detailOf(d)}));
+        print(tabLine({QLatin1String(vdEngine::verificationWord(d.kind)),
+                       d.isFolder ? d.path + QLatin1Char('/') : d.path, vdEngine::verificationDetail(d)}));
 
     // The summary and what it rests on, after the lines.
     m_out.flushOut();

@@ -1500,21 +1500,6 @@
       <translation>Экспорт отличий</translation>
     </message>
     <message>
-      <source>CSV files (*.csv)</source>
-      <comment>Файлы CSV (*.csv)</comment>
-      <translation>Файлы CSV (*.csv)</translation>
-    </message>
-    <message>
-      <source>The list has been written to %1</source>
-      <comment>Список записан в %1</comment>
-      <translation>Список записан в %1</translation>
-    </message>
-    <message>
-      <source>Could not write %1: %2</source>
-      <comment>Не удалось записать %1: %2</comment>
-      <translation>Не удалось записать %1: %2</translation>
-    </message>
-    <message>
       <source>The disk could not be updated in the catalogue.</source>
       <comment>Не удалось обновить диск в каталоге.</comment>
       <translation>Не удалось обновить диск в каталоге.</translation>
@@ -1533,6 +1518,199 @@
       <source>The scan could not be written to the catalogue folder: %1</source>
       <comment>Не удалось записать сканирование в папку каталога: %1</comment>
       <translation>Не удалось записать сканирование в папку каталога: %1</translation>
+    </message>
+  </context>
+  <context>
+    <name>CVerifyDiskDlg</name>
+    <message>
+      <source>Result</source>
+      <comment>Результат</comment>
+      <translation>Результат</translation>
+    </message>
+    <message>
+      <source>Path</source>
+      <comment>Путь</comment>
+      <translation>Путь</translation>
+    </message>
+    <message>
+      <source>Detail</source>
+      <comment>Подробности</comment>
+      <translation>Подробности</translation>
+    </message>
+    <message>
+      <source>read %1, stored %2</source>
+      <comment>прочитано %1, сохранено %2</comment>
+      <translation>прочитано %1, сохранено %2</translation>
+    </message>
+    <message>
+      <source>size %1 → %2</source>
+      <comment>размер %1 → %2</comment>
+      <translation>размер %1 → %2</translation>
+    </message>
+    <message>
+      <source>modified %1 → %2</source>
+      <comment>изменён %1 → %2</comment>
+      <translation>изменён %1 → %2</translation>
+    </message>
+    <message>
+      <source>Content changed</source>
+      <comment>Изменено содержимое</comment>
+      <translation>Изменено содержимое</translation>
+    </message>
+    <message>
+      <source>Size or date changed</source>
+      <comment>Изменены размер или дата</comment>
+      <translation>Изменены размер или дата</translation>
+    </message>
+    <message>
+      <source>Missing</source>
+      <comment>Отсутствует</comment>
+      <translation>Отсутствует</translation>
+    </message>
+    <message>
+      <source>New</source>
+      <comment>Новый</comment>
+      <translation>Новый</translation>
+    </message>
+    <message>
+      <source>Unreadable</source>
+      <comment>Не читается</comment>
+      <translation>Не читается</translation>
+    </message>
+    <message>
+      <source>Verify Disk</source>
+      <comment>Проверить диск</comment>
+      <translation>Проверить диск</translation>
+    </message>
+    <message>
+      <source>Verify the disk</source>
+      <comment>Проверить диск</comment>
+      <translation>Проверить диск</translation>
+    </message>
+    <message>
+      <source>Pick</source>
+      <comment>Выбрать</comment>
+      <translation>Выбрать</translation>
+    </message>
+    <message>
+      <source>Progress</source>
+      <comment>Выполнение</comment>
+      <translation>Выполнение</translation>
+    </message>
+    <message>
+      <source>Verify</source>
+      <comment>Проверить</comment>
+      <translation>Проверить</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <comment>Остановить</comment>
+      <translation>Остановить</translation>
+    </message>
+    <message>
+      <source>Stop the reading</source>
+      <comment>Остановить чтение</comment>
+      <translation>Остановить чтение</translation>
+    </message>
+    <message>
+      <source>This disk has no checksums: only sizes and dates were compared.</source>
+      <comment>У этого диска нет контрольных сумм: сравнены только размеры и даты.</comment>
+      <translation>У этого диска нет контрольных сумм: сравнены только размеры и даты.</translation>
+    </message>
+    <message>
+      <source>Every file that differs</source>
+      <comment>Все отличающиеся файлы</comment>
+      <translation>Все отличающиеся файлы</translation>
+    </message>
+    <message>
+      <source>Show</source>
+      <comment>Показать</comment>
+      <translation>Показать</translation>
+    </message>
+    <message>
+      <source>Filter by path</source>
+      <comment>Отбор по пути</comment>
+      <translation>Отбор по пути</translation>
+    </message>
+    <message>
+      <source>Export CSV...</source>
+      <comment>Экспорт CSV...</comment>
+      <translation>Экспорт CSV...</translation>
+    </message>
+    <message>
+      <source>Files that differ</source>
+      <comment>Отличающиеся файлы</comment>
+      <translation>Отличающиеся файлы</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <comment>Закрыть</comment>
+      <translation>Закрыть</translation>
+    </message>
+    <message>
+      <source>Read from</source>
+      <comment>Читать из</comment>
+      <translation>Читать из</translation>
+    </message>
+    <message>
+      <source>Pick the folder or medium to read</source>
+      <comment>Выберите папку или носитель для чтения</comment>
+      <translation>Выберите папку или носитель для чтения</translation>
+    </message>
+    <message>
+      <source>%1 is not there: pick the folder or medium to read</source>
+      <comment>%1 не найдено: выберите папку или носитель для чтения</comment>
+      <translation>%1 не найдено: выберите папку или носитель для чтения</translation>
+    </message>
+    <message>
+      <source>The verification has been stopped</source>
+      <comment>Проверка остановлена</comment>
+      <translation>Проверка остановлена</translation>
+    </message>
+    <message>
+      <source>The reading could not be written to the catalogue folder: %1</source>
+      <comment>Не удалось записать прочитанное в папку каталога: %1</comment>
+      <translation>Не удалось записать прочитанное в папку каталога: %1</translation>
+    </message>
+    <message>
+      <source>Comparing with the stored content</source>
+      <comment>Сравнение с сохранённым содержимым</comment>
+      <translation>Сравнение с сохранённым содержимым</translation>
+    </message>
+    <message>
+      <source>Every file has been read</source>
+      <comment>Все файлы прочитаны</comment>
+      <translation>Все файлы прочитаны</translation>
+    </message>
+    <message>
+      <source>The disk's content file cannot be read to its end: what cannot be read of it shows as new.</source>
+      <comment>Файл содержимого диска не читается до конца: непрочитанное показано как новое.</comment>
+      <translation>Файл содержимого диска не читается до конца: непрочитанное показано как новое.</translation>
+    </message>
+    <message>
+      <source>; folders that could not be read: %1</source>
+      <comment>; не удалось прочитать папок: %1</comment>
+      <translation>; не удалось прочитать папок: %1</translation>
+    </message>
+    <message>
+      <source>What was found shows here once every file has been read.</source>
+      <comment>Результат появится здесь, когда все файлы будут прочитаны.</comment>
+      <translation>Результат появится здесь, когда все файлы будут прочитаны.</translation>
+    </message>
+    <message>
+      <source>Unchanged: %1</source>
+      <comment>Без изменений: %1</comment>
+      <translation>Без изменений: %1</translation>
+    </message>
+    <message>
+      <source>Every file is as stored.</source>
+      <comment>Все файлы такие же, как в каталоге.</comment>
+      <translation>Все файлы такие же, как в каталоге.</translation>
+    </message>
+    <message>
+      <source>Export the verification</source>
+      <comment>Экспорт проверки</comment>
+      <translation>Экспорт проверки</translation>
     </message>
   </context>
   <context>
@@ -1911,69 +2089,9 @@
       <translation>не удалось прочитать файлов: %1; диск сохранён без их контрольных сумм</translation>
     </message>
     <message>
-      <source>Verdalo disk catalogue, without a window.
-
-Commands:
-  search TEXT     disks, folders and files whose name, note or details contain TEXT,
-                  one per line: disk, path, kind, size, remark (tab-separated);
-                  --glob PATTERN or --regex EXPR instead of TEXT match whole names
-  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group,
-                  --checksums)
-  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
-  export DISK     the folders and files of DISK as CSV (--output)
-  update DISK [PATH]
-                  scan DISK again from PATH (default: its source folder, or the mounted
-                  medium with its serial) and replace its content; notes stay with their
-                  paths, notes of removed items are appended to the disk's note;
-                  one line per difference: +, - or ~, a tab, the path (folders end in /)
-  checksums DISK  the checksums of DISK's files as xxhsum -H2 prints them, so that
-                  xxhsum -c checks the mounted disc from its root folder</source>
-      <comment>Каталог дисков Verdalo без окна.
-
-Команды:
-  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
-                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
-                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
-  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
-                  --checksums)
-  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
-  update ДИСК [ПУТЬ]
-                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
-                  подключённый носитель с его серийным номером) и заменить его содержимое;
-                  примечания остаются у своих путей, примечания удалённого дописываются
-                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
-                  (папки оканчиваются на /)
-  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
-                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки</comment>
-      <translation>Каталог дисков Verdalo без окна.
-
-Команды:
-  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
-                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
-                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
-  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
-                  --checksums)
-  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
-  update ДИСК [ПУТЬ]
-                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
-                  подключённый носитель с его серийным номером) и заменить его содержимое;
-                  примечания остаются у своих путей, примечания удалённого дописываются
-                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
-                  (папки оканчиваются на /)
-  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
-                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки</translation>
-    </message>
-    <message>
       <source>add, update: read every file and keep its checksum (update: also without it when the disk has checksums).</source>
       <comment>add, update: прочитать каждый файл и сохранить его контрольную сумму (update: и без этого параметра, если у диска есть контрольные суммы).</comment>
       <translation>add, update: прочитать каждый файл и сохранить его контрольную сумму (update: и без этого параметра, если у диска есть контрольные суммы).</translation>
-    </message>
-    <message>
-      <source>search, add, list, export, update or checksums.</source>
-      <comment>search, add, list, export, update или checksums.</comment>
-      <translation>search, add, list, export, update или checksums.</translation>
     </message>
     <message>
       <source>the disk %1 has no checksums: its files were not read when it was scanned (add or update it with --checksums)</source>
@@ -1999,6 +2117,96 @@ Commands:
       <source>%1 files were left out of the list</source>
       <comment>из списка пропущено файлов: %1</comment>
       <translation>из списка пропущено файлов: %1</translation>
+    </message>
+    <message>
+      <source>Verdalo disk catalogue, without a window.
+
+Commands:
+  search TEXT     disks, folders and files whose name, note or details contain TEXT,
+                  one per line: disk, path, kind, size, remark (tab-separated);
+                  --glob PATTERN or --regex EXPR instead of TEXT match whole names
+  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group,
+                  --checksums)
+  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
+  export DISK     the folders and files of DISK as CSV (--output)
+  update DISK [PATH]
+                  scan DISK again from PATH (default: its source folder, or the mounted
+                  medium with its serial) and replace its content; notes stay with their
+                  paths, notes of removed items are appended to the disk's note;
+                  one line per difference: +, - or ~, a tab, the path (folders end in /)
+  checksums DISK  the checksums of DISK's files as xxhsum -H2 prints them, so that
+                  xxhsum -c checks the mounted disc from its root folder
+  verify DISK [PATH]
+                  read every file of DISK's folder or medium (or PATH) again and compare it
+                  with the catalogue, checksums included; one line per file that differs:
+                  content, changed, missing, new or unreadable, the path, the detail
+                  (tab-separated); exit status 3 when any differs</source>
+      <comment>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
+                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
+                  --checksums)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
+  update ДИСК [ПУТЬ]
+                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
+                  подключённый носитель с его серийным номером) и заменить его содержимое;
+                  примечания остаются у своих путей, примечания удалённого дописываются
+                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
+                  (папки оканчиваются на /)
+  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
+                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки
+  verify ДИСК [ПУТЬ]
+                  заново прочитать каждый файл папки или носителя ДИСКА (или ПУТИ) и сравнить
+                  с каталогом, включая контрольные суммы; по строке на отличающийся файл:
+                  content, changed, missing, new или unreadable, путь, подробности
+                  (через табуляцию); код завершения 3, если что-то отличается</comment>
+      <translation>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
+                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
+                  --checksums)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
+  update ДИСК [ПУТЬ]
+                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
+                  подключённый носитель с его серийным номером) и заменить его содержимое;
+                  примечания остаются у своих путей, примечания удалённого дописываются
+                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
+                  (папки оканчиваются на /)
+  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
+                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки
+  verify ДИСК [ПУТЬ]
+                  заново прочитать каждый файл папки или носителя ДИСКА (или ПУТИ) и сравнить
+                  с каталогом, включая контрольные суммы; по строке на отличающийся файл:
+                  content, changed, missing, new или unreadable, путь, подробности
+                  (через табуляцию); код завершения 3, если что-то отличается</translation>
+    </message>
+    <message>
+      <source>search, add, list, export, update, checksums or verify.</source>
+      <comment>search, add, list, export, update, checksums или verify.</comment>
+      <translation>search, add, list, export, update, checksums или verify.</translation>
+    </message>
+    <message>
+      <source>this disk has no checksums: only sizes and dates were compared</source>
+      <comment>у этого диска нет контрольных сумм: сравнены только размеры и даты</comment>
+      <translation>у этого диска нет контрольных сумм: сравнены только размеры и даты</translation>
+    </message>
+    <message>
+      <source>%1 folders could not be read; what they hold is counted as missing</source>
+      <comment>не удалось прочитать папок: %1; их содержимое считается отсутствующим</comment>
+      <translation>не удалось прочитать папок: %1; их содержимое считается отсутствующим</translation>
+    </message>
+    <message>
+      <source>%1 verified from %2: unchanged %3, content changed %4, size or date changed %5, missing %6, new %7, unreadable %8</source>
+      <comment>%1 проверен по %2: без изменений %3, изменено содержимое %4, изменены размер или дата %5, отсутствует %6, новых %7, не читается %8</comment>
+      <translation>%1 проверен по %2: без изменений %3, изменено содержимое %4, изменены размер или дата %5, отсутствует %6, новых %7, не читается %8</translation>
     </message>
   </context>
   <context>
@@ -2520,6 +2728,26 @@ Disks in it: %2 (%3).</source>
       <comment>Диск %1 обновлён</comment>
       <translation>Диск %1 обновлён</translation>
     </message>
+    <message>
+      <source>Verify Disk…</source>
+      <comment>Проверить диск…</comment>
+      <translation>Проверить диск…</translation>
+    </message>
+    <message>
+      <source>Verify Disk</source>
+      <comment>Проверить диск</comment>
+      <translation>Проверить диск</translation>
+    </message>
+    <message>
+      <source>&amp;Verify Disk…</source>
+      <comment>&amp;Проверить диск…</comment>
+      <translation>&amp;Проверить диск…</translation>
+    </message>
+    <message>
+      <source>Choose a disk to verify first</source>
+      <comment>Сначала выберите диск для проверки</comment>
+      <translation>Сначала выберите диск для проверки</translation>
+    </message>
   </context>
   <context>
     <name>PickFolder</name>
@@ -2967,6 +3195,24 @@ Quit leaves everything as it is: nothing is created, and Verdalo asks again at i
       <source>Disk</source>
       <comment>Диск</comment>
       <translation>Диск</translation>
+    </message>
+  </context>
+  <context>
+    <name>dialogLook</name>
+    <message>
+      <source>CSV files (*.csv)</source>
+      <comment>Файлы CSV (*.csv)</comment>
+      <translation>Файлы CSV (*.csv)</translation>
+    </message>
+    <message>
+      <source>The list has been written to %1</source>
+      <comment>Список записан в %1</comment>
+      <translation>Список записан в %1</translation>
+    </message>
+    <message>
+      <source>Could not write %1: %2</source>
+      <comment>Не удалось записать %1: %2</comment>
+      <translation>Не удалось записать %1: %2</translation>
     </message>
   </context>
 </TS>

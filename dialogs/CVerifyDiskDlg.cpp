@@ -83,6 +83,11 @@ public:
         const DiskDifference& d = at(index.row());
         if (role == kindRole)
             return int(d.kind);
+        // The checksums are too long for the column: the tool tip names them.
+        if (role == Qt::ToolTipRole && index.column() == DetailColumn &&
+            d.kind == DiskDifference::ContentChanged)
+            return CVerifyDiskDlg::tr("read %1, stored %2", "прочитано %1, сохранено %2")
+                .arg(QString::fromLatin1(d.newChecksum.toHex()), QString::fromLatin1(d.oldChecksum.toHex()));
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return QVariant();
         switch (index.column()) {
@@ -113,8 +118,8 @@ private:
     {
         switch (d.kind) {
         case DiskDifference::ContentChanged:
-            return CVerifyDiskDlg::tr("read %1, stored %2", "прочитано %1, сохранено %2")
-                .arg(QString::fromLatin1(d.newChecksum.toHex()), QString::fromLatin1(d.oldChecksum.toHex()));
+            return CVerifyDiskDlg::tr("same size and date, another checksum",
+                                      "размер и дата прежние, сумма другая");
         case DiskDifference::Changed: {
             QStringList parts;
             if (!d.isFolder && d.oldSize != d.newSize)
@@ -489,6 +494,9 @@ void CVerifyDiskDlg::showResult()
         QStringList parts{tr("Unchanged: %1", "Без изменений: %1").arg(r.unchangedFiles)};
         for (DiskDifference::Kind kind : filterKinds())
             parts << kindText(kind) + QStringLiteral(": ") + QString::number(count(kind));
+        // A line breaks between the counts, never inside one.
+        for (QString& part : parts)
+            part.replace(QLatin1Char(' '), QChar::Nbsp);
         QString text = parts.join(QStringLiteral(";   "));
         if (r.isEmpty() && m_unreadableFolders == 0)
             text = tr("Every file is as stored.", "Все файлы такие же, как в каталоге.") + QLatin1Char(' ') +

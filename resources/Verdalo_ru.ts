@@ -1712,6 +1712,11 @@
       <comment>Экспорт проверки</comment>
       <translation>Экспорт проверки</translation>
     </message>
+    <message>
+      <source>same size and date, another checksum</source>
+      <comment>размер и дата прежние, сумма другая</comment>
+      <translation>размер и дата прежние, сумма другая</translation>
+    </message>
   </context>
   <context>
     <name>ChecksumPass</name>

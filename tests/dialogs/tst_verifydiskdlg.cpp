@@ -113,7 +113,8 @@ void TestVerifyDiskDlg::countsFilterAndExport()
     if (checksums)
         all.prepend("Content changed docs/a.txt");
     QCOMPARE(shownRows(dlg), all);
-    const QString counts = dlg.countsLabel()->text();
+    // Spaces inside a count do not break.
+    const QString counts = dlg.countsLabel()->text().replace(QChar::Nbsp, QLatin1Char(' '));
     QVERIFY2(counts.contains(QStringLiteral("Unchanged: %1").arg(checksums ? 1 : 2)), qPrintable(counts));
     QVERIFY2(counts.contains(QStringLiteral("Content changed: %1").arg(checksums ? 1 : 0)),
              qPrintable(counts));

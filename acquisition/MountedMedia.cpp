@@ -3,9 +3,12 @@
 #include "platform/IFileSystem.h"
 #include "platform/LinuxFileSystem.h"
 #include "platform/MountTable.h"
+#include "platform/NativeName.h"
 #include "platform/VolumeInfo.h"
 
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace mountedMedia {
 
@@ -51,6 +54,18 @@ QString withSerial(const QString& serial, const QString& label, const vdPlatform
     if (serial.isEmpty())
         return QString();
     return withSerialAmong(serial, label, volumesOf(table, fileSystem));
+}
+
+QString sourceOf(const QString& sourcePath, const QString& serial, const QString& label,
+                 const vdPlatform::MountTable& table, vdPlatform::IFileSystem* fileSystem)
+{
+    // The path's own bytes, as the scan will read them.
+    struct stat status;
+    if (!sourcePath.isEmpty() &&
+        ::stat(vdPlatform::NativeName::toNative(sourcePath).constData(), &status) == 0 &&
+        S_ISDIR(status.st_mode))
+        return sourcePath;
+    return withSerial(serial, label, table, fileSystem);
 }
 
 QString connectedPlace(const QString& serial, const QString& label, const QString& sourcePath,

@@ -28,6 +28,12 @@ struct Volume
     QString serial;
 };
 
+// Where a catalogued disk is read from again (to update or verify it): the folder it was scanned
+// from while that is a folder, else the mount point of the medium with its serial (see
+// withSerial); empty when neither is there.
+QString sourceOf(const QString& sourcePath, const QString& serial, const QString& label,
+                 const vdPlatform::MountTable& table, vdPlatform::IFileSystem* fileSystem = nullptr);
+
 // Every mounted block device whose volume serial can be read, in mount order. `fileSystem` null:
 // the running system's.
 QList<Volume> volumesOf(const vdPlatform::MountTable& table, vdPlatform::IFileSystem* fileSystem = nullptr);

@@ -14,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,7 +24,6 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QThread>
 #include <QTreeWidget>
@@ -474,24 +472,11 @@ void CUpdateDiskDlg::applyFilter()
 
 bool CUpdateDiskDlg::exportCsv(const QString& path, QString* error) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
     using vdEngine::CsvExport;
-    auto line = [](const QStringList& fields) {
-        QByteArray bytes;
-        for (const QString& field : fields) {
-            if (!bytes.isEmpty())
-                bytes += ',';
-            bytes += CsvExport::field(field);
-        }
-        return bytes + "\r\n";
-    };
-    QByteArray out = line({QStringLiteral("change"), QStringLiteral("kind"), QStringLiteral("path"),
-                           QStringLiteral("size before"), QStringLiteral("size after"),
-                           QStringLiteral("modified before"), QStringLiteral("modified after")});
+    QByteArray out =
+        CsvExport::fieldsLine({QStringLiteral("change"), QStringLiteral("kind"), QStringLiteral("path"),
+                               QStringLiteral("size before"), QStringLiteral("size after"),
+                               QStringLiteral("modified before"), QStringLiteral("modified after")});
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = m_list->topLevelItem(i);
         if (row->isHidden())
@@ -503,32 +488,21 @@ bool CUpdateDiskDlg::exportCsv(const QString& path, QString* error) const
         const char* change = d.kind == vdEngine::DiskDifference::Added     ? "added"
                              : d.kind == vdEngine::DiskDifference::Removed ? "removed"
                                                                            : "changed";
-        out += line({QLatin1String(change), d.isFolder ? QStringLiteral("folder") : QStringLiteral("file"),
-                     d.path, before && !d.isFolder ? QString::number(d.oldSize) : QString(),
-                     after && !d.isFolder ? QString::number(d.newSize) : QString(),
-                     before ? d.oldDate.toString(Qt::ISODate) : QString(),
-                     after ? d.newDate.toString(Qt::ISODate) : QString()});
+        out += CsvExport::fieldsLine({QLatin1String(change),
+                                      d.isFolder ? QStringLiteral("folder") : QStringLiteral("file"), d.path,
+                                      before && !d.isFolder ? QString::number(d.oldSize) : QString(),
+                                      after && !d.isFolder ? QString::number(d.newSize) : QString(),
+                                      before ? d.oldDate.toString(Qt::ISODate) : QString(),
+                                      after ? d.newDate.toString(Qt::ISODate) : QString()});
     }
-    if (file.write(out) != out.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return dialogLook::writeWholeFile(path, out, error);
 }
 
 void CUpdateDiskDlg::on_export()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export the differences", "Экспорт отличий"),
-                                                      m_disk->name() + QStringLiteral(" changes.csv"),
-                                                      tr("CSV files (*.csv)", "Файлы CSV (*.csv)"));
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (exportCsv(path, &error))
-        m_status->showMessage(tr("The list has been written to %1", "Список записан в %1").arg(path));
-    else
-        dialogLook::showWriteFailure(
-            this, tr("Could not write %1: %2", "Не удалось записать %1: %2").arg(path, error));
+    dialogLook::exportList(this, m_status, tr("Export the differences", "Экспорт отличий"),
+                           m_disk->name() + QStringLiteral(" changes.csv"),
+                           [this](const QString& path, QString* error) { return exportCsv(path, error); });
 }
 
 void CUpdateDiskDlg::updateAcceptState()

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QIcon>
@@ -18,6 +20,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextDocument>
@@ -96,6 +99,36 @@ void showWriteFailure(QWidget* dialog, const QString& text)
     const QString why = catalogueRefusalText();
     QMessageBox::warning(dialog, dialog->windowTitle(),
                          why.isEmpty() ? text : text + QStringLiteral("\n\n") + why);
+}
+
+void exportList(QWidget* dialog, QStatusBar* status, const QString& title, const QString& suggested,
+                const std::function<bool(const QString& path, QString* error)>& write)
+{
+    const QString path = QFileDialog::getSaveFileName(
+        dialog, title, suggested,
+        QCoreApplication::translate("dialogLook", "CSV files (*.csv)", "Файлы CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (write(path, &error))
+        status->showMessage(QCoreApplication::translate("dialogLook", "The list has been written to %1",
+                                                        "Список записан в %1")
+                                .arg(path));
+    else
+        QMessageBox::warning(
+            dialog, dialog->windowTitle(),
+            QCoreApplication::translate("dialogLook", "Could not write %1: %2", "Не удалось записать %1: %2")
+                .arg(path, error));
+}
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 QLabel* labelField(QLabel* label, QWidget* field)

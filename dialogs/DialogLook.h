@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QDialog;
@@ -35,6 +36,12 @@ void setFieldText(QLineEdit* field, const QString& text);
 QPushButton* makeButton(const QString& text, int width, int height, QWidget* parent);
 // Tells the user that the catalogue refused a write; the dialog stays open with its input.
 void showWriteFailure(QWidget* dialog, const QString& text);
+// Asks where to save a list as CSV, offering the file name `suggested`, and has `write` write it
+// there (false with the reason); the status bar says where it went, a message box why it did not.
+void exportList(QWidget* dialog, QStatusBar* status, const QString& title, const QString& suggested,
+                const std::function<bool(const QString& path, QString* error)>& write);
+// Writes `bytes` as the whole file at `path`: it appears whole or not at all. False with the reason.
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error);
 // Gives `field` its label's text as accessible name and makes the label point at it; returns the
 // label.
 QLabel* labelField(QLabel* label, QWidget* field);

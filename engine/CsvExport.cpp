@@ -141,6 +141,17 @@ QByteArray CsvExport::field(const QString& text)
     return quoted;
 }
 
+QByteArray CsvExport::fieldsLine(const QStringList& fields)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            bytes += ',';
+        bytes += field(fields.at(i));
+    }
+    return bytes + "\r\n";
+}
+
 QByteArray CsvExport::header()
 {
     return QByteArrayLiteral("disk,path,name,kind,size,modified,note\r\n");

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -63,6 +64,8 @@ public:
     static CsvDiskPart diskPart(IDiskItem* disk, int folderId, bool recursive);
 
     static QByteArray field(const QString& text);
+    // A line of any fields, quoted and ended the same way.
+    static QByteArray fieldsLine(const QStringList& fields);
     static QByteArray header();
     static QByteArray line(const CsvRow& row);
 

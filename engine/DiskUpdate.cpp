@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -424,6 +425,7 @@ public:
         if (row.noteBytes > 0)
             m_notes.insert(int(m_entries.size()), QString::fromUtf8(row.note, row.noteBytes));
         m_entries.push_back(entry);
+        m_ids.push_back(row.id);
     }
 
     // Builds the lookup; the first of two entries with one folder and name wins.
@@ -467,6 +469,7 @@ public:
 
     std::vector<Entry>& entries() { return m_entries; }
     QString noteOf(const Entry& entry) const { return m_notes.value(int(&entry - m_entries.data())); }
+    qint32 idOf(const Entry& entry) const { return m_ids[size_t(&entry - m_entries.data())]; }
 
 private:
     static size_t hashOf(int parentId, const char* name, int nameBytes)
@@ -482,9 +485,98 @@ private:
 
     TextBlocks m_texts;
     std::vector<Entry> m_entries;
+    std::vector<qint32> m_ids; // each entry's file id, beside it: the entries stay 32 bytes
     std::vector<int> m_slots;
     QHash<int, QString> m_notes;
 };
+
+// A content file's checksum table, looked up by file id: the rows come in file id order, and a
+// damaged file's ids may be anything, so they are kept sorted rather than indexed.
+class FileChecksums
+{
+public:
+    enum State : quint8
+    {
+        None,    // no row: not a regular file, or no table
+        Sum,     // read, with its checksum
+        Problem, // could not be read
+    };
+    struct Found
+    {
+        State state = None;
+        const quint8* sum = nullptr;
+        QString problem;
+    };
+
+    vdBase::ChecksumRowsRead read(const QString& path)
+    {
+        const vdBase::ChecksumRowsRead read =
+            vdBase::visitChecksumRows(path, [this](const vdBase::RawChecksumRow& raw) {
+                Row row;
+                row.fileId = raw.fileId;
+                if (raw.xxh3Bytes == int(row.sum.size())) {
+                    row.state = Sum;
+                    std::memcpy(row.sum.data(), raw.xxh3, row.sum.size());
+                } else {
+                    row.state = Problem;
+                    if (raw.problemBytes > 0)
+                        m_problems.insert(raw.fileId, QString::fromUtf8(raw.problem, raw.problemBytes));
+                }
+                m_rows.push_back(row);
+                return true;
+            });
+        // Written in file id order; sorted again only if a hand-made file was not.
+        if (!std::is_sorted(m_rows.begin(), m_rows.end(), byId))
+            std::stable_sort(m_rows.begin(), m_rows.end(), byId);
+        return read;
+    }
+
+    Found find(qint32 fileId) const
+    {
+        Row key;
+        key.fileId = fileId;
+        const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), key, byId);
+        Found found;
+        if (it == m_rows.end() || it->fileId != fileId)
+            return found;
+        found.state = it->state;
+        found.sum = it->sum.data();
+        if (it->state == Problem)
+            found.problem = m_problems.value(fileId);
+        return found;
+    }
+
+    static QByteArray bytes(const quint8* sum) { return QByteArray(reinterpret_cast<const char*>(sum), 16); }
+
+private:
+    struct Row
+    {
+        qint32 fileId = 0;
+        State state = None;
+        std::array<quint8, 16> sum{};
+    };
+    static bool byId(const Row& a, const Row& b) { return a.fileId < b.fileId; }
+
+    std::vector<Row> m_rows;
+    QHash<qint32, QString> m_problems;
+};
+
+// A difference without what only a verification tells.
+DiskDifference difference(DiskDifference::Kind kind, bool isFolder, const QString& path, qint64 oldSize,
+                          qint64 newSize, const QDateTime& oldDate, const QDateTime& newDate,
+                          const QString& note)
+{
+    DiskDifference d;
+    d.kind = kind;
+    d.isFolder = isFolder;
+    d.path = path;
+    d.oldSize = oldSize;
+    d.newSize = newSize;
+    d.oldDate = oldDate;
+    d.newDate = newDate;
+    d.note = note;
+    return d;
+}
 
 void sortDifferences(DiskDifferences* out)
 {
@@ -530,10 +622,22 @@ std::shared_ptr<StoredSide> readStoredSide(const QString& storedPath)
 }
 
 DiskDifferences compareWithScanFile(const std::shared_ptr<StoredSide>& side, const QString& scanPath,
-                                    MovedNotes* notes, bool* storedReadable, bool* scanReadable)
+                                    MovedNotes* notes, bool* storedReadable, bool* scanReadable,
+                                    const QString& verifyAgainst)
 {
     DiskDifferences out;
     TextBlocks texts;
+    // A verification also compares what was read with the stored checksums.
+    const bool verify = !verifyAgainst.isEmpty();
+    FileChecksums storedSums;
+    FileChecksums scannedSums;
+    bool sumsReadable = true;
+    if (verify) {
+        const vdBase::ChecksumRowsRead stored = storedSums.read(verifyAgainst);
+        out.checksumsCompared = stored == vdBase::ChecksumRowsRead::Read;
+        sumsReadable = stored != vdBase::ChecksumRowsRead::Unreadable;
+        sumsReadable = scannedSums.read(scanPath) != vdBase::ChecksumRowsRead::Unreadable && sumsReadable;
+    }
     // Folders meet by their place (their folder's twin and their name), from the root down; paths
     // are made only for the differences.
     const FolderTable& stored = side->folders;
@@ -559,8 +663,8 @@ DiskDifferences compareWithScanFile(const std::shared_ptr<StoredSide>& side, con
         const auto old =
             parentTwin == -2 ? stored.byPlace.cend() : stored.byPlace.constFind({parentTwin, folder->name});
         if (old == stored.byPlace.cend()) {
-            out.items.push_back({DiskDifference::Added, true, newPaths.pathOf(int(id)), 0, 0, QDateTime(),
-                                 folder->date.date(), QString()});
+            out.items.push_back(difference(DiskDifference::Added, true, newPaths.pathOf(int(id)), 0, 0,
+                                           QDateTime(), folder->date.date(), QString()));
             continue;
         }
         storedTwin[id] = old.value();
@@ -569,8 +673,8 @@ DiskDifferences compareWithScanFile(const std::shared_ptr<StoredSide>& side, con
         if (!twin->note.isEmpty())
             notes->folders.push_back({int(id), twin->note});
         if (!sameKeptDate(twin->date, folder->date))
-            out.items.push_back({DiskDifference::Changed, true, newPaths.pathOf(int(id)), 0, 0,
-                                 twin->date.date(), folder->date.date(), QString()});
+            out.items.push_back(difference(DiskDifference::Changed, true, newPaths.pathOf(int(id)), 0, 0,
+                                           twin->date.date(), folder->date.date(), QString()));
     }
 
     readable =
@@ -585,21 +689,48 @@ DiskDifferences compareWithScanFile(const std::shared_ptr<StoredSide>& side, con
                 StoredFiles::Entry* old =
                     twinParent == -2 ? nullptr : files.find(twinParent, row.name, row.nameBytes);
                 const KeptDate date = keepDate(row.date, row.dateBytes, &texts);
-                if (!old) {
-                    const QString name = QString::fromUtf8(row.name, row.nameBytes);
-                    out.items.push_back({DiskDifference::Added, false, newPaths.childPath(parent, name), 0,
-                                         row.size, QDateTime(), date.date(), QString()});
+                auto pathOfRow = [&] {
+                    return newPaths.childPath(parent, QString::fromUtf8(row.name, row.nameBytes));
+                };
+                if (old) {
+                    old->flags |= 1;
+                    const QString note = files.noteOf(*old);
+                    if (!note.isEmpty())
+                        notes->files.push_back({row.id, note});
+                }
+                // What could not be read is the news, whatever else changed.
+                const FileChecksums::Found read = verify ? scannedSums.find(row.id) : FileChecksums::Found();
+                if (read.state == FileChecksums::Problem) {
+                    DiskDifference unreadable =
+                        difference(DiskDifference::Unreadable, false, pathOfRow(), old ? old->size : 0,
+                                   row.size, old ? old->date().date() : QDateTime(), date.date(), QString());
+                    unreadable.problem = read.problem;
+                    out.items.push_back(std::move(unreadable));
                     return true;
                 }
-                old->flags |= 1;
-                const QString note = files.noteOf(*old);
-                if (!note.isEmpty())
-                    notes->files.push_back({row.id, note});
-                if (old->size != row.size || !sameKeptDate(old->date(), date)) {
-                    const QString name = QString::fromUtf8(row.name, row.nameBytes);
-                    out.items.push_back({DiskDifference::Changed, false, newPaths.childPath(parent, name),
-                                         old->size, row.size, old->date().date(), date.date(), QString()});
+                if (!old) {
+                    out.items.push_back(difference(DiskDifference::Added, false, pathOfRow(), 0, row.size,
+                                                   QDateTime(), date.date(), QString()));
+                    return true;
                 }
+                if (old->size != row.size || !sameKeptDate(old->date(), date)) {
+                    out.items.push_back(difference(DiskDifference::Changed, false, pathOfRow(), old->size,
+                                                   row.size, old->date().date(), date.date(), QString()));
+                    return true;
+                }
+                if (read.state == FileChecksums::Sum) {
+                    const FileChecksums::Found stored = storedSums.find(files.idOf(*old));
+                    if (stored.state == FileChecksums::Sum && std::memcmp(stored.sum, read.sum, 16) != 0) {
+                        DiskDifference damaged =
+                            difference(DiskDifference::ContentChanged, false, pathOfRow(), old->size,
+                                       row.size, old->date().date(), date.date(), QString());
+                        damaged.oldChecksum = FileChecksums::bytes(stored.sum);
+                        damaged.newChecksum = FileChecksums::bytes(read.sum);
+                        out.items.push_back(std::move(damaged));
+                        return true;
+                    }
+                }
+                ++out.unchangedFiles;
                 return true;
             }) &&
         readable;
@@ -607,19 +738,20 @@ DiskDifferences compareWithScanFile(const std::shared_ptr<StoredSide>& side, con
     for (const FolderRow& row : stored.rows) {
         if (stored.at(row.id) != &row || stored.resolvedOf(row.id) != row.id || kept[size_t(row.id)])
             continue;
-        out.items.push_back({DiskDifference::Removed, true, oldPaths.pathOf(row.id), row.size, 0,
-                             row.date.date(), QDateTime(), row.note});
+        out.items.push_back(difference(DiskDifference::Removed, true, oldPaths.pathOf(row.id), row.size, 0,
+                                       row.date.date(), QDateTime(), row.note));
     }
     for (StoredFiles::Entry& entry : files.entries()) {
         if (entry.matched() || entry.duplicate())
             continue;
         const QString name = QString::fromUtf8(entry.name, entry.nameBytes);
-        out.items.push_back({DiskDifference::Removed, false, oldPaths.childPath(entry.parentId, name),
-                             entry.size, 0, entry.date().date(), QDateTime(), files.noteOf(entry)});
+        out.items.push_back(difference(DiskDifference::Removed, false,
+                                       oldPaths.childPath(entry.parentId, name), entry.size, 0,
+                                       entry.date().date(), QDateTime(), files.noteOf(entry)));
     }
     sortDifferences(&out);
     if (storedReadable)
-        *storedReadable = storedAll;
+        *storedReadable = storedAll && sumsReadable;
     if (scanReadable)
         *scanReadable = readable;
     return out;
@@ -676,15 +808,15 @@ DiskDifferences compareWithScan(const QList<vdFolderData*>& folders, const QList
         const QString path = newPaths.pathOf(id);
         const vdFolderData* old = oldFolderAt.value(path);
         if (!old) {
-            out.items.push_back(
-                {DiskDifference::Added, true, path, 0, 0, QDateTime(), folder->dateModify(), QString()});
+            out.items.push_back(difference(DiskDifference::Added, true, path, 0, 0, QDateTime(),
+                                           folder->dateModify(), QString()));
             continue;
         }
         keptFolders.insert(path);
         folder->setNote(old->note);
         if (!sameDate(old->dateModify, folder->dateModify()))
-            out.items.push_back({DiskDifference::Changed, true, path, 0, 0, old->dateModify,
-                                 folder->dateModify(), QString()});
+            out.items.push_back(difference(DiskDifference::Changed, true, path, 0, 0, old->dateModify,
+                                           folder->dateModify(), QString()));
     }
     QSet<QString> keptFiles;
     for (int id = 0; id < scan->fileTotal(); ++id) {
@@ -692,25 +824,25 @@ DiskDifferences compareWithScan(const QList<vdFolderData*>& folders, const QList
         const QString path = newPaths.childPath(file->vdFileData::parentId, file->name());
         const vdFileData* old = oldFileAt.value(path);
         if (!old) {
-            out.items.push_back({DiskDifference::Added, false, path, 0, file->size(), QDateTime(),
-                                 file->dateModify(), QString()});
+            out.items.push_back(difference(DiskDifference::Added, false, path, 0, file->size(), QDateTime(),
+                                           file->dateModify(), QString()));
             continue;
         }
         keptFiles.insert(path);
         file->setNote(old->note);
         if (old->size != file->size() || !sameDate(old->dateModify, file->dateModify()))
-            out.items.push_back({DiskDifference::Changed, false, path, old->size, file->size(),
-                                 old->dateModify, file->dateModify(), QString()});
+            out.items.push_back(difference(DiskDifference::Changed, false, path, old->size, file->size(),
+                                           old->dateModify, file->dateModify(), QString()));
     }
     for (auto it = oldFolderAt.cbegin(); it != oldFolderAt.cend(); ++it) {
         if (!keptFolders.contains(it.key()))
-            out.items.push_back({DiskDifference::Removed, true, it.key(), it.value()->size, 0,
-                                 it.value()->dateModify, QDateTime(), it.value()->note});
+            out.items.push_back(difference(DiskDifference::Removed, true, it.key(), it.value()->size, 0,
+                                           it.value()->dateModify, QDateTime(), it.value()->note));
     }
     for (auto it = oldFileAt.cbegin(); it != oldFileAt.cend(); ++it) {
         if (!keptFiles.contains(it.key()))
-            out.items.push_back({DiskDifference::Removed, false, it.key(), it.value()->size, 0,
-                                 it.value()->dateModify, QDateTime(), it.value()->note});
+            out.items.push_back(difference(DiskDifference::Removed, false, it.key(), it.value()->size, 0,
+                                           it.value()->dateModify, QDateTime(), it.value()->note));
     }
     sortDifferences(&out);
     return out;

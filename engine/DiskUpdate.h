@@ -36,7 +36,13 @@ std::shared_ptr<StoredSide> readStoredSide(const QString& storedPath);
 // side: the scan's rows are read one by one, and only what the comparison needs of the stored files
 // is held (names, sizes and packed dates). The notes to move go to `notes`. False in
 // `*storedReadable` and `*scanReadable` when that side's file could not be read to its end.
+//
+// With `verifyAgainst` (the stored content file), a verification: the checksum tables of both files
+// are read too; a scanned file the scan could not read is Unreadable (whatever else changed), a
+// file of the same size and date whose checksum differs from the stored one is ContentChanged, and
+// the files found as stored are counted.
 DiskDifferences compareWithScanFile(const std::shared_ptr<StoredSide>& stored, const QString& scanPath,
-                                    MovedNotes* notes, bool* storedReadable, bool* scanReadable);
+                                    MovedNotes* notes, bool* storedReadable, bool* scanReadable,
+                                    const QString& verifyAgainst = QString());
 
 } // namespace vdEngine

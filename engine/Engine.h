@@ -122,6 +122,7 @@ public:
     DiskDifferences compareScan(IDiskItem* disk, IDiskSaver* saver) override;
     void prepareComparison(IDiskItem* disk, IDiskSaver* saver) override;
     std::function<DiskDifferences()> scanComparison(IDiskItem* disk, IDiskSaver* saver) override;
+    std::function<DiskDifferences()> scanVerification(IDiskItem* disk, IDiskSaver* saver) override;
     bool updateDisk(IDiskItem* disk, IDiskSaver** saver, const QString& note,
                     const QString& sourcePath) override;
     bool isDiskRemoved(IDiskItem* disk) override;
@@ -221,6 +222,9 @@ private:
     // applyScan of a scan that wrote its content file as it ran.
     void applyStreamedScan(DiskItem* item, StreamingDiskSaver* scan);
     // updateDisk of such a scan: its file, with the moved notes, becomes the disk's content.
+    // The job comparing a scan written as it ran with the stored disk; a verification's with `verify`.
+    std::function<DiskDifferences()> streamedComparison(IDiskItem* disk, StreamingDiskSaver* streamed,
+                                                        bool verify);
     bool updateFromStreamedScan(DiskItem* item, IDiskSaver** saver, StreamingDiskSaver* scan,
                                 const QString& note, const QString& sourcePath);
     using GroupList = std::vector<std::unique_ptr<GroupItem>>;

@@ -56,34 +56,52 @@ void Engine::prepareComparison(IDiskItem* disk, IDiskSaver* saver)
     streamed->readStoredAhead(m_base.contentPath(&record));
 }
 
+std::function<DiskDifferences()> Engine::streamedComparison(IDiskItem* disk, StreamingDiskSaver* streamed,
+                                                            bool verify)
+{
+    if (!isLive(disk))
+        return [] { return DiskDifferences(); };
+    // What is known of the file already; whether every row can be read, the comparison finds
+    // out as it reads them (a full check would read the file once more).
+    const bool knownSound = contentHealth(disk).problem == vdBase::ContentProblem::None;
+    const vdBase::vdDiskData record = contentRecord(diskOf(disk));
+    const QString storedPath = m_base.contentPath(&record);
+    // Both sides are read from their files, row by row.
+    return [storedPath, streamed, knownSound, verify] {
+        streamed->finish();
+        streamed->movedNotes() = MovedNotes();
+        bool storedReadable = true;
+        bool scanReadable = true;
+        // Read while the scan ran when the caller asked for it, else now.
+        std::shared_ptr<StoredSide> stored = streamed->takeStoredSide();
+        if (!stored)
+            stored = readStoredSide(storedPath);
+        DiskDifferences differences =
+            compareWithScanFile(stored, streamed->filePath(), &streamed->movedNotes(), &storedReadable,
+                                &scanReadable, verify ? storedPath : QString());
+        differences.scannedLabel = streamed->label();
+        differences.scannedSerial = streamed->serial();
+        differences.storedReadable = knownSound && storedReadable && scanReadable;
+        return differences;
+    };
+}
+
+std::function<DiskDifferences()> Engine::scanVerification(IDiskItem* disk, IDiskSaver* saver)
+{
+    auto* streamed = dynamic_cast<StreamingDiskSaver*>(saver);
+    if (!streamed || !isLive(disk))
+        return [] {
+            DiskDifferences none;
+            none.storedReadable = false;
+            return none;
+        };
+    return streamedComparison(disk, streamed, true);
+}
+
 std::function<DiskDifferences()> Engine::scanComparison(IDiskItem* disk, IDiskSaver* saver)
 {
-    if (auto* streamed = dynamic_cast<StreamingDiskSaver*>(saver)) {
-        if (!isLive(disk))
-            return [] { return DiskDifferences(); };
-        // What is known of the file already; whether every row can be read, the comparison finds
-        // out as it reads them (a full check would read the file once more).
-        const bool knownSound = contentHealth(disk).problem == vdBase::ContentProblem::None;
-        const vdBase::vdDiskData record = contentRecord(diskOf(disk));
-        const QString storedPath = m_base.contentPath(&record);
-        // Both sides are read from their files, row by row.
-        return [storedPath, streamed, knownSound] {
-            streamed->finish();
-            streamed->movedNotes() = MovedNotes();
-            bool storedReadable = true;
-            bool scanReadable = true;
-            // Read while the scan ran when the caller asked for it, else now.
-            std::shared_ptr<StoredSide> stored = streamed->takeStoredSide();
-            if (!stored)
-                stored = readStoredSide(storedPath);
-            DiskDifferences differences = compareWithScanFile(
-                stored, streamed->filePath(), &streamed->movedNotes(), &storedReadable, &scanReadable);
-            differences.scannedLabel = streamed->label();
-            differences.scannedSerial = streamed->serial();
-            differences.storedReadable = knownSound && storedReadable && scanReadable;
-            return differences;
-        };
-    }
+    if (auto* streamed = dynamic_cast<StreamingDiskSaver*>(saver))
+        return streamedComparison(disk, streamed, false);
     auto* scan = dynamic_cast<DiskSaver*>(saver);
     if (!isLive(disk) || !scan)
         return [] { return DiskDifferences(); };

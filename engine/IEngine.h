@@ -158,6 +158,11 @@ public:
     // (which reads the content file on a connection of its own) may run on any thread while the
     // disk stays in the catalogue and nothing else touches the scan.
     virtual std::function<DiskDifferences()> scanComparison(IDiskItem* disk, IDiskSaver* saver) = 0;
+    // scanComparison for a verification: the saver (from createStreamingSaver) holds a scan that read
+    // every file; besides the differences of size, date and presence, the job tells the files the
+    // scan could not read and those whose checksum is not the stored one, and counts the files found
+    // as stored (see compareWithScanFile). Nothing is written; notes move nowhere.
+    virtual std::function<DiskDifferences()> scanVerification(IDiskItem* disk, IDiskSaver* saver) = 0;
     // Replaces a stored disk's content with a scan compared by compareScan: the content file, and
     // the row's counts, size, drive type, label and serial, with `note` as the disk's note,
     // `sourcePath` as its source and the time of the update as its modification date, all in one

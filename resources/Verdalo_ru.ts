@@ -432,6 +432,11 @@
       <comment>, осталось %1</comment>
       <translation>, осталось %1</translation>
     </message>
+    <message>
+      <source>Looking inside archives: %1 of %2</source>
+      <comment>Просмотр архивов: %1 из %2</comment>
+      <translation>Просмотр архивов: %1 из %2</translation>
+    </message>
   </context>
   <context>
     <name>CGroupPage</name>
@@ -1563,21 +1568,6 @@
       <translation>Экспорт отличий</translation>
     </message>
     <message>
-      <source>CSV files (*.csv)</source>
-      <comment>Файлы CSV (*.csv)</comment>
-      <translation>Файлы CSV (*.csv)</translation>
-    </message>
-    <message>
-      <source>The list has been written to %1</source>
-      <comment>Список записан в %1</comment>
-      <translation>Список записан в %1</translation>
-    </message>
-    <message>
-      <source>Could not write %1: %2</source>
-      <comment>Не удалось записать %1: %2</comment>
-      <translation>Не удалось записать %1: %2</translation>
-    </message>
-    <message>
       <source>The disk could not be updated in the catalogue.</source>
       <comment>Не удалось обновить диск в каталоге.</comment>
       <translation>Не удалось обновить диск в каталоге.</translation>
@@ -1596,6 +1586,204 @@
       <source>The scan could not be written to the catalogue folder: %1</source>
       <comment>Не удалось записать сканирование в папку каталога: %1</comment>
       <translation>Не удалось записать сканирование в папку каталога: %1</translation>
+    </message>
+  </context>
+  <context>
+    <name>CVerifyDiskDlg</name>
+    <message>
+      <source>Result</source>
+      <comment>Результат</comment>
+      <translation>Результат</translation>
+    </message>
+    <message>
+      <source>Path</source>
+      <comment>Путь</comment>
+      <translation>Путь</translation>
+    </message>
+    <message>
+      <source>Detail</source>
+      <comment>Подробности</comment>
+      <translation>Подробности</translation>
+    </message>
+    <message>
+      <source>read %1, stored %2</source>
+      <comment>прочитано %1, сохранено %2</comment>
+      <translation>прочитано %1, сохранено %2</translation>
+    </message>
+    <message>
+      <source>size %1 → %2</source>
+      <comment>размер %1 → %2</comment>
+      <translation>размер %1 → %2</translation>
+    </message>
+    <message>
+      <source>modified %1 → %2</source>
+      <comment>изменён %1 → %2</comment>
+      <translation>изменён %1 → %2</translation>
+    </message>
+    <message>
+      <source>Content changed</source>
+      <comment>Изменено содержимое</comment>
+      <translation>Изменено содержимое</translation>
+    </message>
+    <message>
+      <source>Size or date changed</source>
+      <comment>Изменены размер или дата</comment>
+      <translation>Изменены размер или дата</translation>
+    </message>
+    <message>
+      <source>Missing</source>
+      <comment>Отсутствует</comment>
+      <translation>Отсутствует</translation>
+    </message>
+    <message>
+      <source>New</source>
+      <comment>Новый</comment>
+      <translation>Новый</translation>
+    </message>
+    <message>
+      <source>Unreadable</source>
+      <comment>Не читается</comment>
+      <translation>Не читается</translation>
+    </message>
+    <message>
+      <source>Verify Disk</source>
+      <comment>Проверить диск</comment>
+      <translation>Проверить диск</translation>
+    </message>
+    <message>
+      <source>Verify the disk</source>
+      <comment>Проверить диск</comment>
+      <translation>Проверить диск</translation>
+    </message>
+    <message>
+      <source>Pick</source>
+      <comment>Выбрать</comment>
+      <translation>Выбрать</translation>
+    </message>
+    <message>
+      <source>Progress</source>
+      <comment>Выполнение</comment>
+      <translation>Выполнение</translation>
+    </message>
+    <message>
+      <source>Verify</source>
+      <comment>Проверить</comment>
+      <translation>Проверить</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <comment>Остановить</comment>
+      <translation>Остановить</translation>
+    </message>
+    <message>
+      <source>Stop the reading</source>
+      <comment>Остановить чтение</comment>
+      <translation>Остановить чтение</translation>
+    </message>
+    <message>
+      <source>This disk has no checksums: only sizes and dates were compared.</source>
+      <comment>У этого диска нет контрольных сумм: сравнены только размеры и даты.</comment>
+      <translation>У этого диска нет контрольных сумм: сравнены только размеры и даты.</translation>
+    </message>
+    <message>
+      <source>Every file that differs</source>
+      <comment>Все отличающиеся файлы</comment>
+      <translation>Все отличающиеся файлы</translation>
+    </message>
+    <message>
+      <source>Show</source>
+      <comment>Показать</comment>
+      <translation>Показать</translation>
+    </message>
+    <message>
+      <source>Filter by path</source>
+      <comment>Отбор по пути</comment>
+      <translation>Отбор по пути</translation>
+    </message>
+    <message>
+      <source>Export CSV...</source>
+      <comment>Экспорт CSV...</comment>
+      <translation>Экспорт CSV...</translation>
+    </message>
+    <message>
+      <source>Files that differ</source>
+      <comment>Отличающиеся файлы</comment>
+      <translation>Отличающиеся файлы</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <comment>Закрыть</comment>
+      <translation>Закрыть</translation>
+    </message>
+    <message>
+      <source>Read from</source>
+      <comment>Читать из</comment>
+      <translation>Читать из</translation>
+    </message>
+    <message>
+      <source>Pick the folder or medium to read</source>
+      <comment>Выберите папку или носитель для чтения</comment>
+      <translation>Выберите папку или носитель для чтения</translation>
+    </message>
+    <message>
+      <source>%1 is not there: pick the folder or medium to read</source>
+      <comment>%1 не найдено: выберите папку или носитель для чтения</comment>
+      <translation>%1 не найдено: выберите папку или носитель для чтения</translation>
+    </message>
+    <message>
+      <source>The verification has been stopped</source>
+      <comment>Проверка остановлена</comment>
+      <translation>Проверка остановлена</translation>
+    </message>
+    <message>
+      <source>The reading could not be written to the catalogue folder: %1</source>
+      <comment>Не удалось записать прочитанное в папку каталога: %1</comment>
+      <translation>Не удалось записать прочитанное в папку каталога: %1</translation>
+    </message>
+    <message>
+      <source>Comparing with the stored content</source>
+      <comment>Сравнение с сохранённым содержимым</comment>
+      <translation>Сравнение с сохранённым содержимым</translation>
+    </message>
+    <message>
+      <source>Every file has been read</source>
+      <comment>Все файлы прочитаны</comment>
+      <translation>Все файлы прочитаны</translation>
+    </message>
+    <message>
+      <source>The disk's content file cannot be read to its end: what cannot be read of it shows as new.</source>
+      <comment>Файл содержимого диска не читается до конца: непрочитанное показано как новое.</comment>
+      <translation>Файл содержимого диска не читается до конца: непрочитанное показано как новое.</translation>
+    </message>
+    <message>
+      <source>; folders that could not be read: %1</source>
+      <comment>; не удалось прочитать папок: %1</comment>
+      <translation>; не удалось прочитать папок: %1</translation>
+    </message>
+    <message>
+      <source>What was found shows here once every file has been read.</source>
+      <comment>Результат появится здесь, когда все файлы будут прочитаны.</comment>
+      <translation>Результат появится здесь, когда все файлы будут прочитаны.</translation>
+    </message>
+    <message>
+      <source>Unchanged: %1</source>
+      <comment>Без изменений: %1</comment>
+      <translation>Без изменений: %1</translation>
+    </message>
+    <message>
+      <source>Every file is as stored.</source>
+      <comment>Все файлы такие же, как в каталоге.</comment>
+      <translation>Все файлы такие же, как в каталоге.</translation>
+    </message>
+    <message>
+      <source>Export the verification</source>
+      <comment>Экспорт проверки</comment>
+      <translation>Экспорт проверки</translation>
+    </message>
+    <message>
+      <source>same size and date, another checksum</source>
+      <comment>размер и дата прежние, сумма другая</comment>
+      <translation>размер и дата прежние, сумма другая</translation>
     </message>
   </context>
   <context>
@@ -1994,6 +2182,21 @@
       <translation>из списка пропущено файлов: %1</translation>
     </message>
     <message>
+      <source>this disk has no checksums: only sizes and dates were compared</source>
+      <comment>у этого диска нет контрольных сумм: сравнены только размеры и даты</comment>
+      <translation>у этого диска нет контрольных сумм: сравнены только размеры и даты</translation>
+    </message>
+    <message>
+      <source>%1 folders could not be read; what they hold is counted as missing</source>
+      <comment>не удалось прочитать папок: %1; их содержимое считается отсутствующим</comment>
+      <translation>не удалось прочитать папок: %1; их содержимое считается отсутствующим</translation>
+    </message>
+    <message>
+      <source>%1 verified from %2: unchanged %3, content changed %4, size or date changed %5, missing %6, new %7, unreadable %8</source>
+      <comment>%1 проверен по %2: без изменений %3, изменено содержимое %4, изменены размер или дата %5, отсутствует %6, новых %7, не читается %8</comment>
+      <translation>%1 проверен по %2: без изменений %3, изменено содержимое %4, изменены размер или дата %5, отсутствует %6, новых %7, не читается %8</translation>
+    </message>
+    <message>
       <source>Verdalo disk catalogue, without a window.
 
 Commands:
@@ -2014,7 +2217,12 @@ Commands:
   saved FOLDER    each file of FOLDER and its sub-folders with the disks holding a copy
                   (same name, size and date; --checksums: also the same content), tab-
                   separated; --missing: only files without one; exit status 3 when some
-                  file has no copy</source>
+                  file has no copy
+  verify DISK [PATH]
+                  read every file of DISK's folder or medium (or PATH) again and compare it
+                  with the catalogue, checksums included; one line per file that differs:
+                  content, changed, missing, new or unreadable, the path, the detail
+                  (tab-separated); exit status 3 when any differs</source>
       <comment>Каталог дисков Verdalo без окна.
 
 Команды:
@@ -2036,7 +2244,12 @@ Commands:
   saved ПАПКА     каждый файл ПАПКИ и вложенных папок с дисками, на которых есть его копия
                   (то же имя, размер и дата; --checksums: также то же содержимое), через
                   табуляцию; --missing: только файлы без копии; код завершения 3, если
-                  у какого-то файла нет копии</comment>
+                  у какого-то файла нет копии
+  verify ДИСК [ПУТЬ]
+                  заново прочитать каждый файл папки или носителя ДИСКА (или ПУТИ) и сравнить
+                  с каталогом, включая контрольные суммы; по строке на отличающийся файл:
+                  content, changed, missing, new или unreadable, путь, подробности
+                  (через табуляцию); код завершения 3, если что-то отличается</comment>
       <translation>Каталог дисков Verdalo без окна.
 
 Команды:
@@ -2058,7 +2271,12 @@ Commands:
   saved ПАПКА     каждый файл ПАПКИ и вложенных папок с дисками, на которых есть его копия
                   (то же имя, размер и дата; --checksums: также то же содержимое), через
                   табуляцию; --missing: только файлы без копии; код завершения 3, если
-                  у какого-то файла нет копии</translation>
+                  у какого-то файла нет копии
+  verify ДИСК [ПУТЬ]
+                  заново прочитать каждый файл папки или носителя ДИСКА (или ПУТИ) и сравнить
+                  с каталогом, включая контрольные суммы; по строке на отличающийся файл:
+                  content, changed, missing, new или unreadable, путь, подробности
+                  (через табуляцию); код завершения 3, если что-то отличается</translation>
     </message>
     <message>
       <source>search, saved: one JSON object per line.</source>
@@ -2076,9 +2294,9 @@ Commands:
       <translation>add, update: прочитать каждый файл и сохранить его контрольную сумму (update: и без этого параметра, если у диска есть контрольные суммы); saved: прочитать каждый файл и считать копией также файл с той же контрольной суммой.</translation>
     </message>
     <message>
-      <source>search, add, list, export, update, checksums or saved.</source>
-      <comment>search, add, list, export, update, checksums или saved.</comment>
-      <translation>search, add, list, export, update, checksums или saved.</translation>
+      <source>search, add, list, export, update, checksums, saved or verify.</source>
+      <comment>search, add, list, export, update, checksums, saved или verify.</comment>
+      <translation>search, add, list, export, update, checksums, saved или verify.</translation>
     </message>
     <message>
       <source>the folder %1 cannot be read: %2</source>
@@ -2620,6 +2838,26 @@ Disks in it: %2 (%3).</source>
       <comment>Диск %1 обновлён</comment>
       <translation>Диск %1 обновлён</translation>
     </message>
+    <message>
+      <source>Verify Disk…</source>
+      <comment>Проверить диск…</comment>
+      <translation>Проверить диск…</translation>
+    </message>
+    <message>
+      <source>Verify Disk</source>
+      <comment>Проверить диск</comment>
+      <translation>Проверить диск</translation>
+    </message>
+    <message>
+      <source>&amp;Verify Disk…</source>
+      <comment>&amp;Проверить диск…</comment>
+      <translation>&amp;Проверить диск…</translation>
+    </message>
+    <message>
+      <source>Choose a disk to verify first</source>
+      <comment>Сначала выберите диск для проверки</comment>
+      <translation>Сначала выберите диск для проверки</translation>
+    </message>
   </context>
   <context>
     <name>PickFolder</name>
@@ -3067,6 +3305,24 @@ Quit leaves everything as it is: nothing is created, and Verdalo asks again at i
       <source>Disk</source>
       <comment>Диск</comment>
       <translation>Диск</translation>
+    </message>
+  </context>
+  <context>
+    <name>dialogLook</name>
+    <message>
+      <source>CSV files (*.csv)</source>
+      <comment>Файлы CSV (*.csv)</comment>
+      <translation>Файлы CSV (*.csv)</translation>
+    </message>
+    <message>
+      <source>The list has been written to %1</source>
+      <comment>Список записан в %1</comment>
+      <translation>Список записан в %1</translation>
+    </message>
+    <message>
+      <source>Could not write %1: %2</source>
+      <comment>Не удалось записать %1: %2</comment>
+      <translation>Не удалось записать %1: %2</translation>
     </message>
   </context>
 </TS>

@@ -191,7 +191,12 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "  saved FOLDER    each file of FOLDER and its sub-folders with the disks holding a copy\n"
            "                  (same name, size and date; --checksums: also the same content), tab-\n"
            "                  separated; --missing: only files without one; exit status 3 when some\n"
-           "                  file has no copy",
+           "                  file has no copy\n"
+           "  verify DISK [PATH]\n"
+           "                  read every file of DISK's folder or medium (or PATH) again and compare it\n"
+           "                  with the catalogue, checksums included; one line per file that differs:\n"
+           "                  content, changed, missing, new or unreadable, the path, the detail\n"
+           "                  (tab-separated); exit status 3 when any differs",
            "Каталог дисков Verdalo без окна.\n\n"
            "Команды:\n"
            "  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,\n"
@@ -212,7 +217,12 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "  saved ПАПКА     каждый файл ПАПКИ и вложенных папок с дисками, на которых есть его копия\n"
            "                  (то же имя, размер и дата; --checksums: также то же содержимое), через\n"
            "                  табуляцию; --missing: только файлы без копии; код завершения 3, если\n"
-           "                  у какого-то файла нет копии"));
+           "                  у какого-то файла нет копии\n"
+           "  verify ДИСК [ПУТЬ]\n"
+           "                  заново прочитать каждый файл папки или носителя ДИСКА (или ПУТИ) и сравнить\n"
+           "                  с каталогом, включая контрольные суммы; по строке на отличающийся файл:\n"
+           "                  content, changed, missing, new или unreadable, путь, подробности\n"
+           "                  (через табуляцию); код завершения 3, если что-то отличается"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption data(QStringLiteral("data"),
@@ -265,8 +275,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
     const QList<QCommandLineOption> filters = searchFilterOptions();
     parser.addOptions(filters);
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 tr("search, add, list, export, update, checksums or saved.",
-                                    "search, add, list, export, update, checksums или saved."));
+                                 tr("search, add, list, export, update, checksums, saved or verify.",
+                                    "search, add, list, export, update, checksums, saved или verify."));
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -327,7 +337,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
                                   QLatin1String(commandExport),
                                   QLatin1String(commandUpdate),
                                   QLatin1String(commandChecksums),
-                                  QLatin1String(commandSaved)};
+                                  QLatin1String(commandSaved),
+                                  QLatin1String(commandVerify)};
     if (!commands.contains(command))
         return usageError(tr("unknown command %1", "неизвестная команда %1").arg(command));
     for (const Belonging& b : belongings) {
@@ -344,8 +355,10 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         return usageError(tr("--in and --disk do not go together", "--in и --disk несовместимы"));
     const qsizetype wanted = patterned ? 1 : 2;
     const bool updateCommand = command == QLatin1String(commandUpdate);
-    if (updateCommand ? args.size() < 2 || args.size() > 3
-                      : (listCommand && args.size() > 2) || (!listCommand && args.size() != wanted))
+    // DISK and an optional PATH.
+    const bool readsMedium = updateCommand || command == QLatin1String(commandVerify);
+    if (readsMedium ? args.size() < 2 || args.size() > 3
+                    : (listCommand && args.size() > 2) || (!listCommand && args.size() != wanted))
         return usageError(tr("wrong arguments for %1", "неверные аргументы команды %1").arg(command));
     if (command == QLatin1String(commandAdd) && !parser.isSet(name))
         return usageError(tr("add needs --name", "команде add нужен параметр --name"));
@@ -370,6 +383,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         return runChecksums(args);
     if (command == QLatin1String(commandSaved))
         return runSaved(parser, args);
+    if (command == QLatin1String(commandVerify))
+        return runVerify(args);
     return runExport(parser, args);
 }
 

@@ -19,15 +19,15 @@ class IGroupItem;
 struct SearchOptions;
 } // namespace vdEngine
 
-// The program without a window, for scripts: search, add, list, export, update and checksums on the
-// same data folder,
-// catalogue and engine as the window. Results go to standard output, one line each; a refusal is
-// one line on standard error.
+// The program without a window, for scripts: search, add, list, export, update, checksums and verify
+// on the same data folder, catalogue and engine as the window. Results go to standard output, one line each;
+// a refusal is one line on standard error.
 //
 // Exit status: 0 success, 1 a refused input (bad name, missing folder, locked catalogue, ...) or a
 // failure (a disk's content file that cannot be read, an output that refuses what is written),
 // 2 a usage error, 3 a search that had to leave out disks whose content file it could not read,
-// an update's dry run that found differences, or files of a folder without a copy on any disk.
+// an update's dry run or a verification that found differences, or files of a folder without a
+// copy on any disk.
 //
 // Threads: the main thread, with a QCoreApplication; it plays the GUI thread's part for the engine.
 class CommandLine
@@ -81,6 +81,9 @@ private:
     // Each file of a folder and its sub-folders with the disks that hold a copy of it (--missing:
     // only those without); Incomplete when some file has none.
     int runSaved(const QCommandLineParser& parser, const QStringList& args);
+    // Reads the disk's folder or medium again and prints, one line each, the files that are not as
+    // stored: a kind word, the path and what differs (see DiskVerification).
+    int runVerify(const QStringList& args);
 
     // Finds the data folder (--data, else path.ini), loads the chosen language and opens the
     // catalogue; Success or Refused (after saying why).

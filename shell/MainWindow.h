@@ -67,6 +67,7 @@ public:
         About,
         Reload,
         UpdateDisk,
+        VerifyDisk,
         CommandCount
     };
 
@@ -236,6 +237,8 @@ private slots:
     // Reads the catalogue again from its file, keeping the place shown.
     void onCommand_reload();
     void onCommand_updateDisk();
+    // Reads every file of the chosen disk's folder or medium again and shows what is not as stored.
+    void onCommand_verifyDisk();
     // Marks the disks whose medium is mounted or whose folder is there (see ConnectedDisks).
     void refreshConnectedDisks();
     // Asks for the file in a save dialog, then exportToCsv.
@@ -302,6 +305,9 @@ private:
 
     // Commands on items.
     QTreeWidgetItem* treeCurrentRow() const;
+    // The disk a disk command works on: the tree's, or the disk page's or group page's current one
+    // while that page has the focus; null when none is chosen.
+    vdEngine::IDiskItem* commandDisk();
     // The tree row of a disk chosen on the group page, made when its group row was never filled;
     // null when there is none.
     QTreeWidgetItem* groupPageDiskRow(vdEngine::IDiskItem* disk);

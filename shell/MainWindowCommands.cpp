@@ -122,6 +122,9 @@ void MainWindow::showItemMenu(QPoint globalPos, bool groupRow)
     add(NewDisk, tr("New Disk", "Новый Диск"), &MainWindow::onCommand_newDisk);
     if (!groupRow)
         add(UpdateDisk, tr("Update Disk...", "Обновить диск..."), &MainWindow::onCommand_updateDisk);
+    if (!groupRow)
+        add(VerifyDisk, tr("Verify Disk…", "Проверить диск…"), &MainWindow::onCommand_verifyDisk)
+            ->setEnabled(commandDisk() != nullptr);
     add(Move, tr("Move", "Перенести"), &MainWindow::onCommand_move);
     menu.addSeparator();
     add(Delete, tr("Delete", "Удалить"), &MainWindow::onCommand_delete);

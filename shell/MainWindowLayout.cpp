@@ -160,6 +160,10 @@ void MainWindow::buildMenus()
     addMenuEntry(data, NewDisk, &MainWindow::onCommand_newDisk);
     addMenuEntry(data, NewDiskSet, &MainWindow::onCommand_newDiskSet);
     addMenuEntry(data, UpdateDisk, &MainWindow::onCommand_updateDisk);
+    addMenuEntry(data, VerifyDisk, &MainWindow::onCommand_verifyDisk);
+    // Offered while a disk is chosen.
+    connect(data, &QMenu::aboutToShow, this,
+            [this] { setCommandRequested(VerifyDisk, commandDisk() != nullptr); });
     addMenuEntry(data, Move, &MainWindow::onCommand_move);
     data->addSeparator();
     addMenuEntry(data, Delete, &MainWindow::onCommand_delete);
@@ -266,6 +270,7 @@ void MainWindow::retranslateUi()
     texts[About] = tr("About", "О программе");
     texts[Reload] = tr("Reload", "Обновить");
     texts[UpdateDisk] = tr("Update Disk", "Обновить диск");
+    texts[VerifyDisk] = tr("Verify Disk", "Проверить диск");
     std::array<QString, CommandCount> entries;
     entries[Import] = tr("&Import", "&Импорт");
     entries[Exit] = tr("E&xit", "В&ыход");
@@ -284,6 +289,7 @@ void MainWindow::retranslateUi()
     entries[About] = tr("&About", "&О программе");
     entries[Reload] = tr("&Reload", "&Обновить");
     entries[UpdateDisk] = tr("&Update Disk...", "О&бновить диск...");
+    entries[VerifyDisk] = tr("&Verify Disk…", "&Проверить диск…");
     for (int command = 0; command < CommandCount; ++command) {
         if (m_actions[command])
             m_actions[command]->setText(entries[command]);

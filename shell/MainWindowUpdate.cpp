@@ -14,7 +14,6 @@
 #include "views/CSavedFilesPage.h"
 #include "views/CSearchPage.h"
 
-#include <QFileInfo>
 #include <QStatusBar>
 
 namespace {
@@ -67,18 +66,18 @@ int idAtPath(vdEngine::IDiskItem* disk, const QString& path, bool wantFolder)
 
 } // namespace
 
-void MainWindow::onCommand_updateDisk()
+vdEngine::IDiskItem* MainWindow::commandDisk()
 {
-    vdEngine::IDiskItem* disk = nullptr;
     if (treeHasFocus() || (m_currentPage != 3 && m_currentPage != 4)) {
         QTreeWidgetItem* row = treeCurrentRow();
-        if (itemKind(row) == ItemRoles::DiskRow)
-            disk = itemDisk(row);
-    } else if (m_currentPage == 3) {
-        disk = m_groupPage->currentDisk();
-    } else {
-        disk = m_diskPage->currentDisk();
+        return itemKind(row) == ItemRoles::DiskRow ? itemDisk(row) : nullptr;
     }
+    return m_currentPage == 3 ? m_groupPage->currentDisk() : m_diskPage->currentDisk();
+}
+
+void MainWindow::onCommand_updateDisk()
+{
+    vdEngine::IDiskItem* disk = commandDisk();
     if (!disk) {
         statusBar()->showMessage(tr("Choose a disk to update first", "Сначала выберите диск для обновления"),
                                  5000);
@@ -86,13 +85,10 @@ void MainWindow::onCommand_updateDisk()
     }
 
     // Read from the folder the disk was scanned from, or from its medium wherever it is mounted now.
-    QString path = disk->sourcePath();
-    if (!QFileInfo(path).isDir()) {
-        const QString medium =
-            mountedMedia::withSerial(disk->serial(), disk->label(), vdPlatform::MountTable::read());
-        if (!medium.isEmpty())
-            path = medium;
-    }
+    QString path = mountedMedia::sourceOf(disk->sourcePath(), disk->serial(), disk->label(),
+                                          vdPlatform::MountTable::read());
+    if (path.isEmpty())
+        path = disk->sourcePath();
 
     // The places that name the disk's items, by path: the ids change with the content.
     // In history order, as remapDisk visits the entries.

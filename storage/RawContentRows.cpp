@@ -1,5 +1,6 @@
 #include "storage/RawContentRows.h"
 
+#include "storage/ChecksumRows.h"
 #include "storage/ContentCheck.h"
 #include "storage/SqliteHandle.h"
 
@@ -39,6 +40,39 @@ bool visitRawRows(const QString& path, ContentTable table,
             return true;
     }
     return rc == SQLITE_DONE;
+}
+
+ChecksumRowsRead visitChecksumRows(const QString& path,
+                                   const std::function<bool(const RawChecksumRow&)>& visit)
+{
+    Connection db = openConnection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    if (!db || !noViewsInPlaceOfTables(db.get()) ||
+        !execute(db.get(), QStringLiteral("PRAGMA cache_size = -2048;")))
+        return ChecksumRowsRead::Unreadable;
+    Statement exists = prepare(db.get(), QString::fromLatin1(ChecksumRows::existsSql));
+    if (!exists)
+        return ChecksumRowsRead::Unreadable;
+    const int present = sqlite3_step(exists.get());
+    if (present == SQLITE_DONE)
+        return ChecksumRowsRead::Absent;
+    if (present != SQLITE_ROW)
+        return ChecksumRowsRead::Unreadable;
+    Statement st = prepare(db.get(), ChecksumRows::selectAll.text());
+    if (!st)
+        return ChecksumRowsRead::Unreadable;
+    sqlite3_stmt* s = st.get();
+    RawChecksumRow row;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        row.fileId = sqlite3_column_int(s, 0);
+        row.xxh3 = static_cast<const char*>(sqlite3_column_blob(s, 1));
+        row.xxh3Bytes = sqlite3_column_bytes(s, 1);
+        row.problem = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+        row.problemBytes = sqlite3_column_bytes(s, 2);
+        if (!visit(row))
+            return ChecksumRowsRead::Read;
+    }
+    return rc == SQLITE_DONE ? ChecksumRowsRead::Read : ChecksumRowsRead::Unreadable;
 }
 
 } // namespace vdBase

@@ -36,4 +36,27 @@ enum class ContentTable
 bool visitRawRows(const QString& path, ContentTable table,
                   const std::function<bool(const RawContentRow&)>& visit);
 
+// One row of a content file's checksum table (see ChecksumRows), valid only for the call: the
+// checksum's bytes (none for a file the scan could not read) and the reason it has none.
+struct RawChecksumRow
+{
+    qint32 fileId = 0;
+    const char* xxh3 = nullptr;
+    int xxh3Bytes = 0;
+    const char* problem = nullptr;
+    int problemBytes = 0;
+};
+
+enum class ChecksumRowsRead
+{
+    Absent,     // the content file has no checksum table
+    Read,       // every row was handed over
+    Unreadable, // the file or the table could not be read to its end
+};
+
+// Hands `visit` every row of the checksum table of the content file at `path` in file id order,
+// until it answers false; opened as visitRawRows opens it.
+ChecksumRowsRead visitChecksumRows(const QString& path,
+                                   const std::function<bool(const RawChecksumRow&)>& visit);
+
 } // namespace vdBase

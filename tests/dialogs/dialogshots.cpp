@@ -15,11 +15,13 @@
 #include "dialogs/CSavedFilesCreateDlg.h"
 #include "dialogs/CSearchAdvancedDlg.h"
 #include "dialogs/CUpdateDiskDlg.h"
+#include "dialogs/CVerifyDiskDlg.h"
 #include "dialogs/NameChecks.h"
 #include "dialogs/PickFolder.h"
 #include "engine/DiskItem.h"
 #include "engine/IComparer.h"
 #include "engine/SearchOptions.h"
+#include "platform/LinuxFileSystem.h"
 #include "tests/dialogs/DialogFixtures.h"
 #include "uikit/InterfaceLook.h"
 
@@ -33,7 +35,10 @@
 #include <QTabWidget>
 #include <QTranslator>
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -62,6 +67,24 @@ void makeFiles(const QString& folder, int count)
         f.write("data");
     }
 }
+
+// The real file system, with one name that every read fails, as a scratched disc's would.
+class ShotFileSystem : public vdPlatform::LinuxFileSystem
+{
+public:
+    QByteArray failing;
+
+    vdPlatform::ChecksumReader::Result
+    readChecksumIn(const OpenFolder& folder, const QByteArray& name, vdPlatform::ChecksumReader& reader,
+                   const vdPlatform::ChecksumReader::Listed& listed) override
+    {
+        if (name != failing)
+            return LinuxFileSystem::readChecksumIn(folder, name, reader, listed);
+        vdPlatform::ChecksumReader::Result result;
+        result.error = EIO;
+        return result;
+    }
+};
 
 } // namespace
 
@@ -262,6 +285,12 @@ int main(int argc, char** argv)
             dialogtest::waitFor([&] { return !d.isScanning() && d.acceptButton()->isEnabled(); });
             shot(&d, "updatedisk");
         }
+        // A disk without checksums: sizes and dates only.
+        {
+            CVerifyDiskDlg d(backup, source);
+            dialogtest::waitFor([&] { return d.isVerified() && !d.isRunning(); });
+            shot(&d, "verifydisk_nochecksums");
+        }
         // The same folder offered for a disk read from a disc.
         static_cast<vdEngine::DiskItem*>(backup)->vdBase::vdDiskData::serial = QStringLiteral("9a3c41f2");
         {
@@ -269,6 +298,30 @@ int main(int argc, char** argv)
             dialogtest::waitFor([&] { return !d.isScanning() && !d.differences().isEmpty(); });
             shot(&d, "updatedisk_otherdisc");
         }
+    }
+    {
+        // A disc stored with checksums, read again: a picture damaged behind its old date, one
+        // gone, one new, one that cannot be read.
+        const QString source = temp.path() + "/Scans";
+        makeFiles(source + "/1998", 6);
+        makeFiles(source + "/1999", 4);
+        vdEngine::IDiskItem* scans = dialogtest::addScanned("Scans 1998-1999", source, true);
+        const QByteArray damaged = QFile::encodeName(source + "/1998/file2.txt");
+        struct stat before;
+        ::stat(damaged.constData(), &before);
+        QFile f(source + "/1998/file2.txt");
+        f.open(QIODevice::ReadWrite);
+        f.write("DATA");
+        f.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ::utimensat(AT_FDCWD, damaged.constData(), times, 0);
+        QFile::remove(source + "/1999/file3.txt");
+        makeFiles(source + "/2000", 1);
+        ShotFileSystem unreadable;
+        unreadable.failing = "file1.txt";
+        CVerifyDiskDlg d(scans, source, nullptr, &unreadable);
+        dialogtest::waitFor([&] { return d.isVerified() && !d.isRunning(); });
+        shot(&d, "verifydisk");
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "dialogs/CNoteEditDlg.h"
 #include "dialogs/CSavedFilesCreateDlg.h"
 #include "dialogs/CUpdateDiskDlg.h"
+#include "dialogs/CVerifyDiskDlg.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/PickFolder.h"
 #include "tests/dialogs/DialogFixtures.h"
@@ -75,6 +76,8 @@ struct Scene
             return std::make_unique<CNewDiskDlg>(group->name(), engine->createDisk());
         if (name == "update disk")
             return std::make_unique<CUpdateDiskDlg>(disk, c.dir.path());
+        if (name == "verify disk")
+            return std::make_unique<CVerifyDiskDlg>(disk, c.dir.path());
         if (name == "saved files")
             return std::make_unique<CSavedFilesCreateDlg>(engine->comparer());
         if (name == "disk set") {
@@ -86,9 +89,9 @@ struct Scene
     }
 };
 
-const QStringList allDialogs{"new group",       "edit group",   "edit disk",   "note",  "file property",
-                             "folder property", "group select", "pick folder", "about", "new disk",
-                             "saved files",     "disk set",     "update disk"};
+const QStringList allDialogs{"new group",       "edit group",   "edit disk",   "note",       "file property",
+                             "folder property", "group select", "pick folder", "about",      "new disk",
+                             "saved files",     "disk set",     "update disk", "verify disk"};
 
 // Closes whatever modal window opens over `under` and counts it: a key that should press a button
 // of the dialog must open nothing.

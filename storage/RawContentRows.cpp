@@ -1,5 +1,6 @@
 #include "storage/RawContentRows.h"
 
+#include "storage/ChecksumRows.h"
 #include "storage/ContentCheck.h"
 #include "storage/SqliteHandle.h"
 
@@ -39,6 +40,37 @@ bool visitRawRows(const QString& path, ContentTable table,
             return true;
     }
     return rc == SQLITE_DONE;
+}
+
+RawChecksums visitRawChecksums(const QString& path, const std::function<bool(qint32, const char*)>& visit)
+{
+    Connection db = openConnection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+    if (!db || !noViewsInPlaceOfTables(db.get()) ||
+        !execute(db.get(), QStringLiteral("PRAGMA cache_size = -2048;")))
+        return RawChecksums::Unreadable;
+    Statement exists = prepare(db.get(), QString::fromLatin1(ChecksumRows::existsSql));
+    if (!exists)
+        return RawChecksums::Unreadable;
+    const int found = sqlite3_step(exists.get());
+    if (found == SQLITE_DONE)
+        return RawChecksums::Absent;
+    if (found != SQLITE_ROW)
+        return RawChecksums::Unreadable;
+    exists.reset();
+    Statement st = prepare(db.get(), QStringLiteral("SELECT [fileId], [xxh3] FROM [checksum];"));
+    if (!st)
+        return RawChecksums::Unreadable;
+    sqlite3_stmt* s = st.get();
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        // A value of another type or length (damage) is no checksum.
+        if (sqlite3_column_type(s, 1) != SQLITE_BLOB || sqlite3_column_bytes(s, 1) != 16)
+            continue;
+        const char* bytes = static_cast<const char*>(sqlite3_column_blob(s, 1));
+        if (!visit(sqlite3_column_int(s, 0), bytes))
+            return RawChecksums::Present;
+    }
+    return rc == SQLITE_DONE ? RawChecksums::Present : RawChecksums::Unreadable;
 }
 
 } // namespace vdBase

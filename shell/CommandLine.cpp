@@ -187,7 +187,9 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "                  paths, notes of removed items are appended to the disk's note;\n"
            "                  one line per difference: +, - or ~, a tab, the path (folders end in /)\n"
            "  checksums DISK  the checksums of DISK's files as xxhsum -H2 prints them, so that\n"
-           "                  xxhsum -c checks the mounted disc from its root folder",
+           "                  xxhsum -c checks the mounted disc from its root folder\n"
+           "  duplicates      files that are there more than once across the disks, by checksum or by\n"
+           "                  name, size and date (--min-size, --in, --json)",
            "Каталог дисков Verdalo без окна.\n\n"
            "Команды:\n"
            "  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,\n"
@@ -204,7 +206,9 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь\n"
            "                  (папки оканчиваются на /)\n"
            "  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит\n"
-           "                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки"));
+           "                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки\n"
+           "  duplicates      файлы, которые есть на дисках больше одного раза, по контрольной сумме или\n"
+           "                  по имени, размеру и дате (--min-size, --in, --json)"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption data(QStringLiteral("data"),
@@ -221,7 +225,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
     const QCommandLineOption noDisks(QStringLiteral("no-disks"),
                                      tr("search: leave disks out.", "search: не искать диски."));
     const QCommandLineOption json(
-        QStringLiteral("json"), tr("search: one JSON object per line.", "search: по объекту JSON в строке."));
+        QStringLiteral("json"),
+        tr("search, duplicates: one JSON object per line.", "search, duplicates: по объекту JSON в строке."));
     const QCommandLineOption name(
         QStringLiteral("name"),
         tr("add: the new disk's name (required).", "add: имя нового диска (обязательно)."),
@@ -253,8 +258,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
     const QList<QCommandLineOption> filters = searchFilterOptions();
     parser.addOptions(filters);
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 tr("search, add, list, export, update or checksums.",
-                                    "search, add, list, export, update или checksums."));
+                                 tr("search, add, list, export, update, checksums or duplicates.",
+                                    "search, add, list, export, update, checksums или duplicates."));
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -298,7 +303,7 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         {&noFiles, {search}},
         {&noFolders, {search}},
         {&noDisks, {search}},
-        {&json, {search}},
+        {&json, {search, QLatin1String(commandDuplicates)}},
         {&name, {QLatin1String(commandAdd)}},
         {&group, {QLatin1String(commandAdd)}},
         {&output, {QLatin1String(commandExport)}},
@@ -306,14 +311,20 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         {&force, {QLatin1String(commandUpdate)}},
         {&checksums, {QLatin1String(commandAdd), QLatin1String(commandUpdate)}},
     };
-    for (const QCommandLineOption& filter : filters)
-        belongings.append({&filter, {search}});
+    // The smallest size and the group also narrow the duplicates.
+    for (const QCommandLineOption& filter : filters) {
+        const QString filterName = filter.names().first();
+        const bool shared = filterName == QLatin1String("min-size") || filterName == QLatin1String("in");
+        belongings.append(
+            {&filter, shared ? QStringList{search, QLatin1String(commandDuplicates)} : QStringList{search}});
+    }
     const QStringList commands = {search,
                                   QLatin1String(commandAdd),
                                   QLatin1String(commandList),
                                   QLatin1String(commandExport),
                                   QLatin1String(commandUpdate),
-                                  QLatin1String(commandChecksums)};
+                                  QLatin1String(commandChecksums),
+                                  QLatin1String(commandDuplicates)};
     if (!commands.contains(command))
         return usageError(tr("unknown command %1", "неизвестная команда %1").arg(command));
     for (const Belonging& b : belongings) {
@@ -328,7 +339,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         return usageError(tr("--glob and --regex do not go together", "--glob и --regex несовместимы"));
     if (parser.isSet(QStringLiteral("in")) && parser.isSet(QStringLiteral("disk")))
         return usageError(tr("--in and --disk do not go together", "--in и --disk несовместимы"));
-    const qsizetype wanted = patterned ? 1 : 2;
+    const bool duplicatesCommand = command == QLatin1String(commandDuplicates);
+    const qsizetype wanted = patterned || duplicatesCommand ? 1 : 2;
     const bool updateCommand = command == QLatin1String(commandUpdate);
     if (updateCommand ? args.size() < 2 || args.size() > 3
                       : (listCommand && args.size() > 2) || (!listCommand && args.size() != wanted))
@@ -336,6 +348,11 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
     if (command == QLatin1String(commandAdd) && !parser.isSet(name))
         return usageError(tr("add needs --name", "команде add нужен параметр --name"));
 
+    qint64 minSize = 0;
+    if (duplicatesCommand) {
+        if (const int status = readMinSize(parser, &minSize); status != Success)
+            return status;
+    }
     vdEngine::SearchOptions searchOptions;
     if (command == search) {
         if (const int status = readSearchOptions(parser, args, &searchOptions); status != Success)
@@ -354,6 +371,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         return runList(args);
     if (command == QLatin1String(commandChecksums))
         return runChecksums(args);
+    if (duplicatesCommand)
+        return runDuplicates(parser, minSize);
     return runExport(parser, args);
 }
 

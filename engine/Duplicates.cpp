@@ -202,6 +202,11 @@ DuplicateList DuplicateFinder::run(const std::vector<DuplicateSource>& sources,
     out.m_hold = std::move(hold);
     const int total = int(sources.size());
     m_rows.resize(sources.size());
+    // The counts come from the catalogue, which may be damaged: they only make room, up to a bound.
+    qint64 expected = 0;
+    for (const DuplicateSource& source : sources)
+        expected += qBound<qint64>(0, source.files, qint64(largestId));
+    m_entries.reserve(size_t(qMin<qint64>(expected, qint64(1) << 23)));
     for (int i = 0; i < total; ++i) {
         if (cancelled())
             break;
@@ -227,97 +232,123 @@ DuplicateList DuplicateFinder::run(const std::vector<DuplicateSource>& sources,
 
 void DuplicateFinder::makeGroups(DuplicateList* out)
 {
-    // By key: a file without a checksum takes the checksum of the others of its key when they all
-    // have one and the same (it is most likely that file too), and the group then says it was
-    // matched by key, the weaker of the two. When they disagree, it cannot be told which content it
-    // holds: it is grouped by key with the other files of its key that have no checksum.
-    std::vector<quint32> order(m_entries.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = quint32(i);
-    std::sort(order.begin(), order.end(),
-              [this](quint32 a, quint32 b) { return m_entries[a].key < m_entries[b].key; });
-    std::vector<bool> joinedByKey(m_entries.size(), false);
-    for (size_t from = 0; from < order.size();) {
-        size_t to = from + 1;
-        const Hash128 key = m_entries[order[from]].key;
-        while (to < order.size() && m_entries[order[to]].key == key)
-            ++to;
-        if (to - from > 1) {
-            bool unchecked = false;
-            bool oneSum = true;
-            std::optional<Hash128> sum;
-            for (size_t k = from; k < to; ++k) {
-                const Entry& e = m_entries[order[k]];
-                if (!e.hasSum)
-                    unchecked = true;
-                else if (!sum)
-                    sum = e.sum;
-                else if (!(*sum == e.sum))
-                    oneSum = false;
-            }
-            if (unchecked && sum && oneSum) {
-                for (size_t k = from; k < to; ++k) {
-                    Entry& e = m_entries[order[k]];
-                    if (!e.hasSum) {
-                        e.sum = *sum;
-                        e.hasSum = true;
-                        joinedByKey[order[k]] = true;
-                    }
-                }
-            }
-        }
-        from = to;
-    }
-
-    // Then by what each file is matched by: its checksum (and size), or else its key.
-    struct Slot
-    {
-        Hash128 value;
-        qint64 size;
-        bool byKey;
-        quint32 entry;
-    };
-    std::vector<Slot> placed(m_entries.size());
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const Entry& e = m_entries[i];
-        placed[i] = {e.hasSum ? e.sum : e.key, e.size, !e.hasSum, quint32(i)};
-    }
-    std::sort(placed.begin(), placed.end(), [](const Slot& a, const Slot& b) {
-        if (a.byKey != b.byKey)
-            return a.byKey < b.byKey;
-        if (!(a.value == b.value))
-            return a.value < b.value;
-        if (a.size != b.size)
-            return a.size < b.size;
-        return a.entry < b.entry; // the walk's order of disks, then each disk's row order
-    });
+    // A group is a run of entries: `members` holds them run after run.
     struct Run
     {
         size_t from;
         size_t to;
+        qint64 size;
         DuplicateMatch match;
     };
     std::vector<Run> runs;
-    for (size_t from = 0; from < placed.size();) {
-        size_t to = from + 1;
-        bool byKey = placed[from].byKey || joinedByKey[placed[from].entry];
-        while (to < placed.size() && placed[to].byKey == placed[from].byKey &&
-               placed[to].value == placed[from].value && placed[to].size == placed[from].size) {
-            byKey = byKey || joinedByKey[placed[to].entry];
-            ++to;
+    std::vector<quint32> members;
+    const bool anyUnchecked =
+        std::any_of(m_entries.begin(), m_entries.end(), [](const Entry& e) { return !e.hasSum; });
+    const bool anyChecked =
+        std::any_of(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.hasSum; });
+    std::vector<bool> joinedByKey(m_entries.size(), false);
+
+    // By key, for the files without a checksum. Such a file takes the checksum of the others of its
+    // key when they all have one and the same (it is most likely that file too), and the group then
+    // says it was matched by key, the weaker of the two. When they disagree, it cannot be told which
+    // content it holds: it is grouped by key with the other files of its key that have none.
+    if (anyUnchecked) {
+        struct Keyed
+        {
+            Hash128 key;
+            quint32 entry;
+        };
+        std::vector<Keyed> keyed(m_entries.size());
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            keyed[i] = {m_entries[i].key, quint32(i)};
+        std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+            return a.key < b.key || (a.key == b.key && a.entry < b.entry);
+        });
+        for (size_t from = 0; from < keyed.size();) {
+            size_t to = from + 1;
+            while (to < keyed.size() && keyed[to].key == keyed[from].key)
+                ++to;
+            if (to - from > 1) {
+                size_t unchecked = 0;
+                bool oneSum = true;
+                std::optional<Hash128> sum;
+                for (size_t k = from; k < to; ++k) {
+                    const Entry& e = m_entries[keyed[k].entry];
+                    if (!e.hasSum)
+                        ++unchecked;
+                    else if (!sum)
+                        sum = e.sum;
+                    else if (!(*sum == e.sum))
+                        oneSum = false;
+                }
+                if (unchecked > 0 && sum && oneSum) {
+                    for (size_t k = from; k < to; ++k) {
+                        Entry& e = m_entries[keyed[k].entry];
+                        if (!e.hasSum) {
+                            e.sum = *sum;
+                            e.hasSum = true;
+                            joinedByKey[keyed[k].entry] = true;
+                        }
+                    }
+                } else if (unchecked > 1) {
+                    const size_t first = members.size();
+                    for (size_t k = from; k < to; ++k) {
+                        if (!m_entries[keyed[k].entry].hasSum)
+                            members.push_back(keyed[k].entry);
+                    }
+                    runs.push_back(
+                        {first, members.size(), m_entries[keyed[from].entry].size, DuplicateMatch::Key});
+                }
+            }
+            from = to;
         }
-        if (to - from > 1)
-            runs.push_back({from, to, byKey ? DuplicateMatch::Key : DuplicateMatch::Content});
-        from = to;
     }
-    std::stable_sort(runs.begin(), runs.end(), [&placed](const Run& a, const Run& b) {
-        const qint64 sizeA = placed[a.from].size;
-        const qint64 sizeB = placed[b.from].size;
-        const qint64 savedA = sizeA * qint64(a.to - a.from - 1);
-        const qint64 savedB = sizeB * qint64(b.to - b.from - 1);
+
+    // By checksum (and size), whatever the names.
+    if (anyChecked || std::find(joinedByKey.begin(), joinedByKey.end(), true) != joinedByKey.end()) {
+        struct Summed
+        {
+            Hash128 sum;
+            qint64 size;
+            quint32 entry;
+        };
+        std::vector<Summed> summed;
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].hasSum)
+                summed.push_back({m_entries[i].sum, m_entries[i].size, quint32(i)});
+        }
+        std::sort(summed.begin(), summed.end(), [](const Summed& a, const Summed& b) {
+            if (!(a.sum == b.sum))
+                return a.sum < b.sum;
+            if (a.size != b.size)
+                return a.size < b.size;
+            return a.entry < b.entry; // the walk's order of disks, then each disk's row order
+        });
+        for (size_t from = 0; from < summed.size();) {
+            size_t to = from + 1;
+            bool byKey = joinedByKey[summed[from].entry];
+            while (to < summed.size() && summed[to].sum == summed[from].sum &&
+                   summed[to].size == summed[from].size) {
+                byKey = byKey || joinedByKey[summed[to].entry];
+                ++to;
+            }
+            if (to - from > 1) {
+                const size_t first = members.size();
+                for (size_t k = from; k < to; ++k)
+                    members.push_back(summed[k].entry);
+                runs.push_back({first, members.size(), summed[from].size,
+                                byKey ? DuplicateMatch::Key : DuplicateMatch::Content});
+            }
+            from = to;
+        }
+    }
+
+    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
+        const qint64 savedA = a.size * qint64(a.to - a.from - 1);
+        const qint64 savedB = b.size * qint64(b.to - b.from - 1);
         if (savedA != savedB)
             return savedA > savedB;
-        return sizeA > sizeB;
+        return a.size > b.size;
     });
 
     // Only the copies keep their texts, and only the disks holding one their folders.
@@ -325,13 +356,13 @@ void DuplicateFinder::makeGroups(DuplicateList* out)
     out->m_groups.reserve(runs.size());
     for (const Run& run : runs) {
         DuplicateList::Group group;
-        group.size = placed[run.from].size;
+        group.size = run.size;
         group.match = run.match;
         group.firstCopy = int(out->m_copies.size());
         group.copies = int(run.to - run.from);
         out->m_groups.push_back(group);
         for (size_t k = run.from; k < run.to; ++k) {
-            const Entry& e = m_entries[placed[k].entry];
+            const Entry& e = m_entries[members[k]];
             const std::string& texts = m_rows[size_t(e.disk)].texts;
             DuplicateList::Copy copy;
             copy.disk = e.disk;

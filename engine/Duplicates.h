@@ -100,6 +100,8 @@ struct DuplicateSource
     IDiskItem* disk = nullptr;
     QString name;
     std::function<std::optional<QString>()> contentPath;
+    // The files the catalogue counts on the disk: room is made for them before the rows are read.
+    qint64 files = 0;
 };
 
 // Reports the disks read so far of all; called on the searching thread.

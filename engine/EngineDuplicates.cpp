@@ -23,7 +23,8 @@ DuplicateJob Engine::duplicateSearch(IGroupItem* group, qint64 minSize)
         if (!step.disk)
             continue;
         DiskItem* disk = step.disk;
-        sources.push_back({disk, step.name, [this, disk]() { return contentPathOf(disk); }});
+        sources.push_back(
+            {disk, step.name, [this, disk]() { return contentPathOf(disk); }, disk->filesCount()});
     }
     // The disks of the walk stay allocated until the job and every list it made are gone.
     const quint64 ticket = holdRetired();

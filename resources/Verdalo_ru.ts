@@ -81,6 +81,154 @@
     </message>
   </context>
   <context>
+    <name>CDuplicatesPage</name>
+    <message>
+      <source>Files that are on the disks more than once: with the same content where both copies have a checksum, otherwise with the same name, size and modification date. Empty files are not counted as duplicates. Double-click a copy to go to it.</source>
+      <comment>Файлы, которые есть на дисках больше одного раза: с одинаковым содержимым, если у обеих копий есть контрольная сумма, иначе с одинаковыми именем, размером и датой изменения. Пустые файлы дубликатами не считаются. Двойной щелчок по копии переходит к ней.</comment>
+      <translation>Файлы, которые есть на дисках больше одного раза: с одинаковым содержимым, если у обеих копий есть контрольная сумма, иначе с одинаковыми именем, размером и датой изменения. Пустые файлы дубликатами не считаются. Двойной щелчок по копии переходит к ней.</translation>
+    </message>
+    <message>
+      <source>&amp;Minimum size:</source>
+      <comment>&amp;Наименьший размер:</comment>
+      <translation>&amp;Наименьший размер:</translation>
+    </message>
+    <message>
+      <source>e.g. 1M</source>
+      <comment>например, 1M</comment>
+      <translation>например, 1M</translation>
+    </message>
+    <message>
+      <source>Bytes, or with K, M, G or T (powers of 1024); empty: every file but empty ones</source>
+      <comment>Байты или с K, M, G, T (степени 1024); пусто: все файлы, кроме пустых</comment>
+      <translation>Байты или с K, M, G, T (степени 1024); пусто: все файлы, кроме пустых</translation>
+    </message>
+    <message>
+      <source>Minimum size</source>
+      <comment>Наименьший размер</comment>
+      <translation>Наименьший размер</translation>
+    </message>
+    <message>
+      <source>&amp;Group:</source>
+      <comment>&amp;Группа:</comment>
+      <translation>&amp;Группа:</translation>
+    </message>
+    <message>
+      <source>Group</source>
+      <comment>Группа</comment>
+      <translation>Группа</translation>
+    </message>
+    <message>
+      <source>The disks of this group and its sub-groups</source>
+      <comment>Диски этой группы и её подгрупп</comment>
+      <translation>Диски этой группы и её подгрупп</translation>
+    </message>
+    <message>
+      <source>&amp;Find</source>
+      <comment>&amp;Найти</comment>
+      <translation>&amp;Найти</translation>
+    </message>
+    <message>
+      <source>Find duplicates</source>
+      <comment>Найти дубликаты</comment>
+      <translation>Найти дубликаты</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отмена</comment>
+      <translation>Отмена</translation>
+    </message>
+    <message>
+      <source>Cancel the search for duplicates</source>
+      <comment>Отменить поиск дубликатов</comment>
+      <translation>Отменить поиск дубликатов</translation>
+    </message>
+    <message>
+      <source>&amp;Export to CSV...</source>
+      <comment>&amp;Экспорт в CSV...</comment>
+      <translation>&amp;Экспорт в CSV...</translation>
+    </message>
+    <message>
+      <source>Export the duplicates to CSV</source>
+      <comment>Экспорт дубликатов в CSV</comment>
+      <translation>Экспорт дубликатов в CSV</translation>
+    </message>
+    <message>
+      <source>Disks read</source>
+      <comment>Прочитано дисков</comment>
+      <translation>Прочитано дисков</translation>
+    </message>
+    <message>
+      <source>Duplicate files</source>
+      <comment>Файлы-дубликаты</comment>
+      <translation>Файлы-дубликаты</translation>
+    </message>
+    <message>
+      <source>Empty files are not duplicates of each other</source>
+      <comment>Пустые файлы не считаются дубликатами</comment>
+      <translation>Пустые файлы не считаются дубликатами</translation>
+    </message>
+    <message>
+      <source>All disks</source>
+      <comment>Все диски</comment>
+      <translation>Все диски</translation>
+    </message>
+    <message>
+      <source>The minimum size is a number of bytes, optionally with K, M, G or T: %1</source>
+      <comment>Наименьший размер: число байт, можно с K, M, G или T: %1</comment>
+      <translation>Наименьший размер: число байт, можно с K, M, G или T: %1</translation>
+    </message>
+    <message>
+      <source>The group is gone; choose another</source>
+      <comment>Группа удалена; выберите другую</comment>
+      <translation>Группа удалена; выберите другую</translation>
+    </message>
+    <message>
+      <source>Looking for duplicates...</source>
+      <comment>Поиск дубликатов...</comment>
+      <translation>Поиск дубликатов...</translation>
+    </message>
+    <message>
+      <source>The search for duplicates was canceled</source>
+      <comment>Поиск дубликатов отменён</comment>
+      <translation>Поиск дубликатов отменён</translation>
+    </message>
+    <message>
+      <source>Choose the filters and press Find</source>
+      <comment>Выберите условия и нажмите «Найти»</comment>
+      <translation>Выберите условия и нажмите «Найти»</translation>
+    </message>
+    <message>
+      <source>%1 groups of duplicates; %2 could be saved</source>
+      <comment>Групп дубликатов: %1; можно освободить %2</comment>
+      <translation>Групп дубликатов: %1; можно освободить %2</translation>
+    </message>
+    <message>
+      <source>The list could not be written to %1: %2</source>
+      <comment>Не удалось записать список в %1: %2</comment>
+      <translation>Не удалось записать список в %1: %2</translation>
+    </message>
+    <message>
+      <source>Exported to %1</source>
+      <comment>Экспортировано в %1</comment>
+      <translation>Экспортировано в %1</translation>
+    </message>
+    <message>
+      <source>Export to CSV</source>
+      <comment>Экспорт в CSV</comment>
+      <translation>Экспорт в CSV</translation>
+    </message>
+    <message>
+      <source>CSV files (*.csv);;All files (*)</source>
+      <comment>Файлы CSV (*.csv);;Все файлы (*)</comment>
+      <translation>Файлы CSV (*.csv);;Все файлы (*)</translation>
+    </message>
+    <message>
+      <source>Duplicates</source>
+      <comment>Дубликаты</comment>
+      <translation>Дубликаты</translation>
+    </message>
+  </context>
+  <context>
     <name>CEditDiskDlg</name>
     <message>
       <source>Disk property</source>
@@ -1571,11 +1719,6 @@
       <translation>search: не искать диски.</translation>
     </message>
     <message>
-      <source>search: one JSON object per line.</source>
-      <comment>search: по объекту JSON в строке.</comment>
-      <translation>search: по объекту JSON в строке.</translation>
-    </message>
-    <message>
       <source>add: the new disk's name (required).</source>
       <comment>add: имя нового диска (обязательно).</comment>
       <translation>add: имя нового диска (обязательно).</translation>
@@ -1791,11 +1934,6 @@
       <translation>search: имена, целиком подходящие под регулярное выражение EXPR, вместо ТЕКСТА.</translation>
     </message>
     <message>
-      <source>search: at least SIZE bytes (suffixes K, M, G, T: powers of 1024).</source>
-      <comment>search: не меньше SIZE байт (суффиксы K, M, G, T: степени 1024).</comment>
-      <translation>search: не меньше SIZE байт (суффиксы K, M, G, T: степени 1024).</translation>
-    </message>
-    <message>
       <source>search: at most SIZE bytes.</source>
       <comment>search: не больше SIZE байт.</comment>
       <translation>search: не больше SIZE байт.</translation>
@@ -1819,11 +1957,6 @@
       <source>search: only files with one of the extensions LIST (comma-separated, any case).</source>
       <comment>search: только файлы с одним из расширений LIST (через запятую, любой регистр).</comment>
       <translation>search: только файлы с одним из расширений LIST (через запятую, любой регистр).</translation>
-    </message>
-    <message>
-      <source>search: only the disks of the group Group/Sub and its sub-groups.</source>
-      <comment>search: только диски группы Группа/Подгруппа и её подгрупп.</comment>
-      <translation>search: только диски группы Группа/Подгруппа и её подгрупп.</translation>
     </message>
     <message>
       <source>search: only the disk NAME.</source>
@@ -1911,69 +2044,9 @@
       <translation>не удалось прочитать файлов: %1; диск сохранён без их контрольных сумм</translation>
     </message>
     <message>
-      <source>Verdalo disk catalogue, without a window.
-
-Commands:
-  search TEXT     disks, folders and files whose name, note or details contain TEXT,
-                  one per line: disk, path, kind, size, remark (tab-separated);
-                  --glob PATTERN or --regex EXPR instead of TEXT match whole names
-  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group,
-                  --checksums)
-  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
-  export DISK     the folders and files of DISK as CSV (--output)
-  update DISK [PATH]
-                  scan DISK again from PATH (default: its source folder, or the mounted
-                  medium with its serial) and replace its content; notes stay with their
-                  paths, notes of removed items are appended to the disk's note;
-                  one line per difference: +, - or ~, a tab, the path (folders end in /)
-  checksums DISK  the checksums of DISK's files as xxhsum -H2 prints them, so that
-                  xxhsum -c checks the mounted disc from its root folder</source>
-      <comment>Каталог дисков Verdalo без окна.
-
-Команды:
-  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
-                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
-                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
-  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
-                  --checksums)
-  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
-  update ДИСК [ПУТЬ]
-                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
-                  подключённый носитель с его серийным номером) и заменить его содержимое;
-                  примечания остаются у своих путей, примечания удалённого дописываются
-                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
-                  (папки оканчиваются на /)
-  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
-                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки</comment>
-      <translation>Каталог дисков Verdalo без окна.
-
-Команды:
-  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
-                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
-                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
-  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
-                  --checksums)
-  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
-  update ДИСК [ПУТЬ]
-                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
-                  подключённый носитель с его серийным номером) и заменить его содержимое;
-                  примечания остаются у своих путей, примечания удалённого дописываются
-                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
-                  (папки оканчиваются на /)
-  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
-                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки</translation>
-    </message>
-    <message>
       <source>add, update: read every file and keep its checksum (update: also without it when the disk has checksums).</source>
       <comment>add, update: прочитать каждый файл и сохранить его контрольную сумму (update: и без этого параметра, если у диска есть контрольные суммы).</comment>
       <translation>add, update: прочитать каждый файл и сохранить его контрольную сумму (update: и без этого параметра, если у диска есть контрольные суммы).</translation>
-    </message>
-    <message>
-      <source>search, add, list, export, update or checksums.</source>
-      <comment>search, add, list, export, update или checksums.</comment>
-      <translation>search, add, list, export, update или checksums.</translation>
     </message>
     <message>
       <source>the disk %1 has no checksums: its files were not read when it was scanned (add or update it with --checksums)</source>
@@ -1999,6 +2072,87 @@ Commands:
       <source>%1 files were left out of the list</source>
       <comment>из списка пропущено файлов: %1</comment>
       <translation>из списка пропущено файлов: %1</translation>
+    </message>
+    <message>
+      <source>Verdalo disk catalogue, without a window.
+
+Commands:
+  search TEXT     disks, folders and files whose name, note or details contain TEXT,
+                  one per line: disk, path, kind, size, remark (tab-separated);
+                  --glob PATTERN or --regex EXPR instead of TEXT match whole names
+  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group,
+                  --checksums)
+  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
+  export DISK     the folders and files of DISK as CSV (--output)
+  update DISK [PATH]
+                  scan DISK again from PATH (default: its source folder, or the mounted
+                  medium with its serial) and replace its content; notes stay with their
+                  paths, notes of removed items are appended to the disk's note;
+                  one line per difference: +, - or ~, a tab, the path (folders end in /)
+  checksums DISK  the checksums of DISK's files as xxhsum -H2 prints them, so that
+                  xxhsum -c checks the mounted disc from its root folder
+  duplicates      files that are there more than once across the disks, by checksum or by
+                  name, size and date (--min-size, --in, --json)</source>
+      <comment>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
+                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
+                  --checksums)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
+  update ДИСК [ПУТЬ]
+                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
+                  подключённый носитель с его серийным номером) и заменить его содержимое;
+                  примечания остаются у своих путей, примечания удалённого дописываются
+                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
+                  (папки оканчиваются на /)
+  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
+                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки
+  duplicates      файлы, которые есть на дисках больше одного раза, по контрольной сумме или
+                  по имени, размеру и дате (--min-size, --in, --json)</comment>
+      <translation>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
+                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
+                  --checksums)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
+  update ДИСК [ПУТЬ]
+                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
+                  подключённый носитель с его серийным номером) и заменить его содержимое;
+                  примечания остаются у своих путей, примечания удалённого дописываются
+                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
+                  (папки оканчиваются на /)
+  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
+                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки
+  duplicates      файлы, которые есть на дисках больше одного раза, по контрольной сумме или
+                  по имени, размеру и дате (--min-size, --in, --json)</translation>
+    </message>
+    <message>
+      <source>search, duplicates: one JSON object per line.</source>
+      <comment>search, duplicates: по объекту JSON в строке.</comment>
+      <translation>search, duplicates: по объекту JSON в строке.</translation>
+    </message>
+    <message>
+      <source>search, add, list, export, update, checksums or duplicates.</source>
+      <comment>search, add, list, export, update, checksums или duplicates.</comment>
+      <translation>search, add, list, export, update, checksums или duplicates.</translation>
+    </message>
+    <message>
+      <source>search, duplicates: at least SIZE bytes (suffixes K, M, G, T: powers of 1024).</source>
+      <comment>search, duplicates: не меньше SIZE байт (суффиксы K, M, G, T: степени 1024).</comment>
+      <translation>search, duplicates: не меньше SIZE байт (суффиксы K, M, G, T: степени 1024).</translation>
+    </message>
+    <message>
+      <source>search, duplicates: only the disks of the group Group/Sub and its sub-groups.</source>
+      <comment>search, duplicates: только диски группы Группа/Подгруппа и её подгрупп.</comment>
+      <translation>search, duplicates: только диски группы Группа/Подгруппа и её подгрупп.</translation>
     </message>
   </context>
   <context>
@@ -2123,6 +2277,54 @@ Commands:
       <source>Type</source>
       <comment>Тип</comment>
       <translation>Тип</translation>
+    </message>
+  </context>
+  <context>
+    <name>DuplicatesModel</name>
+    <message>
+      <source>same content</source>
+      <comment>одинаковое содержимое</comment>
+      <translation>одинаковое содержимое</translation>
+    </message>
+    <message>
+      <source>same name, size and date</source>
+      <comment>одинаковые имя, размер и дата</comment>
+      <translation>одинаковые имя, размер и дата</translation>
+    </message>
+    <message>
+      <source>File / Disk</source>
+      <comment>Файл / Диск</comment>
+      <translation>Файл / Диск</translation>
+    </message>
+    <message>
+      <source>Path</source>
+      <comment>Путь</comment>
+      <translation>Путь</translation>
+    </message>
+    <message>
+      <source>Size</source>
+      <comment>Размер</comment>
+      <translation>Размер</translation>
+    </message>
+    <message>
+      <source>Copies</source>
+      <comment>Копии</comment>
+      <translation>Копии</translation>
+    </message>
+    <message>
+      <source>To save</source>
+      <comment>Можно освободить</comment>
+      <translation>Можно освободить</translation>
+    </message>
+    <message>
+      <source>Matched by</source>
+      <comment>Совпадение</comment>
+      <translation>Совпадение</translation>
+    </message>
+    <message>
+      <source>Modified</source>
+      <comment>Изменён</comment>
+      <translation>Изменён</translation>
     </message>
   </context>
   <context>
@@ -2519,6 +2721,16 @@ Disks in it: %2 (%3).</source>
       <source>The disk %1 has been updated</source>
       <comment>Диск %1 обновлён</comment>
       <translation>Диск %1 обновлён</translation>
+    </message>
+    <message>
+      <source>Duplicates</source>
+      <comment>Дубликаты</comment>
+      <translation>Дубликаты</translation>
+    </message>
+    <message>
+      <source>&amp;Duplicates</source>
+      <comment>&amp;Дубликаты</comment>
+      <translation>&amp;Дубликаты</translation>
     </message>
   </context>
   <context>

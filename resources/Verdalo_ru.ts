@@ -2282,16 +2282,6 @@ Commands:
   <context>
     <name>DuplicatesModel</name>
     <message>
-      <source>same content</source>
-      <comment>одинаковое содержимое</comment>
-      <translation>одинаковое содержимое</translation>
-    </message>
-    <message>
-      <source>same name, size and date</source>
-      <comment>одинаковые имя, размер и дата</comment>
-      <translation>одинаковые имя, размер и дата</translation>
-    </message>
-    <message>
       <source>File / Disk</source>
       <comment>Файл / Диск</comment>
       <translation>Файл / Диск</translation>
@@ -2312,11 +2302,6 @@ Commands:
       <translation>Копии</translation>
     </message>
     <message>
-      <source>To save</source>
-      <comment>Можно освободить</comment>
-      <translation>Можно освободить</translation>
-    </message>
-    <message>
       <source>Matched by</source>
       <comment>Совпадение</comment>
       <translation>Совпадение</translation>
@@ -2325,6 +2310,21 @@ Commands:
       <source>Modified</source>
       <comment>Изменён</comment>
       <translation>Изменён</translation>
+    </message>
+    <message>
+      <source>same content</source>
+      <comment>содержимое</comment>
+      <translation>содержимое</translation>
+    </message>
+    <message>
+      <source>same name, size and date</source>
+      <comment>имя, размер и дата</comment>
+      <translation>имя, размер и дата</translation>
+    </message>
+    <message>
+      <source>To save</source>
+      <comment>Экономия</comment>
+      <translation>Экономия</translation>
     </message>
   </context>
   <context>

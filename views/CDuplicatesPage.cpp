@@ -85,11 +85,12 @@ CDuplicatesPage::CDuplicatesPage(IMainWindow* mainWindow, QWidget* parent)
     auto* filters = new QHBoxLayout;
     m_minSizeLabel = new QLabel(this);
     m_minSize = new QLineEdit(this);
-    m_minSize->setMaximumWidth(120);
     m_minSizeLabel->setBuddy(m_minSize);
     m_groupLabel = new QLabel(this);
     m_group = new QComboBox(this);
-    m_group->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // A long group path would hold the whole page wide; its list shows it in full.
+    m_group->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_group->setMinimumContentsLength(12);
     m_groupLabel->setBuddy(m_group);
     m_find = new QPushButton(this);
     m_find->setDefault(true);
@@ -117,9 +118,17 @@ CDuplicatesPage::CDuplicatesPage(IMainWindow* mainWindow, QWidget* parent)
     m_view->setUniformRowHeights(true);
     m_view->setAllColumnsShowFocus(true);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->header()->setStretchLastSection(false);
-    m_view->header()->setSectionResizeMode(DuplicatesModel::PathColumn, QHeaderView::Stretch);
-    m_view->setColumnWidth(DuplicatesModel::NameColumn, 220);
+    // The figures, the match and the date read whole (measured on the rows in view); the path takes
+    // what is left.
+    QHeaderView* header = m_view->header();
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(40);
+    for (int column :
+         {DuplicatesModel::SizeColumn, DuplicatesModel::CopiesColumn, DuplicatesModel::SavedColumn,
+          DuplicatesModel::MatchColumn, DuplicatesModel::ModifiedColumn})
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(DuplicatesModel::PathColumn, QHeaderView::Stretch);
+    m_view->setColumnWidth(DuplicatesModel::NameColumn, 170);
     m_view->installEventFilter(this);
     layout->addWidget(m_view, 2, 0);
     layout->setRowStretch(2, 1);
@@ -160,6 +169,9 @@ void CDuplicatesPage::retranslate()
                        "переходит к ней."));
     m_minSizeLabel->setText(tr("&Minimum size:", "&Наименьший размер:"));
     m_minSize->setPlaceholderText(tr("e.g. 1M", "например, 1M"));
+    // Wide enough for the hint in either language, and no wider than a size needs.
+    m_minSize->setFixedWidth(
+        qMax(80, m_minSize->fontMetrics().horizontalAdvance(m_minSize->placeholderText()) + 24));
     m_minSize->setToolTip(tr("Bytes, or with K, M, G or T (powers of 1024); empty: every file but empty ones",
                              "Байты или с K, M, G, T (степени 1024); пусто: все файлы, кроме пустых"));
     m_minSize->setAccessibleName(tr("Minimum size", "Наименьший размер"));

@@ -66,9 +66,8 @@ void DuplicatesModel::retranslate()
 
 QString DuplicatesModel::matchText(vdEngine::DuplicateMatch match)
 {
-    return match == vdEngine::DuplicateMatch::Content
-               ? tr("same content", "одинаковое содержимое")
-               : tr("same name, size and date", "одинаковые имя, размер и дата");
+    return match == vdEngine::DuplicateMatch::Content ? tr("same content", "содержимое")
+                                                      : tr("same name, size and date", "имя, размер и дата");
 }
 
 QModelIndex DuplicatesModel::index(int row, int column, const QModelIndex& parent) const
@@ -164,7 +163,7 @@ QVariant DuplicatesModel::headerData(int section, Qt::Orientation orientation, i
     case CopiesColumn:
         return tr("Copies", "Копии");
     case SavedColumn:
-        return tr("To save", "Можно освободить");
+        return tr("To save", "Экономия");
     case MatchColumn:
         return tr("Matched by", "Совпадение");
     case ModifiedColumn:

@@ -193,7 +193,7 @@ public:
     // The files that are there more than once among the disks of the group and its sub-groups
     // (every disk when null), those below minSize bytes left out: prepared here, the returned job
     // runs on any thread (see Duplicates.h). The disks it names stay allocated while the job or
-    // its list lives.
+    // its list lives; neither may outlive the engine.
     virtual DuplicateJob duplicateSearch(IGroupItem* group, qint64 minSize) = 0;
 
 protected:

@@ -88,11 +88,6 @@
       <translation>Файлы, которые есть на дисках больше одного раза: с одинаковым содержимым, если у обеих копий есть контрольная сумма, иначе с одинаковыми именем, размером и датой изменения. Пустые файлы дубликатами не считаются. Двойной щелчок по копии переходит к ней.</translation>
     </message>
     <message>
-      <source>&amp;Minimum size:</source>
-      <comment>&amp;Наименьший размер:</comment>
-      <translation>&amp;Наименьший размер:</translation>
-    </message>
-    <message>
       <source>e.g. 1M</source>
       <comment>например, 1M</comment>
       <translation>например, 1M</translation>
@@ -121,11 +116,6 @@
       <source>The disks of this group and its sub-groups</source>
       <comment>Диски этой группы и её подгрупп</comment>
       <translation>Диски этой группы и её подгрупп</translation>
-    </message>
-    <message>
-      <source>&amp;Find</source>
-      <comment>&amp;Найти</comment>
-      <translation>&amp;Найти</translation>
     </message>
     <message>
       <source>Find duplicates</source>
@@ -226,6 +216,16 @@
       <source>Duplicates</source>
       <comment>Дубликаты</comment>
       <translation>Дубликаты</translation>
+    </message>
+    <message>
+      <source>&amp;Minimum size:</source>
+      <comment>Наименьший &amp;размер:</comment>
+      <translation>Наименьший &amp;размер:</translation>
+    </message>
+    <message>
+      <source>F&amp;ind</source>
+      <comment>На&amp;йти</comment>
+      <translation>На&amp;йти</translation>
     </message>
   </context>
   <context>
@@ -2728,9 +2728,9 @@ Disks in it: %2 (%3).</source>
       <translation>Дубликаты</translation>
     </message>
     <message>
-      <source>&amp;Duplicates</source>
-      <comment>&amp;Дубликаты</comment>
-      <translation>&amp;Дубликаты</translation>
+      <source>Dupl&amp;icates</source>
+      <comment>Дуб&amp;ликаты</comment>
+      <translation>Дуб&amp;ликаты</translation>
     </message>
   </context>
   <context>

@@ -290,7 +290,8 @@ void MainWindow::retranslateUi()
     entries[About] = tr("&About", "&О программе");
     entries[Reload] = tr("&Reload", "&Обновить");
     entries[UpdateDisk] = tr("&Update Disk...", "О&бновить диск...");
-    entries[Duplicates] = tr("&Duplicates", "&Дубликаты");
+    // "D" and "Д" belong to New Disk in this menu.
+    entries[Duplicates] = tr("Dupl&icates", "Дуб&ликаты");
     for (int command = 0; command < CommandCount; ++command) {
         if (m_actions[command])
             m_actions[command]->setText(entries[command]);

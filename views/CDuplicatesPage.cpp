@@ -167,7 +167,7 @@ void CDuplicatesPage::retranslate()
                        "обеих копий есть контрольная сумма, иначе с одинаковыми именем, размером и датой "
                        "изменения. Пустые файлы дубликатами не считаются. Двойной щелчок по копии "
                        "переходит к ней."));
-    m_minSizeLabel->setText(tr("&Minimum size:", "&Наименьший размер:"));
+    m_minSizeLabel->setText(tr("&Minimum size:", "Наименьший &размер:"));
     m_minSize->setPlaceholderText(tr("e.g. 1M", "например, 1M"));
     // Wide enough for the hint in either language, and no wider than a size needs.
     m_minSize->setFixedWidth(
@@ -178,7 +178,8 @@ void CDuplicatesPage::retranslate()
     m_groupLabel->setText(tr("&Group:", "&Группа:"));
     m_group->setAccessibleName(tr("Group", "Группа"));
     m_group->setToolTip(tr("The disks of this group and its sub-groups", "Диски этой группы и её подгрупп"));
-    m_find->setText(tr("&Find", "&Найти"));
+    // The menu bar has Alt+F (File) and Alt+Н (Навигация).
+    m_find->setText(tr("F&ind", "На&йти"));
     m_find->setAccessibleName(tr("Find duplicates", "Найти дубликаты"));
     m_cancel->setText(tr("Cancel", "Отмена"));
     m_cancel->setAccessibleName(tr("Cancel the search for duplicates", "Отменить поиск дубликатов"));

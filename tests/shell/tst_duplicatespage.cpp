@@ -100,7 +100,7 @@ void TestDuplicatesPage::init()
         addSpecDisk(*engine, groupAt(*engine, spec.group), spec);
     m_window = makeWindow();
     m_window->show();
-    QAction* action = menuAction(*m_window, "&Duplicates");
+    QAction* action = menuAction(*m_window, "Dupl&icates");
     QVERIFY(action);
     action->trigger();
     QCOMPARE(m_window->currentPage(), 5);

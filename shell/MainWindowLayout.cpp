@@ -63,7 +63,13 @@ void MainWindow::buildPages()
     m_diskPage = new CDiskPage(this);
     m_pageStack->addWidget(m_diskPage);
     m_duplicatesPage = new CDuplicatesPage(this);
-    m_pageStack->addWidget(m_duplicatesPage);
+    // As the start page: on a small screen at a large scale the page scrolls rather than hold the
+    // window wider than the screen.
+    auto* duplicatesScroll = new QScrollArea;
+    duplicatesScroll->setWidget(m_duplicatesPage);
+    duplicatesScroll->setWidgetResizable(true);
+    duplicatesScroll->setFrameShape(QFrame::NoFrame);
+    m_pageStack->addWidget(duplicatesScroll);
     // The group and disk pages set their texts on construction, status line included: the start
     // page, which is the one shown, speaks last.
     m_startPage->updateStatus();

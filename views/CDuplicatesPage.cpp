@@ -104,13 +104,16 @@ CDuplicatesPage::CDuplicatesPage(IMainWindow* mainWindow, QWidget* parent)
     filters->addSpacing(12);
     filters->addWidget(m_groupLabel);
     filters->addWidget(m_group);
-    filters->addSpacing(12);
-    filters->addWidget(m_find);
-    filters->addWidget(m_cancel);
-    filters->addWidget(m_progress);
     filters->addStretch(1);
-    filters->addWidget(m_export);
     layout->addLayout(filters, 1, 0);
+    // The commands on a line of their own, so that a narrow window still shows the page whole.
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(m_find);
+    commands->addWidget(m_cancel);
+    commands->addWidget(m_progress);
+    commands->addStretch(1);
+    commands->addWidget(m_export);
+    layout->addLayout(commands, 2, 0);
 
     m_model = new DuplicatesModel(this);
     m_view = new QTreeView(this);
@@ -130,8 +133,8 @@ CDuplicatesPage::CDuplicatesPage(IMainWindow* mainWindow, QWidget* parent)
     header->setSectionResizeMode(DuplicatesModel::PathColumn, QHeaderView::Stretch);
     m_view->setColumnWidth(DuplicatesModel::NameColumn, 170);
     m_view->installEventFilter(this);
-    layout->addWidget(m_view, 2, 0);
-    layout->setRowStretch(2, 1);
+    layout->addWidget(m_view, 3, 0);
+    layout->setRowStretch(3, 1);
 
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(100);

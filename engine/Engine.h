@@ -131,6 +131,7 @@ public:
     ChecksumSummary checksumSummary(IDiskItem* disk) override;
     ChecksumState checksumState(IDiskItem* disk) override;
     ChecksumState checksumList(IDiskItem* disk, std::vector<PathChecksum>* out) override;
+    DuplicateJob duplicateSearch(IGroupItem* group, qint64 minSize) override;
 
     // For the search and compare threads ------------------------------------------------------
 

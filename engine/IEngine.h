@@ -3,6 +3,7 @@
 #include "engine/ContentHealth.h"
 #include "engine/DiskChecksums.h"
 #include "engine/DiskDifferences.h"
+#include "engine/Duplicates.h"
 #include "engine/IComparer.h"
 #include "engine/IDiskItem.h"
 #include "engine/IDiskSaver.h"
@@ -193,6 +194,12 @@ public:
     // Every checksum row of the disk with its file's path, in file id order (the scan's order).
     // A row whose file row is missing or whose folder chain is broken (a damaged file) is left out.
     virtual ChecksumState checksumList(IDiskItem* disk, std::vector<PathChecksum>* out) = 0;
+
+    // The files that are there more than once among the disks of the group and its sub-groups
+    // (every disk when null), those below minSize bytes left out: prepared here, the returned job
+    // runs on any thread (see Duplicates.h). The disks it names stay allocated while the job or
+    // its list lives; neither may outlive the engine.
+    virtual DuplicateJob duplicateSearch(IGroupItem* group, qint64 minSize) = 0;
 
 protected:
     ~IEngine() = default;

@@ -94,6 +94,154 @@
     </message>
   </context>
   <context>
+    <name>CDuplicatesPage</name>
+    <message>
+      <source>Files that are on the disks more than once: with the same content where both copies have a checksum, otherwise with the same name, size and modification date. Empty files are not counted as duplicates. Double-click a copy to go to it.</source>
+      <comment>Файлы, которые есть на дисках больше одного раза: с одинаковым содержимым, если у обеих копий есть контрольная сумма, иначе с одинаковыми именем, размером и датой изменения. Пустые файлы дубликатами не считаются. Двойной щелчок по копии переходит к ней.</comment>
+      <translation>Файлы, которые есть на дисках больше одного раза: с одинаковым содержимым, если у обеих копий есть контрольная сумма, иначе с одинаковыми именем, размером и датой изменения. Пустые файлы дубликатами не считаются. Двойной щелчок по копии переходит к ней.</translation>
+    </message>
+    <message>
+      <source>e.g. 1M</source>
+      <comment>например, 1M</comment>
+      <translation>например, 1M</translation>
+    </message>
+    <message>
+      <source>Bytes, or with K, M, G or T (powers of 1024); empty: every file but empty ones</source>
+      <comment>Байты или с K, M, G, T (степени 1024); пусто: все файлы, кроме пустых</comment>
+      <translation>Байты или с K, M, G, T (степени 1024); пусто: все файлы, кроме пустых</translation>
+    </message>
+    <message>
+      <source>Minimum size</source>
+      <comment>Наименьший размер</comment>
+      <translation>Наименьший размер</translation>
+    </message>
+    <message>
+      <source>&amp;Group:</source>
+      <comment>&amp;Группа:</comment>
+      <translation>&amp;Группа:</translation>
+    </message>
+    <message>
+      <source>Group</source>
+      <comment>Группа</comment>
+      <translation>Группа</translation>
+    </message>
+    <message>
+      <source>The disks of this group and its sub-groups</source>
+      <comment>Диски этой группы и её подгрупп</comment>
+      <translation>Диски этой группы и её подгрупп</translation>
+    </message>
+    <message>
+      <source>Find duplicates</source>
+      <comment>Найти дубликаты</comment>
+      <translation>Найти дубликаты</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <comment>Отмена</comment>
+      <translation>Отмена</translation>
+    </message>
+    <message>
+      <source>Cancel the search for duplicates</source>
+      <comment>Отменить поиск дубликатов</comment>
+      <translation>Отменить поиск дубликатов</translation>
+    </message>
+    <message>
+      <source>&amp;Export to CSV...</source>
+      <comment>&amp;Экспорт в CSV...</comment>
+      <translation>&amp;Экспорт в CSV...</translation>
+    </message>
+    <message>
+      <source>Export the duplicates to CSV</source>
+      <comment>Экспорт дубликатов в CSV</comment>
+      <translation>Экспорт дубликатов в CSV</translation>
+    </message>
+    <message>
+      <source>Disks read</source>
+      <comment>Прочитано дисков</comment>
+      <translation>Прочитано дисков</translation>
+    </message>
+    <message>
+      <source>Duplicate files</source>
+      <comment>Файлы-дубликаты</comment>
+      <translation>Файлы-дубликаты</translation>
+    </message>
+    <message>
+      <source>Empty files are not duplicates of each other</source>
+      <comment>Пустые файлы не считаются дубликатами</comment>
+      <translation>Пустые файлы не считаются дубликатами</translation>
+    </message>
+    <message>
+      <source>All disks</source>
+      <comment>Все диски</comment>
+      <translation>Все диски</translation>
+    </message>
+    <message>
+      <source>The minimum size is a number of bytes, optionally with K, M, G or T: %1</source>
+      <comment>Наименьший размер: число байт, можно с K, M, G или T: %1</comment>
+      <translation>Наименьший размер: число байт, можно с K, M, G или T: %1</translation>
+    </message>
+    <message>
+      <source>The group is gone; choose another</source>
+      <comment>Группа удалена; выберите другую</comment>
+      <translation>Группа удалена; выберите другую</translation>
+    </message>
+    <message>
+      <source>Looking for duplicates...</source>
+      <comment>Поиск дубликатов...</comment>
+      <translation>Поиск дубликатов...</translation>
+    </message>
+    <message>
+      <source>The search for duplicates was canceled</source>
+      <comment>Поиск дубликатов отменён</comment>
+      <translation>Поиск дубликатов отменён</translation>
+    </message>
+    <message>
+      <source>Choose the filters and press Find</source>
+      <comment>Выберите условия и нажмите «Найти»</comment>
+      <translation>Выберите условия и нажмите «Найти»</translation>
+    </message>
+    <message>
+      <source>%1 groups of duplicates; %2 could be saved</source>
+      <comment>Групп дубликатов: %1; можно освободить %2</comment>
+      <translation>Групп дубликатов: %1; можно освободить %2</translation>
+    </message>
+    <message>
+      <source>The list could not be written to %1: %2</source>
+      <comment>Не удалось записать список в %1: %2</comment>
+      <translation>Не удалось записать список в %1: %2</translation>
+    </message>
+    <message>
+      <source>Exported to %1</source>
+      <comment>Экспортировано в %1</comment>
+      <translation>Экспортировано в %1</translation>
+    </message>
+    <message>
+      <source>Export to CSV</source>
+      <comment>Экспорт в CSV</comment>
+      <translation>Экспорт в CSV</translation>
+    </message>
+    <message>
+      <source>CSV files (*.csv);;All files (*)</source>
+      <comment>Файлы CSV (*.csv);;Все файлы (*)</comment>
+      <translation>Файлы CSV (*.csv);;Все файлы (*)</translation>
+    </message>
+    <message>
+      <source>Duplicates</source>
+      <comment>Дубликаты</comment>
+      <translation>Дубликаты</translation>
+    </message>
+    <message>
+      <source>&amp;Minimum size:</source>
+      <comment>Наименьший &amp;размер:</comment>
+      <translation>Наименьший &amp;размер:</translation>
+    </message>
+    <message>
+      <source>F&amp;ind</source>
+      <comment>На&amp;йти</comment>
+      <translation>На&amp;йти</translation>
+    </message>
+  </context>
+  <context>
     <name>CEditDiskDlg</name>
     <message>
       <source>Disk property</source>
@@ -1591,6 +1739,11 @@
   <context>
     <name>CVerifyDiskDlg</name>
     <message>
+      <source>read %1, stored %2</source>
+      <comment>прочитано %1, сохранено %2</comment>
+      <translation>прочитано %1, сохранено %2</translation>
+    </message>
+    <message>
       <source>Result</source>
       <comment>Результат</comment>
       <translation>Результат</translation>
@@ -1606,9 +1759,9 @@
       <translation>Подробности</translation>
     </message>
     <message>
-      <source>read %1, stored %2</source>
-      <comment>прочитано %1, сохранено %2</comment>
-      <translation>прочитано %1, сохранено %2</translation>
+      <source>same size and date, another checksum</source>
+      <comment>размер и дата прежние, сумма другая</comment>
+      <translation>размер и дата прежние, сумма другая</translation>
     </message>
     <message>
       <source>size %1 → %2</source>
@@ -1779,11 +1932,6 @@
       <source>Export the verification</source>
       <comment>Экспорт проверки</comment>
       <translation>Экспорт проверки</translation>
-    </message>
-    <message>
-      <source>same size and date, another checksum</source>
-      <comment>размер и дата прежние, сумма другая</comment>
-      <translation>размер и дата прежние, сумма другая</translation>
     </message>
   </context>
   <context>
@@ -2037,11 +2185,6 @@
       <translation>search: имена, целиком подходящие под регулярное выражение EXPR, вместо ТЕКСТА.</translation>
     </message>
     <message>
-      <source>search: at least SIZE bytes (suffixes K, M, G, T: powers of 1024).</source>
-      <comment>search: не меньше SIZE байт (суффиксы K, M, G, T: степени 1024).</comment>
-      <translation>search: не меньше SIZE байт (суффиксы K, M, G, T: степени 1024).</translation>
-    </message>
-    <message>
       <source>search: at most SIZE bytes.</source>
       <comment>search: не больше SIZE байт.</comment>
       <translation>search: не больше SIZE байт.</translation>
@@ -2065,11 +2208,6 @@
       <source>search: only files with one of the extensions LIST (comma-separated, any case).</source>
       <comment>search: только файлы с одним из расширений LIST (через запятую, любой регистр).</comment>
       <translation>search: только файлы с одним из расширений LIST (через запятую, любой регистр).</translation>
-    </message>
-    <message>
-      <source>search: only the disks of the group Group/Sub and its sub-groups.</source>
-      <comment>search: только диски группы Группа/Подгруппа и её подгрупп.</comment>
-      <translation>search: только диски группы Группа/Подгруппа и её подгрупп.</translation>
     </message>
     <message>
       <source>search: only the disk NAME.</source>
@@ -2182,19 +2320,14 @@
       <translation>из списка пропущено файлов: %1</translation>
     </message>
     <message>
-      <source>this disk has no checksums: only sizes and dates were compared</source>
-      <comment>у этого диска нет контрольных сумм: сравнены только размеры и даты</comment>
-      <translation>у этого диска нет контрольных сумм: сравнены только размеры и даты</translation>
+      <source>search, duplicates: at least SIZE bytes (suffixes K, M, G, T: powers of 1024).</source>
+      <comment>search, duplicates: не меньше SIZE байт (суффиксы K, M, G, T: степени 1024).</comment>
+      <translation>search, duplicates: не меньше SIZE байт (суффиксы K, M, G, T: степени 1024).</translation>
     </message>
     <message>
-      <source>%1 folders could not be read; what they hold is counted as missing</source>
-      <comment>не удалось прочитать папок: %1; их содержимое считается отсутствующим</comment>
-      <translation>не удалось прочитать папок: %1; их содержимое считается отсутствующим</translation>
-    </message>
-    <message>
-      <source>%1 verified from %2: unchanged %3, content changed %4, size or date changed %5, missing %6, new %7, unreadable %8</source>
-      <comment>%1 проверен по %2: без изменений %3, изменено содержимое %4, изменены размер или дата %5, отсутствует %6, новых %7, не читается %8</comment>
-      <translation>%1 проверен по %2: без изменений %3, изменено содержимое %4, изменены размер или дата %5, отсутствует %6, новых %7, не читается %8</translation>
+      <source>search, duplicates: only the disks of the group Group/Sub and its sub-groups.</source>
+      <comment>search, duplicates: только диски группы Группа/Подгруппа и её подгрупп.</comment>
+      <translation>search, duplicates: только диски группы Группа/Подгруппа и её подгрупп.</translation>
     </message>
     <message>
       <source>Verdalo disk catalogue, without a window.
@@ -2222,7 +2355,9 @@ Commands:
                   read every file of DISK's folder or medium (or PATH) again and compare it
                   with the catalogue, checksums included; one line per file that differs:
                   content, changed, missing, new or unreadable, the path, the detail
-                  (tab-separated); exit status 3 when any differs</source>
+                  (tab-separated); exit status 3 when any differs
+  duplicates      files that are there more than once across the disks, by checksum or by
+                  name, size and date (--min-size, --in, --json)</source>
       <comment>Каталог дисков Verdalo без окна.
 
 Команды:
@@ -2249,7 +2384,9 @@ Commands:
                   заново прочитать каждый файл папки или носителя ДИСКА (или ПУТИ) и сравнить
                   с каталогом, включая контрольные суммы; по строке на отличающийся файл:
                   content, changed, missing, new или unreadable, путь, подробности
-                  (через табуляцию); код завершения 3, если что-то отличается</comment>
+                  (через табуляцию); код завершения 3, если что-то отличается
+  duplicates      файлы, которые есть на дисках больше одного раза, по контрольной сумме или
+                  по имени, размеру и дате (--min-size, --in, --json)</comment>
       <translation>Каталог дисков Verdalo без окна.
 
 Команды:
@@ -2276,12 +2413,14 @@ Commands:
                   заново прочитать каждый файл папки или носителя ДИСКА (или ПУТИ) и сравнить
                   с каталогом, включая контрольные суммы; по строке на отличающийся файл:
                   content, changed, missing, new или unreadable, путь, подробности
-                  (через табуляцию); код завершения 3, если что-то отличается</translation>
+                  (через табуляцию); код завершения 3, если что-то отличается
+  duplicates      файлы, которые есть на дисках больше одного раза, по контрольной сумме или
+                  по имени, размеру и дате (--min-size, --in, --json)</translation>
     </message>
     <message>
-      <source>search, saved: one JSON object per line.</source>
-      <comment>search, saved: по объекту JSON в строке.</comment>
-      <translation>search, saved: по объекту JSON в строке.</translation>
+      <source>search, saved, duplicates: one JSON object per line.</source>
+      <comment>search, saved, duplicates: по объекту JSON в строке.</comment>
+      <translation>search, saved, duplicates: по объекту JSON в строке.</translation>
     </message>
     <message>
       <source>saved: only the files without a copy on any disk.</source>
@@ -2294,9 +2433,9 @@ Commands:
       <translation>add, update: прочитать каждый файл и сохранить его контрольную сумму (update: и без этого параметра, если у диска есть контрольные суммы); saved: прочитать каждый файл и считать копией также файл с той же контрольной суммой.</translation>
     </message>
     <message>
-      <source>search, add, list, export, update, checksums, saved or verify.</source>
-      <comment>search, add, list, export, update, checksums, saved или verify.</comment>
-      <translation>search, add, list, export, update, checksums, saved или verify.</translation>
+      <source>search, add, list, export, update, checksums, saved, verify or duplicates.</source>
+      <comment>search, add, list, export, update, checksums, saved, verify или duplicates.</comment>
+      <translation>search, add, list, export, update, checksums, saved, verify или duplicates.</translation>
     </message>
     <message>
       <source>the folder %1 cannot be read: %2</source>
@@ -2317,6 +2456,21 @@ Commands:
       <source>%1 disks could not be read and were not compared</source>
       <comment>не удалось прочитать дисков: %1, они не сравнивались</comment>
       <translation>не удалось прочитать дисков: %1, они не сравнивались</translation>
+    </message>
+    <message>
+      <source>this disk has no checksums: only sizes and dates were compared</source>
+      <comment>у этого диска нет контрольных сумм: сравнены только размеры и даты</comment>
+      <translation>у этого диска нет контрольных сумм: сравнены только размеры и даты</translation>
+    </message>
+    <message>
+      <source>%1 folders could not be read; what they hold is counted as missing</source>
+      <comment>не удалось прочитать папок: %1; их содержимое считается отсутствующим</comment>
+      <translation>не удалось прочитать папок: %1; их содержимое считается отсутствующим</translation>
+    </message>
+    <message>
+      <source>%1 verified from %2: unchanged %3, content changed %4, size or date changed %5, missing %6, new %7, unreadable %8</source>
+      <comment>%1 проверен по %2: без изменений %3, изменено содержимое %4, изменены размер или дата %5, отсутствует %6, новых %7, не читается %8</comment>
+      <translation>%1 проверен по %2: без изменений %3, изменено содержимое %4, изменены размер или дата %5, отсутствует %6, новых %7, не читается %8</translation>
     </message>
   </context>
   <context>
@@ -2441,6 +2595,54 @@ Commands:
       <source>Type</source>
       <comment>Тип</comment>
       <translation>Тип</translation>
+    </message>
+  </context>
+  <context>
+    <name>DuplicatesModel</name>
+    <message>
+      <source>File / Disk</source>
+      <comment>Файл / Диск</comment>
+      <translation>Файл / Диск</translation>
+    </message>
+    <message>
+      <source>Path</source>
+      <comment>Путь</comment>
+      <translation>Путь</translation>
+    </message>
+    <message>
+      <source>Size</source>
+      <comment>Размер</comment>
+      <translation>Размер</translation>
+    </message>
+    <message>
+      <source>Copies</source>
+      <comment>Копии</comment>
+      <translation>Копии</translation>
+    </message>
+    <message>
+      <source>Matched by</source>
+      <comment>Совпадение</comment>
+      <translation>Совпадение</translation>
+    </message>
+    <message>
+      <source>Modified</source>
+      <comment>Изменён</comment>
+      <translation>Изменён</translation>
+    </message>
+    <message>
+      <source>same content</source>
+      <comment>содержимое</comment>
+      <translation>содержимое</translation>
+    </message>
+    <message>
+      <source>same name, size and date</source>
+      <comment>имя, размер и дата</comment>
+      <translation>имя, размер и дата</translation>
+    </message>
+    <message>
+      <source>To save</source>
+      <comment>Экономия</comment>
+      <translation>Экономия</translation>
     </message>
   </context>
   <context>
@@ -2837,6 +3039,16 @@ Disks in it: %2 (%3).</source>
       <source>The disk %1 has been updated</source>
       <comment>Диск %1 обновлён</comment>
       <translation>Диск %1 обновлён</translation>
+    </message>
+    <message>
+      <source>Duplicates</source>
+      <comment>Дубликаты</comment>
+      <translation>Дубликаты</translation>
+    </message>
+    <message>
+      <source>Dupl&amp;icates</source>
+      <comment>Дуб&amp;ликаты</comment>
+      <translation>Дуб&amp;ликаты</translation>
     </message>
     <message>
       <source>Verify Disk…</source>

@@ -196,7 +196,9 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "                  read every file of DISK's folder or medium (or PATH) again and compare it\n"
            "                  with the catalogue, checksums included; one line per file that differs:\n"
            "                  content, changed, missing, new or unreadable, the path, the detail\n"
-           "                  (tab-separated); exit status 3 when any differs",
+           "                  (tab-separated); exit status 3 when any differs\n"
+           "  duplicates      files that are there more than once across the disks, by checksum or by\n"
+           "                  name, size and date (--min-size, --in, --json)",
            "Каталог дисков Verdalo без окна.\n\n"
            "Команды:\n"
            "  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,\n"
@@ -222,7 +224,9 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "                  заново прочитать каждый файл папки или носителя ДИСКА (или ПУТИ) и сравнить\n"
            "                  с каталогом, включая контрольные суммы; по строке на отличающийся файл:\n"
            "                  content, changed, missing, new или unreadable, путь, подробности\n"
-           "                  (через табуляцию); код завершения 3, если что-то отличается"));
+           "                  (через табуляцию); код завершения 3, если что-то отличается\n"
+           "  duplicates      файлы, которые есть на дисках больше одного раза, по контрольной сумме или\n"
+           "                  по имени, размеру и дате (--min-size, --in, --json)"));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption data(QStringLiteral("data"),
@@ -238,8 +242,9 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
                                        tr("search: leave folders out.", "search: не искать папки."));
     const QCommandLineOption noDisks(QStringLiteral("no-disks"),
                                      tr("search: leave disks out.", "search: не искать диски."));
-    const QCommandLineOption json(QStringLiteral("json"), tr("search, saved: one JSON object per line.",
-                                                             "search, saved: по объекту JSON в строке."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  tr("search, saved, duplicates: one JSON object per line.",
+                                     "search, saved, duplicates: по объекту JSON в строке."));
     const QCommandLineOption missing(
         QStringLiteral("missing"),
         tr("saved: only the files without a copy on any disk.", "saved: только файлы без копии на дисках."));
@@ -274,9 +279,10 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
                        force, checksums, missing});
     const QList<QCommandLineOption> filters = searchFilterOptions();
     parser.addOptions(filters);
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 tr("search, add, list, export, update, checksums, saved or verify.",
-                                    "search, add, list, export, update, checksums, saved или verify."));
+    parser.addPositionalArgument(
+        QStringLiteral("command"),
+        tr("search, add, list, export, update, checksums, saved, verify or duplicates.",
+           "search, add, list, export, update, checksums, saved, verify или duplicates."));
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -320,7 +326,7 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         {&noFiles, {search}},
         {&noFolders, {search}},
         {&noDisks, {search}},
-        {&json, {search, QLatin1String(commandSaved)}},
+        {&json, {search, QLatin1String(commandSaved), QLatin1String(commandDuplicates)}},
         {&name, {QLatin1String(commandAdd)}},
         {&group, {QLatin1String(commandAdd)}},
         {&output, {QLatin1String(commandExport)}},
@@ -329,8 +335,13 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         {&checksums, {QLatin1String(commandAdd), QLatin1String(commandUpdate), QLatin1String(commandSaved)}},
         {&missing, {QLatin1String(commandSaved)}},
     };
-    for (const QCommandLineOption& filter : filters)
-        belongings.append({&filter, {search}});
+    // The smallest size and the group also narrow the duplicates.
+    for (const QCommandLineOption& filter : filters) {
+        const QString filterName = filter.names().first();
+        const bool shared = filterName == QLatin1String("min-size") || filterName == QLatin1String("in");
+        belongings.append(
+            {&filter, shared ? QStringList{search, QLatin1String(commandDuplicates)} : QStringList{search}});
+    }
     const QStringList commands = {search,
                                   QLatin1String(commandAdd),
                                   QLatin1String(commandList),
@@ -338,7 +349,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
                                   QLatin1String(commandUpdate),
                                   QLatin1String(commandChecksums),
                                   QLatin1String(commandSaved),
-                                  QLatin1String(commandVerify)};
+                                  QLatin1String(commandVerify),
+                                  QLatin1String(commandDuplicates)};
     if (!commands.contains(command))
         return usageError(tr("unknown command %1", "неизвестная команда %1").arg(command));
     for (const Belonging& b : belongings) {
@@ -353,7 +365,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         return usageError(tr("--glob and --regex do not go together", "--glob и --regex несовместимы"));
     if (parser.isSet(QStringLiteral("in")) && parser.isSet(QStringLiteral("disk")))
         return usageError(tr("--in and --disk do not go together", "--in и --disk несовместимы"));
-    const qsizetype wanted = patterned ? 1 : 2;
+    const bool duplicatesCommand = command == QLatin1String(commandDuplicates);
+    const qsizetype wanted = patterned || duplicatesCommand ? 1 : 2;
     const bool updateCommand = command == QLatin1String(commandUpdate);
     // DISK and an optional PATH.
     const bool readsMedium = updateCommand || command == QLatin1String(commandVerify);
@@ -363,6 +376,11 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
     if (command == QLatin1String(commandAdd) && !parser.isSet(name))
         return usageError(tr("add needs --name", "команде add нужен параметр --name"));
 
+    qint64 minSize = 0;
+    if (duplicatesCommand) {
+        if (const int status = readMinSize(parser, &minSize); status != Success)
+            return status;
+    }
     vdEngine::SearchOptions searchOptions;
     if (command == search) {
         if (const int status = readSearchOptions(parser, args, &searchOptions); status != Success)
@@ -385,6 +403,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         return runSaved(parser, args);
     if (command == QLatin1String(commandVerify))
         return runVerify(args);
+    if (duplicatesCommand)
+        return runDuplicates(parser, minSize);
     return runExport(parser, args);
 }
 

@@ -19,9 +19,9 @@ class IGroupItem;
 struct SearchOptions;
 } // namespace vdEngine
 
-// The program without a window, for scripts: search, add, list, export, update, checksums and verify
-// on the same data folder, catalogue and engine as the window. Results go to standard output, one line each;
-// a refusal is one line on standard error.
+// The program without a window, for scripts: search, add, list, export, update, checksums, saved,
+// verify and duplicates on the same data folder, catalogue and engine as the window. Results go to
+// standard output, one line each; a refusal is one line on standard error.
 //
 // Exit status: 0 success, 1 a refused input (bad name, missing folder, locked catalogue, ...) or a
 // failure (a disk's content file that cannot be read, an output that refuses what is written),
@@ -84,6 +84,11 @@ private:
     // Reads the disk's folder or medium again and prints, one line each, the files that are not as
     // stored: a kind word, the path and what differs (see DiskVerification).
     int runVerify(const QStringList& args);
+    // The files that are there more than once: a block per group (its size, copies, bytes to save
+    // and how they were matched, then a line per copy), or a JSON object per group.
+    int runDuplicates(const QCommandLineParser& parser, qint64 minSize);
+    // --min-size of duplicates, checked before the catalogue is opened.
+    int readMinSize(const QCommandLineParser& parser, qint64* out);
 
     // Finds the data folder (--data, else path.ini), loads the chosen language and opens the
     // catalogue; Success or Refused (after saying why).

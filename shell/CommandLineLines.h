@@ -24,6 +24,7 @@ inline constexpr const char* commandUpdate = "update";
 inline constexpr const char* commandChecksums = "checksums";
 inline constexpr const char* commandSaved = "saved";
 inline constexpr const char* commandVerify = "verify";
+inline constexpr const char* commandDuplicates = "duplicates";
 
 // One field of a tab-separated line: a tab or a line break inside a name or a note would break
 // the line apart, so they (and the backslash that escapes them) are written as \t, \n, \r, \\.

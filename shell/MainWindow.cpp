@@ -10,6 +10,7 @@
 #include "uikit/IconSet.h"
 #include "uikit/ItemRoles.h"
 #include "views/CDiskPage.h"
+#include "views/CDuplicatesPage.h"
 #include "views/CGroupPage.h"
 #include "views/CMyItemDelegate.h"
 #include "views/CSavedFilesPage.h"
@@ -182,7 +183,7 @@ void MainWindow::switchPage(int index)
     m_currentPage = index;
     // The start, search and saved files pages have no item for Move, Delete, Note or Property;
     // the group and disk pages set them again from their rows and the focus.
-    if (index <= 2)
+    if (index <= 2 || index == 5)
         setItemCommands(false, false, false, false);
     showPageStatus(index);
     applyCommandEnablement();
@@ -208,6 +209,9 @@ void MainWindow::showPageStatus(int index)
         break;
     case 4:
         m_diskPage->retranslate();
+        break;
+    case 5:
+        m_duplicatesPage->updateStatus();
         break;
     default:
         break;

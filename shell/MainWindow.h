@@ -15,6 +15,7 @@
 #include <array>
 
 class CDiskPage;
+class CDuplicatesPage;
 class CGroupPage;
 class CMyItemDelegate;
 class CNavigationTree;
@@ -35,10 +36,10 @@ class MediaMonitor;
 }
 
 // The program's one window: the navigation tree on the left, the page stack (0 start, 1 search,
-// 2 saved files, 3 group, 4 disk) on the right, the header bar above them, the tool bar, the menus
-// and the status line. Every command of the program is a slot here. It keeps the tree in step with
-// the catalogue, keeps the Back/Forward history, tracks the optical drives' media and switches the
-// interface language.
+// 2 saved files, 3 group, 4 disk, 5 duplicates) on the right, the header bar above them, the tool bar, the
+// menus and the status line. Every command of the program is a slot here. It keeps the tree in step with the
+// catalogue, keeps the Back/Forward history, tracks the optical drives' media and switches the interface
+// language.
 //
 // Threads: GUI thread only. While the search or compare thread runs, closing the window or the
 // Exit command cancels it and waits for it first.
@@ -68,6 +69,7 @@ public:
         Reload,
         UpdateDisk,
         VerifyDisk,
+        Duplicates,
         CommandCount
     };
 
@@ -120,6 +122,7 @@ public:
     CSavedFilesPage* savedFilesPage() const { return m_savedFilesPage; }
     CGroupPage* groupPage() const { return m_groupPage; }
     CDiskPage* diskPage() const { return m_diskPage; }
+    CDuplicatesPage* duplicatesPage() const { return m_duplicatesPage; }
     // Sets every text of the window in the current language.
     void retranslateUi();
     // 1 English, 2 Russian: installs or removes the translators, sets the texts again and saves the
@@ -239,6 +242,8 @@ private slots:
     void onCommand_updateDisk();
     // Reads every file of the chosen disk's folder or medium again and shows what is not as stored.
     void onCommand_verifyDisk();
+    // The duplicates page, from the Data menu.
+    void onCommand_duplicates();
     // Marks the disks whose medium is mounted or whose folder is there (see ConnectedDisks).
     void refreshConnectedDisks();
     // Asks for the file in a save dialog, then exportToCsv.
@@ -388,6 +393,7 @@ private:
     CStartPage* m_startPage = nullptr;
     CSearchPage* m_searchPage = nullptr;
     CSavedFilesPage* m_savedFilesPage = nullptr;
+    CDuplicatesPage* m_duplicatesPage = nullptr;
     CGroupPage* m_groupPage = nullptr;
     CDiskPage* m_diskPage = nullptr;
     CNavigationTree* m_tree = nullptr;

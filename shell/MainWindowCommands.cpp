@@ -17,6 +17,7 @@
 #include "uikit/IconSet.h"
 #include "uikit/ItemRoles.h"
 #include "views/CDiskPage.h"
+#include "views/CDuplicatesPage.h"
 #include "views/CGroupPage.h"
 #include "views/CSavedFilesPage.h"
 #include "views/CSearchPage.h"
@@ -331,6 +332,7 @@ void MainWindow::forgetDeletedDisks(const QList<IDiskItem*>& disks)
         return;
     m_searchPage->forgetDisks(disks);
     m_savedFilesPage->forgetDisks(disks);
+    m_duplicatesPage->forgetDisks(disks);
     m_groupPage->forgetDisks(disks);
     m_diskPage->forgetDisks(disks);
     m_history.dropDisks(disks);

@@ -12,6 +12,7 @@
 #include "uikit/IconSet.h"
 #include "uikit/ItemRoles.h"
 #include "views/CDiskPage.h"
+#include "views/CDuplicatesPage.h"
 #include "views/CGroupPage.h"
 #include "views/CMyItemDelegate.h"
 #include "views/CSavedFilesPage.h"
@@ -61,6 +62,14 @@ void MainWindow::buildPages()
     m_pageStack->addWidget(m_groupPage);
     m_diskPage = new CDiskPage(this);
     m_pageStack->addWidget(m_diskPage);
+    m_duplicatesPage = new CDuplicatesPage(this);
+    // As the start page: on a small screen at a large scale the page scrolls rather than hold the
+    // window wider than the screen.
+    auto* duplicatesScroll = new QScrollArea;
+    duplicatesScroll->setWidget(m_duplicatesPage);
+    duplicatesScroll->setWidgetResizable(true);
+    duplicatesScroll->setFrameShape(QFrame::NoFrame);
+    m_pageStack->addWidget(duplicatesScroll);
     // The group and disk pages set their texts on construction, status line included: the start
     // page, which is the one shown, speaks last.
     m_startPage->updateStatus();
@@ -170,6 +179,8 @@ void MainWindow::buildMenus()
     data->addSeparator();
     addMenuEntry(data, Note, &MainWindow::onCommand_note);
     addMenuEntry(data, Property, &MainWindow::onCommand_property);
+    data->addSeparator();
+    addMenuEntry(data, Duplicates, &MainWindow::onCommand_duplicates);
 
     QMenu* language = menuBar()->addMenu(QString());
     addMenuEntry(language, LangEng, &MainWindow::onCommand_langEng)->setCheckable(true);
@@ -271,6 +282,7 @@ void MainWindow::retranslateUi()
     texts[Reload] = tr("Reload", "Обновить");
     texts[UpdateDisk] = tr("Update Disk", "Обновить диск");
     texts[VerifyDisk] = tr("Verify Disk", "Проверить диск");
+    texts[Duplicates] = tr("Duplicates", "Дубликаты");
     std::array<QString, CommandCount> entries;
     entries[Import] = tr("&Import", "&Импорт");
     entries[Exit] = tr("E&xit", "В&ыход");
@@ -290,6 +302,8 @@ void MainWindow::retranslateUi()
     entries[Reload] = tr("&Reload", "&Обновить");
     entries[UpdateDisk] = tr("&Update Disk...", "О&бновить диск...");
     entries[VerifyDisk] = tr("&Verify Disk…", "&Проверить диск…");
+    // "D" and "Д" belong to New Disk in this menu.
+    entries[Duplicates] = tr("Dupl&icates", "Дуб&ликаты");
     for (int command = 0; command < CommandCount; ++command) {
         if (m_actions[command])
             m_actions[command]->setText(entries[command]);
@@ -323,6 +337,8 @@ void MainWindow::retranslateUi()
 
     if (QTreeWidgetItem* current = m_tree->currentItem())
         m_headerTitle->setText(current->text(0));
+    else if (m_currentPage == 5)
+        m_headerTitle->setText(tr("Duplicates", "Дубликаты"));
     showPageStatus(m_currentPage);
 }
 

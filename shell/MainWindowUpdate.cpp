@@ -10,6 +10,7 @@
 #include "uikit/CNavigationTree.h"
 #include "uikit/ItemRoles.h"
 #include "views/CDiskPage.h"
+#include "views/CDuplicatesPage.h"
 #include "views/CGroupPage.h"
 #include "views/CSavedFilesPage.h"
 #include "views/CSearchPage.h"
@@ -120,6 +121,7 @@ void MainWindow::onCommand_updateDisk()
     // Rows that name items of the old content go; the pages that show the disk read it anew.
     m_searchPage->forgetDisks({disk});
     m_savedFilesPage->forgetDisks({disk});
+    m_duplicatesPage->forgetDisks({disk});
     if (diskShown) {
         const int folder = shownFolder.isEmpty() ? -1 : idAtPath(disk, shownFolder, true);
         if (folder >= 0)

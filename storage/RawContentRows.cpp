@@ -42,21 +42,42 @@ bool visitRawRows(const QString& path, ContentTable table,
     return rc == SQLITE_DONE;
 }
 
-ChecksumRowsRead visitChecksumRows(const QString& path,
-                                   const std::function<bool(const RawChecksumRow&)>& visit)
+namespace {
+
+// Opens the content file at `path` as visitRawRows does and tells whether it has a checksum table.
+RawChecksums openChecksumTable(const QString& path, Connection* out)
 {
     Connection db = openConnection(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
     if (!db || !noViewsInPlaceOfTables(db.get()) ||
         !execute(db.get(), QStringLiteral("PRAGMA cache_size = -2048;")))
-        return ChecksumRowsRead::Unreadable;
+        return RawChecksums::Unreadable;
     Statement exists = prepare(db.get(), QString::fromLatin1(ChecksumRows::existsSql));
     if (!exists)
-        return ChecksumRowsRead::Unreadable;
-    const int present = sqlite3_step(exists.get());
-    if (present == SQLITE_DONE)
+        return RawChecksums::Unreadable;
+    const int found = sqlite3_step(exists.get());
+    if (found == SQLITE_DONE)
+        return RawChecksums::Absent;
+    if (found != SQLITE_ROW)
+        return RawChecksums::Unreadable;
+    exists.reset();
+    *out = std::move(db);
+    return RawChecksums::Present;
+}
+
+} // namespace
+
+ChecksumRowsRead visitChecksumRows(const QString& path,
+                                   const std::function<bool(const RawChecksumRow&)>& visit)
+{
+    Connection db;
+    switch (openChecksumTable(path, &db)) {
+    case RawChecksums::Absent:
         return ChecksumRowsRead::Absent;
-    if (present != SQLITE_ROW)
+    case RawChecksums::Unreadable:
         return ChecksumRowsRead::Unreadable;
+    case RawChecksums::Present:
+        break;
+    }
     Statement st = prepare(db.get(), ChecksumRows::selectAll.text());
     if (!st)
         return ChecksumRowsRead::Unreadable;
@@ -73,6 +94,28 @@ ChecksumRowsRead visitChecksumRows(const QString& path,
             return ChecksumRowsRead::Read;
     }
     return rc == SQLITE_DONE ? ChecksumRowsRead::Read : ChecksumRowsRead::Unreadable;
+}
+
+RawChecksums visitRawChecksums(const QString& path, const std::function<bool(qint32, const char*)>& visit)
+{
+    Connection db;
+    if (const RawChecksums found = openChecksumTable(path, &db); found != RawChecksums::Present)
+        return found;
+    // In the table's own order: sorting a million rows by file id would cost more than the visit.
+    Statement st = prepare(db.get(), QStringLiteral("SELECT [fileId], [xxh3] FROM [checksum];"));
+    if (!st)
+        return RawChecksums::Unreadable;
+    sqlite3_stmt* s = st.get();
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        // A value of another type or length (damage) is no checksum.
+        if (sqlite3_column_type(s, 1) != SQLITE_BLOB || sqlite3_column_bytes(s, 1) != 16)
+            continue;
+        const char* bytes = static_cast<const char*>(sqlite3_column_blob(s, 1));
+        if (!visit(sqlite3_column_int(s, 0), bytes))
+            return RawChecksums::Present;
+    }
+    return rc == SQLITE_DONE ? RawChecksums::Present : RawChecksums::Unreadable;
 }
 
 } // namespace vdBase

@@ -58,5 +58,17 @@ enum class ChecksumRowsRead
 // until it answers false; opened as visitRawRows opens it.
 ChecksumRowsRead visitChecksumRows(const QString& path,
                                    const std::function<bool(const RawChecksumRow&)>& visit);
+// What a pass over the checksum table found.
+enum class RawChecksums
+{
+    Absent,     // the content file has no checksum table
+    Present,    // the table was read to its end (or the visit stopped it)
+    Unreadable, // the file or the table could not be read to its end
+};
+
+// Hands `visit` the file id and the 16 bytes of every checksum row that has a checksum, as
+// visitRawRows hands rows (the bytes are valid only for the call); rows without one (a file the
+// scan could not read) are passed over.
+RawChecksums visitRawChecksums(const QString& path, const std::function<bool(qint32, const char*)>& visit);
 
 } // namespace vdBase

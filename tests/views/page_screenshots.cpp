@@ -10,6 +10,7 @@
 #include "uikit/IconSet.h"
 #include "uikit/InterfaceLook.h"
 #include "views/CDiskPage.h"
+#include "views/CDuplicatesPage.h"
 #include "views/CGroupPage.h"
 #include "views/CSavedFilesPage.h"
 #include "views/CSearchPage.h"
@@ -98,6 +99,12 @@ int main(int argc, char** argv)
             {file("photo 1.jpg", 2400000, noon), file("notes.txt", 300, noon)});
     addDisk(*engine, nullptr, "Music", {folder("Albums", {file("track 01.ogg", 4 * 1024 * 1024, noon)})});
     addDisk(*engine, nullptr, "Software", {file("Setup.exe", 5300000, noon)}, "installers");
+    // Read with checksums: the same picture under two names.
+    addDisk(*engine, group, "Camera card", {folder("DCIM", {file("IMG_0001.jpg", 3100000, noon)})}, QString(),
+            false, true);
+    addDisk(*engine, nullptr, "Camera copy",
+            {folder("Holidays 2022", {file("sunset at the sea.jpg", 3100000, noon)})}, QString(), false,
+            true);
     if (!photos)
         return 1;
 
@@ -161,6 +168,17 @@ int main(int argc, char** argv)
         Frame frame(page);
         page->showGroupDisks(group, photos);
         ok &= frame.save(main, out + "/group" + suffix);
+    }
+    {
+        RecordingMainWindow main;
+        auto* page = new CDuplicatesPage(&main);
+        Frame frame(page);
+        QSignalSpy ended(page, &CDuplicatesPage::searchEnded);
+        page->find();
+        ok &= QTest::qWaitFor([&] { return ended.count() > 0; }, 20000);
+        page->view()->expandAll();
+        page->updateStatus();
+        ok &= frame.save(main, out + "/duplicates" + suffix);
     }
     {
         RecordingMainWindow main;

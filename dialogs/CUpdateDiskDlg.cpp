@@ -4,6 +4,7 @@
 #include "acquisition/ScanProgressRelay.h"
 #include "dialogs/ChecksumOption.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/MediumRows.h"
 #include "dialogs/PickFolder.h"
 #include "engine/CsvExport.h"
 #include "engine/IDiskSaver.h"
@@ -60,34 +61,19 @@ CUpdateDiskDlg::CUpdateDiskDlg(vdEngine::IDiskItem* disk, const QString& path, Q
     dialogLook::prepare(this);
     setWindowTitle(tr("Update Disk", "Обновить диск"));
 
-    auto* target = dialogLook::makeReadOnlyField(this, disk->name());
-    auto* headerRow = new QHBoxLayout;
-    headerRow->addWidget(
-        dialogLook::labelField(new QLabel(tr("Update the disk", "Обновить диск"), this), target));
-    headerRow->addWidget(target, 1);
-
-    m_source = new QComboBox(this);
-    m_source->setEditable(false);
-    if (!path.isEmpty())
-        m_source->addItem(path);
-    m_pick = dialogLook::makeButton(tr("Pick", "Выбрать"), 80, 24, this);
-    auto* sourceRow = new QHBoxLayout;
-    sourceRow->addWidget(m_source, 1);
-    sourceRow->addWidget(m_pick);
-
-    m_progress = new QProgressBar(this);
-    m_progress->setFixedHeight(10);
-    m_progress->setTextVisible(false);
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    m_progress->setAccessibleName(tr("Progress", "Выполнение"));
-    m_scan = dialogLook::makeButton(tr("Scan", "Сканировать"), 85, 24, this);
-    m_scanCancel = dialogLook::makeButton(tr("Stop", "Остановить"), 85, 24, this);
-    m_scanCancel->setAccessibleName(tr("Stop the scan", "Остановить сканирование"));
-    auto* scanRow = new QHBoxLayout;
-    scanRow->addWidget(m_progress, 1);
-    scanRow->addWidget(m_scan);
-    scanRow->addWidget(m_scanCancel);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(4);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setColumnMinimumWidth(1, 6);
+    grid->setColumnStretch(2, 1);
+    const MediumRows medium = MediumRows::addTo(
+        this, grid, QStringLiteral(":/Img/Images/cd_add_32.png"), tr("Update the disk", "Обновить диск"),
+        disk->name(), path, tr("Scan", "Сканировать"), tr("Stop the scan", "Остановить сканирование"));
+    m_source = medium.source;
+    m_pick = medium.pick;
+    m_progress = medium.progress;
+    m_scan = medium.run;
+    m_scanCancel = medium.stop;
 
     m_counts = new QLabel(this);
     m_counts->setWordWrap(true);
@@ -143,17 +129,6 @@ CUpdateDiskDlg::CUpdateDiskDlg(vdEngine::IDiskItem* disk, const QString& path, Q
     buttonRow->addWidget(m_accept);
     buttonRow->addWidget(m_cancel);
 
-    auto* grid = new QGridLayout;
-    grid->setSpacing(4);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setColumnMinimumWidth(1, 6);
-    grid->setColumnStretch(2, 1);
-    grid->addWidget(dialogLook::makePicture(QStringLiteral(":/Img/Images/cd_add_32.png"), 32, this), 0, 0);
-    grid->addLayout(headerRow, 0, 2);
-    grid->addWidget(dialogLook::makeLine(this), 1, 0, 1, 3);
-    grid->addWidget(dialogLook::labelField(new QLabel(tr("Read from", "Читать из"), this), m_source), 2, 0);
-    grid->addLayout(sourceRow, 2, 2);
-    grid->addLayout(scanRow, 3, 0, 1, 3);
     grid->addWidget(dialogLook::makeLine(this), 4, 0, 1, 3);
     grid->addWidget(m_counts, 5, 0, 1, 3);
     grid->addLayout(filterRow, 6, 0, 1, 3);

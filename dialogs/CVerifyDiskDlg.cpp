@@ -4,6 +4,7 @@
 #include "acquisition/DiskVerification.h"
 #include "acquisition/ScanProgressRelay.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/MediumRows.h"
 #include "dialogs/PickFolder.h"
 #include "engine/CsvExport.h"
 #include "engine/IDiskItem.h"
@@ -208,34 +209,19 @@ CVerifyDiskDlg::CVerifyDiskDlg(vdEngine::IDiskItem* disk, const QString& path, Q
     dialogLook::prepare(this);
     setWindowTitle(tr("Verify Disk", "Проверить диск"));
 
-    auto* target = dialogLook::makeReadOnlyField(this, disk->name());
-    auto* headerRow = new QHBoxLayout;
-    headerRow->addWidget(
-        dialogLook::labelField(new QLabel(tr("Verify the disk", "Проверить диск"), this), target));
-    headerRow->addWidget(target, 1);
-
-    m_source = new QComboBox(this);
-    m_source->setEditable(false);
-    if (!path.isEmpty())
-        m_source->addItem(path);
-    m_pick = dialogLook::makeButton(tr("Pick", "Выбрать"), 80, 24, this);
-    auto* sourceRow = new QHBoxLayout;
-    sourceRow->addWidget(m_source, 1);
-    sourceRow->addWidget(m_pick);
-
-    m_progress = new QProgressBar(this);
-    m_progress->setFixedHeight(10);
-    m_progress->setTextVisible(false);
-    m_progress->setRange(0, 100);
-    m_progress->setValue(0);
-    m_progress->setAccessibleName(tr("Progress", "Выполнение"));
-    m_verify = dialogLook::makeButton(tr("Verify", "Проверить"), 85, 24, this);
-    m_stop = dialogLook::makeButton(tr("Stop", "Остановить"), 85, 24, this);
-    m_stop->setAccessibleName(tr("Stop the reading", "Остановить чтение"));
-    auto* runRow = new QHBoxLayout;
-    runRow->addWidget(m_progress, 1);
-    runRow->addWidget(m_verify);
-    runRow->addWidget(m_stop);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(4);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setColumnMinimumWidth(1, 6);
+    grid->setColumnStretch(2, 1);
+    const MediumRows medium = MediumRows::addTo(
+        this, grid, QStringLiteral(":/Img/Images/cd_32.png"), tr("Verify the disk", "Проверить диск"),
+        disk->name(), path, tr("Verify", "Проверить"), tr("Stop the reading", "Остановить чтение"));
+    m_source = medium.source;
+    m_pick = medium.pick;
+    m_progress = medium.progress;
+    m_verify = medium.run;
+    m_stop = medium.stop;
 
     m_counts = new QLabel(this);
     m_counts->setWordWrap(true);
@@ -279,17 +265,6 @@ CVerifyDiskDlg::CVerifyDiskDlg(vdEngine::IDiskItem* disk, const QString& path, Q
     buttonRow->addStretch();
     buttonRow->addWidget(m_close);
 
-    auto* grid = new QGridLayout;
-    grid->setSpacing(4);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setColumnMinimumWidth(1, 6);
-    grid->setColumnStretch(2, 1);
-    grid->addWidget(dialogLook::makePicture(QStringLiteral(":/Img/Images/cd_32.png"), 32, this), 0, 0);
-    grid->addLayout(headerRow, 0, 2);
-    grid->addWidget(dialogLook::makeLine(this), 1, 0, 1, 3);
-    grid->addWidget(dialogLook::labelField(new QLabel(tr("Read from", "Читать из"), this), m_source), 2, 0);
-    grid->addLayout(sourceRow, 2, 2);
-    grid->addLayout(runRow, 3, 0, 1, 3);
     grid->addWidget(dialogLook::makeLine(this), 4, 0, 1, 3);
     grid->addWidget(m_counts, 5, 0, 1, 3);
     grid->addWidget(m_checksumNote, 6, 0, 1, 3);

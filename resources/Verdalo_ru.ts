@@ -1521,24 +1521,9 @@
       <translation>Обновить диск</translation>
     </message>
     <message>
-      <source>Pick</source>
-      <comment>Выбрать</comment>
-      <translation>Выбрать</translation>
-    </message>
-    <message>
-      <source>Progress</source>
-      <comment>Выполнение</comment>
-      <translation>Выполнение</translation>
-    </message>
-    <message>
       <source>Scan</source>
       <comment>Сканировать</comment>
       <translation>Сканировать</translation>
-    </message>
-    <message>
-      <source>Stop</source>
-      <comment>Остановить</comment>
-      <translation>Остановить</translation>
     </message>
     <message>
       <source>Stop the scan</source>
@@ -1634,11 +1619,6 @@
       <source>Cancel</source>
       <comment>Отменить</comment>
       <translation>Отменить</translation>
-    </message>
-    <message>
-      <source>Read from</source>
-      <comment>Читать из</comment>
-      <translation>Читать из</translation>
     </message>
     <message>
       <source>Pick the folder or medium to read</source>
@@ -1809,24 +1789,9 @@
       <translation>Проверить диск</translation>
     </message>
     <message>
-      <source>Pick</source>
-      <comment>Выбрать</comment>
-      <translation>Выбрать</translation>
-    </message>
-    <message>
-      <source>Progress</source>
-      <comment>Выполнение</comment>
-      <translation>Выполнение</translation>
-    </message>
-    <message>
       <source>Verify</source>
       <comment>Проверить</comment>
       <translation>Проверить</translation>
-    </message>
-    <message>
-      <source>Stop</source>
-      <comment>Остановить</comment>
-      <translation>Остановить</translation>
     </message>
     <message>
       <source>Stop the reading</source>
@@ -1867,11 +1832,6 @@
       <source>Close</source>
       <comment>Закрыть</comment>
       <translation>Закрыть</translation>
-    </message>
-    <message>
-      <source>Read from</source>
-      <comment>Читать из</comment>
-      <translation>Читать из</translation>
     </message>
     <message>
       <source>Pick the folder or medium to read</source>
@@ -3205,6 +3165,26 @@ Disks in it: %2 (%3).</source>
       <source>%1 files could not be read and have no checksum. The disk keeps them with their names, sizes and dates.</source>
       <comment>Не удалось прочитать файлов: %1, у них нет контрольной суммы. Диск хранит их с именами, размерами и датами.</comment>
       <translation>Не удалось прочитать файлов: %1, у них нет контрольной суммы. Диск хранит их с именами, размерами и датами.</translation>
+    </message>
+    <message>
+      <source>Pick</source>
+      <comment>Выбрать</comment>
+      <translation>Выбрать</translation>
+    </message>
+    <message>
+      <source>Progress</source>
+      <comment>Выполнение</comment>
+      <translation>Выполнение</translation>
+    </message>
+    <message>
+      <source>Stop</source>
+      <comment>Остановить</comment>
+      <translation>Остановить</translation>
+    </message>
+    <message>
+      <source>Read from</source>
+      <comment>Читать из</comment>
+      <translation>Читать из</translation>
     </message>
   </context>
   <context>

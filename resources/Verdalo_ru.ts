@@ -3011,24 +3011,24 @@ Disks in it: %2 (%3).</source>
       <translation>Дуб&amp;ликаты</translation>
     </message>
     <message>
-      <source>Verify Disk…</source>
-      <comment>Проверить диск…</comment>
-      <translation>Проверить диск…</translation>
-    </message>
-    <message>
       <source>Verify Disk</source>
       <comment>Проверить диск</comment>
       <translation>Проверить диск</translation>
     </message>
     <message>
-      <source>&amp;Verify Disk…</source>
-      <comment>&amp;Проверить диск…</comment>
-      <translation>&amp;Проверить диск…</translation>
-    </message>
-    <message>
       <source>Choose a disk to verify first</source>
       <comment>Сначала выберите диск для проверки</comment>
       <translation>Сначала выберите диск для проверки</translation>
+    </message>
+    <message>
+      <source>Verify Disk...</source>
+      <comment>Проверить диск...</comment>
+      <translation>Проверить диск...</translation>
+    </message>
+    <message>
+      <source>&amp;Verify Disk...</source>
+      <comment>&amp;Проверить диск...</comment>
+      <translation>&amp;Проверить диск...</translation>
     </message>
   </context>
   <context>

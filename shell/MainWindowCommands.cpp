@@ -124,7 +124,7 @@ void MainWindow::showItemMenu(QPoint globalPos, bool groupRow)
     if (!groupRow)
         add(UpdateDisk, tr("Update Disk...", "Обновить диск..."), &MainWindow::onCommand_updateDisk);
     if (!groupRow)
-        add(VerifyDisk, tr("Verify Disk…", "Проверить диск…"), &MainWindow::onCommand_verifyDisk)
+        add(VerifyDisk, tr("Verify Disk...", "Проверить диск..."), &MainWindow::onCommand_verifyDisk)
             ->setEnabled(commandDisk() != nullptr);
     add(Move, tr("Move", "Перенести"), &MainWindow::onCommand_move);
     menu.addSeparator();

@@ -301,7 +301,7 @@ void MainWindow::retranslateUi()
     entries[About] = tr("&About", "&О программе");
     entries[Reload] = tr("&Reload", "&Обновить");
     entries[UpdateDisk] = tr("&Update Disk...", "О&бновить диск...");
-    entries[VerifyDisk] = tr("&Verify Disk…", "&Проверить диск…");
+    entries[VerifyDisk] = tr("&Verify Disk...", "&Проверить диск...");
     // "D" and "Д" belong to New Disk in this menu.
     entries[Duplicates] = tr("Dupl&icates", "Дуб&ликаты");
     for (int command = 0; command < CommandCount; ++command) {

@@ -48,7 +48,7 @@ void TestWindowVerify::offeredWhileADiskIsChosen()
     window->show();
     QAction* verify = window->commandAction(MainWindow::VerifyDisk);
     QVERIFY(verify);
-    QCOMPARE(verify->text(), QStringLiteral("&Verify Disk…"));
+    QCOMPARE(verify->text(), QStringLiteral("&Verify Disk..."));
     QMenu* data = window->menu(2);
     QVERIFY(data->actions().contains(verify));
 

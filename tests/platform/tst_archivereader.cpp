@@ -2,6 +2,7 @@
 // by hand for names no archiver writes (hostile ones), and cut or over the caps.
 #include "platform/ArchiveReader.h"
 #include "platform/NativeName.h"
+#include "tests/TarBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,39 +71,6 @@ ArchiveListing listFile(const QString& path, const ArchiveReader::Limits& limits
     std::atomic_bool cancel{false};
     ArchiveReader reader(cancel, limits);
     return reader.readAt(AT_FDCWD, QFile::encodeName(path));
-}
-
-// A tar member's header, for names no archiver writes.
-QByteArray tarHeader(const QByteArray& name, qint64 size, char type = '0')
-{
-    QByteArray h(512, '\0');
-    auto put = [&h](int at, const QByteArray& text) {
-        std::memcpy(h.data() + at, text.constData(), size_t(text.size()));
-    };
-    put(0, name.left(100));
-    put(100, "0000644");
-    put(108, "0000000");
-    put(116, "0000000");
-    put(124, QByteArray::number(size, 8).rightJustified(11, '0'));
-    put(136, QByteArray::number(stamp, 8).rightJustified(11, '0'));
-    put(148, "        ");
-    h[156] = type;
-    put(257, "ustar");
-    put(263, "00");
-    unsigned sum = 0;
-    for (char c : h)
-        sum += static_cast<unsigned char>(c);
-    put(148, QByteArray::number(sum, 8).rightJustified(6, '0'));
-    h[154] = '\0';
-    h[155] = ' ';
-    return h;
-}
-
-QByteArray tarMember(const QByteArray& name, const QByteArray& content)
-{
-    QByteArray member = tarHeader(name, content.size()) + content;
-    member.append(QByteArray((512 - content.size() % 512) % 512, '\0'));
-    return member;
 }
 
 const QStringList treeEntries = {"a.txt 5", "dir/", "dir/b.txt 3", "dir/sub/", "dir/sub/c.bin 1024"};
@@ -235,12 +203,12 @@ void TestArchiveReader::hostileNames()
     // Names that would lead out of a folder, absolute names, control characters and a path through
     // a file: each kept as names, the tree built from them alone.
     QByteArray tar;
-    tar += tarMember("../../etc/passwd", "root");
-    tar += tarMember("/abs/olute.txt", "abs");
-    tar += tarMember("ctl\x01\x1b[31m.txt", "c");
-    tar += tarMember("./dot/./x", "x");
-    tar += tarMember("a//b", "ab");
-    tar += tarHeader("link", 0, '2');
+    tar += vdTest::tarMember("../../etc/passwd", "root");
+    tar += vdTest::tarMember("/abs/olute.txt", "abs");
+    tar += vdTest::tarMember("ctl\x01\x1b[31m.txt", "c");
+    tar += vdTest::tarMember("./dot/./x", "x");
+    tar += vdTest::tarMember("a//b", "ab");
+    tar += vdTest::tarHeader("link", 0, '2');
     tar += QByteArray(1024, '\0');
     const QString path = m_dir.filePath("hostile.tar");
     writeFile(path, tar);
@@ -277,8 +245,8 @@ void TestArchiveReader::damagedAndEncrypted()
     // A compressed tar cut in half: what came before the cut is listed, and the damage said.
     QByteArray big;
     for (int i = 0; i < 40; ++i)
-        big += tarMember("file" + QByteArray::number(i),
-                         QByteArray(4096, char('a' + i % 26)) + QByteArray::number(i * 7919));
+        big += vdTest::tarMember("file" + QByteArray::number(i),
+                                 QByteArray(4096, char('a' + i % 26)) + QByteArray::number(i * 7919));
     big += QByteArray(1024, '\0');
     const QString raw = m_dir.filePath("cut.tar");
     writeFile(raw, big);

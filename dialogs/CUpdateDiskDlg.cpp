@@ -61,14 +61,10 @@ CUpdateDiskDlg::CUpdateDiskDlg(vdEngine::IDiskItem* disk, const QString& path, Q
     dialogLook::prepare(this);
     setWindowTitle(tr("Update Disk", "Обновить диск"));
 
-    auto* grid = new QGridLayout;
-    grid->setSpacing(4);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setColumnMinimumWidth(1, 6);
-    grid->setColumnStretch(2, 1);
-    const MediumRows medium = MediumRows::addTo(
-        this, grid, QStringLiteral(":/Img/Images/cd_add_32.png"), tr("Update the disk", "Обновить диск"),
+    const MediumRows medium = MediumRows::make(
+        this, QStringLiteral(":/Img/Images/cd_add_32.png"), tr("Update the disk", "Обновить диск"),
         disk->name(), path, tr("Scan", "Сканировать"), tr("Stop the scan", "Остановить сканирование"));
+    QGridLayout* grid = medium.grid;
     m_source = medium.source;
     m_pick = medium.pick;
     m_progress = medium.progress;

@@ -209,14 +209,10 @@ CVerifyDiskDlg::CVerifyDiskDlg(vdEngine::IDiskItem* disk, const QString& path, Q
     dialogLook::prepare(this);
     setWindowTitle(tr("Verify Disk", "Проверить диск"));
 
-    auto* grid = new QGridLayout;
-    grid->setSpacing(4);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setColumnMinimumWidth(1, 6);
-    grid->setColumnStretch(2, 1);
-    const MediumRows medium = MediumRows::addTo(
-        this, grid, QStringLiteral(":/Img/Images/cd_32.png"), tr("Verify the disk", "Проверить диск"),
-        disk->name(), path, tr("Verify", "Проверить"), tr("Stop the reading", "Остановить чтение"));
+    const MediumRows medium = MediumRows::make(
+        this, QStringLiteral(":/Img/Images/cd_32.png"), tr("Verify the disk", "Проверить диск"), disk->name(),
+        path, tr("Verify", "Проверить"), tr("Stop the reading", "Остановить чтение"));
+    QGridLayout* grid = medium.grid;
     m_source = medium.source;
     m_pick = medium.pick;
     m_progress = medium.progress;

@@ -11,11 +11,17 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-MediumRows MediumRows::addTo(QDialog* dialog, QGridLayout* grid, const QString& picture,
-                             const QString& heading, const QString& diskName, const QString& path,
-                             const QString& runText, const QString& stopName)
+MediumRows MediumRows::make(QDialog* dialog, const QString& picture, const QString& heading,
+                            const QString& diskName, const QString& path, const QString& runText,
+                            const QString& stopName)
 {
     MediumRows rows;
+    auto* grid = new QGridLayout;
+    grid->setSpacing(4);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setColumnMinimumWidth(1, 6);
+    grid->setColumnStretch(2, 1);
+    rows.grid = grid;
     auto* target = dialogLook::makeReadOnlyField(dialog, diskName);
     auto* headerRow = new QHBoxLayout;
     headerRow->addWidget(dialogLook::labelField(new QLabel(heading, dialog), target));

@@ -90,9 +90,7 @@ struct FileSource
     }
     static la_int64_t skip(archive*, void* self, la_int64_t request)
     {
-        const int fd = static_cast<FileSource*>(self)->fd;
-        const off_t from = ::lseek(fd, 0, SEEK_CUR);
-        if (from < 0 || ::lseek(fd, off_t(request), SEEK_CUR) < 0)
+        if (::lseek(static_cast<FileSource*>(self)->fd, off_t(request), SEEK_CUR) < 0)
             return 0; // libarchive reads through instead
         return request;
     }
@@ -105,12 +103,6 @@ bool isCompressed(archive* a)
             return true;
     }
     return false;
-}
-
-// The name's bytes as the archive holds them, shown losslessly as file names are.
-QString nameOf(const QByteArray& bytes)
-{
-    return NativeName::fromNative(bytes);
 }
 
 } // namespace
@@ -275,7 +267,7 @@ void ArchiveReader::list(Source& source, int depth, int parent, ArchiveListing* 
         const mode_t type = archive_entry_filetype(entry);
         int holder = parent;
         for (qsizetype i = 0; i + 1 < names.size(); ++i) {
-            const QString folderName = nameOf(names.at(i));
+            const QString folderName = NativeName::fromNative(names.at(i));
             const auto found = folders.constFind({holder, folderName});
             if (found != folders.constEnd()) {
                 holder = *found;
@@ -292,7 +284,7 @@ void ArchiveReader::list(Source& source, int depth, int parent, ArchiveListing* 
         }
         ArchiveEntry item;
         item.parent = holder;
-        item.name = nameOf(names.last());
+        item.name = NativeName::fromNative(names.last());
         item.kind = type == AE_IFDIR                ? ArchiveEntry::Kind::Folder
                     : type == AE_IFLNK              ? ArchiveEntry::Kind::Link
                     : type == AE_IFREG || type == 0 ? ArchiveEntry::Kind::File

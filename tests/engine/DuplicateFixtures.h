@@ -14,7 +14,7 @@ using namespace fixtures;
 inline const QDateTime when(QDate(2021, 5, 1), QTime(10, 0, 0));
 
 // One file of a disk: "dir/sub/name" puts it in folders; content < 0 is a file without checksum.
-struct FileSpec
+struct SampleFile
 {
     QString path;
     qint64 size = 10;
@@ -22,11 +22,11 @@ struct FileSpec
     int secondsLater = 0;
 };
 
-struct DiskSpec
+struct SampleDisk
 {
     QString name;
     QString group; // "" the root, "G" or "G/S"
-    QList<FileSpec> files;
+    QList<SampleFile> files;
     bool checksums = false; // the scan read the files: those with content >= 0 get theirs
 };
 
@@ -36,11 +36,11 @@ inline QByteArray contentSum(int content)
 }
 
 // Builds the disk's tree and the checksum rows in the order feed() numbers the files.
-inline void addSpecDisk(vdEngine::IEngine& engine, vdEngine::IGroupItem* group, const DiskSpec& spec)
+inline void addSampleDisk(vdEngine::IEngine& engine, vdEngine::IGroupItem* group, const SampleDisk& sample)
 {
     QList<Node> root;
     QList<int> contents; // by the file's position in the order below
-    for (const FileSpec& f : spec.files) {
+    for (const SampleFile& f : sample.files) {
         QStringList parts = f.path.split(QLatin1Char('/'));
         const QString name = parts.takeLast();
         QList<Node>* level = &root;
@@ -78,9 +78,9 @@ inline void addSpecDisk(vdEngine::IEngine& engine, vdEngine::IGroupItem* group, 
     vdEngine::IDiskItem* disk = engine.createDisk();
     vdEngine::IDiskSaver* saver = engine.createDiskSaver();
     feed(saver, root);
-    if (spec.checksums)
+    if (sample.checksums)
         saver->setChecksums(rows);
-    disk->setName(spec.name);
+    disk->setName(sample.name);
     engine.applyScan(disk, &saver);
     QVERIFY(engine.addDisk(group, disk) >= 0);
 }

@@ -55,67 +55,68 @@ private slots:
 
 void TestDuplicates::groups_data()
 {
-    QTest::addColumn<QList<DiskSpec>>("disks");
+    QTest::addColumn<QList<SampleDisk>>("disks");
     QTest::addColumn<qint64>("minSize");
     QTest::addColumn<QString>("group");
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("same content, different names: one content group")
-        << QList<DiskSpec>{{"d1", "", {{"a.bin", 10, 1}}, true}, {"d2", "", {{"sub/b.bin", 10, 1, 60}}, true}}
+        << QList<SampleDisk>{{"d1", "", {{"a.bin", 10, 1}}, true},
+                             {"d2", "", {{"sub/b.bin", 10, 1, 60}}, true}}
         << qint64(0) << QString() << QStringList{"10 10 content: d1:a.bin d2:sub/b.bin"};
     QTest::newRow("same key, different content: no group")
-        << QList<DiskSpec>{{"d1", "", {{"x.bin", 10, 1}}, true}, {"d2", "", {{"x.bin", 10, 2}}, true}}
+        << QList<SampleDisk>{{"d1", "", {{"x.bin", 10, 1}}, true}, {"d2", "", {{"x.bin", 10, 2}}, true}}
         << qint64(0) << QString() << QStringList{};
     QTest::newRow("three copies on three disks by key, a fourth with another date left out")
-        << QList<DiskSpec>{{"d1", "", {{"dir/x", 100}}},
-                           {"d2", "", {{"x", 100}}},
-                           {"d3", "", {{"other/deep/x", 100}}},
-                           {"d4", "", {{"x", 100, -1, 1}}}}
+        << QList<SampleDisk>{{"d1", "", {{"dir/x", 100}}},
+                             {"d2", "", {{"x", 100}}},
+                             {"d3", "", {{"other/deep/x", 100}}},
+                             {"d4", "", {{"x", 100, -1, 1}}}}
         << qint64(0) << QString() << QStringList{"100 200 key: d1:dir/x d2:x d3:other/deep/x"};
     QTest::newRow("a disk without checksums next to one with them: grouped by key")
-        << QList<DiskSpec>{{"d1", "", {{"x", 10, 1}}, true}, {"d2", "", {{"x", 10}}}} << qint64(0)
+        << QList<SampleDisk>{{"d1", "", {{"x", 10, 1}}, true}, {"d2", "", {{"x", 10}}}} << qint64(0)
         << QString() << QStringList{"10 10 key: d1:x d2:x"};
     QTest::newRow("a copy without checksum joins the one content of its key, and says so")
-        << QList<DiskSpec>{{"d1", "", {{"a", 10, 1}}, true},
-                           {"d2", "", {{"b", 10, 1}}, true},
-                           {"d3", "", {{"a", 10}}}}
+        << QList<SampleDisk>{{"d1", "", {{"a", 10, 1}}, true},
+                             {"d2", "", {{"b", 10, 1}}, true},
+                             {"d3", "", {{"a", 10}}}}
         << qint64(0) << QString() << QStringList{"10 20 key: d1:a d2:b d3:a"};
     QTest::newRow("copies without checksum beside two contents of their key: only each other")
-        << QList<DiskSpec>{{"d1", "", {{"x", 10, 1}}, true},
-                           {"d2", "", {{"x", 10, 2}}, true},
-                           {"d3", "", {{"x", 10}}},
-                           {"d4", "", {{"x", 10}}}}
+        << QList<SampleDisk>{{"d1", "", {{"x", 10, 1}}, true},
+                             {"d2", "", {{"x", 10, 2}}, true},
+                             {"d3", "", {{"x", 10}}},
+                             {"d4", "", {{"x", 10}}}}
         << qint64(0) << QString() << QStringList{"10 10 key: d3:x d4:x"};
     QTest::newRow("a file the checksum pass could not read is matched by key")
-        << QList<DiskSpec>{{"d1", "", {{"x", 10, -1}}, true}, {"d2", "", {{"x", 10, -1}}, true}} << qint64(0)
-        << QString() << QStringList{"10 10 key: d1:x d2:x"};
+        << QList<SampleDisk>{{"d1", "", {{"x", 10, -1}}, true}, {"d2", "", {{"x", 10, -1}}, true}}
+        << qint64(0) << QString() << QStringList{"10 10 key: d1:x d2:x"};
     QTest::newRow("empty files are no duplicates")
-        << QList<DiskSpec>{{"d1", "", {{"e", 0, 1}, {"f", 0}}, true},
-                           {"d2", "", {{"e", 0, 1}, {"f", 0}}, true}}
+        << QList<SampleDisk>{{"d1", "", {{"e", 0, 1}, {"f", 0}}, true},
+                             {"d2", "", {{"e", 0, 1}, {"f", 0}}, true}}
         << qint64(0) << QString() << QStringList{};
     QTest::newRow("two copies on one disk")
-        << QList<DiskSpec>{{"d1", "", {{"a/x", 5}, {"b/x", 5}}}} << qint64(0) << QString()
+        << QList<SampleDisk>{{"d1", "", {{"a/x", 5}, {"b/x", 5}}}} << qint64(0) << QString()
         << QStringList{"5 5 key: d1:a/x d1:b/x"};
     QTest::newRow("minimum size: the bound kept, one byte below dropped")
-        << QList<DiskSpec>{{"d1", "", {{"x", 100}, {"y", 99}, {"z", 101}}},
-                           {"d2", "", {{"x", 100}, {"y", 99}, {"z", 101}}}}
+        << QList<SampleDisk>{{"d1", "", {{"x", 100}, {"y", 99}, {"z", 101}}},
+                             {"d2", "", {{"x", 100}, {"y", 99}, {"z", 101}}}}
         << qint64(100) << QString() << QStringList{"101 101 key: d1:z d2:z", "100 100 key: d1:x d2:x"};
     QTest::newRow("minimum size one byte above the largest file: nothing")
-        << QList<DiskSpec>{{"d1", "", {{"x", 100}}}, {"d2", "", {{"x", 100}}}} << qint64(101) << QString()
+        << QList<SampleDisk>{{"d1", "", {{"x", 100}}}, {"d2", "", {{"x", 100}}}} << qint64(101) << QString()
         << QStringList{};
     QTest::newRow("ordered by bytes to save, then by size")
-        << QList<DiskSpec>{{"d1", "", {{"big", 1000}, {"many", 300}, {"tie", 500}}},
-                           {"d2", "", {{"big", 1000}, {"many", 300}, {"tie", 500}}},
-                           {"d3", "", {{"many", 300}, {"tie", 500}}},
-                           {"d4", "", {{"many", 300}}},
-                           {"d5", "", {{"many", 300}}}}
+        << QList<SampleDisk>{{"d1", "", {{"big", 1000}, {"many", 300}, {"tie", 500}}},
+                             {"d2", "", {{"big", 1000}, {"many", 300}, {"tie", 500}}},
+                             {"d3", "", {{"many", 300}, {"tie", 500}}},
+                             {"d4", "", {{"many", 300}}},
+                             {"d5", "", {{"many", 300}}}}
         << qint64(0) << QString()
         << QStringList{"300 1200 key: d1:many d2:many d3:many d4:many d5:many",
                        "1000 1000 key: d1:big d2:big", "500 1000 key: d1:tie d2:tie d3:tie"};
-    const QList<DiskSpec> grouped = {{"r", "", {{"x", 10}}},
-                                     {"g1", "G", {{"x", 10}}},
-                                     {"s1", "G/S", {{"x", 10}}},
-                                     {"h1", "H", {{"x", 10}}}};
+    const QList<SampleDisk> grouped = {{"r", "", {{"x", 10}}},
+                                       {"g1", "G", {{"x", 10}}},
+                                       {"s1", "G/S", {{"x", 10}}},
+                                       {"h1", "H", {{"x", 10}}}};
     QTest::newRow("a group's disks and its sub-group's")
         << grouped << qint64(0) << QString("G") << QStringList{"10 10 key: g1:x s1:x"};
     QTest::newRow("a sub-group alone has one copy")
@@ -126,14 +127,14 @@ void TestDuplicates::groups_data()
 
 void TestDuplicates::groups()
 {
-    QFETCH(QList<DiskSpec>, disks);
+    QFETCH(QList<SampleDisk>, disks);
     QFETCH(qint64, minSize);
     QFETCH(QString, group);
     QFETCH(QStringList, expected);
 
     Catalogue c;
-    for (const DiskSpec& spec : disks)
-        addSpecDisk(*c.engine, groupAt(*c.engine, spec.group), spec);
+    for (const SampleDisk& sample : disks)
+        addSampleDisk(*c.engine, groupAt(*c.engine, sample.group), sample);
     const DuplicateList list = run(*c.engine, groupAt(*c.engine, group), minSize);
     QVERIFY(!list.cancelled());
     QVERIFY(list.skipped().empty());
@@ -143,7 +144,7 @@ void TestDuplicates::groups()
 void TestDuplicates::pathsDatesAndDisksOfTheCopies()
 {
     Catalogue c;
-    addSpecDisk(*c.engine, nullptr, {"one", "", {{"x", 10}, {"ü/ä b/x", 10, -1}}, false});
+    addSampleDisk(*c.engine, nullptr, {"one", "", {{"x", 10}, {"ü/ä b/x", 10, -1}}, false});
     QList<int> progress;
     const DuplicateList list = run(*c.engine, nullptr, 0, nullptr, &progress);
     QCOMPARE(progress, (QList<int>{1, 1}));
@@ -166,7 +167,7 @@ void TestDuplicates::unreadableDisksArePassedOverAndNamed()
 {
     Catalogue c;
     for (const QString& name : {"a", "b", "gone", "garbage"})
-        addSpecDisk(*c.engine, nullptr, {name, "", {{"x", 10}}, false});
+        addSampleDisk(*c.engine, nullptr, {name, "", {{"x", 10}}, false});
     QVERIFY(QFile::remove(c.contentPath("gone")));
     QFile garbage(c.contentPath("garbage"));
     QVERIFY(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -184,7 +185,7 @@ void TestDuplicates::deletedAndCancelled()
 {
     Catalogue c;
     for (const QString& name : {"a", "b", "c"})
-        addSpecDisk(*c.engine, nullptr, {name, "", {{"x", 10}}, false});
+        addSampleDisk(*c.engine, nullptr, {name, "", {{"x", 10}}, false});
     // A disk deleted after the search was prepared is passed over, and its item stays readable.
     const vdEngine::DuplicateJob job = c.engine->duplicateSearch(nullptr, 0);
     std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(c.engine->rootDiskIterator());

@@ -46,15 +46,15 @@ void TestCommandLineDuplicates::initTestCase()
     vdEngine::Engine engine(base);
     // A: root, B: G, C and F: G/S, D: root. big.iso has one content under three names; x.txt two
     // contents under one key; r.pdf is there twice without checksums; e is empty everywhere.
-    const QList<DiskSpec> disks = {
+    const QList<SampleDisk> disks = {
         {"A", "", {{"big.iso", 5000, 1}, {"x.txt", 100, 2}}, true},
         {"D", "", {{"r.pdf", 300}, {"e", 0}}},
         {"B", "G", {{"copy.iso", 5000, 1, 60}, {"x.txt", 100, 3}}, true},
         {"C", "G/S", {{"docs/r.pdf", 300}, {"e", 0}}},
         {"F", "G/S", {{"iso/copy\t2.iso", 5000, 1}}, true},
     };
-    for (const DiskSpec& spec : disks)
-        addSpecDisk(engine, groupAt(engine, spec.group), spec);
+    for (const SampleDisk& sample : disks)
+        addSampleDisk(engine, groupAt(engine, sample.group), sample);
 }
 
 void TestCommandLineDuplicates::text_data()

@@ -92,12 +92,12 @@ private:
 void TestDuplicatesPage::init()
 {
     m_catalogue = std::make_unique<ShellCatalogue>();
-    const QList<DiskSpec> disks = {
+    const QList<SampleDisk> disks = {
         {"A", "", {{"big.iso", 5000, 1}, {"dir/x", 10}}, true},
         {"B", "G", {{"copy.iso", 5000, 1}, {"dir2/x", 10}}, true},
     };
-    for (const DiskSpec& spec : disks)
-        addSpecDisk(*engine, groupAt(*engine, spec.group), spec);
+    for (const SampleDisk& sample : disks)
+        addSampleDisk(*engine, groupAt(*engine, sample.group), sample);
     m_window = makeWindow();
     m_window->show();
     QAction* action = menuAction(*m_window, "Dupl&icates");

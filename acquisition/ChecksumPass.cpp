@@ -353,6 +353,21 @@ void ChecksumPass::settleArchive(const File& file, const vdPlatform::ArchiveList
                                                               : 3;
         m_archives.entries.push_back(std::move(row));
     }
+    // Archives inside the archive that were looked into: how each went, after the file's own.
+    std::vector<vdBase::vdArchiveStateData> nested;
+    for (size_t i = 0; i < listing.entries.size(); ++i) {
+        const ArchiveEntry& entry = listing.entries[i];
+        if (entry.nestedStatus < 0)
+            continue;
+        vdBase::vdArchiveStateData inner;
+        inner.fileId = file.id;
+        inner.entryId = first + qint32(i);
+        inner.status = entry.nestedStatus;
+        inner.problem = entry.nestedProblem;
+        if (entry.nestedStatus == ArchiveListing::TooManyEntries)
+            inner.limit = m_archiveLimits.entries;
+        nested.push_back(std::move(inner));
+    }
     vdBase::vdArchiveStateData state;
     state.fileId = file.id;
     state.status = listing.status;
@@ -362,6 +377,8 @@ void ChecksumPass::settleArchive(const File& file, const vdPlatform::ArchiveList
     else if (listing.status == ArchiveListing::TooManyEntries)
         state.limit = m_archiveLimits.entries;
     m_archives.states.push_back(std::move(state));
+    for (vdBase::vdArchiveStateData& inner : nested)
+        m_archives.states.push_back(std::move(inner));
 }
 
 std::vector<vdBase::vdChecksumData> ChecksumPass::takeRows()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ArchiveItems.h"
 #include "engine/FileItem.h"
 #include "engine/FolderItem.h"
 #include "engine/FolderTree.h"
@@ -109,6 +110,9 @@ public:
     std::unique_ptr<std::vector<vdBase::vdChecksumData>> checksums;
     // What a scan found inside the disk's archives, until it is stored; null when it did not look.
     std::unique_ptr<vdBase::ArchiveContent> archives;
+    // The archive entries as items, read for the first look into an archive; null until then and
+    // after the content is replaced.
+    std::shared_ptr<ArchiveItems> archiveItems;
     // Deleted from the catalogue; the item stays allocated while a run that may reach it holds it
     // (see Engine), and its workers read this mark to skip it.
     bool removed = false;

@@ -132,6 +132,18 @@ public:
     ChecksumState checksumState(IDiskItem* disk) override;
     ChecksumState checksumList(IDiskItem* disk, std::vector<PathChecksum>* out) override;
     DuplicateJob duplicateSearch(IGroupItem* group, qint64 minSize) override;
+    ArchiveLook archiveLook(IDiskItem* disk, int fileId, int entryId = -1) override;
+    bool hasArchiveEntries(IDiskItem* disk) override;
+    std::vector<IArchiveEntryItem*> archiveLevel(IDiskItem* disk, int fileId, int parentEntry) override;
+    IArchiveEntryItem* archiveEntryAt(IDiskItem* disk, int entryId) override;
+    bool saveArchiveEntryNote(IDiskItem* disk, int entryId) override;
+
+    // The disk's archive entries as items, read on first use like folderTreeOf (any thread). Never
+    // null; the items live while the returned pointer or the disk's content does.
+    std::shared_ptr<ArchiveItems> archiveItemsOf(DiskItem* disk);
+    // The path of an archive entry inside its disk, through its archive file; empty when the file
+    // is not known to the disk's archive tables. Any thread.
+    QString entryPath(DiskItem* disk, int fileId, int entryId);
 
     // For the search and compare threads ------------------------------------------------------
 
@@ -312,6 +324,7 @@ private:
         std::unique_ptr<DiskItem> disk;
         std::vector<std::unique_ptr<FolderItem>> folders;
         std::vector<std::unique_ptr<FileItem>> files;
+        std::shared_ptr<ArchiveItems> archives;
     };
     void retire(Retired retired);
     // GUI thread: retired items wait here; m_epoch counts retirements.

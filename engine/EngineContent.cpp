@@ -303,9 +303,10 @@ void Engine::dropScan(IDiskItem* disk)
         item->folders.clear();
         item->files.clear();
         item->folderTree.reset();
+        forgotten.archives = std::move(item->archiveItems);
         item->markNewContent(false);
     }
-    if (!forgotten.folders.empty() || !forgotten.files.empty())
+    if (!forgotten.folders.empty() || !forgotten.files.empty() || forgotten.archives)
         retire(std::move(forgotten));
 }
 
@@ -329,6 +330,7 @@ void Engine::applyStreamedScan(DiskItem* item, StreamingDiskSaver* scan)
         item->vdDiskData::size = scan->totalSize();
         item->vdDiskData::foldersCount = scan->folderTotal();
         item->vdDiskData::filesCount = scan->fileTotal();
+        forgotten.archives = std::move(item->archiveItems);
         // Read from the file once the disk is stored, like any stored disk.
         item->markNewContent(false);
     }
@@ -336,7 +338,7 @@ void Engine::applyStreamedScan(DiskItem* item, StreamingDiskSaver* scan)
     // The scan's file carries its checksums and archive entries.
     item->checksums.reset();
     item->archives.reset();
-    if (!forgotten.folders.empty() || !forgotten.files.empty())
+    if (!forgotten.folders.empty() || !forgotten.files.empty() || forgotten.archives)
         retire(std::move(forgotten));
 }
 
@@ -390,12 +392,13 @@ void Engine::applyScan(IDiskItem* disk, IDiskSaver** saver)
         }
         item->vdDiskData::foldersCount = folderCount;
         item->vdDiskData::filesCount = int(item->files.size());
+        forgotten.archives = std::move(item->archiveItems);
         // The scan is the content: nothing to check, nothing dropped.
         item->markNewContent(true);
     }
     delete *saver;
     *saver = nullptr;
-    if (!forgotten.folders.empty() || !forgotten.files.empty())
+    if (!forgotten.folders.empty() || !forgotten.files.empty() || forgotten.archives)
         retire(std::move(forgotten));
 }
 

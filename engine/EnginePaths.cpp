@@ -46,6 +46,8 @@ QString Engine::itemPath(IDiskItem* disk, IViewItem* item)
     if (!disk || !item || item->type() == IViewItem::DiskType || item->type() == IViewItem::GroupType)
         return QString();
     auto* owner = static_cast<DiskItem*>(disk);
+    if (item->type() == IViewItem::EntryType)
+        return entryPath(owner, static_cast<IArchiveEntryItem*>(item)->fileId(), item->id());
     qint32 parent = -1;
     QString name;
     {
@@ -60,6 +62,26 @@ QString Engine::itemPath(IDiskItem* disk, IViewItem* item)
     if (parent == -1)
         return name;
     return folderTreeOf(owner)->prefix(parent) + name;
+}
+
+QString Engine::entryPath(DiskItem* disk, int fileId, int entryId)
+{
+    const std::shared_ptr<ArchiveItems> items = archiveItemsOf(disk);
+    const ArchiveItems::ArchiveFile* archive = items->archiveFile(fileId);
+    if (!archive)
+        return QString();
+    QString inside;
+    {
+        // Names of entries may change on the GUI thread only under the lock.
+        std::lock_guard<std::mutex> locker(m_lock);
+        if (disk->removed)
+            return QString();
+        inside = items->pathInArchive(entryId);
+    }
+    const QString file = archive->name + QLatin1Char('/') + inside;
+    if (archive->folderId == -1)
+        return file;
+    return folderTreeOf(disk)->prefix(archive->folderId) + file;
 }
 
 } // namespace vdEngine

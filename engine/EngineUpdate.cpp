@@ -164,11 +164,12 @@ bool Engine::updateDisk(IDiskItem* disk, IDiskSaver** saver, const QString& note
         item->files = std::move(scratch->files);
         item->folderTree.reset();
         takeUpdatedFields(&item->data(), scratch->data());
+        forgotten.archives = std::move(item->archiveItems);
         item->markNewContent(true);
     }
     // Texts read from the old file must not answer a search of the new one.
     m_searchIndex.forget(item);
-    if (!forgotten.folders.empty() || !forgotten.files.empty())
+    if (!forgotten.folders.empty() || !forgotten.files.empty() || forgotten.archives)
         retire(std::move(forgotten));
     return true;
 }
@@ -215,11 +216,12 @@ bool Engine::updateFromStreamedScan(DiskItem* item, IDiskSaver** saver, Streamin
         item->files.clear();
         item->folderTree.reset();
         takeUpdatedFields(&item->data(), fresh);
+        forgotten.archives = std::move(item->archiveItems);
         // Read from the new file on the next look, like any stored disk.
         item->markNewContent(false);
     }
     m_searchIndex.forget(item);
-    if (!forgotten.folders.empty() || !forgotten.files.empty())
+    if (!forgotten.folders.empty() || !forgotten.files.empty() || forgotten.archives)
         retire(std::move(forgotten));
     return true;
 }

@@ -4,6 +4,7 @@
 #include "engine/DiskChecksums.h"
 #include "engine/DiskDifferences.h"
 #include "engine/Duplicates.h"
+#include "engine/IArchiveEntryItem.h"
 #include "engine/IComparer.h"
 #include "engine/IDiskItem.h"
 #include "engine/IDiskSaver.h"
@@ -139,6 +140,7 @@ public:
     // them, ending with the item's own name; empty for a disk (null item). The first path of a
     // disk reads the names and parents of all its folders in one pass and keeps them, so every
     // path costs its depth. Any thread, while the disk and the item exist.
+    // An archive entry's path runs through its archive file: "folder/archive.zip/inner/name".
     virtual QString itemPath(IDiskItem* disk, IViewItem* item) = 0;
     virtual ISearcher* searcher() = 0;
     virtual IComparer* comparer() = 0;
@@ -200,6 +202,33 @@ public:
     // runs on any thread (see Duplicates.h). The disks it names stay allocated while the job or
     // its list lives; neither may outlive the engine.
     virtual DuplicateJob duplicateSearch(IGroupItem* group, qint64 minSize) = 0;
+
+    // What the disk's scan found inside its archives, read whole from its content file on first use
+    // (or taken from a scan not yet stored) and kept until the content is replaced.
+    // How the look into an archive file (entryId -1) or an archive inside it went.
+    struct ArchiveLook
+    {
+        enum class State
+        {
+            NotLooked,  // the scan did not look inside it (or it is no archive)
+            Looked,     // see status
+            Unreadable, // the disk's archive tables could not be read
+        };
+        State state = State::NotLooked;
+        int status = 0;   // the archive reader's status numbers: 0 every entry listed, ...
+        qint64 limit = 0; // the cap that stopped it, for a status that names one
+        QString problem;
+    };
+    virtual ArchiveLook archiveLook(IDiskItem* disk, int fileId, int entryId = -1) = 0;
+    // Whether the disk's scan looked inside its archives at all (false also when unreadable).
+    virtual bool hasArchiveEntries(IDiskItem* disk) = 0;
+    // The entries directly in an archive file (parentEntry -1) or in one of its folders or nested
+    // archives, in the archive's order; empty for anything else.
+    virtual std::vector<IArchiveEntryItem*> archiveLevel(IDiskItem* disk, int fileId, int parentEntry) = 0;
+    // Null for an id that names no entry of the disk.
+    virtual IArchiveEntryItem* archiveEntryAt(IDiskItem* disk, int entryId) = 0;
+    // Refused as saveFileNote is.
+    virtual bool saveArchiveEntryNote(IDiskItem* disk, int entryId) = 0;
 
 protected:
     ~IEngine() = default;

@@ -339,6 +339,7 @@ void ArchiveReader::list(Source& source, int depth, int parent, ArchiveListing* 
         list(innerSource, depth + 1, index, &innerListing);
         out->entries.swap(innerListing.entries);
         out->entries[size_t(index)].nestedStatus = innerListing.status;
+        out->entries[size_t(index)].nestedProblem = innerListing.problem;
         if (innerListing.status == ArchiveListing::TooManyEntries ||
             innerListing.status == ArchiveListing::Canceled) {
             status = innerListing.status;

@@ -30,6 +30,7 @@ struct ArchiveEntry
     bool encrypted = false;
     // A nested archive's own outcome, for an entry that was looked into (see ArchiveListing).
     int nestedStatus = -1;
+    QString nestedProblem;
 };
 
 // What a look into an archive found.

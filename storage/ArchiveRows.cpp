@@ -20,6 +20,7 @@ const State stateFileId{"fileId", &vdArchiveStateData::fileId};
 const State status{"status", &vdArchiveStateData::status};
 const State limit{"limit", &vdArchiveStateData::limit};
 const State problem{"problem", &vdArchiveStateData::problem};
+const State entryId{"entryId", &vdArchiveStateData::entryId};
 
 } // namespace
 
@@ -27,8 +28,8 @@ const char* const ArchiveRows::createEntriesSql =
     " CREATE TABLE [archiveEntry] ( [id] INT, [fileId] INT, [parentId] INT, [name] NCHAR(255), [note] NTEXT, "
     "[size] INTEGER, [packedSize] INTEGER, [dateModify] NCHAR(20), [kind] INT );";
 
-const char* const ArchiveRows::createStatesSql =
-    " CREATE TABLE [archive] ( [fileId] INT, [status] INT, [limit] INTEGER, [problem] NTEXT );";
+const char* const ArchiveRows::createStatesSql = " CREATE TABLE [archive] ( [fileId] INT, [status] INT, "
+                                                 "[limit] INTEGER, [problem] NTEXT, [entryId] INT );";
 
 const char* const ArchiveRows::existsSql =
     "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'archiveEntry';";
@@ -40,9 +41,9 @@ const RowStatement<vdArchiveEntryData> ArchiveRows::insertEntry{
     {id, fileId, parentId, name, note, size, packedSize, dateModify, kind}};
 
 const RowStatement<vdArchiveStateData> ArchiveRows::insertState{
-    " INSERT INTO [archive] ( [fileId], [status], [limit], [problem] ) VALUES ( @fileId, @status, @limit, "
-    "@problem );",
-    {stateFileId, status, limit, problem}};
+    " INSERT INTO [archive] ( [fileId], [status], [limit], [problem], [entryId] ) VALUES ( @fileId, @status, "
+    "@limit, @problem, @entryId );",
+    {stateFileId, status, limit, problem, entryId}};
 
 const RowStatement<vdArchiveEntryData> ArchiveRows::selectEntries{
     "SELECT [id], [fileId], [parentId], [name], [note], [size], [packedSize], [dateModify], [kind] "
@@ -50,7 +51,12 @@ const RowStatement<vdArchiveEntryData> ArchiveRows::selectEntries{
     {id, fileId, parentId, name, note, size, packedSize, dateModify, kind}};
 
 const RowStatement<vdArchiveStateData> ArchiveRows::selectStates{
-    "SELECT [fileId], [status], [limit], [problem] FROM [archive] ORDER BY [fileId];",
-    {stateFileId, status, limit, problem}};
+    "SELECT [fileId], [status], [limit], [problem], [entryId] FROM [archive] ORDER BY [fileId], [entryId];",
+    {stateFileId, status, limit, problem, entryId}};
+
+const char* const ArchiveRows::updateNoteSql = " UPDATE [archiveEntry] SET [note] = @note WHERE [id] = @id;";
+
+const char* const ArchiveRows::archiveFilesSql = "SELECT [id], [parentId], [name] FROM [file] WHERE [id] IN "
+                                                 "( SELECT [fileId] FROM [archive] ) ORDER BY [id];";
 
 } // namespace vdBase

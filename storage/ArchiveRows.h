@@ -17,7 +17,10 @@ struct ArchiveRows
     static const char* const existsSql;
     static const RowStatement<vdArchiveEntryData> insertEntry;
     static const RowStatement<vdArchiveStateData> insertState;
-    // Every entry in id order, every archive in file id order.
+    static const char* const updateNoteSql;
+    // The id, parent and name of every file looked into, in id order.
+    static const char* const archiveFilesSql;
+    // Every entry in id order, every archive in file id order (the file's own state first).
     static const RowStatement<vdArchiveEntryData> selectEntries;
     static const RowStatement<vdArchiveStateData> selectStates;
 };

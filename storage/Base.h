@@ -256,6 +256,12 @@ public:
     // The archive entries and states of the disk's content, in id and file id order. Any thread (a
     // connection of its own); what was read stays in `out` when the tables cannot be read to their end.
     ArchiveTables loadArchives(const vdDiskData* disk, ArchiveContent* out) const;
+    // loadArchives, and the id, parent and name of every file looked into (in id order) to
+    // `archiveFiles`, all from one connection.
+    ArchiveTables loadArchives(const vdDiskData* disk, ArchiveContent* out,
+                               std::vector<FolderLink>* archiveFiles) const;
+    // Refused as saveFileNote is.
+    bool saveArchiveEntryNote(const vdDiskData* disk, const vdArchiveEntryData* entry) const;
 
     // Search thread only.
     bool openSearchContent(const vdDiskData* disk);

@@ -239,6 +239,12 @@ Base::ChecksumTable Base::loadChecksums(const vdDiskData* disk, std::vector<vdCh
 
 Base::ArchiveTables Base::loadArchives(const vdDiskData* disk, ArchiveContent* out) const
 {
+    return loadArchives(disk, out, nullptr);
+}
+
+Base::ArchiveTables Base::loadArchives(const vdDiskData* disk, ArchiveContent* out,
+                                       std::vector<FolderLink>* archiveFiles) const
+{
     Connection db = openContent(disk, SQLITE_OPEN_READONLY);
     const std::optional<bool> present = hasTable(db.get(), ArchiveRows::existsSql);
     if (!present)
@@ -259,6 +265,8 @@ Base::ArchiveTables Base::loadArchives(const vdDiskData* disk, ArchiveContent* o
     };
     if (!readAll(ArchiveRows::selectEntries, &out->entries) ||
         !readAll(ArchiveRows::selectStates, &out->states))
+        return ArchiveTables::Unreadable;
+    if (archiveFiles && !readLinks(db.get(), ArchiveRows::archiveFilesSql, archiveFiles))
         return ArchiveTables::Unreadable;
     return ArchiveTables::Present;
 }
@@ -313,6 +321,14 @@ bool Base::saveFileNote(const vdDiskData* disk, const vdFileData* file) const
         return false;
     Connection db = openContent(disk, SQLITE_OPEN_READWRITE);
     return db && saveNote(db.get(), FileRows::updateNoteSql, file->note, file->id);
+}
+
+bool Base::saveArchiveEntryNote(const vdDiskData* disk, const vdArchiveEntryData* entry) const
+{
+    if (isReadOnly())
+        return false;
+    Connection db = openContent(disk, SQLITE_OPEN_READWRITE);
+    return db && saveNote(db.get(), ArchiveRows::updateNoteSql, entry->note, entry->id);
 }
 
 std::unique_ptr<Base::IDiskPathLoader> Base::createPathLoader(const vdDiskData* disk) const

@@ -76,14 +76,16 @@ struct vdArchiveEntryData : vdItem, vdPersist
     qint32 kind = 0;        // 0 file, 1 folder, 2 link, 3 other
 };
 
-// How the look into one archive file of the disk went: every entry read, or why some or all are
-// missing (the status numbers of the archive reader), with the reader's own words.
+// How the look into one archive file of the disk went, or into an archive inside it (the nested
+// archive's entry): every entry read, or why some or all are missing (the status numbers of the
+// archive reader), with the reader's own words.
 struct vdArchiveStateData
 {
     qint32 fileId = 0;
     qint32 status = 0;
     qint64 limit = 0; // the cap that stopped it, for a status that names one
     QString problem;
+    qint32 entryId = -1; // -1: the archive file itself; else the nested archive's entry
 };
 
 // What a scan found inside a disk's archives.

@@ -46,8 +46,12 @@ QStringList entryPaths(const RecordingSaver& saver)
 QStringList states(const RecordingSaver& saver)
 {
     QStringList lines;
-    for (const vdBase::vdArchiveStateData& s : saver.archives->states)
-        lines << saver.files.at(size_t(s.fileId))->itemName + QStringLiteral(" ") + QString::number(s.status);
+    for (const vdBase::vdArchiveStateData& s : saver.archives->states) {
+        QString line = saver.files.at(size_t(s.fileId))->itemName;
+        if (s.entryId >= 0) // an archive inside the file
+            line += QLatin1Char('>') + saver.archives->entries.at(size_t(s.entryId)).name;
+        lines << line + QStringLiteral(" ") + QString::number(s.status);
+    }
     return lines;
 }
 
@@ -76,7 +80,9 @@ void TestArchivePass::initTestCase()
     QVERIFY(QDir().mkpath(m_tree + QStringLiteral("/docs/deep")));
     QVERIFY(makeFile(m_tree + QStringLiteral("/docs/photos.tar"),
                      vdTest::tarArchive({{"2019/IMG_1.jpg", "jpeg"}})));
-    QVERIFY(makeFile(m_tree + QStringLiteral("/top.tar"), vdTest::tarArchive({{"inside.txt", "text"}})));
+    QVERIFY(makeFile(m_tree + QStringLiteral("/top.tar"),
+                     vdTest::tarArchive({{"inside.txt", "text"},
+                                         {"inner.tar", vdTest::tarArchive({{"deep.txt", "deep"}})}})));
     QVERIFY(makeFile(m_tree + QStringLiteral("/plain.txt"), "plain"));
     QVERIFY(makeFile(m_tree + QStringLiteral("/fake.zip"), "not a zip"));
     QVERIFY(QFile::link(m_tree + QStringLiteral("/docs/photos.tar"),
@@ -108,9 +114,12 @@ void TestArchivePass::entriesAcrossTheDisk()
     // The walk's order of files: those of the root first (fake.zip, plain.txt, top.tar), then
     // docs/ (photos.tar), then docs/deep/ (link.zip).
     QCOMPARE(entryPaths(saver),
-             (QStringList{"top.tar: inside.txt", "photos.tar: 2019/", "photos.tar: 2019/IMG_1.jpg"}));
+             (QStringList{"top.tar: inside.txt", "top.tar: inner.tar", "top.tar: inner.tar/deep.txt",
+                          "photos.tar: 2019/", "photos.tar: 2019/IMG_1.jpg"}));
+    // An archive inside an archive has a state of its own, after its file's.
     QCOMPARE(states(saver), (QStringList{QStringLiteral("fake.zip %1").arg(ArchiveListing::NotArchive),
                                          QStringLiteral("top.tar %1").arg(ArchiveListing::Listed),
+                                         QStringLiteral("top.tar>inner.tar %1").arg(ArchiveListing::Listed),
                                          QStringLiteral("photos.tar %1").arg(ArchiveListing::Listed),
                                          QStringLiteral("link.zip %1").arg(ArchiveListing::NotArchive)}));
     // Checksums only when asked for, then of every regular file (the link has none).

@@ -192,6 +192,17 @@ public:
         return dir.path() + QLatin1Char('/') + diskName + ".db";
     }
 
+    // A disk at the top level by its name; null when there is none.
+    vdEngine::IDiskItem* diskNamed(const QString& name)
+    {
+        std::unique_ptr<vdEngine::Iterator<vdEngine::IDiskItem>> it(engine->rootDiskIterator());
+        for (it->first(); it->isValid(); it->next()) {
+            if (it->current()->name() == name)
+                return it->current();
+        }
+        return nullptr;
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<vdBase::Base> base;
     std::unique_ptr<vdEngine::Engine> engine;

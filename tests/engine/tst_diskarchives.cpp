@@ -12,7 +12,8 @@ using vdEngine::IDiskItem;
 
 namespace {
 
-// photos.zip (file 0) holds 2019/ IMG_0001.jpg; old.tar.gz (file 1) was cut short.
+// In the folder "pics": photos.zip (file 0) holds 2019/ IMG_0001.jpg and 2019/inner.zip, a damaged
+// archive of its own with a.txt; old.tar.gz (file 1) was cut short.
 vdBase::ArchiveContent sampleArchives()
 {
     vdBase::ArchiveContent content;
@@ -37,8 +38,20 @@ vdBase::ArchiveContent sampleArchives()
     lost.parentId = -1;
     lost.name = QStringLiteral("../escape\x01");
     lost.size = 0;
-    content.entries = {folder, photo, lost};
-    content.states = {{0, 0, 0, QString()}, {1, 3, 0, QStringLiteral("truncated gzip input")}};
+    vdBase::vdArchiveEntryData inner;
+    inner.id = 3;
+    inner.fileId = 0;
+    inner.parentId = 0;
+    inner.name = QStringLiteral("inner.zip");
+    vdBase::vdArchiveEntryData text;
+    text.id = 4;
+    text.fileId = 0;
+    text.parentId = 3;
+    text.name = QStringLiteral("a.txt");
+    content.entries = {folder, photo, lost, inner, text};
+    content.states = {{0, 0, 0, QString()},
+                      {1, 3, 0, QStringLiteral("truncated gzip input")},
+                      {0, 3, 0, QStringLiteral("bad central directory"), 3}};
     return content;
 }
 
@@ -46,7 +59,7 @@ IDiskItem* addDisk(Catalogue& c, const QString& name, bool streamed, const vdBas
 {
     IDiskItem* disk = c.engine->createDisk();
     vdEngine::IDiskSaver* saver = streamed ? c.engine->createStreamingSaver() : c.engine->createDiskSaver();
-    feed(saver, {file("photos.zip", 100), file("old.tar.gz", 50)});
+    feed(saver, {folder("pics", {file("photos.zip", 100), file("old.tar.gz", 50)})});
     if (archives)
         saver->setArchives(*archives);
     disk->setName(name);
@@ -92,6 +105,10 @@ private slots:
     void storedAndReadBack();
     void withoutArchivesTheFileIsAsBefore();
     void damagedTable();
+    void entriesAsItems_data();
+    void entriesAsItems();
+    void noteOfAnEntry();
+    void misplacedEntriesAreLeftOut();
 };
 
 void TestDiskArchives::storedAndReadBack_data()
@@ -113,10 +130,15 @@ void TestDiskArchives::storedAndReadBack()
     QCOMPARE(read.entries.size(), written.entries.size());
     for (size_t i = 0; i < read.entries.size(); ++i)
         QCOMPARE(entryText(read.entries[i]), entryText(written.entries[i]));
-    QCOMPARE(read.states.size(), size_t(2));
-    QCOMPARE(read.states[1].fileId, 1);
-    QCOMPARE(read.states[1].status, 3);
-    QCOMPARE(read.states[1].problem, QStringLiteral("truncated gzip input"));
+    // The file's own state before those of archives inside it.
+    QCOMPARE(read.states.size(), size_t(3));
+    QCOMPARE(read.states[1].fileId, 0);
+    QCOMPARE(read.states[1].entryId, 3);
+    QCOMPARE(read.states[1].problem, QStringLiteral("bad central directory"));
+    QCOMPARE(read.states[2].fileId, 1);
+    QCOMPARE(read.states[2].entryId, -1);
+    QCOMPARE(read.states[2].status, 3);
+    QCOMPARE(read.states[2].problem, QStringLiteral("truncated gzip input"));
 
     // A look that found no archive at all still says it looked.
     const vdBase::ArchiveContent none;
@@ -149,6 +171,129 @@ void TestDiskArchives::damagedTable()
     vdBase::ArchiveContent read;
     QCOMPARE(load(c, "disk", &read), vdBase::Base::ArchiveTables::Unreadable);
     QCOMPARE(load(c, "missing disk", &read), vdBase::Base::ArchiveTables::Unreadable);
+}
+
+void TestDiskArchives::entriesAsItems_data()
+{
+    storedAndReadBack_data();
+}
+
+// The levels a page lists, the paths through the archive files and how each look went, for a
+// disk read back from its file and for one whose scan is still in memory.
+void TestDiskArchives::entriesAsItems()
+{
+    QFETCH(bool, streamed);
+    Catalogue c;
+    const vdBase::ArchiveContent written = sampleArchives();
+    IDiskItem* disk = addDisk(c, "disk", streamed, &written);
+    QVERIFY(disk);
+    if (streamed) {
+        c.reopen();
+        disk = c.diskNamed("disk");
+        QVERIFY(disk);
+    }
+    vdEngine::IEngine* engine = c.engine.get();
+    QVERIFY(engine->hasArchiveEntries(disk));
+    auto names = [&](int fileId, int parent) {
+        QStringList out;
+        for (vdEngine::IArchiveEntryItem* e : engine->archiveLevel(disk, fileId, parent))
+            out << e->name() + (e->holdsEntries() ? "/" : "");
+        return out;
+    };
+    QCOMPARE(names(0, -1), QStringList{"2019/"});
+    QCOMPARE(names(0, 0), (QStringList{QString::fromUtf8("IMG_0001 — Пример.jpg"), "inner.zip/"}));
+    QCOMPARE(names(0, 3), QStringList{"a.txt"});
+    QCOMPARE(names(1, -1), QStringList{QStringLiteral("../escape\x01")});
+    QVERIFY(names(0, 1).isEmpty());  // a file holds nothing
+    QVERIFY(names(1, 0).isEmpty());  // a folder of another archive
+    QVERIFY(names(2, -1).isEmpty()); // not an archive
+
+    vdEngine::IArchiveEntryItem* photo = engine->archiveEntryAt(disk, 1);
+    QVERIFY(photo);
+    QCOMPARE(photo->type(), int(vdEngine::IViewItem::EntryType));
+    QCOMPARE(photo->size(), (qint64(5) << 32) + 7);
+    QCOMPARE(photo->packedSize(), qint64(4096));
+    QCOMPARE(photo->note(), QStringLiteral("the lake"));
+    QCOMPARE(engine->itemPath(disk, photo), QString::fromUtf8("pics/photos.zip/2019/IMG_0001 — Пример.jpg"));
+    QCOMPARE(engine->itemPath(disk, engine->archiveEntryAt(disk, 4)),
+             QStringLiteral("pics/photos.zip/2019/inner.zip/a.txt"));
+    // A hostile name stays one name: the path only shows it.
+    QCOMPARE(engine->itemPath(disk, engine->archiveEntryAt(disk, 2)),
+             QStringLiteral("pics/old.tar.gz/../escape\x01"));
+    QVERIFY(!engine->archiveEntryAt(disk, -1));
+    QVERIFY(!engine->archiveEntryAt(disk, 5)); // one past the last
+
+    using State = vdEngine::IEngine::ArchiveLook::State;
+    const vdEngine::IEngine::ArchiveLook listed = engine->archiveLook(disk, 0);
+    QCOMPARE(listed.state, State::Looked);
+    QCOMPARE(listed.status, 0);
+    const vdEngine::IEngine::ArchiveLook damaged = engine->archiveLook(disk, 1);
+    QCOMPARE(damaged.status, 3);
+    QCOMPARE(damaged.problem, QStringLiteral("truncated gzip input"));
+    const vdEngine::IEngine::ArchiveLook nested = engine->archiveLook(disk, 0, 3);
+    QCOMPARE(nested.state, State::Looked);
+    QCOMPARE(nested.problem, QStringLiteral("bad central directory"));
+    QCOMPARE(engine->archiveLook(disk, 0, 1).state, State::NotLooked);
+    QCOMPARE(engine->archiveLook(disk, 2).state, State::NotLooked);
+}
+
+void TestDiskArchives::noteOfAnEntry()
+{
+    Catalogue c;
+    const vdBase::ArchiveContent written = sampleArchives();
+    QVERIFY(addDisk(c, "disk", true, &written));
+    c.reopen();
+    IDiskItem* disk = c.diskNamed("disk");
+    QVERIFY(disk);
+    vdEngine::IArchiveEntryItem* text = c.engine->archiveEntryAt(disk, 4);
+    QVERIFY(text);
+    text->setNote(QString::fromUtf8("заметка"));
+    QVERIFY(c.engine->saveArchiveEntryNote(disk, 4));
+    QVERIFY(!c.engine->saveArchiveEntryNote(disk, 5));
+    c.reopen();
+    disk = c.diskNamed("disk");
+    QCOMPARE(c.engine->archiveEntryAt(disk, 4)->note(), QString::fromUtf8("заметка"));
+    QCOMPARE(c.engine->archiveEntryAt(disk, 1)->note(), QStringLiteral("the lake"));
+}
+
+// A damaged file may name a parent after the entry, the entry itself, or one of another archive:
+// such an entry is in no level and has no path, and what lies below it neither, so no walk loops.
+void TestDiskArchives::misplacedEntriesAreLeftOut()
+{
+    const struct
+    {
+        const char* sql;
+        QStringList top;  // level (0, -1)
+        QStringList year; // level (0, 0)
+    } cases[] = {
+        {"UPDATE [archiveEntry] SET [parentId] = 4 WHERE [id] = 3;",
+         {"2019/"},
+         {QString::fromUtf8("IMG_0001 — Пример.jpg")}},
+        {"UPDATE [archiveEntry] SET [parentId] = 3 WHERE [id] = 3;",
+         {"2019/"},
+         {QString::fromUtf8("IMG_0001 — Пример.jpg")}},
+        {"UPDATE [archiveEntry] SET [parentId] = 2 WHERE [id] = 3;",
+         {"2019/"},
+         {QString::fromUtf8("IMG_0001 — Пример.jpg")}},
+        {"UPDATE [archiveEntry] SET [id] = 7 WHERE [id] = 0;", {}, {}},
+    };
+    for (const auto& test : cases) {
+        Catalogue c;
+        const vdBase::ArchiveContent written = sampleArchives();
+        QVERIFY(addDisk(c, "disk", true, &written));
+        vdTest::execSql(c.contentPath("disk"), test.sql);
+        c.reopen();
+        IDiskItem* disk = c.diskNamed("disk");
+        QVERIFY(disk);
+        QStringList top, year;
+        for (vdEngine::IArchiveEntryItem* e : c.engine->archiveLevel(disk, 0, -1))
+            top << e->name() + (e->holdsEntries() ? "/" : "");
+        for (vdEngine::IArchiveEntryItem* e : c.engine->archiveLevel(disk, 0, 0))
+            year << e->name();
+        QCOMPARE(top, test.top);
+        QCOMPARE(year, test.year);
+        QVERIFY2(!c.engine->archiveEntryAt(disk, 3) && !c.engine->archiveEntryAt(disk, 4), test.sql);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDiskArchives)

@@ -2,16 +2,17 @@
 
 #include "acquisition/CFolderScaner.h"
 #include "acquisition/ScanProgressRelay.h"
-#include "dialogs/ChecksumOption.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/NameChecks.h"
 #include "dialogs/PickFolder.h"
+#include "dialogs/ScanOptions.h"
 #include "engine/IDiskSaver.h"
 #include "engine/IDiskWriter.h"
 #include "engine/IEngine.h"
 #include "platform/MountTable.h"
 #include "platform/OpticalDrive.h"
 #include "uikit/AppCatalog.h"
+#include "uikit/AppConfig.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,9 +71,11 @@ CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidg
 
     m_scan = dialogLook::makeButton(tr("Scan", "Сканировать"), 85, 24, this);
     m_scanCancel = dialogLook::makeButton(tr("Cancel", "Отмемнить"), 85, 24, this);
-    m_checksums = checksumOption::makeBox(this);
+    m_checksums = scanOptions::checksumsBox(this);
     auto* scanRow = new QHBoxLayout;
     scanRow->addWidget(m_checksums);
+    m_archives = scanOptions::archivesBox(this);
+    scanRow->addWidget(m_archives);
     scanRow->addStretch();
     scanRow->addWidget(m_scan);
     scanRow->addWidget(m_scanCancel);
@@ -116,7 +119,8 @@ CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidg
     grid->addLayout(saveRow, 9, 0, 1, 3);
 
     m_status = dialogLook::addGridAndStatusBar(this, grid);
-    checksumOption::reportTo(m_checksums, m_status);
+    scanOptions::reportTo(m_checksums, m_status, saveScanChecksums);
+    scanOptions::reportTo(m_archives, m_status, saveScanArchives);
 
     connect(m_pick, &QPushButton::clicked, this, &CNewDiskDlg::on_browseFolder);
     connect(m_scan, &QPushButton::clicked, this, &CNewDiskDlg::on_scanPerform);
@@ -155,6 +159,7 @@ void CNewDiskDlg::setControls(bool scan, bool scanCancel, bool save, bool pickAn
     m_area->setEnabled(pickAndArea);
     // Chosen with the area, before the scan.
     m_checksums->setEnabled(pickAndArea);
+    m_archives->setEnabled(pickAndArea);
 }
 
 void CNewDiskDlg::addScanArea(const QString& path)
@@ -193,6 +198,7 @@ void CNewDiskDlg::on_scanPerform()
     m_saver.reset(engine->createStreamingSaver());
     m_scanner = std::make_unique<CFolderScaner>(m_saver.get(), path, m_fileSystem);
     m_scanner->setChecksums(m_checksums->isChecked());
+    scanOptions::applyArchives(m_scanner.get(), m_archives->isChecked());
     // Before the scan's end is connected: the last report reaches the dialog ahead of it.
     m_progressRelay = std::make_unique<ScanProgressRelay>(m_scanner.get());
     connect(m_progressRelay.get(), &ScanProgressRelay::progress, this, &CNewDiskDlg::on_progressFromScan);
@@ -260,13 +266,13 @@ void CNewDiskDlg::on_finishFromScan()
                                   .arg(unreadable));
     // And files the checksums could not be taken of, each with its reason.
     const QString files =
-        checksumOption::unreadableCount(m_scanner ? int(m_scanner->unreadableFiles().size()) : 0);
+        scanOptions::unreadableCount(m_scanner ? int(m_scanner->unreadableFiles().size()) : 0);
     if (!files.isEmpty())
         m_status->showMessage(m_status->currentMessage() + QStringLiteral("; ") + files);
     setControls(true, false, true, true);
     m_progress->setValue(m_progress->maximum());
     if (m_scanner)
-        checksumOption::showUnreadableFiles(this, m_scanner->unreadableFiles());
+        scanOptions::showUnreadableFiles(this, m_scanner->unreadableFiles());
 }
 
 void CNewDiskDlg::acceptDialog()

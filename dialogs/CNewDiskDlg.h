@@ -70,6 +70,7 @@ public:
     QPushButton* pickButton() const { return m_pick; }
     // The tick that makes the scan read every file for its checksums (remembered).
     QCheckBox* checksumsBox() const { return m_checksums; }
+    QCheckBox* archivesBox() const { return m_archives; }
     bool isScanning() const;
     bool isSaving() const;
 
@@ -114,6 +115,7 @@ private:
     QPushButton* m_scan;
     QPushButton* m_scanCancel;
     QCheckBox* m_checksums;
+    QCheckBox* m_archives;
     QLineEdit* m_name;
     QTextEdit* m_comment;
     QPushButton* m_save;

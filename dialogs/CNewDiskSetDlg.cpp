@@ -4,9 +4,9 @@
 #include "acquisition/CFolderScaner.h"
 #include "acquisition/ScanProgressRelay.h"
 #include "dialogs/CAddDiskEvent.h"
-#include "dialogs/ChecksumOption.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/NameChecks.h"
+#include "dialogs/ScanOptions.h"
 #include "engine/IDiskSaver.h"
 #include "engine/IDiskWriter.h"
 #include "engine/IEngine.h"
@@ -54,9 +54,11 @@ CNewDiskSetDlg::CNewDiskSetDlg(QObject* receiver, OpticalDriveList* drives, QTre
     m_progress->setRange(0, 100);
     m_run = dialogLook::makeButton(tr("Run", "Выполнить"), 80, 24, this);
     m_stop = dialogLook::makeButton(tr("Stop", "Остановить"), 80, 24, this);
-    m_checksums = checksumOption::makeBox(this);
+    m_checksums = scanOptions::checksumsBox(this);
     auto* runRow = new QHBoxLayout;
     runRow->addWidget(m_checksums);
+    m_archives = scanOptions::archivesBox(this);
+    runRow->addWidget(m_archives);
     runRow->addStretch();
     runRow->addWidget(m_run);
     runRow->addWidget(m_stop);
@@ -101,7 +103,8 @@ CNewDiskSetDlg::CNewDiskSetDlg(QObject* receiver, OpticalDriveList* drives, QTre
     grid->setRowMinimumHeight(11, 19);
     grid->addWidget(m_finish, 12, 2, Qt::AlignRight);
     m_status = dialogLook::addGridAndStatusBar(this, grid);
-    checksumOption::reportTo(m_checksums, m_status);
+    scanOptions::reportTo(m_checksums, m_status, saveScanChecksums);
+    scanOptions::reportTo(m_archives, m_status, saveScanArchives);
 
     connect(m_run, &QPushButton::clicked, this, &CNewDiskSetDlg::acceptDialog);
     connect(m_stop, &QPushButton::clicked, this, &CNewDiskSetDlg::on_scanCancelButton);
@@ -143,6 +146,7 @@ void CNewDiskSetDlg::setButtons(bool run, bool stop, bool finish)
     m_stop->setEnabled(stop);
     // Chosen between discs, never while one is read or saved.
     m_checksums->setEnabled(run);
+    m_archives->setEnabled(run);
     m_finish->setEnabled(finish);
 }
 
@@ -299,6 +303,7 @@ void CNewDiskSetDlg::scan(const QString& path)
     m_saver.reset(engine->createStreamingSaver());
     m_scanner = std::make_unique<CFolderScaner>(m_saver.get(), path, m_devices.fileSystem);
     m_scanner->setChecksums(m_checksums->isChecked());
+    scanOptions::applyArchives(m_scanner.get(), m_archives->isChecked());
     // Before the scan's end is connected: the last report reaches the dialog ahead of it.
     m_progressRelay = std::make_unique<ScanProgressRelay>(m_scanner.get());
     connect(m_progressRelay.get(), &ScanProgressRelay::progress, this, &CNewDiskSetDlg::on_scanStep);
@@ -354,12 +359,12 @@ void CNewDiskSetDlg::on_scanCompleted()
             tr("Folders that could not be read: %1. ", "Не удалось прочитать папок: %1. ").arg(unreadable) +
             m_status->currentMessage());
     // So are files whose checksums could not be taken, each with its reason.
-    QString files = checksumOption::unreadableCount(int(m_scanner->unreadableFiles().size()));
+    QString files = scanOptions::unreadableCount(int(m_scanner->unreadableFiles().size()));
     if (!files.isEmpty()) {
         files[0] = files[0].toUpper();
         m_status->showMessage(files + QStringLiteral(". ") + m_status->currentMessage());
     }
-    checksumOption::showUnreadableFiles(this, m_scanner->unreadableFiles());
+    scanOptions::showUnreadableFiles(this, m_scanner->unreadableFiles());
 }
 
 void CNewDiskSetDlg::on_scanCancel()

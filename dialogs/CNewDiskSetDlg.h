@@ -84,6 +84,7 @@ public:
     QLineEdit* totalField() const { return m_total; }
     // The tick that makes each disc's scan read every file for its checksums (remembered).
     QCheckBox* checksumsBox() const { return m_checksums; }
+    QCheckBox* archivesBox() const { return m_archives; }
     QStatusBar* statusBar() const { return m_status; }
 
 public slots:
@@ -153,6 +154,7 @@ private:
     QPushButton* m_run;
     QPushButton* m_stop;
     QCheckBox* m_checksums;
+    QCheckBox* m_archives;
     QLineEdit* m_name;
     QLineEdit* m_defaultName;
     QLineEdit* m_done;

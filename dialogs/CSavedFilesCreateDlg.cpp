@@ -1,9 +1,9 @@
 #include "dialogs/CSavedFilesCreateDlg.h"
 
 #include "acquisition/CDir.h"
-#include "dialogs/ChecksumOption.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/PickFolder.h"
+#include "dialogs/ScanOptions.h"
 #include "engine/IComparer.h"
 #include "engine/IEngine.h"
 #include "uikit/AppCatalog.h"
@@ -179,7 +179,7 @@ void CSavedFilesCreateDlg::enterState(int state)
             m_comparer->skippedDisks()));
         if (m_unreadableFiles > 0)
             m_infoLabel->setText(m_infoLabel->text() + QStringLiteral("; ") +
-                                 checksumOption::unreadableCount(m_unreadableFiles).toHtmlEscaped());
+                                 scanOptions::unreadableCount(m_unreadableFiles).toHtmlEscaped());
         m_progress->setValue(m_progress->maximum());
         break;
     }
@@ -207,7 +207,7 @@ QString CSavedFilesCreateDlg::listingSummary() const
         text +=
             tr("; folders that could not be read: %1", "; не прочитано папок: %1").arg(m_unreadableFolders);
     if (m_unreadableFiles > 0)
-        text += QStringLiteral("; ") + checksumOption::unreadableCount(m_unreadableFiles).toHtmlEscaped();
+        text += QStringLiteral("; ") + scanOptions::unreadableCount(m_unreadableFiles).toHtmlEscaped();
     return text;
 }
 

@@ -2,10 +2,10 @@
 
 #include "acquisition/CFolderScaner.h"
 #include "acquisition/ScanProgressRelay.h"
-#include "dialogs/ChecksumOption.h"
 #include "dialogs/DialogLook.h"
 #include "dialogs/MediumRows.h"
 #include "dialogs/PickFolder.h"
+#include "dialogs/ScanOptions.h"
 #include "engine/CsvExport.h"
 #include "engine/IDiskSaver.h"
 #include "engine/IEngine.h"
@@ -222,6 +222,8 @@ void CUpdateDiskDlg::startScan()
     m_scanner = std::make_unique<CFolderScaner>(m_saver.get(), path, m_fileSystem);
     // A disk with checksums keeps them: its files are read again.
     m_scanner->setChecksums(engine->checksumState(m_disk) != vdEngine::ChecksumState::None);
+    // Likewise a disk with archive entries keeps them.
+    scanOptions::applyArchives(m_scanner.get(), engine->hasArchiveEntries(m_disk));
     // Before the scan's end is connected: the last report reaches the dialog ahead of it.
     m_progressRelay = std::make_unique<ScanProgressRelay>(m_scanner.get());
     connect(m_progressRelay.get(), &ScanProgressRelay::progress, this, &CUpdateDiskDlg::on_progressFromScan);
@@ -341,12 +343,12 @@ void CUpdateDiskDlg::on_finishFromCompare()
     else
         m_status->showMessage(tr("Scaning has been completed", "Сканирование завершено"));
     const QString files =
-        checksumOption::unreadableCount(m_scanner ? int(m_scanner->unreadableFiles().size()) : 0);
+        scanOptions::unreadableCount(m_scanner ? int(m_scanner->unreadableFiles().size()) : 0);
     if (!files.isEmpty())
         m_status->showMessage(m_status->currentMessage() + QStringLiteral("; ") + files);
     showDifferences();
     if (m_scanner)
-        checksumOption::showUnreadableFiles(this, m_scanner->unreadableFiles());
+        scanOptions::showUnreadableFiles(this, m_scanner->unreadableFiles());
 }
 
 QString CUpdateDiskDlg::kindText(const vdEngine::DiskDifference& difference)

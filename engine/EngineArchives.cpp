@@ -64,7 +64,18 @@ IEngine::ArchiveLook Engine::archiveLook(IDiskItem* disk, int fileId, int entryI
 
 bool Engine::hasArchiveEntries(IDiskItem* disk)
 {
-    return archiveItemsOf(diskOf(disk))->tables() == vdBase::Base::ArchiveTables::Present;
+    DiskItem* item = diskOf(disk);
+    vdBase::vdDiskData record;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        if (item->archiveItems)
+            return item->archiveItems->tables() == vdBase::Base::ArchiveTables::Present;
+        if (item->archives)
+            return true;
+        record = contentRecord(item);
+    }
+    // A look at the schema: the entries are read only when one is asked for.
+    return m_base.archiveTables(&record) == vdBase::Base::ArchiveTables::Present;
 }
 
 std::vector<IArchiveEntryItem*> Engine::archiveLevel(IDiskItem* disk, int fileId, int parentEntry)

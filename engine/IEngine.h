@@ -220,7 +220,8 @@ public:
         QString problem;
     };
     virtual ArchiveLook archiveLook(IDiskItem* disk, int fileId, int entryId = -1) = 0;
-    // Whether the disk's scan looked inside its archives at all (false also when unreadable).
+    // Whether the disk's scan looked inside its archives at all (false also when unreadable), from
+    // the content file's schema unless the entries are read.
     virtual bool hasArchiveEntries(IDiskItem* disk) = 0;
     // The entries directly in an archive file (parentEntry -1) or in one of its folders or nested
     // archives, in the archive's order; empty for anything else.

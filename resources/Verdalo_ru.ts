@@ -2290,94 +2290,6 @@
       <translation>search, duplicates: только диски группы Группа/Подгруппа и её подгрупп.</translation>
     </message>
     <message>
-      <source>Verdalo disk catalogue, without a window.
-
-Commands:
-  search TEXT     disks, folders and files whose name, note or details contain TEXT,
-                  one per line: disk, path, kind, size, remark (tab-separated);
-                  --glob PATTERN or --regex EXPR instead of TEXT match whole names
-  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group,
-                  --checksums)
-  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
-  export DISK     the folders and files of DISK as CSV (--output)
-  update DISK [PATH]
-                  scan DISK again from PATH (default: its source folder, or the mounted
-                  medium with its serial) and replace its content; notes stay with their
-                  paths, notes of removed items are appended to the disk's note;
-                  one line per difference: +, - or ~, a tab, the path (folders end in /)
-  checksums DISK  the checksums of DISK's files as xxhsum -H2 prints them, so that
-                  xxhsum -c checks the mounted disc from its root folder
-  saved FOLDER    each file of FOLDER and its sub-folders with the disks holding a copy
-                  (same name, size and date; --checksums: also the same content), tab-
-                  separated; --missing: only files without one; exit status 3 when some
-                  file has no copy
-  verify DISK [PATH]
-                  read every file of DISK's folder or medium (or PATH) again and compare it
-                  with the catalogue, checksums included; one line per file that differs:
-                  content, changed, missing, new or unreadable, the path, the detail
-                  (tab-separated); exit status 3 when any differs
-  duplicates      files that are there more than once across the disks, by checksum or by
-                  name, size and date (--min-size, --in, --json)</source>
-      <comment>Каталог дисков Verdalo без окна.
-
-Команды:
-  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
-                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
-                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
-  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
-                  --checksums)
-  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
-  update ДИСК [ПУТЬ]
-                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
-                  подключённый носитель с его серийным номером) и заменить его содержимое;
-                  примечания остаются у своих путей, примечания удалённого дописываются
-                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
-                  (папки оканчиваются на /)
-  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
-                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки
-  saved ПАПКА     каждый файл ПАПКИ и вложенных папок с дисками, на которых есть его копия
-                  (то же имя, размер и дата; --checksums: также то же содержимое), через
-                  табуляцию; --missing: только файлы без копии; код завершения 3, если
-                  у какого-то файла нет копии
-  verify ДИСК [ПУТЬ]
-                  заново прочитать каждый файл папки или носителя ДИСКА (или ПУТИ) и сравнить
-                  с каталогом, включая контрольные суммы; по строке на отличающийся файл:
-                  content, changed, missing, new или unreadable, путь, подробности
-                  (через табуляцию); код завершения 3, если что-то отличается
-  duplicates      файлы, которые есть на дисках больше одного раза, по контрольной сумме или
-                  по имени, размеру и дате (--min-size, --in, --json)</comment>
-      <translation>Каталог дисков Verdalo без окна.
-
-Команды:
-  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
-                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
-                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
-  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
-                  --checksums)
-  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
-  update ДИСК [ПУТЬ]
-                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
-                  подключённый носитель с его серийным номером) и заменить его содержимое;
-                  примечания остаются у своих путей, примечания удалённого дописываются
-                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
-                  (папки оканчиваются на /)
-  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
-                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки
-  saved ПАПКА     каждый файл ПАПКИ и вложенных папок с дисками, на которых есть его копия
-                  (то же имя, размер и дата; --checksums: также то же содержимое), через
-                  табуляцию; --missing: только файлы без копии; код завершения 3, если
-                  у какого-то файла нет копии
-  verify ДИСК [ПУТЬ]
-                  заново прочитать каждый файл папки или носителя ДИСКА (или ПУТИ) и сравнить
-                  с каталогом, включая контрольные суммы; по строке на отличающийся файл:
-                  content, changed, missing, new или unreadable, путь, подробности
-                  (через табуляцию); код завершения 3, если что-то отличается
-  duplicates      файлы, которые есть на дисках больше одного раза, по контрольной сумме или
-                  по имени, размеру и дате (--min-size, --in, --json)</translation>
-    </message>
-    <message>
       <source>search, saved, duplicates: one JSON object per line.</source>
       <comment>search, saved, duplicates: по объекту JSON в строке.</comment>
       <translation>search, saved, duplicates: по объекту JSON в строке.</translation>
@@ -2431,6 +2343,99 @@ Commands:
       <source>%1 verified from %2: unchanged %3, content changed %4, size or date changed %5, missing %6, new %7, unreadable %8</source>
       <comment>%1 проверен по %2: без изменений %3, изменено содержимое %4, изменены размер или дата %5, отсутствует %6, новых %7, не читается %8</comment>
       <translation>%1 проверен по %2: без изменений %3, изменено содержимое %4, изменены размер или дата %5, отсутствует %6, новых %7, не читается %8</translation>
+    </message>
+    <message>
+      <source>Verdalo disk catalogue, without a window.
+
+Commands:
+  search TEXT     disks, folders and files whose name, note or details contain TEXT,
+                  one per line: disk, path, kind, size, remark (tab-separated);
+                  --glob PATTERN or --regex EXPR instead of TEXT match whole names
+  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group,
+                  --checksums, --archives)
+  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
+  export DISK     the folders and files of DISK as CSV (--output)
+  update DISK [PATH]
+                  scan DISK again from PATH (default: its source folder, or the mounted
+                  medium with its serial) and replace its content; notes stay with their
+                  paths, notes of removed items are appended to the disk's note;
+                  one line per difference: +, - or ~, a tab, the path (folders end in /)
+  checksums DISK  the checksums of DISK's files as xxhsum -H2 prints them, so that
+                  xxhsum -c checks the mounted disc from its root folder
+  saved FOLDER    each file of FOLDER and its sub-folders with the disks holding a copy
+                  (same name, size and date; --checksums: also the same content), tab-
+                  separated; --missing: only files without one; exit status 3 when some
+                  file has no copy
+  verify DISK [PATH]
+                  read every file of DISK's folder or medium (or PATH) again and compare it
+                  with the catalogue, checksums included; one line per file that differs:
+                  content, changed, missing, new or unreadable, the path, the detail
+                  (tab-separated); exit status 3 when any differs
+  duplicates      files that are there more than once across the disks, by checksum or by
+                  name, size and date (--min-size, --in, --json)</source>
+      <comment>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
+                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
+                  --checksums, --archives)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
+  update ДИСК [ПУТЬ]
+                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
+                  подключённый носитель с его серийным номером) и заменить его содержимое;
+                  примечания остаются у своих путей, примечания удалённого дописываются
+                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
+                  (папки оканчиваются на /)
+  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
+                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки
+  saved ПАПКА     каждый файл ПАПКИ и вложенных папок с дисками, на которых есть его копия
+                  (то же имя, размер и дата; --checksums: также то же содержимое), через
+                  табуляцию; --missing: только файлы без копии; код завершения 3, если
+                  у какого-то файла нет копии
+  verify ДИСК [ПУТЬ]
+                  заново прочитать каждый файл папки или носителя ДИСКА (или ПУТИ) и сравнить
+                  с каталогом, включая контрольные суммы; по строке на отличающийся файл:
+                  content, changed, missing, new или unreadable, путь, подробности
+                  (через табуляцию); код завершения 3, если что-то отличается
+  duplicates      файлы, которые есть на дисках больше одного раза, по контрольной сумме или
+                  по имени, размеру и дате (--min-size, --in, --json)</comment>
+      <translation>Каталог дисков Verdalo без окна.
+
+Команды:
+  search ТЕКСТ    диски, папки и файлы, в имени, примечании или сведениях которых есть ТЕКСТ,
+                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
+                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
+  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
+                  --checksums, --archives)
+  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
+  update ДИСК [ПУТЬ]
+                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
+                  подключённый носитель с его серийным номером) и заменить его содержимое;
+                  примечания остаются у своих путей, примечания удалённого дописываются
+                  к примечанию диска; по строке на отличие: +, - или ~, табуляция, путь
+                  (папки оканчиваются на /)
+  checksums ДИСК  контрольные суммы файлов ДИСКА в том виде, в каком их выводит
+                  xxhsum -H2, чтобы xxhsum -c проверил подключённый диск из его корневой папки
+  saved ПАПКА     каждый файл ПАПКИ и вложенных папок с дисками, на которых есть его копия
+                  (то же имя, размер и дата; --checksums: также то же содержимое), через
+                  табуляцию; --missing: только файлы без копии; код завершения 3, если
+                  у какого-то файла нет копии
+  verify ДИСК [ПУТЬ]
+                  заново прочитать каждый файл папки или носителя ДИСКА (или ПУТИ) и сравнить
+                  с каталогом, включая контрольные суммы; по строке на отличающийся файл:
+                  content, changed, missing, new или unreadable, путь, подробности
+                  (через табуляцию); код завершения 3, если что-то отличается
+  duplicates      файлы, которые есть на дисках больше одного раза, по контрольной сумме или
+                  по имени, размеру и дате (--min-size, --in, --json)</translation>
+    </message>
+    <message>
+      <source>add, update: also catalogue what archives hold (update: also without it when the disk has archive entries).</source>
+      <comment>add, update: вносить в каталог и содержимое архивов (update: и без этого параметра, если у диска есть содержимое архивов).</comment>
+      <translation>add, update: вносить в каталог и содержимое архивов (update: и без этого параметра, если у диска есть содержимое архивов).</translation>
     </message>
   </context>
   <context>
@@ -3185,6 +3190,16 @@ Disks in it: %2 (%3).</source>
       <source>Read from</source>
       <comment>Читать из</comment>
       <translation>Читать из</translation>
+    </message>
+    <message>
+      <source>Look inside archives</source>
+      <comment>Заглядывать в архивы</comment>
+      <translation>Заглядывать в архивы</translation>
+    </message>
+    <message>
+      <source>Also catalogue what zip, 7z, rar, tar, ISO and other archives hold, read from their headers; nothing is unpacked and no password is asked</source>
+      <comment>Вносить в каталог и содержимое архивов zip, 7z, rar, tar, ISO и других, прочитанное из их заголовков; ничего не распаковывается, пароль не спрашивается</comment>
+      <translation>Вносить в каталог и содержимое архивов zip, 7z, rar, tar, ISO и других, прочитанное из их заголовков; ничего не распаковывается, пароль не спрашивается</translation>
     </message>
   </context>
   <context>

@@ -178,7 +178,7 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "                  one per line: disk, path, kind, size, remark (tab-separated);\n"
            "                  --glob PATTERN or --regex EXPR instead of TEXT match whole names\n"
            "  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group,\n"
-           "                  --checksums)\n"
+           "                  --checksums, --archives)\n"
            "  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes\n"
            "  export DISK     the folders and files of DISK as CSV (--output)\n"
            "  update DISK [PATH]\n"
@@ -205,7 +205,7 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);\n"
            "                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком\n"
            "  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,\n"
-           "                  --checksums)\n"
+           "                  --checksums, --archives)\n"
            "  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером\n"
            "  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)\n"
            "  update ДИСК [ПУТЬ]\n"
@@ -275,8 +275,14 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "add, update: прочитать каждый файл и сохранить его контрольную сумму (update: и без этого "
            "параметра, если у диска есть контрольные суммы); saved: прочитать каждый файл и считать копией "
            "также файл с той же контрольной суммой."));
+    const QCommandLineOption archives(
+        QStringLiteral("archives"),
+        tr("add, update: also catalogue what archives hold (update: also without it when the disk has "
+           "archive entries).",
+           "add, update: вносить в каталог и содержимое архивов (update: и без этого параметра, если у "
+           "диска есть содержимое архивов)."));
     parser.addOptions({data, caseSensitive, noFiles, noFolders, noDisks, json, name, group, output, dryRun,
-                       force, checksums, missing});
+                       force, checksums, archives, missing});
     const QList<QCommandLineOption> filters = searchFilterOptions();
     parser.addOptions(filters);
     parser.addPositionalArgument(
@@ -288,9 +294,9 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         return usageError(parser.errorText());
     // A repeated option would silently take its last value.
     const QStringList given = parser.optionNames();
-    QList<const QCommandLineOption*> options = {&data,  &caseSensitive, &noFiles, &noFolders, &noDisks,
-                                                &json,  &name,          &group,   &output,    &dryRun,
-                                                &force, &checksums,     &missing};
+    QList<const QCommandLineOption*> options = {&data,  &caseSensitive, &noFiles,  &noFolders, &noDisks,
+                                                &json,  &name,          &group,    &output,    &dryRun,
+                                                &force, &checksums,     &archives, &missing};
     for (const QCommandLineOption& filter : filters)
         options.append(&filter);
     for (const QCommandLineOption* option : std::as_const(options)) {
@@ -333,6 +339,7 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         {&dryRun, {QLatin1String(commandUpdate)}},
         {&force, {QLatin1String(commandUpdate)}},
         {&checksums, {QLatin1String(commandAdd), QLatin1String(commandUpdate), QLatin1String(commandSaved)}},
+        {&archives, {QLatin1String(commandAdd), QLatin1String(commandUpdate)}},
         {&missing, {QLatin1String(commandSaved)}},
     };
     // The smallest size and the group also narrow the duplicates.

@@ -5,6 +5,7 @@
 #include "acquisition/ScanProgressRelay.h"
 #include "dialogs/ItemPath.h"
 #include "dialogs/NameChecks.h"
+#include "dialogs/ScanOptions.h"
 #include "engine/CsvExport.h"
 #include "engine/IDiskSaver.h"
 #include "engine/IEngine.h"
@@ -102,6 +103,7 @@ int CommandLine::runAdd(const QCommandLineParser& parser, const QStringList& arg
     std::unique_ptr<vdEngine::IDiskSaver> saver(engine->createStreamingSaver());
     CFolderScaner scanner(saver.get(), folder);
     scanner.setChecksums(parser.isSet(QStringLiteral("checksums")));
+    scanOptions::applyArchives(&scanner, parser.isSet(QStringLiteral("archives")));
     runScan(scanner);
     if (!saver->writeError().isEmpty())
         return refuse(tr("could not write the scan to %1: %2", "не удалось записать сканирование в %1: %2")

@@ -5,6 +5,7 @@
 
 #include "acquisition/CFolderScaner.h"
 #include "acquisition/MountedMedia.h"
+#include "dialogs/ScanOptions.h"
 #include "engine/DiskDifferences.h"
 #include "engine/IDiskSaver.h"
 #include "engine/IEngine.h"
@@ -81,6 +82,10 @@ int CommandLine::runUpdate(const QCommandLineParser& parser, const QStringList& 
     const bool checksums =
         !dryRun && (parser.isSet(QStringLiteral("checksums")) || had != vdEngine::ChecksumState::None);
     scanner.setChecksums(checksums);
+    // Likewise a disk with archive entries keeps them.
+    const bool hadArchives = engine->hasArchiveEntries(disk);
+    const bool archives = !dryRun && (parser.isSet(QStringLiteral("archives")) || hadArchives);
+    scanOptions::applyArchives(&scanner, archives);
     runScan(scanner);
     if (!saver->writeError().isEmpty())
         return refuse(tr("could not write the scan to %1: %2", "не удалось записать сканирование в %1: %2")
@@ -123,7 +128,8 @@ int CommandLine::runUpdate(const QCommandLineParser& parser, const QStringList& 
         return differences.isEmpty() ? Success : Incomplete;
     // Checksums asked of a disk that has none are something to write.
     if (differences.isEmpty() && scannedSerial == disk->serial() && scanner.label() == disk->label() &&
-        folder == disk->sourcePath() && (!checksums || had == vdEngine::ChecksumState::Present))
+        folder == disk->sourcePath() && (!checksums || had == vdEngine::ChecksumState::Present) &&
+        (!archives || hadArchives))
         return Success; // nothing to write
 
     QStringList kept;

@@ -260,6 +260,8 @@ public:
     // `archiveFiles`, all from one connection.
     ArchiveTables loadArchives(const vdDiskData* disk, ArchiveContent* out,
                                std::vector<FolderLink>* archiveFiles) const;
+    // Only whether the disk has the archive tables, from the file's schema. Any thread.
+    ArchiveTables archiveTables(const vdDiskData* disk) const;
     // Refused as saveFileNote is.
     bool saveArchiveEntryNote(const vdDiskData* disk, const vdArchiveEntryData* entry) const;
 

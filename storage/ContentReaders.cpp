@@ -271,6 +271,15 @@ Base::ArchiveTables Base::loadArchives(const vdDiskData* disk, ArchiveContent* o
     return ArchiveTables::Present;
 }
 
+Base::ArchiveTables Base::archiveTables(const vdDiskData* disk) const
+{
+    const std::optional<bool> present =
+        hasTable(openContent(disk, SQLITE_OPEN_READONLY).get(), ArchiveRows::existsSql);
+    if (!present)
+        return ArchiveTables::Unreadable;
+    return *present ? ArchiveTables::Present : ArchiveTables::Absent;
+}
+
 Base::ChecksumTable Base::checksumTable(const vdDiskData* disk) const
 {
     const std::optional<bool> present =

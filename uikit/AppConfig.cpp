@@ -18,6 +18,9 @@ int uiLanguage = 0;
 QString lastDevice;
 int lastIdentValue = 0;
 bool scanChecksums = false;
+bool scanArchives = false;
+qint64 archiveSizeCap = qint64(4) << 30;
+int archiveEntryCap = 1000000;
 
 namespace {
 constexpr qint64 maxPathIniSize = 260;
@@ -117,6 +120,15 @@ int useDataFolder(const QString& folder, const QString& applicationFolder)
     lastDevice = settings.value(QStringLiteral("LastDevice")).toString();
     lastIdentValue = settings.value(QStringLiteral("lastIdent"), 0).toInt();
     scanChecksums = settings.value(QStringLiteral("Checksums"), false).toBool();
+    scanArchives = settings.value(QStringLiteral("Archives"), false).toBool();
+    settings.endGroup();
+    // A cap that is not a positive number keeps its default: a typo must not turn the look off.
+    settings.beginGroup(QStringLiteral("Scan"));
+    bool ok = false;
+    const qint64 sizeCap = settings.value(QStringLiteral("ArchiveSizeCap")).toLongLong(&ok);
+    archiveSizeCap = ok && sizeCap > 0 ? sizeCap : qint64(4) << 30;
+    const int entryCap = settings.value(QStringLiteral("ArchiveEntryCap")).toInt(&ok);
+    archiveEntryCap = ok && entryCap > 0 ? entryCap : 1000000;
     settings.endGroup();
 
     detailExtensions = {QStringLiteral(".exe"), QStringLiteral(".msi")};
@@ -131,6 +143,18 @@ bool saveSettings()
     settings.setValue(QStringLiteral("LastDevice"), lastDevice);
     settings.setValue(QStringLiteral("lastIdent"), lastIdentValue);
     settings.setValue(QStringLiteral("Checksums"), scanChecksums);
+    settings.setValue(QStringLiteral("Archives"), scanArchives);
+    settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+// Writes one value of group "State" at once.
+static bool saveStateValue(const QString& key, bool on)
+{
+    QSettings settings(dataPath + QLatin1String(settingsFileName), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("State"));
+    settings.setValue(key, on);
     settings.endGroup();
     settings.sync();
     return settings.status() == QSettings::NoError;
@@ -139,10 +163,11 @@ bool saveSettings()
 bool saveScanChecksums(bool on)
 {
     scanChecksums = on;
-    QSettings settings(dataPath + QLatin1String(settingsFileName), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("State"));
-    settings.setValue(QStringLiteral("Checksums"), scanChecksums);
-    settings.endGroup();
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return saveStateValue(QStringLiteral("Checksums"), on);
+}
+
+bool saveScanArchives(bool on)
+{
+    scanArchives = on;
+    return saveStateValue(QStringLiteral("Archives"), on);
 }

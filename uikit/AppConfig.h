@@ -12,6 +12,11 @@ extern QString
     lastDevice; // optical drive preselected by the disk set dialog (e.g. "sr0"); read and written back
 extern int lastIdentValue; // read at start and written back unchanged
 extern bool scanChecksums; // whether a new disk's scan reads every file for its checksums
+extern bool scanArchives;  // whether a new disk's scan looks inside archives
+// The caps of a look inside an archive (group "Scan" of the settings file, set by hand): a streamed
+// archive larger than this many bytes is not listed; no archive lists more entries than this.
+extern qint64 archiveSizeCap;
+extern int archiveEntryCap;
 
 // Reads path.ini and the settings file. The path.ini next to the executable wins (portable use, the
 // tests); otherwise the user's, userPathIni(). 0 on success; 1 when path.ini cannot be read (or there is
@@ -53,3 +58,5 @@ bool saveSettings();
 // Sets scanChecksums and writes it at once (the tick of the new disk dialogs is remembered from
 // one use to the next, whatever ends the program); false when the file could not be written.
 bool saveScanChecksums(bool on);
+// The same for scanArchives.
+bool saveScanArchives(bool on);

@@ -3,6 +3,7 @@
 #include "dialogs/CAddDiskEvent.h"
 #include "dialogs/CNewDiskSetDlg.h"
 #include "platform/LinuxFileSystem.h"
+#include "tests/TarBytes.h"
 #include "tests/dialogs/DialogFixtures.h"
 #include "tests/dialogs/GeneratedFileSystem.h"
 #include "tests/platform/SimulatedDrive.h"
@@ -572,21 +573,24 @@ void TestDiskSetDlg::givingUpSaveKeepsDiscPending()
 
 void TestDiskSetDlg::checksumsOfEachDisc()
 {
-    // Ticked, each disc's files are read after its scan; one that cannot be read is listed, and the
-    // disc is stored with the checksums of the others.
+    // Ticked, each disc's files are read after its scan, and its archives looked into; one that
+    // cannot be read is listed, and the disc is stored with the checksums of the others.
     Catalogue c;
-    auto restore = qScopeGuard([] { scanChecksums = false; });
+    auto restore = qScopeGuard([] { scanChecksums = scanArchives = false; });
     Rig rig;
     const QString disc = rig.makeDisc("sums", 3);
     writeFile(disc + "/f0", "zero");
+    writeFile(disc + "/inner.tar", vdTest::tarArchive({{"deep.txt", "deep"}}));
     rig.fileSystem.unreadableFile = "f1";
     CNewDiskSetDlg dlg(&rig.receiver, &rig.drives, nullptr, nullptr, rig.devices);
     dlg.show();
     QVERIFY(dlg.checksumsBox()->isEnabled());
     dlg.checksumsBox()->setChecked(true);
+    dlg.archivesBox()->setChecked(true);
     QVERIFY(clickAndWaitForSave(dlg, dlg.runButton()));
     // Not to be changed while a disc is read.
     QVERIFY(!dlg.checksumsBox()->isEnabled());
+    QVERIFY(!dlg.archivesBox()->isEnabled());
     rig.insertDisc(dlg, disc);
     QVERIFY(rig.waitForPending(dlg));
     QCOMPARE(message(dlg), QString("Files that could not be read for their checksums: 1. Fill the Disk name, "
@@ -604,8 +608,10 @@ void TestDiskSetDlg::checksumsOfEachDisc()
     QVERIFY(disks->isValid());
     const vdEngine::ChecksumSummary summary = engine->checksumSummary(disks->current());
     QCOMPARE(summary.state, vdEngine::ChecksumState::Present);
-    QCOMPARE(summary.taken, 2);
+    QCOMPARE(summary.taken, 3);
     QCOMPARE(summary.unreadable, 1);
+    // The archive was looked into as well, in the same read of the disc.
+    QVERIFY(engine->hasArchiveEntries(disks->current()));
 }
 
 QTEST_MAIN(TestDiskSetDlg)

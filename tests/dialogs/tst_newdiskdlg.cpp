@@ -2,6 +2,7 @@
 // path, closing or cancelling while a scan runs, and a large disk saved on a worker while the
 // window goes on.
 #include "dialogs/CNewDiskDlg.h"
+#include "tests/TarBytes.h"
 #include "tests/dialogs/DialogFixtures.h"
 #include "tests/dialogs/GeneratedFileSystem.h"
 
@@ -37,6 +38,9 @@ private slots:
     void givingUpSaveLeavesNothing();
     void checksumsWhenTicked_data();
     void checksumsWhenTicked();
+    void archivesWhenTicked_data();
+    void archivesWhenTicked();
+    void tickIsRemembered_data();
     void tickIsRemembered();
     void unreadableFilesListedAfterScan();
 };
@@ -447,26 +451,74 @@ void TestNewDiskDlg::checksumsWhenTicked()
     QCOMPARE(summary.unreadable, 0);
 }
 
+void TestNewDiskDlg::archivesWhenTicked_data()
+{
+    checksumsWhenTicked_data();
+}
+
+void TestNewDiskDlg::archivesWhenTicked()
+{
+    QFETCH(bool, ticked);
+    Catalogue c;
+    auto restore = qScopeGuard([] { scanArchives = false; });
+    QTemporaryDir source;
+    QVERIFY(QDir().mkpath(source.path() + "/A"));
+    QFile tar(source.path() + "/A/photos.tar");
+    const QByteArray bytes = vdTest::tarArchive({{"2019/IMG_1.jpg", "jpeg"}});
+    QVERIFY(tar.open(QIODevice::WriteOnly) && tar.write(bytes) == bytes.size());
+    tar.close();
+    IDiskItem* disk = engine->createDisk();
+    CNewDiskDlg dlg("Group", disk, nullptr, storeAtRoot());
+    dlg.show();
+    dlg.archivesBox()->setChecked(ticked);
+    QVERIFY(scanAndWait(dlg, source.path() + "/A"));
+    dlg.nameField()->setText("Inside");
+    dlg.saveButton()->click();
+    QVERIFY(waitFor([&] { return dlg.result() == QDialog::Accepted; }));
+    QCOMPARE(engine->hasArchiveEntries(disk), ticked);
+    QStringList top;
+    for (vdEngine::IArchiveEntryItem* entry : engine->archiveLevel(disk, 0, -1))
+        top << entry->name();
+    QCOMPARE(top, ticked ? QStringList{"2019"} : QStringList{});
+}
+
+void TestNewDiskDlg::tickIsRemembered_data()
+{
+    QTest::addColumn<bool>("archives");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("checksums") << false << "State/Checksums"
+                               << "Checksums of all files";
+    QTest::newRow("archives") << true << "State/Archives"
+                              << "Look inside archives";
+}
+
 void TestNewDiskDlg::tickIsRemembered()
 {
+    QFETCH(bool, archives);
+    QFETCH(QString, key);
+    QFETCH(QString, text);
     Catalogue c;
-    auto restore = qScopeGuard([] { scanChecksums = false; });
-    scanChecksums = false;
+    auto restore = qScopeGuard([] { scanChecksums = scanArchives = false; });
+    scanChecksums = scanArchives = false;
+    auto box = [archives](CNewDiskDlg& dlg) { return archives ? dlg.archivesBox() : dlg.checksumsBox(); };
+    auto other = [archives](CNewDiskDlg& dlg) { return archives ? dlg.checksumsBox() : dlg.archivesBox(); };
     {
         CNewDiskDlg dlg("Group", engine->createDisk());
-        QVERIFY(!dlg.checksumsBox()->isChecked());
-        QVERIFY(dlg.checksumsBox()->isEnabled());
-        QCOMPARE(dlg.checksumsBox()->text(), QString("Checksums of all files"));
-        dlg.checksumsBox()->setChecked(true);
+        QVERIFY(!box(dlg)->isChecked());
+        QVERIFY(box(dlg)->isEnabled());
+        QCOMPARE(box(dlg)->text(), text);
+        box(dlg)->setChecked(true);
     }
-    // Written at once, so that it holds however the program ends.
+    // Written at once, so that it holds however the program ends; the other tick stays off.
     QSettings settings(dataPath + "Verdalo.ini", QSettings::IniFormat);
-    QCOMPARE(settings.value("State/Checksums").toBool(), true);
+    QCOMPARE(settings.value(key).toBool(), true);
     CNewDiskDlg again("Group", engine->createDisk());
-    QVERIFY(again.checksumsBox()->isChecked());
-    again.checksumsBox()->setChecked(false);
+    QVERIFY(box(again)->isChecked());
+    QVERIFY(!other(again)->isChecked());
+    box(again)->setChecked(false);
     settings.sync();
-    QCOMPARE(settings.value("State/Checksums").toBool(), false);
+    QCOMPARE(settings.value(key).toBool(), false);
 }
 
 void TestNewDiskDlg::unreadableFilesListedAfterScan()

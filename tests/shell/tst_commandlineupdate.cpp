@@ -2,6 +2,7 @@
 // the dry run's exit codes, notes kept by path and in the disk's note, and the refusals.
 #include "engine/Engine.h"
 #include "storage/Base.h"
+#include "tests/TarBytes.h"
 #include "tests/shell/ProgramRun.h"
 
 #include <QDir>
@@ -64,6 +65,7 @@ private slots:
     void treeChanges_data();
     void treeChanges();
     void notesKeptByPath();
+    void archivesAddedAndKept();
     void otherDiscRefused();
     void emptyFolderRefused();
     void refusals_data();
@@ -261,6 +263,46 @@ void TestCommandLineUpdate::emptyFolderRefused()
     QCOMPARE(run({"update", "--force", "Disk"}).exitCode, 0);
     QCOMPARE(run({"update", "--dry-run", "Disk"}).exitCode, 0);
     QCOMPARE(run({"list"}).out, QByteArray("disk\tDisk\t0\t0\t0\n"));
+}
+
+// The names a disk's archive entries have, in id order; "absent" when the disk has no archive tables.
+static QStringList entryNames(const QString& data, const QString& disk)
+{
+    vdBase::Base base(data + "/Base/");
+    vdBase::vdDiskData record;
+    record.name = disk;
+    vdBase::ArchiveContent content;
+    if (base.loadArchives(&record, &content) != vdBase::Base::ArchiveTables::Present)
+        return {QStringLiteral("absent")};
+    QStringList names;
+    for (const vdBase::vdArchiveEntryData& entry : content.entries)
+        names << entry.name;
+    return names;
+}
+
+// --archives looks inside archives when adding; an update keeps looking for a disk that has
+// archive entries, and starts only when asked.
+void TestCommandLineUpdate::archivesAddedAndKept()
+{
+    const QString source = m_root.path() + "/archives";
+    makeTree(source);
+    writeFile(source + "/docs/photos.tar", vdTest::tarArchive({{"a.jpg", "a"}}));
+    addDisk(source);
+    QCOMPARE(run({"add", source, "--name", "Inside", "--archives"}).exitCode, 0);
+    QCOMPARE(entryNames(m_data, "Disk"), QStringList{"absent"});
+    QCOMPARE(entryNames(m_data, "Inside"), QStringList{"a.jpg"});
+
+    writeFile(source + "/docs/photos.tar", vdTest::tarArchive({{"a.jpg", "a"}, {"b.jpg", "b"}}));
+    QCOMPARE(run({"update", "Inside"}).exitCode, 0);
+    QCOMPARE(entryNames(m_data, "Inside"), (QStringList{"a.jpg", "b.jpg"}));
+    QCOMPARE(run({"update", "Disk"}).exitCode, 0);
+    QCOMPARE(entryNames(m_data, "Disk"), QStringList{"absent"});
+    QCOMPARE(run({"update", "Disk", "--archives"}).exitCode, 0);
+    QCOMPARE(entryNames(m_data, "Disk"), (QStringList{"a.jpg", "b.jpg"}));
+    // Only the commands that scan take it.
+    const Run listed = run({"list", "--archives"});
+    QCOMPARE(listed.exitCode, 2);
+    QVERIFY2(listed.err.contains("--archives does not go with list"), listed.err.constData());
 }
 
 void TestCommandLineUpdate::refusals_data()

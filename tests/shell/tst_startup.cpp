@@ -46,6 +46,8 @@ private slots:
     void translationFolder();
     void settingsAndLanguage_data();
     void settingsAndLanguage();
+    void scanSettings_data();
+    void scanSettings();
     void detailExtensions_data();
     void detailExtensions();
     void iconsAreNeverEmpty();
@@ -394,6 +396,47 @@ void TestStartup::settingsAndLanguage()
     const bool hadDevice = iniText.contains("sr1");
     QCOMPARE(saved.value("State/LastDevice").toString(), hadDevice ? QString("sr1") : QString());
     QCOMPARE(saved.value("State/lastIdent").toInt(), hadDevice ? 7 : 0);
+}
+
+void TestStartup::scanSettings_data()
+{
+    QTest::addColumn<QString>("iniText");
+    QTest::addColumn<bool>("archives");
+    QTest::addColumn<qint64>("sizeCap");
+    QTest::addColumn<int>("entryCap");
+    const qint64 fourGiB = qint64(4) << 30;
+    QTest::newRow("nothing set") << QString() << false << fourGiB << 1000000;
+    QTest::newRow("smallest caps") << "[State]\nArchives=true\n[Scan]\nArchiveSizeCap=1\nArchiveEntryCap=1\n"
+                                   << true << qint64(1) << 1;
+    QTest::newRow("largest caps")
+        << "[Scan]\nArchiveSizeCap=9223372036854775807\nArchiveEntryCap=2147483647\n"
+        << false << qint64(9223372036854775807LL) << 2147483647;
+    // A cap that is no positive number must not turn the look off: the default holds.
+    QTest::newRow("zero") << "[Scan]\nArchiveSizeCap=0\nArchiveEntryCap=0\n" << false << fourGiB << 1000000;
+    QTest::newRow("negative") << "[Scan]\nArchiveSizeCap=-1\nArchiveEntryCap=-1\n"
+                              << false << fourGiB << 1000000;
+    QTest::newRow("words") << "[Scan]\nArchiveSizeCap=lots\nArchiveEntryCap=2147483648\n"
+                           << false << fourGiB << 1000000;
+}
+
+void TestStartup::scanSettings()
+{
+    QFETCH(QString, iniText);
+    QFETCH(bool, archives);
+    QFETCH(qint64, sizeCap);
+    QFETCH(int, entryCap);
+    QTemporaryDir app;
+    const QString data = app.path() + "/data";
+    QVERIFY(QDir().mkpath(data + "/Base"));
+    if (!iniText.isNull()) {
+        QFile ini(data + "/Verdalo.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(iniText.toUtf8());
+    }
+    QCOMPARE(useDataFolder(data, app.path()), 0);
+    QCOMPARE(scanArchives, archives);
+    QCOMPARE(archiveSizeCap, sizeCap);
+    QCOMPARE(archiveEntryCap, entryCap);
 }
 
 void TestStartup::detailExtensions_data()

@@ -1,4 +1,4 @@
-#include "dialogs/ChecksumOption.h"
+#include "dialogs/ScanOptions.h"
 
 #include "uikit/AppConfig.h"
 
@@ -8,9 +8,9 @@
 #include <QObject>
 #include <QStatusBar>
 
-namespace checksumOption {
+namespace scanOptions {
 
-QCheckBox* makeBox(QWidget* parent)
+QCheckBox* checksumsBox(QWidget* parent)
 {
     auto* box = new QCheckBox(QObject::tr("Checksums of all files", "Контрольные суммы всех файлов"), parent);
     box->setToolTip(QObject::tr("After the scan, read every file and keep its checksum, to check the disc "
@@ -22,10 +22,31 @@ QCheckBox* makeBox(QWidget* parent)
     return box;
 }
 
-void reportTo(QCheckBox* box, QStatusBar* status)
+QCheckBox* archivesBox(QWidget* parent)
 {
-    QObject::connect(box, &QCheckBox::toggled, box, [status](bool on) {
-        if (!saveScanChecksums(on))
+    auto* box = new QCheckBox(QObject::tr("Look inside archives", "Заглядывать в архивы"), parent);
+    box->setToolTip(QObject::tr("Also catalogue what zip, 7z, rar, tar, ISO and other archives hold, read "
+                                "from their headers; nothing is unpacked and no password is asked",
+                                "Вносить в каталог и содержимое архивов zip, 7z, rar, tar, ISO и других, "
+                                "прочитанное из их заголовков; ничего не распаковывается, пароль не "
+                                "спрашивается"));
+    box->setChecked(scanArchives);
+    return box;
+}
+
+void applyArchives(CFolderScaner* scanner, bool on)
+{
+    scanner->setArchives(on);
+    vdPlatform::ArchiveReader::Limits limits;
+    limits.largestStreamed = archiveSizeCap;
+    limits.entries = archiveEntryCap;
+    scanner->setArchiveLimits(limits);
+}
+
+void reportTo(QCheckBox* box, QStatusBar* status, bool (*save)(bool))
+{
+    QObject::connect(box, &QCheckBox::toggled, box, [status, save](bool on) {
+        if (!save(on))
             status->showMessage(
                 QObject::tr("The settings cannot be saved in %1: the tick holds until the program ends",
                             "Настройки не удаётся сохранить в %1: отметка действует до конца работы "
@@ -64,4 +85,4 @@ void showUnreadableFiles(QWidget* dialog, const QList<CFolderScaner::UnreadableF
     box->open();
 }
 
-} // namespace checksumOption
+} // namespace scanOptions

@@ -201,6 +201,31 @@ void Comparer::compareDisk(DiskItem* disk)
                         });
     base.closeCompareContent();
     m_checksumFiles.clear();
+    matchArchiveEntries(disk);
+}
+
+void Comparer::matchArchiveEntries(DiskItem* disk)
+{
+    if (m_byName.isEmpty())
+        return;
+    // Read once per disk and kept with it: a disk without archive tables costs a look at its schema.
+    const std::shared_ptr<ArchiveItems> items = m_engine->archiveItemsOf(disk);
+    for (const ArchiveEntryItem* found : items->placed()) {
+        if (found->kind() != IArchiveEntryItem::Kind::File)
+            continue;
+        const auto byName = m_byName.constFind(found->vdArchiveEntryData::name);
+        if (byName == m_byName.constEnd())
+            continue;
+        const QDateTime& date = found->vdArchiveEntryData::dateModify;
+        std::lock_guard<std::mutex> locker(m_lock);
+        for (ComparerEntry* entry : byName.value()) {
+            if (entry->size() != found->vdArchiveEntryData::size || !date.isValid() ||
+                !entry->dateModify().isValid())
+                continue;
+            if (qAbs(entry->dateModify().secsTo(date)) <= 1)
+                entry->addItem(found->vdArchiveEntryData::fileId, disk, false, found->vdArchiveEntryData::id);
+        }
+    }
 }
 
 void Comparer::findChecksums(DiskItem* disk)

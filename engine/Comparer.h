@@ -48,6 +48,8 @@ private:
     // Takes the holds when the entries' copies are dropped; the caller releases them unlocked.
     std::vector<quint64> takeHolds();
     bool match(DiskItem* disk, const vdBase::vdFileData* file);
+    // The files inside the disk's archives that are copies of entries.
+    void matchArchiveEntries(DiskItem* disk);
     // The files of the disk whose stored checksum some entry has, by file id.
     void findChecksums(DiskItem* disk);
 

@@ -27,14 +27,14 @@ IComparer::IItem* ComparerEntry::item(int index) const
     return m_items[size_t(index)].get();
 }
 
-void ComparerEntry::addItem(int fileId, IDiskItem* disk, bool byChecksum)
+void ComparerEntry::addItem(int fileId, IDiskItem* disk, bool byChecksum, int entryId)
 {
     // A second row of the same id (a damaged content file) is the same copy.
     for (const std::unique_ptr<ComparerItem>& item : m_items) {
-        if (item->disk() == disk && item->fileId() == fileId)
+        if (item->disk() == disk && item->fileId() == fileId && item->entryId() == entryId)
             return;
     }
-    m_items.push_back(std::make_unique<ComparerItem>(fileId, disk, byChecksum));
+    m_items.push_back(std::make_unique<ComparerItem>(fileId, disk, byChecksum, entryId));
 }
 
 void ComparerEntry::dropItemsOn(const QList<IDiskItem*>& disks)

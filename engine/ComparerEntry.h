@@ -37,7 +37,7 @@ public:
     void setChecksumProblem(const QString& problem) override { m_checksumProblem = problem; }
     QString checksumProblem() const override { return m_checksumProblem; }
 
-    void addItem(int fileId, IDiskItem* disk, bool byChecksum);
+    void addItem(int fileId, IDiskItem* disk, bool byChecksum, int entryId = -1);
     void clearItems() { m_items.clear(); }
     // Removes the copies on these disks, keeping the others in order.
     void dropItemsOn(const QList<IDiskItem*>& disks);

@@ -16,7 +16,8 @@ namespace vdEngine {
 // An entry's copy is a catalogued file with its name, size and modification time; when the entry
 // has a checksum, also any catalogued file of its size with the same stored checksum, whatever its
 // name and date (an empty file is matched by name and date alone: all empty files share one
-// checksum).
+// checksum). A file inside a catalogued archive is a copy too when its name and size are the
+// entry's and its time is within a second of the entry's (zip keeps times to two seconds).
 //
 // States: 0 empty (no entries), 1 listed (entries without items), 2 compared (entries with items).
 //
@@ -32,13 +33,16 @@ class IComparer : public QThread
     Q_OBJECT
 
 public:
-    // One catalogued copy of an entry: the disk holding it and the file id within that disk.
+    // One catalogued copy of an entry: the disk holding it and the file id within that disk; for a
+    // copy inside an archive, the archive file's id and the archive entry's.
     class IItem
     {
     public:
         virtual ~IItem() = default;
         virtual IDiskItem* disk() const = 0;
         virtual int fileId() const = 0;
+        // -1: the file itself is the copy; else the id of the archive entry that is.
+        virtual int entryId() const = 0;
         // Found by its checksum alone: its name or date differ from the entry's.
         virtual bool byChecksum() const = 0;
     };

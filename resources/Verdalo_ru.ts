@@ -1144,6 +1144,16 @@
       <comment>То же содержимое под другим именем или с другой датой</comment>
       <translation>То же содержимое под другим именем или с другой датой</translation>
     </message>
+    <message>
+      <source>%1, inside %2</source>
+      <comment>%1, внутри %2</comment>
+      <translation>%1, внутри %2</translation>
+    </message>
+    <message>
+      <source>In an archive on the disk</source>
+      <comment>В архиве на диске</comment>
+      <translation>В архиве на диске</translation>
+    </message>
   </context>
   <context>
     <name>CSearchAdvancedDlg</name>

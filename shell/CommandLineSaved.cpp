@@ -27,6 +27,7 @@ struct Copy
 {
     QString disk;
     bool byChecksum = true; // every copy on the disk was found by its checksum alone
+    QStringList inside;     // the paths of the copies inside archives on the disk
 };
 
 // The disks holding a copy of the entry, each once, in the order the comparison met them; a disk
@@ -41,10 +42,15 @@ QList<Copy> copiesOf(const vdEngine::IComparer::IEntry* entry)
         const QString name = item->disk()->name();
         auto same =
             std::find_if(copies.begin(), copies.end(), [&name](const Copy& c) { return c.disk == name; });
-        if (same == copies.end())
-            copies.append({name, item->byChecksum()});
-        else
+        if (same == copies.end()) {
+            copies.append({name, item->byChecksum(), {}});
+            same = copies.end() - 1;
+        } else {
             same->byChecksum = same->byChecksum && item->byChecksum();
+        }
+        if (item->entryId() >= 0)
+            same->inside.append(
+                engine->itemPath(item->disk(), engine->archiveEntryAt(item->disk(), item->entryId())));
     }
     return copies;
 }
@@ -110,11 +116,14 @@ int CommandLine::runSaved(const QCommandLineParser& parser, const QStringList& a
             continue;
         if (asJson) {
             QJsonArray disks;
-            for (const Copy& copy : copies)
-                disks.append(
-                    QJsonObject{{QStringLiteral("disk"), copy.disk},
-                                {QStringLiteral("match"),
-                                 copy.byChecksum ? QStringLiteral("checksum") : QStringLiteral("key")}});
+            for (const Copy& copy : copies) {
+                QJsonObject disk{{QStringLiteral("disk"), copy.disk},
+                                 {QStringLiteral("match"),
+                                  copy.byChecksum ? QStringLiteral("checksum") : QStringLiteral("key")}};
+                if (!copy.inside.isEmpty())
+                    disk.insert(QStringLiteral("inside"), QJsonArray::fromStringList(copy.inside));
+                disks.append(disk);
+            }
             const QJsonObject object{{QStringLiteral("path"), path},
                                      {QStringLiteral("size"), entry->size()},
                                      {QStringLiteral("modified"), entry->dateModify().toString(Qt::ISODate)},

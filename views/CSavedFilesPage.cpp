@@ -174,9 +174,16 @@ void CSavedFilesPage::fillList()
             // A copy on a disk deleted since the comparison is no copy.
             if (!copy || !copy->disk() || engine->isDiskRemoved(copy->disk()))
                 continue;
-            m_places.push_back(
-                std::make_unique<vdEngine::Place>(vdEngine::Place{copy->disk(), copy->fileId()}));
+            m_places.push_back(std::make_unique<vdEngine::Place>(
+                vdEngine::Place{copy->disk(), copy->fileId(), copy->entryId()}));
             auto* diskRow = new QTreeWidgetItem(fileRow, {copy->disk()->name()});
+            // A copy inside an archive says where: the way through the archive file.
+            if (copy->entryId() >= 0) {
+                const QString inside =
+                    engine->itemPath(copy->disk(), engine->archiveEntryAt(copy->disk(), copy->entryId()));
+                diskRow->setText(0, tr("%1, inside %2", "%1, внутри %2").arg(copy->disk()->name(), inside));
+                diskRow->setToolTip(0, tr("In an archive on the disk", "В архиве на диске"));
+            }
             if (copy->byChecksum())
                 diskRow->setToolTip(0, tr("Same content under another name or date",
                                           "То же содержимое под другим именем или с другой датой"));
@@ -221,6 +228,7 @@ void CSavedFilesPage::onSelect_TreeItem(QTreeWidgetItem* row, int)
     auto* place = row ? row->data(0, placeRole).value<vdEngine::Place*>() : nullptr;
     if (!place || !place->disk || engine->isDiskRemoved(place->disk))
         return;
+    // A copy inside an archive shows the archive file that holds it.
     if (vdEngine::IFileItem* file = engine->fileAt(place->disk, place->fileId))
         m_mainWindow->openFile(place->disk, file);
 }

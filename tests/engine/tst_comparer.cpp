@@ -54,11 +54,44 @@ QStringList copiesOf(IComparer::IEntry* entry)
 {
     QStringList copies;
     for (int i = 0; i < entry->itemCount(); ++i)
-        copies << QStringLiteral("%1#%2%3")
+        copies << QStringLiteral("%1#%2%3%4")
                       .arg(entry->item(i)->disk()->name())
                       .arg(entry->item(i)->fileId())
+                      .arg(entry->item(i)->entryId() >= 0
+                               ? QStringLiteral("@%1").arg(entry->item(i)->entryId())
+                               : QString())
                       .arg(entry->item(i)->byChecksum() ? "~" : "");
     return copies;
+}
+
+// A disk "packed" whose file 0, pics/photos.zip, holds these entries (ids in order; a parent of -1
+// is the archive's top).
+IDiskItem* addDiskWithArchive(Catalogue& c, const std::vector<vdBase::vdArchiveEntryData>& entries)
+{
+    IDiskItem* disk = c.engine->createDisk();
+    IDiskSaver* saver = c.engine->createStreamingSaver();
+    feed(saver, {folder("pics", {file("photos.zip", 4000, noon)})});
+    vdBase::ArchiveContent content;
+    content.entries = entries;
+    content.states = {{0, 0, 0, QString()}};
+    saver->setArchives(content);
+    disk->setName("packed");
+    c.engine->applyScan(disk, &saver);
+    return c.engine->addRootDisk(disk) >= 0 ? disk : nullptr;
+}
+
+vdBase::vdArchiveEntryData archived(int id, int parent, const QString& name, qint64 size,
+                                    const QDateTime& date, int kind = 0)
+{
+    vdBase::vdArchiveEntryData e;
+    e.id = id;
+    e.fileId = 0;
+    e.parentId = parent;
+    e.name = name;
+    e.size = size;
+    e.dateModify = date;
+    e.kind = kind;
+    return e;
 }
 
 } // namespace
@@ -79,6 +112,9 @@ private slots:
     void checksumRules_data();
     void checksumRules();
     void everyEntryOfTheKeyGetsTheCopy();
+    void copiesInsideArchives_data();
+    void copiesInsideArchives();
+    void twoCopiesInOneArchive();
 };
 
 void TestComparer::matchRules_data()
@@ -303,6 +339,66 @@ void TestComparer::everyEntryOfTheKeyGetsTheCopy()
     compare(comparer);
     QCOMPARE(copiesOf(first), QStringList{"disk#0"});
     QCOMPARE(copiesOf(second), QStringList{"disk#0"});
+    QCOMPARE(comparer->unmatchedCount(), 0);
+}
+
+void TestComparer::copiesInsideArchives_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QDateTime>("modified");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("same name, size and time") << "a.txt" << qint64(10) << noon << 0 << true;
+    // Zip keeps times to two seconds, rounded either way.
+    QTest::newRow("a second later") << "a.txt" << qint64(10) << noon.addSecs(1) << 0 << true;
+    QTest::newRow("a second earlier") << "a.txt" << qint64(10) << noon.addSecs(-1) << 0 << true;
+    QTest::newRow("two seconds later") << "a.txt" << qint64(10) << noon.addSecs(2) << 0 << false;
+    QTest::newRow("two seconds earlier") << "a.txt" << qint64(10) << noon.addSecs(-2) << 0 << false;
+    QTest::newRow("no time kept") << "a.txt" << qint64(10) << QDateTime() << 0 << false;
+    QTest::newRow("letter case differs") << "A.txt" << qint64(10) << noon << 0 << false;
+    QTest::newRow("size differs") << "a.txt" << qint64(11) << noon << 0 << false;
+    QTest::newRow("a folder of the name") << "a.txt" << qint64(10) << noon << 1 << false;
+    QTest::newRow("a link of the name") << "a.txt" << qint64(10) << noon << 2 << false;
+}
+
+// A file inside an archive is a copy, named by the archive file and its entry; the file that
+// is the archive is not.
+void TestComparer::copiesInsideArchives()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, size);
+    QFETCH(QDateTime, modified);
+    QFETCH(int, kind);
+    QFETCH(bool, found);
+    Catalogue c;
+    QVERIFY(addDiskWithArchive(
+        c, {archived(0, -1, "2019", 0, noon, 1), archived(1, 0, name, size, modified, kind)}));
+    c.reopen();
+    IComparer* comparer = c.engine->comparer();
+    IComparer::IEntry* entry = addEntry(comparer, "a.txt", 10, noon);
+    IComparer::IEntry* archive = addEntry(comparer, "photos.zip", 10, noon);
+    comparer->setState(IComparer::Listed);
+    QCOMPARE(compare(comparer), QStringList({"disk", "finish"}));
+    QCOMPARE(copiesOf(entry), found ? QStringList{"packed#0@1"} : QStringList{});
+    QCOMPARE(copiesOf(archive), QStringList{});
+    if (found)
+        QCOMPARE(
+            c.engine->itemPath(entry->item(0)->disk(), c.engine->archiveEntryAt(entry->item(0)->disk(), 1)),
+            QString("pics/photos.zip/2019/") + name);
+}
+
+// Two entries of one archive with the same name, size and time are two copies, not one.
+void TestComparer::twoCopiesInOneArchive()
+{
+    Catalogue c;
+    QVERIFY(addDiskWithArchive(c, {archived(0, -1, "a.txt", 10, noon), archived(1, -1, "old", 0, noon, 1),
+                                   archived(2, 1, "a.txt", 10, noon)}));
+    IComparer* comparer = c.engine->comparer();
+    IComparer::IEntry* entry = addEntry(comparer, "a.txt", 10, noon);
+    comparer->setState(IComparer::Listed);
+    QCOMPARE(compare(comparer), QStringList({"disk", "finish"}));
+    QCOMPARE(copiesOf(entry), (QStringList{"packed#0@0", "packed#0@2"}));
     QCOMPARE(comparer->unmatchedCount(), 0);
 }
 

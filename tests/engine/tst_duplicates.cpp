@@ -166,7 +166,7 @@ void TestDuplicates::pathsDatesAndDisksOfTheCopies()
 void TestDuplicates::unreadableDisksArePassedOverAndNamed()
 {
     Catalogue c;
-    for (const QString& name : {"a", "b", "gone", "garbage"})
+    for (const char* name : {"a", "b", "gone", "garbage"})
         addSampleDisk(*c.engine, nullptr, {name, "", {{"x", 10}}, false});
     QVERIFY(QFile::remove(c.contentPath("gone")));
     QFile garbage(c.contentPath("garbage"));
@@ -184,7 +184,7 @@ void TestDuplicates::unreadableDisksArePassedOverAndNamed()
 void TestDuplicates::deletedAndCancelled()
 {
     Catalogue c;
-    for (const QString& name : {"a", "b", "c"})
+    for (const char* name : {"a", "b", "c"})
         addSampleDisk(*c.engine, nullptr, {name, "", {{"x", 10}}, false});
     // A disk deleted after the search was prepared is passed over, and its item stays readable.
     const vdEngine::DuplicateJob job = c.engine->duplicateSearch(nullptr, 0);

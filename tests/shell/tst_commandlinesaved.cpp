@@ -7,6 +7,7 @@
 #include "tests/shell/ShellFixtures.h"
 #include "views/CSavedFilesPage.h"
 
+#include "tests/TarBytes.h"
 #include <QCheckBox>
 #include <QFile>
 #include <QJsonArray>
@@ -96,11 +97,16 @@ void TestCommandLineSaved::initTestCase()
     writeFile(trees + "/backup/x/old-name.txt", "renamed content", stamp.addDays(9));
     writeFile(trees + "/plain/plain.txt", "plain content");
     writeFile(trees + "/plain/something.txt", "only plain has it");
+    // new.txt only inside an archive of Plain, dated as the folder's.
+    const QByteArray inner = "new content";
+    writeFile(trees + "/plain/packed.tar",
+              vdTest::tarHeader("docs/new.txt", inner.size(), '0', stamp.toSecsSinceEpoch()) + inner +
+                  QByteArray(512 - inner.size(), '\0') + QByteArray(1024, '\0'));
     if (QTest::currentTestFailed())
         return;
     const Run backup = run({"add", trees + "/backup", "--name", "Backup", "--checksums"});
     QVERIFY2(backup.exitCode == 0, backup.err.constData());
-    const Run plain = run({"add", trees + "/plain", "--name", "Plain"});
+    const Run plain = run({"add", trees + "/plain", "--name", "Plain", "--archives"});
     QVERIFY2(plain.exitCode == 0, plain.err.constData());
     m_catalogue->reopen();
 }
@@ -113,15 +119,15 @@ void TestCommandLineSaved::answers_data()
     QTest::newRow("by name, size and date")
         << QStringList{}
         << QStringList{"kept.txt\tBackup", "plain.txt\tPlain", "zz-other-name.txt", "sub/renamed.txt",
-                       "sub/deeper/new.txt"}
+                       "sub/deeper/new.txt\tPlain"}
         << 3;
     QTest::newRow("also by checksum")
         << QStringList{"--checksums"}
         << QStringList{"kept.txt\tBackup", "plain.txt\tPlain", "zz-other-name.txt", "sub/renamed.txt\tBackup",
-                       "sub/deeper/new.txt"}
+                       "sub/deeper/new.txt\tPlain"}
         << 3;
     QTest::newRow("missing only") << QStringList{"--missing", "--checksums"}
-                                  << QStringList{"zz-other-name.txt", "sub/deeper/new.txt"} << 3;
+                                  << QStringList{"zz-other-name.txt"} << 3;
     QTest::newRow("a sub-folder all backed up")
         << QStringList{"--checksums", "@sub/renamed-only"} << QStringList{"renamed.txt\tBackup"} << 0;
     QTest::newRow("nothing missing prints nothing")
@@ -167,7 +173,13 @@ void TestCommandLineSaved::jsonLines()
     const QJsonArray renamed = byPath.value("sub/renamed.txt").value("copies").toArray();
     QCOMPARE(renamed.size(), 1);
     QCOMPARE(renamed.at(0).toObject().value("match").toString(), QString("checksum"));
-    QVERIFY(byPath.value("sub/deeper/new.txt").value("copies").toArray().isEmpty());
+    // A copy inside an archive says where it is.
+    const QJsonArray inArchive = byPath.value("sub/deeper/new.txt").value("copies").toArray();
+    QCOMPARE(inArchive.size(), 1);
+    QCOMPARE(inArchive.at(0).toObject().value("disk").toString(), QString("Plain"));
+    QCOMPARE(inArchive.at(0).toObject().value("inside").toArray(), QJsonArray{"packed.tar/docs/new.txt"});
+    QVERIFY(!kept.value("copies").toArray().at(0).toObject().contains("inside"));
+    QVERIFY(byPath.value("zz-other-name.txt").value("copies").toArray().isEmpty());
 }
 
 void TestCommandLineSaved::refusals_data()
@@ -210,7 +222,12 @@ void TestCommandLineSaved::samePageAnswers()
     const Run r =
         run(checksums ? QStringList{"saved", m_folder, "--checksums"} : QStringList{"saved", m_folder});
     QCOMPARE(r.exitCode, 3);
-    const QStringList printed = withoutPrefix(r.out, m_folder + "/");
+    // The page names each copy inside an archive with its way through it; the text lines name the disk.
+    QStringList printed = withoutPrefix(r.out, m_folder + "/");
+    for (QString& line : printed) {
+        if (line.startsWith("sub/deeper/new.txt\t"))
+            line = "sub/deeper/new.txt\tPlain, inside packed.tar/docs/new.txt";
+    }
 
     uiLanguage = 1;
     DriveSource source;

@@ -334,15 +334,15 @@ void TestPropertyDialogs::entryFields_data()
     QTest::newRow("folder at the top")
         << int(fixtures::AlbumEntry)
         << QStringList{"album", trip + "/album", "Folder", "0 b", "unknown", "unknown", trip} << "";
-    QTest::newRow("last entry, damaged archive") << int(fixtures::BrokenFirstEntry)
-                                                 << QStringList{"first.txt",
-                                                                "Photos/2019/broken.zip/first.txt",
-                                                                "File",
-                                                                "12 b",
-                                                                "unknown",
-                                                                "unknown",
-                                                                "Photos/2019/broken.zip"}
-                                                 << "";
+    const QString broken = "Photos/2019/broken.zip";
+    QTest::newRow("last entry, in an archive inside a damaged one")
+        << int(fixtures::LastEntry)
+        << QStringList{"x.txt", broken + "/deeper.7z/x.txt", "File", "2 b", "unknown", "unknown", broken}
+        << "";
+    QTest::newRow("archive inside, partly listed")
+        << int(fixtures::DeeperEntry)
+        << QStringList{"deeper.7z", broken + "/deeper.7z", "File", "400 b", "unknown", "unknown", broken}
+        << "encrypted: only some entries could be listed";
 }
 
 void TestPropertyDialogs::entryFields()

@@ -5,7 +5,8 @@
 //   trip.zip     listed whole: album/ (IMG_0001.jpg with a note, inner.zip, itself listed with
 //                a.txt, and b.txt), readme.txt, then the folder empty/ (after a file, so that a
 //                page must put it above);
-//   broken.zip   damaged after first.txt;
+//   broken.zip   damaged after first.txt and deeper.7z, an encrypted archive of which x.txt was
+//                listed;
 //   huge.tar.gz  over the size cap, nothing listed;
 //   notes.txt    not looked into;
 // and top.txt lies at the root.
@@ -35,6 +36,8 @@ enum ArchiveEntryId
     ReadmeEntry = 5,
     EmptyEntry = 6,
     BrokenFirstEntry = 7,
+    DeeperEntry = 8,
+    LastEntry = 9, // x.txt in deeper.7z
 };
 
 inline vdBase::vdArchiveEntryData archiveEntry(int id, int fileId, int parent, const QString& name, int kind,
@@ -85,11 +88,14 @@ inline vdEngine::IDiskItem* addArchiveDisk(vdEngine::IEngine& engine, const QStr
                        archiveEntry(LastInAlbumEntry, found.trip, AlbumEntry, "b.txt", 0, 1, 1),
                        archiveEntry(ReadmeEntry, found.trip, -1, "readme.txt", 0, 7),
                        archiveEntry(EmptyEntry, found.trip, -1, "empty", 1),
-                       archiveEntry(BrokenFirstEntry, found.broken, -1, "first.txt", 0, 12)};
+                       archiveEntry(BrokenFirstEntry, found.broken, -1, "first.txt", 0, 12),
+                       archiveEntry(DeeperEntry, found.broken, -1, "deeper.7z", 0, 400),
+                       archiveEntry(LastEntry, found.broken, DeeperEntry, "x.txt", 0, 2)};
     content.states = {
         {found.trip, ArchiveListing::Listed, 0, QString(), -1},
         {found.trip, ArchiveListing::Listed, 0, QString(), InnerEntry},
         {found.broken, ArchiveListing::Damaged, 0, QStringLiteral("bad central directory"), -1},
+        {found.broken, ArchiveListing::Encrypted, 0, QString(), DeeperEntry},
         {found.huge, ArchiveListing::TooLarge, qint64(4) << 30, QString(), -1},
     };
     saver->setArchives(content);

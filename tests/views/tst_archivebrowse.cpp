@@ -325,12 +325,12 @@ void TestArchiveBrowse::emptyLevelAndLastEntry()
     page.goUp();
     QCOMPARE(views::currentName(page.list()), QString("empty"));
 
-    // The last entry of the disk (the damaged archive's only one), and ids beyond it.
-    page.showArchiveLevel(m_disk, m_ids.broken, -1, BrokenFirstEntry);
-    QCOMPARE(views::rowNames(page.list()), QStringList({"first.txt"}));
-    QCOMPARE(views::currentName(page.list()), QString("first.txt"));
-    QVERIFY(!engine->archiveEntryAt(m_disk, BrokenFirstEntry + 1));
-    QCOMPARE(page.model()->rowOf(ItemRoles::EntryRow, BrokenFirstEntry + 1), -1);
+    // The last entry of the disk, and ids beyond it.
+    page.showArchiveLevel(m_disk, m_ids.broken, DeeperEntry, LastEntry);
+    QCOMPARE(views::rowNames(page.list()), QStringList({"x.txt"}));
+    QCOMPARE(views::currentName(page.list()), QString("x.txt"));
+    QVERIFY(!engine->archiveEntryAt(m_disk, LastEntry + 1));
+    QCOMPARE(page.model()->rowOf(ItemRoles::EntryRow, LastEntry + 1), -1);
     QCOMPARE(page.model()->rowOf(ItemRoles::EntryRow, -1), -1);
     QVERIFY(!page.model()->itemAt(1));
 }
@@ -388,6 +388,10 @@ void TestArchiveBrowse::warningLine_data()
     QTest::newRow("nested, listed whole") << "trip.zip" << int(InnerEntry) << "";
     QTest::newRow("damaged") << "broken.zip" << -1
                              << "Archive \"broken.zip\": damaged: bad central directory";
+    // The nearest archive around the level speaks, not the damaged one holding it.
+    QTest::newRow("nested in a damaged one")
+        << "broken.zip" << int(DeeperEntry)
+        << "Archive \"deeper.7z\": encrypted: only some entries could be listed";
     QTest::newRow("over the cap") << "huge.tar.gz" << -1
                                   << "Archive \"huge.tar.gz\": not listed: larger than 4.0 Gb";
 }
@@ -407,10 +411,7 @@ void TestArchiveBrowse::warningLine()
     QCOMPARE(page.contentWarning()->text(), line);
     QCOMPARE(page.contentWarning()->isVisibleTo(&page), !line.isEmpty());
     // Leaving the archive takes the line away.
-    page.goUp();
-    if (entry >= 0)
-        page.goUp();
-    if (entry == int(InnerEntry))
+    while (page.currentArchiveFile() >= 0)
         page.goUp();
     QCOMPARE(page.currentArchiveFile(), -1);
     QVERIFY(!page.contentWarning()->isVisibleTo(&page));

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,34 +44,38 @@ CEntryPropertyDlg::CEntryPropertyDlg(vdEngine::IDiskItem* disk, int entryId, QWi
     dialogLook::prepare(this);
     setWindowTitle(tr("Archive entry property", "Свойства записи архива"));
 
-    m_notePicture = dialogLook::makePicture(QStringLiteral(":/Img/Images/note_32.png"), 32, this);
-    m_notePreview = dialogLook::makeReadOnlyField(this);
+    // One "Common" tab, as the file's property dialog shows it: the fields read as fields there.
+    auto* tabs = new QTabWidget(this);
+    tabs->setAccessibleName(tr("Archive entry property", "Свойства записи архива"));
+    auto* common = new QWidget(tabs);
+    m_notePicture = dialogLook::makePicture(QStringLiteral(":/Img/Images/note_32.png"), 32, common);
+    m_notePreview = dialogLook::makeReadOnlyField(common);
     m_notePreview->setAccessibleName(tr("Note", "Заметка"));
-    auto* openNote = new QPushButton(tr("open Note", "открыть Заметку"), this);
-    auto* icon = new QLabel(this);
-    m_name = dialogLook::makeReadOnlyField(this);
+    auto* openNote = new QPushButton(tr("open Note", "открыть Заметку"), common);
+    auto* icon = new QLabel(common);
+    m_name = dialogLook::makeReadOnlyField(common);
     m_name->setAccessibleName(tr("Name", "Имя"));
-    m_path = dialogLook::makeReadOnlyField(this);
-    m_kind = dialogLook::makeReadOnlyField(this);
-    m_size = dialogLook::makeReadOnlyField(this);
-    m_packed = dialogLook::makeReadOnlyField(this);
-    m_modified = dialogLook::makeReadOnlyField(this);
-    m_archiveFile = dialogLook::makeReadOnlyField(this);
-    m_listing = dialogLook::makeReadOnlyField(this);
-    auto* listingLabel = new QLabel(tr("Archive:", "Архив:"), this);
+    m_path = dialogLook::makeReadOnlyField(common);
+    m_kind = dialogLook::makeReadOnlyField(common);
+    m_size = dialogLook::makeReadOnlyField(common);
+    m_packed = dialogLook::makeReadOnlyField(common);
+    m_modified = dialogLook::makeReadOnlyField(common);
+    m_archiveFile = dialogLook::makeReadOnlyField(common);
+    m_listing = dialogLook::makeReadOnlyField(common);
+    auto* listingLabel = new QLabel(tr("Archive:", "Архив:"), common);
 
-    auto* grid = new QGridLayout;
+    auto* grid = new QGridLayout(common);
     grid->setSpacing(4);
     grid->setColumnMinimumWidth(1, 6);
     grid->setColumnStretch(2, 1);
     grid->addWidget(icon, 0, 0);
     grid->addWidget(m_name, 0, 2);
-    grid->addWidget(dialogLook::makeLine(this), 1, 0, 1, 3);
+    grid->addWidget(dialogLook::makeLine(common), 1, 0, 1, 3);
     grid->setRowMinimumHeight(1, 19);
     grid->addWidget(m_notePicture, 2, 0);
     grid->addWidget(m_notePreview, 2, 2);
     grid->addWidget(openNote, 3, 2, Qt::AlignRight);
-    grid->addWidget(dialogLook::makeLine(this), 4, 0, 1, 3);
+    grid->addWidget(dialogLook::makeLine(common), 4, 0, 1, 3);
     grid->setRowMinimumHeight(4, 19);
     int row = 5;
     auto addRow = [&](QLabel* label, QLineEdit* field) {
@@ -78,16 +83,17 @@ CEntryPropertyDlg::CEntryPropertyDlg(vdEngine::IDiskItem* disk, int entryId, QWi
         grid->addWidget(field, row, 2);
         ++row;
     };
-    addRow(new QLabel(tr("Path", "Путь"), this), m_path);
-    addRow(new QLabel(tr("Kind", "Вид"), this), m_kind);
-    addRow(new QLabel(tr("Size", "Размер"), this), m_size);
-    addRow(new QLabel(tr("Packed size", "Сжатый размер"), this), m_packed);
-    addRow(new QLabel(tr("Modify date", "Дата модификации"), this), m_modified);
-    grid->addWidget(dialogLook::makeLine(this), row, 0, 1, 3);
+    addRow(new QLabel(tr("Path", "Путь"), common), m_path);
+    addRow(new QLabel(tr("Kind", "Вид"), common), m_kind);
+    addRow(new QLabel(tr("Size", "Размер"), common), m_size);
+    addRow(new QLabel(tr("Packed size", "Сжатый размер"), common), m_packed);
+    addRow(new QLabel(tr("Modify date", "Дата модификации"), common), m_modified);
+    grid->addWidget(dialogLook::makeLine(common), row, 0, 1, 3);
     grid->setRowMinimumHeight(row++, 19);
-    addRow(new QLabel(tr("Archive file", "Файл архива"), this), m_archiveFile);
+    addRow(new QLabel(tr("Archive file", "Файл архива"), common), m_archiveFile);
     addRow(listingLabel, m_listing);
     grid->setRowStretch(row, 1);
+    tabs->addTab(common, tr("Common", "Общее"));
 
     auto* close = dialogLook::makeButton(tr("Close", "Закрыть"), 80, 24, this);
     // Enter closes; it never opens the note.
@@ -96,9 +102,9 @@ CEntryPropertyDlg::CEntryPropertyDlg(vdEngine::IDiskItem* disk, int entryId, QWi
     bottom->addStretch();
     bottom->addWidget(close);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 8);
+    layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(8);
-    layout->addLayout(grid);
+    layout->addWidget(tabs);
     layout->addLayout(bottom);
 
     bool nested = false;
@@ -130,7 +136,7 @@ CEntryPropertyDlg::CEntryPropertyDlg(vdEngine::IDiskItem* disk, int entryId, QWi
     connect(openNote, &QPushButton::clicked, this, &CEntryPropertyDlg::toNote);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
-    resize(380, 360);
+    resize(470, 400);
     dialogLook::present(this);
 }
 

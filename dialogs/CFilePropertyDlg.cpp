@@ -128,13 +128,16 @@ CFilePropertyDlg::CFilePropertyDlg(vdEngine::IDiskItem* disk, int fileId, QWidge
         }
     }
     openNote->setEnabled(m_item != nullptr);
-    archiveLabel->setVisible(!m_archive->text().isEmpty());
-    m_archive->setVisible(!m_archive->text().isEmpty());
+    const bool archive = !m_archive->text().isEmpty();
+    archiveLabel->setVisible(archive);
+    m_archive->setVisible(archive);
+    // The reader's own words may be long: all of them in the tool tip.
+    m_archive->setToolTip(m_archive->text());
 
     connect(openNote, &QPushButton::clicked, this, &CFilePropertyDlg::toNote);
     connect(close, &QPushButton::clicked, this, &CFilePropertyDlg::cancelDialog);
 
-    resize(340, 340);
+    resize(archive ? 400 : 340, 340);
     dialogLook::present(this);
 }
 

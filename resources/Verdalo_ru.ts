@@ -552,6 +552,11 @@
       <comment>Архив</comment>
       <translation>Архив</translation>
     </message>
+    <message>
+      <source>Common</source>
+      <comment>Общее</comment>
+      <translation>Общее</translation>
+    </message>
   </context>
   <context>
     <name>CFilePropertyDlg</name>

@@ -7,6 +7,7 @@
 #include "engine/IEngine.h"
 #include "engine/SizeText.h"
 #include "uikit/AppCatalog.h"
+#include "uikit/ArchiveLookText.h"
 #include "uikit/ContentWarning.h"
 #include "uikit/SummaryTexts.h"
 
@@ -80,7 +81,12 @@ CFilePropertyDlg::CFilePropertyDlg(vdEngine::IDiskItem* disk, int fileId, QWidge
     grid->addWidget(
         dialogLook::labelField(new QLabel(tr("Modify date", "Дата модификации"), common), modified), 9, 0);
     grid->addWidget(modified, 9, 2);
-    grid->setRowStretch(10, 1);
+    m_archive = dialogLook::makeReadOnlyField(common);
+    auto* archiveLabel = new QLabel(tr("Archive:", "Архив:"), common);
+    grid->addWidget(dialogLook::labelField(archiveLabel, m_archive), 10, 0);
+    grid->addWidget(m_archive, 10, 2);
+    m_archive->setAccessibleName(tr("Archive", "Архив"));
+    grid->setRowStretch(11, 1);
     m_tabs->addTab(common, tr("Common", "Общее"));
 
     auto* close = dialogLook::makeButton(tr("Close", "Закрыть"), 80, 24, this);
@@ -102,6 +108,9 @@ CFilePropertyDlg::CFilePropertyDlg(vdEngine::IDiskItem* disk, int fileId, QWidge
         dialogLook::setFieldText(m_path, itemPathText(disk, engine->fileParent(disk, fileId)));
         dialogLook::setFieldText(created, dateText(m_item->dateCreation()));
         dialogLook::setFieldText(modified, dateText(m_item->dateModify()));
+        const vdEngine::IEngine::ArchiveLook look = engine->archiveLook(disk, fileId);
+        dialogLook::setFieldText(
+            m_archive, ArchiveLookText::summary(look, ArchiveLookText::entriesBelow(disk, fileId, -1)));
         showNote();
         const int count = engine->loadDetails(disk, fileId);
         if (count > 0) {
@@ -119,11 +128,16 @@ CFilePropertyDlg::CFilePropertyDlg(vdEngine::IDiskItem* disk, int fileId, QWidge
         }
     }
     openNote->setEnabled(m_item != nullptr);
+    const bool archive = !m_archive->text().isEmpty();
+    archiveLabel->setVisible(archive);
+    m_archive->setVisible(archive);
+    // The reader's own words may be long: all of them in the tool tip.
+    m_archive->setToolTip(m_archive->text());
 
     connect(openNote, &QPushButton::clicked, this, &CFilePropertyDlg::toNote);
     connect(close, &QPushButton::clicked, this, &CFilePropertyDlg::cancelDialog);
 
-    resize(340, 340);
+    resize(archive ? 400 : 340, 340);
     dialogLook::present(this);
 }
 

@@ -30,6 +30,8 @@ public:
     QLineEdit* notePreviewField() const { return m_notePreview; }
     QLabel* notePicture() const { return m_notePicture; }
     QLabel* detailLabel() const { return m_details; }
+    // How the scan's look inside the file went; hidden for a file it did not look into.
+    QLineEdit* archiveField() const { return m_archive; }
 
 private slots:
     void toNote();
@@ -46,5 +48,6 @@ private:
     QLabel* m_notePicture;
     QLineEdit* m_notePreview;
     QLineEdit* m_path;
+    QLineEdit* m_archive;
     QLabel* m_details = nullptr;
 };

@@ -2,6 +2,79 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru">
   <context>
+    <name>ArchiveLookText</name>
+    <message>
+      <source>what the scan found inside archives cannot be read from the catalogue</source>
+      <comment>найденное сканированием внутри архивов не удаётся прочитать из каталога</comment>
+      <translation>найденное сканированием внутри архивов не удаётся прочитать из каталога</translation>
+    </message>
+    <message>
+      <source>not an archive</source>
+      <comment>не архив</comment>
+      <translation>не архив</translation>
+    </message>
+    <message>
+      <source>not listed: larger than %1</source>
+      <comment>не прочитан: больше %1</comment>
+      <translation>не прочитан: больше %1</translation>
+    </message>
+    <message>
+      <source>damaged</source>
+      <comment>повреждён</comment>
+      <translation>повреждён</translation>
+    </message>
+    <message>
+      <source>damaged: %1</source>
+      <comment>повреждён: %1</comment>
+      <translation>повреждён: %1</translation>
+    </message>
+    <message>
+      <source>encrypted: only some entries could be listed</source>
+      <comment>зашифрован: прочитана только часть содержимого</comment>
+      <translation>зашифрован: прочитана только часть содержимого</translation>
+    </message>
+    <message>
+      <source>cut at %1 entries</source>
+      <comment>обрезан на %1 записях</comment>
+      <translation>обрезан на %1 записях</translation>
+    </message>
+    <message>
+      <source>unreadable</source>
+      <comment>не читается</comment>
+      <translation>не читается</translation>
+    </message>
+    <message>
+      <source>unreadable: %1</source>
+      <comment>не читается: %1</comment>
+      <translation>не читается: %1</translation>
+    </message>
+    <message>
+      <source>not listed completely: the scan was canceled</source>
+      <comment>прочитан не полностью: сканирование было прервано</comment>
+      <translation>прочитан не полностью: сканирование было прервано</translation>
+    </message>
+    <message>
+      <source>not listed completely (status %1)</source>
+      <comment>прочитан не полностью (состояние %1)</comment>
+      <translation>прочитан не полностью (состояние %1)</translation>
+    </message>
+    <message>
+      <source>Archive "%1": %2</source>
+      <comment>Архив "%1": %2</comment>
+      <translation>Архив "%1": %2</translation>
+    </message>
+    <message>
+      <source>listed, 1 entry</source>
+      <comment>прочитан, записей: 1</comment>
+      <translation>прочитан, записей: 1</translation>
+    </message>
+    <message>
+      <source>listed, %1 entries</source>
+      <comment>прочитан, записей: %1</comment>
+      <translation>прочитан, записей: %1</translation>
+    </message>
+  </context>
+  <context>
     <name>CAboutDlg</name>
     <message>
       <source>About</source>
@@ -388,6 +461,104 @@
     </message>
   </context>
   <context>
+    <name>CEntryPropertyDlg</name>
+    <message>
+      <source>Folder</source>
+      <comment>Папка</comment>
+      <translation>Папка</translation>
+    </message>
+    <message>
+      <source>Link</source>
+      <comment>Ссылка</comment>
+      <translation>Ссылка</translation>
+    </message>
+    <message>
+      <source>Special file</source>
+      <comment>Особый файл</comment>
+      <translation>Особый файл</translation>
+    </message>
+    <message>
+      <source>File</source>
+      <comment>Файл</comment>
+      <translation>Файл</translation>
+    </message>
+    <message>
+      <source>Archive entry property</source>
+      <comment>Свойства записи архива</comment>
+      <translation>Свойства записи архива</translation>
+    </message>
+    <message>
+      <source>Note</source>
+      <comment>Заметка</comment>
+      <translation>Заметка</translation>
+    </message>
+    <message>
+      <source>open Note</source>
+      <comment>открыть Заметку</comment>
+      <translation>открыть Заметку</translation>
+    </message>
+    <message>
+      <source>Name</source>
+      <comment>Имя</comment>
+      <translation>Имя</translation>
+    </message>
+    <message>
+      <source>Archive:</source>
+      <comment>Архив:</comment>
+      <translation>Архив:</translation>
+    </message>
+    <message>
+      <source>Path</source>
+      <comment>Путь</comment>
+      <translation>Путь</translation>
+    </message>
+    <message>
+      <source>Kind</source>
+      <comment>Вид</comment>
+      <translation>Вид</translation>
+    </message>
+    <message>
+      <source>Size</source>
+      <comment>Размер</comment>
+      <translation>Размер</translation>
+    </message>
+    <message>
+      <source>Packed size</source>
+      <comment>Сжатый размер</comment>
+      <translation>Сжатый размер</translation>
+    </message>
+    <message>
+      <source>Modify date</source>
+      <comment>Дата модификации</comment>
+      <translation>Дата модификации</translation>
+    </message>
+    <message>
+      <source>Archive file</source>
+      <comment>Файл архива</comment>
+      <translation>Файл архива</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <comment>Закрыть</comment>
+      <translation>Закрыть</translation>
+    </message>
+    <message>
+      <source>unknown</source>
+      <comment>неизвестно</comment>
+      <translation>неизвестно</translation>
+    </message>
+    <message>
+      <source>Archive</source>
+      <comment>Архив</comment>
+      <translation>Архив</translation>
+    </message>
+    <message>
+      <source>Common</source>
+      <comment>Общее</comment>
+      <translation>Общее</translation>
+    </message>
+  </context>
+  <context>
     <name>CFilePropertyDlg</name>
     <message>
       <source>File property</source>
@@ -443,6 +614,16 @@
       <source>Note</source>
       <comment>Заметка</comment>
       <translation>Заметка</translation>
+    </message>
+    <message>
+      <source>Archive:</source>
+      <comment>Архив:</comment>
+      <translation>Архив:</translation>
+    </message>
+    <message>
+      <source>Archive</source>
+      <comment>Архив</comment>
+      <translation>Архив</translation>
     </message>
   </context>
   <context>
@@ -2571,6 +2752,26 @@ Commands:
       <comment>Тип</comment>
       <translation>Тип</translation>
     </message>
+    <message>
+      <source>Link</source>
+      <comment>Ссылка</comment>
+      <translation>Ссылка</translation>
+    </message>
+    <message>
+      <source>Special file</source>
+      <comment>Особый файл</comment>
+      <translation>Особый файл</translation>
+    </message>
+    <message>
+      <source>Archive: Enter lists what it holds</source>
+      <comment>Архив: Enter показывает его содержимое</comment>
+      <translation>Архив: Enter показывает его содержимое</translation>
+    </message>
+    <message>
+      <source>An archive: double-click or Enter lists what it holds</source>
+      <comment>Архив: двойной щелчок или Enter показывает его содержимое</comment>
+      <translation>Архив: двойной щелчок или Enter показывает его содержимое</translation>
+    </message>
   </context>
   <context>
     <name>DuplicatesModel</name>
@@ -3258,6 +3459,11 @@ Disks in it: %2 (%3).</source>
       <source>"%1" cannot be read: %2</source>
       <comment>"%1" не удаётся прочитать: %2</comment>
       <translation>"%1" не удаётся прочитать: %2</translation>
+    </message>
+    <message>
+      <source>"%1" is inside an archive; it is no file of its own on the disk.</source>
+      <comment>"%1" находится внутри архива; на диске это не отдельный файл.</comment>
+      <translation>"%1" находится внутри архива; на диске это не отдельный файл.</translation>
     </message>
   </context>
   <context>

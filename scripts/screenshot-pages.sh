@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Renders every page of the main window, in English and Russian, under Xvfb into PNG files.
 # Usage: scripts/screenshot-pages.sh [output folder]   (default: build-tests/screenshots)
-# SCALE=2 renders them at 200 % on a 1280x800 screen.
+# SCALE=2 renders them at 200 % on a 1280x800 screen. BUILD_DIR picks the build folder (default:
+# build-tests).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh" xvfb xauth fonts-dejavu-core
-build="$root/build-tests"
+build="${BUILD_DIR:-$root/build-tests}"
 out="${1:-$build/screenshots}"
 mkdir -p "$out"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

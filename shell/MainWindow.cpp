@@ -266,6 +266,18 @@ void MainWindow::openFile(vdEngine::IDiskItem* disk, vdEngine::IFileItem* file)
     recordPlace({disk, HistoryEntry::File, file->id()});
 }
 
+void MainWindow::openArchiveEntry(vdEngine::IDiskItem* disk, vdEngine::IArchiveEntryItem* entry)
+{
+    if (!disk || !entry || engine->isDiskRemoved(disk))
+        return;
+    switchPage(4);
+    selectDiskInTree(disk);
+    // The archive file's folders first: the address bar names them.
+    engine->loadPathToFile(disk, entry->fileId());
+    m_diskPage->showArchiveLevel(disk, entry->fileId(), entry->parentEntry(), entry->id());
+    recordPlace({disk, HistoryEntry::Entry, entry->id()});
+}
+
 QTreeWidget* MainWindow::navigationTree()
 {
     return m_tree;

@@ -94,6 +94,7 @@ public:
     void openDisk(vdEngine::IDiskItem* disk) override;
     void openFolder(vdEngine::IDiskItem* disk, vdEngine::IFolderItem* folder) override;
     void openFile(vdEngine::IDiskItem* disk, vdEngine::IFileItem* file) override;
+    void openArchiveEntry(vdEngine::IDiskItem* disk, vdEngine::IArchiveEntryItem* entry) override;
     void addHistory(QTreeWidgetItem* row) override;
     void addHistoryEntry(int kind, int value) override;
     void openGroup(vdEngine::IGroupItem* group) override;

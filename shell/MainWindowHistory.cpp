@@ -1,4 +1,5 @@
-// Back and Forward over the places the window showed: fixed pages, groups, disks, folders, files.
+// Back and Forward over the places the window showed: fixed pages, groups, disks, folders, files,
+// entries inside archives.
 #include "shell/MainWindow.h"
 
 #include "engine/IEngine.h"
@@ -125,6 +126,17 @@ void MainWindow::showHistoryEntry()
     } else if (m_diskPage->currentDisk() != disk || m_tree->currentItem() == nullptr ||
                itemDisk(m_tree->currentItem()) != disk) {
         selectDiskInTree(disk);
+    }
+    if (shown.kind == HistoryEntry::Entry) {
+        vdEngine::IArchiveEntryItem* entry = engine->archiveEntryAt(disk, shown.value);
+        if (entry) {
+            engine->loadPathToFile(disk, entry->fileId());
+            m_diskPage->showArchiveLevel(disk, entry->fileId(), entry->parentEntry(), entry->id());
+        } else {
+            m_diskPage->showDiskContent(disk, -1, nullptr);
+        }
+        m_showingHistory = false;
+        return;
     }
     int parentId = -1;
     vdEngine::IViewItem* item = nullptr;

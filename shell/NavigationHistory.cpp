@@ -73,7 +73,10 @@ void NavigationHistory::remapDisk(vdEngine::IDiskItem* disk,
         if (isItemOf(entry))
             entry.value = newId(entry);
     }
-    dropEntries([&isItemOf](const HistoryEntry& entry) { return isItemOf(entry) && entry.value < 0; });
+    dropEntries([&isItemOf, disk](const HistoryEntry& entry) {
+        return (isItemOf(entry) && entry.value < 0) ||
+               (entry.disk == disk && entry.kind == HistoryEntry::Entry);
+    });
 }
 
 const HistoryEntry* NavigationHistory::current() const

@@ -9,8 +9,8 @@ class IDiskItem;
 class IGroupItem;
 } // namespace vdEngine
 
-// One place the window showed: a fixed page, a group, a disk's root, or a folder or file row of a
-// disk.
+// One place the window showed: a fixed page, a group, a disk's root, or a folder, file or archive
+// entry row of a disk.
 struct HistoryEntry
 {
     // The row kinds of the navigation tree and the lists, and one of the history's own.
@@ -21,11 +21,12 @@ struct HistoryEntry
         Folder = 3, // the disk page on the folder's parent, the folder `value` selected
         File = 4,   // the same for the file `value`
         Page = 5,   // a page of a fixed row: `value` 0 start, 1 search, 2 saved files, 3 My Disks
+        Entry = 6,  // the disk page on the archive level holding the entry `value`, it selected
     };
 
     vdEngine::IDiskItem* disk = nullptr;
     int kind = 0;
-    int value = 0; // the folder or file id, or the page
+    int value = 0; // the folder, file or entry id, or the page
     vdEngine::IGroupItem* group = nullptr;
 
     bool operator==(const HistoryEntry&) const = default;
@@ -50,7 +51,8 @@ public:
     // The same for the entries of these groups.
     void dropGroups(const QList<vdEngine::IGroupItem*>& groups);
     // The disk's content was replaced: each of its folder and file entries takes the id
-    // `newId` gives for it, or is dropped when that is below 0 (the item is gone).
+    // `newId` gives for it, or is dropped when that is below 0 (the item is gone). Its archive
+    // entries are dropped: a new scan numbers them anew and no path leads back to one.
     void remapDisk(vdEngine::IDiskItem* disk, const std::function<int(const HistoryEntry&)>& newId);
 
     bool canGoBack() const { return m_index > 0; }

@@ -7,6 +7,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace vdEngine {
+class IArchiveEntryItem;
 class IDiskItem;
 class IFileItem;
 class IFolderItem;
@@ -29,9 +30,12 @@ public:
     virtual void openFolder(vdEngine::IDiskItem* disk, vdEngine::IFolderItem* folder) = 0;
     // The disk page on the file's folder with the file selected.
     virtual void openFile(vdEngine::IDiskItem* disk, vdEngine::IFileItem* file) = 0;
+    // The disk page on the level inside the archive that holds the entry, the entry selected; records
+    // the place in the history.
+    virtual void openArchiveEntry(vdEngine::IDiskItem* disk, vdEngine::IArchiveEntryItem* entry) = 0;
     // Records a history entry for a folder or file row of the disk page; a null row records nothing.
     virtual void addHistory(QTreeWidgetItem* row) = 0;
-    // The same for a row given by its kind (ItemRoles::FolderRow or FileRow) and id.
+    // The same for a row given by its kind (ItemRoles::FolderRow, FileRow or EntryRow) and id.
     virtual void addHistoryEntry(int kind, int value) = 0;
     // The group's row current in the tree, which shows the group page of it.
     virtual void openGroup(vdEngine::IGroupItem* group) = 0;

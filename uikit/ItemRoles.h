@@ -8,7 +8,7 @@
 #include <Qt>
 
 // Roles of the rows of the navigation tree, the group picker and the page lists: the row's kind and
-// its value (a group or disk pointer, a folder or file id, a hit or a saved-files copy).
+// its value (a group or disk pointer, a folder, file or archive entry id, a hit or a saved-files copy).
 namespace ItemRoles {
 
 constexpr int Kind = Qt::UserRole;
@@ -22,6 +22,7 @@ enum RowKind
     FolderRow = 3,
     FileRow = 4,
     FixedRow = 5, // "Start", "Search", "Saved Files", "My Disks"
+    EntryRow = 6, // an entry inside an archive file (its id)
 };
 
 // Registers the pointer types under the names the rows store them by. Safe to call more than once.

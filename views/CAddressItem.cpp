@@ -39,3 +39,17 @@ void CAddressItemFolder::myClicked()
 {
     m_bar->folderClicked(m_folderId);
 }
+
+CAddressItemEntry::CAddressItemEntry(CAddressBar* bar, const QString& name, const QIcon& icon, int entryId,
+                                     bool disabled)
+    : CAddressItemPro(bar, name), m_entryId(entryId)
+{
+    setIcon(icon);
+    setEnabled(!disabled);
+    connect(this, &QToolButton::clicked, this, &CAddressItemEntry::myClicked);
+}
+
+void CAddressItemEntry::myClicked()
+{
+    m_bar->entryClicked(m_entryId);
+}

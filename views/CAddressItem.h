@@ -7,7 +7,8 @@ namespace vdEngine {
 class IDiskItem;
 }
 
-// The buttons of the address bar: one for the disk, one per folder of the path. Each tells the bar
+// The buttons of the address bar: one for the disk, one per folder of the path, then inside an
+// archive one for the archive file and one per entry of the path in it. Each tells the bar
 // when it is clicked. GUI thread only.
 class CAddressItemPro : public QToolButton
 {
@@ -47,4 +48,22 @@ public slots:
 
 private:
     int m_folderId;
+};
+
+// An archive button: the archive file's top level (entryId -1) or a folder or nested archive inside
+// it. The current level's button is created disabled.
+class CAddressItemEntry : public CAddressItemPro
+{
+    Q_OBJECT
+
+public:
+    CAddressItemEntry(CAddressBar* bar, const QString& name, const QIcon& icon, int entryId, bool disabled);
+
+    int entryId() const { return m_entryId; }
+
+public slots:
+    void myClicked();
+
+private:
+    int m_entryId;
 };

@@ -1,11 +1,13 @@
 #include "views/CDiskPage.h"
 
+#include "dialogs/CEntryPropertyDlg.h"
 #include "dialogs/CFilePropertyDlg.h"
 #include "dialogs/CFolderPropertyDlg.h"
 #include "dialogs/CNoteEditDlg.h"
 
 #include "engine/IEngine.h"
 #include "uikit/AppCatalog.h"
+#include "uikit/ArchiveLookText.h"
 #include "uikit/ConnectedDisks.h"
 #include "uikit/ContentWarning.h"
 #include "uikit/IMainWindow.h"
@@ -82,6 +84,7 @@ CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent),
             &CDiskPage::onChanged_listItem);
     connect(m_address, &CAddressBar::Address_SetDisk, this, &CDiskPage::showRoot4Address);
     connect(m_address, &CAddressBar::Address_SetFolder, this, &CDiskPage::showFolder4Address);
+    connect(m_address, &CAddressBar::Address_SetArchive, this, &CDiskPage::showArchive4Address);
     connect(header, &QHeaderView::sectionClicked, this, &CDiskPage::onHeaderClicked);
     connect(m_list, &QWidget::customContextMenuRequested, this, &CDiskPage::onItemContextMenu);
     connect(header, &QWidget::customContextMenuRequested, this, &CDiskPage::onHeaderContextMenu);
@@ -112,19 +115,46 @@ void CDiskPage::showDiskContent(vdEngine::IDiskItem* disk, int folderId, vdEngin
     listFolder(disk, folderId, select);
 }
 
+void CDiskPage::showArchiveLevel(vdEngine::IDiskItem* disk, int fileId, int parentEntry, int selectEntry)
+{
+    m_address->clearPath();
+    if (!disk)
+        return;
+    m_address->setArchivePath(disk, fileId, parentEntry);
+    listArchive(disk, fileId, parentEntry, selectEntry);
+}
+
 void CDiskPage::listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IViewItem* select)
 {
     m_disk = disk;
     m_folderId = folderId;
+    m_archiveFile = -1;
+    m_archiveParent = -1;
     showContentHealth(disk);
     m_model->setLevel(disk, folderId);
-    m_folderCount = m_model->folderCount();
-    m_fileCount = m_model->fileCount();
     int selected = -1;
     if (select && select->type() == vdEngine::IViewItem::FolderType)
         selected = m_model->rowOf(ItemRoles::FolderRow, select->id());
     else if (select && select->type() == vdEngine::IViewItem::FileType)
         selected = m_model->rowOf(ItemRoles::FileRow, select->id());
+    finishListing(selected);
+}
+
+void CDiskPage::listArchive(vdEngine::IDiskItem* disk, int fileId, int parentEntry, int selectEntry)
+{
+    m_disk = disk;
+    m_folderId = engine->fileParent(disk, fileId);
+    m_archiveFile = fileId;
+    m_archiveParent = parentEntry;
+    showContentHealth(disk);
+    m_model->setArchiveLevel(disk, fileId, parentEntry);
+    finishListing(selectEntry >= 0 ? m_model->rowOf(ItemRoles::EntryRow, selectEntry) : -1);
+}
+
+void CDiskPage::finishListing(int selected)
+{
+    m_folderCount = m_model->folderCount();
+    m_fileCount = m_model->fileCount();
     if (selected >= 0) {
         selectQuietly(selected);
         m_mainWindow->enableNoteCommands();
@@ -160,6 +190,29 @@ QTreeView* CDiskPage::list() const
 void CDiskPage::goUp()
 {
     const std::vector<int> path = m_address->folderIds();
+    const int archive = m_address->archiveFile();
+    if (m_disk && archive >= 0) {
+        // Inside an archive: to the level holding this one, the level left current.
+        const std::vector<int> entries = m_address->entryIds();
+        int kind = ItemRoles::EntryRow;
+        int left = archive;
+        if (!entries.empty()) {
+            left = entries.back();
+            m_address->entryClicked(entries.size() == 1 ? -1 : entries[entries.size() - 2]);
+        } else {
+            kind = ItemRoles::FileRow;
+            if (path.empty())
+                m_address->diskClicked();
+            else
+                m_address->folderClicked(path.back());
+        }
+        const int row = m_model->rowOf(kind, left);
+        if (row >= 0) {
+            selectQuietly(row);
+            m_mainWindow->enableNoteCommands();
+        }
+        return;
+    }
     if (!m_disk || path.empty())
         return;
     const int left = path.back();
@@ -175,9 +228,31 @@ void CDiskPage::goUp()
     }
 }
 
+QString CDiskPage::archiveWarning() const
+{
+    if (!m_disk || m_archiveFile < 0)
+        return QString();
+    // Up from the level to the first nested archive that was looked into; else the file's own look.
+    for (int id = m_archiveParent; id >= 0;) {
+        const vdEngine::IArchiveEntryItem* entry = engine->archiveEntryAt(m_disk, id);
+        if (!entry || entry->parentEntry() >= id)
+            break;
+        const vdEngine::IEngine::ArchiveLook look = engine->archiveLook(m_disk, m_archiveFile, id);
+        if (look.state != vdEngine::IEngine::ArchiveLook::State::NotLooked)
+            return ArchiveLookText::warningLine(entry->name(), look);
+        id = entry->parentEntry();
+    }
+    const vdEngine::IFileItem* file = engine->fileAt(m_disk, m_archiveFile);
+    return ArchiveLookText::warningLine(file ? file->name() : QString(),
+                                        engine->archiveLook(m_disk, m_archiveFile));
+}
+
 void CDiskPage::showContentHealth(vdEngine::IDiskItem* disk)
 {
-    const QString line = disk ? ContentWarning::text(engine->checkContentHealth(disk)) : QString();
+    QString line = disk ? ContentWarning::text(engine->checkContentHealth(disk)) : QString();
+    const QString archive = archiveWarning();
+    if (!archive.isEmpty())
+        line = line.isEmpty() ? archive : line + QLatin1Char('\n') + archive;
     m_warningText->setText(line);
     m_warning->setVisible(!line.isEmpty());
     // Later, from the event loop: the page may be listing while the tree removes a row (the
@@ -235,6 +310,8 @@ void CDiskPage::forgetDisks(const QList<vdEngine::IDiskItem*>& disks)
         return;
     m_address->clearPath();
     m_disk = nullptr;
+    m_archiveFile = -1;
+    m_archiveParent = -1;
     m_model->clear();
     m_warning->hide();
     m_folderCount = 0;
@@ -252,7 +329,10 @@ void CDiskPage::refreshConnected()
 
 void CDiskPage::updateRealItemActions()
 {
-    const bool on = m_disk && currentRow() >= 0 && !ConnectedDisks::placeOf(m_disk).isEmpty();
+    // An entry inside an archive is no file of its own on the disk.
+    const int row = currentRow();
+    const bool on = m_disk && row >= 0 && m_model->rowAt(row).kind != ItemRoles::EntryRow &&
+                    !ConnectedDisks::placeOf(m_disk).isEmpty();
     m_openFromDisk->setEnabled(on);
     m_showInFileManager->setEnabled(on);
 }
@@ -295,9 +375,10 @@ void CDiskPage::applyNoteOfCurrentRow()
     vdEngine::IViewItem* item = m_model->itemAt(row);
     if (!item)
         return;
-    const bool stored = m_model->rowAt(row).kind == ItemRoles::FolderRow
-                            ? engine->saveFolderNote(m_disk, item->id())
-                            : engine->saveFileNote(m_disk, item->id());
+    const int kind = m_model->rowAt(row).kind;
+    const bool stored = kind == ItemRoles::FolderRow  ? engine->saveFolderNote(m_disk, item->id())
+                        : kind == ItemRoles::EntryRow ? engine->saveArchiveEntryNote(m_disk, item->id())
+                                                      : engine->saveFileNote(m_disk, item->id());
     if (!stored)
         refuseNoteEdit();
     refreshNoteIcon(row);
@@ -314,6 +395,11 @@ void CDiskPage::showPropertiesOf(int row)
     if (row < 0 || !m_disk)
         return;
     const DiskContentModel::Row at = m_model->rowAt(row);
+    if (at.kind == ItemRoles::EntryRow) {
+        if (openEntryPropertyDialog(at.id))
+            refreshNoteIcon(row);
+        return;
+    }
     if (at.kind != ItemRoles::FolderRow && at.kind != ItemRoles::FileRow)
         return;
     // The dialog stored a changed note; the row shows the item as the dialog left it.
@@ -339,6 +425,13 @@ bool CDiskPage::openPropertyDialog(int kind, int id)
     return dialog.noteChanged();
 }
 
+bool CDiskPage::openEntryPropertyDialog(int entryId)
+{
+    CEntryPropertyDlg dialog(m_disk, entryId, this);
+    dialog.exec();
+    return dialog.noteChanged();
+}
+
 void CDiskPage::refreshNoteIcon(int row)
 {
     m_model->refreshRow(row);
@@ -346,12 +439,21 @@ void CDiskPage::refreshNoteIcon(int row)
 
 void CDiskPage::onDoubleClicked_listItem(const QModelIndex& index)
 {
-    const DiskContentModel::Row row = m_model->rowAt(index.isValid() ? index.row() : -1);
-    if (!m_disk || row.kind != ItemRoles::FolderRow)
+    const int at = index.isValid() ? index.row() : -1;
+    const DiskContentModel::Row row = m_model->rowAt(at);
+    if (!m_disk || row.id < 0 || !m_model->opensLevel(at))
         return;
     // The row goes with the listing below.
-    listFolder(m_disk, row.id, nullptr);
-    m_address->pushFolder(row.id);
+    if (row.kind == ItemRoles::FolderRow) {
+        listFolder(m_disk, row.id, nullptr);
+        m_address->pushFolder(row.id);
+    } else if (row.kind == ItemRoles::FileRow) {
+        listArchive(m_disk, row.id, -1, -1);
+        m_address->pushArchive(row.id);
+    } else if (row.kind == ItemRoles::EntryRow) {
+        listArchive(m_disk, m_archiveFile, row.id, -1);
+        m_address->pushEntry(row.id);
+    }
 }
 
 void CDiskPage::onChanged_listItem(const QModelIndex& current, const QModelIndex&)
@@ -371,6 +473,11 @@ void CDiskPage::showRoot4Address(vdEngine::IDiskItem* disk)
 void CDiskPage::showFolder4Address(int folderId)
 {
     listFolder(m_disk, folderId, nullptr);
+}
+
+void CDiskPage::showArchive4Address(int fileId, int entryId)
+{
+    listArchive(m_disk, fileId, entryId, -1);
 }
 
 void CDiskPage::onHeaderClicked(int column)

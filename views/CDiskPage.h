@@ -22,8 +22,9 @@ class IGroupItem;
 class IViewItem;
 } // namespace vdEngine
 
-// The disk page: one folder level of a disk (folders above files), with the address bar of its path.
-// Rows the user selects become history entries; rows the page selects itself do not. GUI thread only.
+// The disk page: one folder level of a disk (folders above files), or one level inside an archive
+// file the scan looked into, with the address bar of its path. Rows the user selects become history
+// entries; rows the page selects itself do not. GUI thread only.
 class CDiskPage : public QFrame, public INavigationTreeBack
 {
     Q_OBJECT
@@ -35,6 +36,10 @@ public:
     // Sets the address bar to the folder's path (-1: the root) and lists it; the row of `select`
     // (a folder or file of that level, may be null) becomes current without a history entry.
     void showDiskContent(vdEngine::IDiskItem* disk, int folderId, vdEngine::IViewItem* select);
+    // Sets the address bar to the path through the archive file `fileId` and lists its top
+    // (parentEntry -1) or one of its folders or nested archives; the entry `selectEntry` of that
+    // level (may be -1) becomes current without a history entry.
+    void showArchiveLevel(vdEngine::IDiskItem* disk, int fileId, int parentEntry, int selectEntry);
     // Header labels again, then the total line.
     void retranslate();
     // The Note command on this page.
@@ -46,11 +51,16 @@ public:
     // The note column of a view row again, from its item.
     void refreshNoteIcon(int row);
     // Goes up one folder, as the address bar's parent button does; the folder left becomes the
-    // current row. Nothing at the disk's root.
+    // current row. From an archive's top level: to the folder holding the archive file, that file
+    // current. Nothing at the disk's root.
     void goUp();
     vdEngine::IDiskItem* currentDisk() const;
-    // The folder the page lists (-1: the disk's root).
+    // The folder the page lists (-1: the disk's root); inside an archive, the archive file's folder.
     int currentFolder() const { return m_folderId; }
+    // The archive file whose level is listed (-1: a folder level) and the folder or nested archive
+    // entry of that level (-1: the archive's top).
+    int currentArchiveFile() const { return m_archiveFile; }
+    int currentArchiveEntry() const { return m_archiveParent; }
     // After a disk was renamed: when the page shows it, the address bar's disk button takes the
     // new name (the folder buttons stay).
     void diskRenamed(vdEngine::IDiskItem* disk);
@@ -86,6 +96,7 @@ private slots:
     void onChanged_listItem(const QModelIndex& current, const QModelIndex& previous);
     void showRoot4Address(vdEngine::IDiskItem* disk);
     void showFolder4Address(int folderId);
+    void showArchive4Address(int fileId, int entryId);
     void onHeaderClicked(int column);
     void onItemContextMenu(QPoint pos);
     void onHeaderContextMenu(QPoint pos);
@@ -96,6 +107,13 @@ protected:
 private:
     // One level of the disk: the root for -1.
     void listFolder(vdEngine::IDiskItem* disk, int folderId, vdEngine::IViewItem* select);
+    // One level inside an archive file.
+    void listArchive(vdEngine::IDiskItem* disk, int fileId, int parentEntry, int selectEntry);
+    // After a listing: the row that was asked for current (-1: none), the commands and counts.
+    void finishListing(int selected);
+    // The warning line's text for the archive level listed: why the nearest archive around it
+    // (the level's nested archive, or the archive file) was not listed whole; empty when it was.
+    QString archiveWarning() const;
     // The Note and Property commands on a view row, whatever has the focus.
     void editNoteOf(int row);
     void showPropertiesOf(int row);
@@ -113,6 +131,7 @@ private:
     // property dialog: when it changed the note). Not available yet: wired in with the dialogs.
     bool openNoteEditor(vdEngine::IViewItem* item, const QIcon& icon);
     bool openPropertyDialog(int kind, int id);
+    bool openEntryPropertyDialog(int entryId);
     // Looks into the disk's content file (once per disk) and shows or hides the warning line; the
     // disk rows of the navigation tree take what was found.
     void showContentHealth(vdEngine::IDiskItem* disk);
@@ -123,6 +142,8 @@ private:
     IMainWindow* m_mainWindow;
     vdEngine::IDiskItem* m_disk = nullptr;
     int m_folderId = -1;
+    int m_archiveFile = -1;
+    int m_archiveParent = -1;
     SortCycle m_sort;
     bool m_quiet = false;
     int m_folderCount = 0;

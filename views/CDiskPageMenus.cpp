@@ -21,10 +21,10 @@ void CDiskPage::onItemContextMenu(QPoint pos)
 
 void CDiskPage::showItemMenu(int row, QPoint globalPos)
 {
-    const bool folder = m_model->rowAt(row).kind == ItemRoles::FolderRow;
     QMenu menu(this);
     QAction* open = menu.addAction(tr("&Open", "&Открыть"));
-    open->setEnabled(folder);
+    // Folders, and archives the scan looked into, open as a level of the page.
+    open->setEnabled(m_model->opensLevel(row));
     // Off unless the disk is connected (see updateRealItemActions).
     menu.addAction(m_openFromDisk);
     menu.addAction(m_showInFileManager);

@@ -533,6 +533,10 @@ void CSearchPage::onItemDoubleClicked(const QModelIndex& index)
     } else if (item->type() == vdEngine::IViewItem::FolderType) {
         engine->loadPathToFolder(disk, item->id());
         m_mainWindow->openFolder(disk, static_cast<vdEngine::IFolderItem*>(item));
+    } else if (item->type() == vdEngine::IViewItem::EntryType) {
+        // The window lists the entry's level and records the place itself.
+        m_mainWindow->openArchiveEntry(disk, static_cast<vdEngine::IArchiveEntryItem*>(item));
+        return;
     } else {
         return;
     }
@@ -566,7 +570,9 @@ void CSearchPage::updateRealItemActions()
 {
     vdEngine::IDiskItem* disk = nullptr;
     vdEngine::IViewItem* item = nullptr;
-    const bool on = currentHit(&disk, &item) && !ConnectedDisks::placeOf(disk).isEmpty();
+    // An entry inside an archive is no file of its own on the disk.
+    const bool on =
+        currentHit(&disk, &item) && RealItem::isReal(item) && !ConnectedDisks::placeOf(disk).isEmpty();
     m_openFromDisk->setEnabled(on);
     m_showInFileManager->setEnabled(on);
 }

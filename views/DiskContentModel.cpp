@@ -10,6 +10,7 @@
 
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QPainter>
 
 #include <algorithm>
 #include <climits>
@@ -31,6 +32,45 @@ QString extensionKey(const QString& name)
     return dot > 0 && dot + 1 < name.size() ? name.mid(dot + 1).toLower() : QString();
 }
 
+qint64 sizeOf(const vdEngine::IViewItem* item)
+{
+    if (!item)
+        return 0;
+    switch (item->type()) {
+    case vdEngine::IViewItem::FolderType:
+        return static_cast<const vdEngine::IFolderItem*>(item)->size();
+    case vdEngine::IViewItem::FileType:
+        return static_cast<const vdEngine::IFileItem*>(item)->size();
+    case vdEngine::IViewItem::EntryType:
+        return static_cast<const vdEngine::IArchiveEntryItem*>(item)->size();
+    default:
+        return 0;
+    }
+}
+
+QDateTime modifiedOf(const vdEngine::IViewItem* item)
+{
+    if (!item)
+        return QDateTime();
+    switch (item->type()) {
+    case vdEngine::IViewItem::FolderType:
+        return static_cast<const vdEngine::IFolderItem*>(item)->dateModify();
+    case vdEngine::IViewItem::FileType:
+        return static_cast<const vdEngine::IFileItem*>(item)->dateModify();
+    case vdEngine::IViewItem::EntryType:
+        return static_cast<const vdEngine::IArchiveEntryItem*>(item)->dateModify();
+    default:
+        return QDateTime();
+    }
+}
+
+bool isFolderEntry(const vdEngine::IViewItem* item)
+{
+    return item && item->type() == vdEngine::IViewItem::EntryType &&
+           static_cast<const vdEngine::IArchiveEntryItem*>(item)->kind() ==
+               vdEngine::IArchiveEntryItem::Kind::Folder;
+}
+
 } // namespace
 
 DiskContentModel::DiskContentModel(QObject* parent) : QAbstractItemModel(parent) {}
@@ -40,6 +80,8 @@ void DiskContentModel::setLevel(vdEngine::IDiskItem* disk, int folderId)
     beginResetModel();
     m_disk = disk;
     m_rows.clear();
+    m_opens.clear();
+    m_archiveFile = -1;
     m_folderCount = 0;
     m_fileCount = 0;
     if (disk) {
@@ -66,6 +108,35 @@ void DiskContentModel::setLevel(vdEngine::IDiskItem* disk, int folderId)
                 if (engine->fileAt(disk, id) && engine->fileParent(disk, id) == folderId)
                     m_rows.append({ItemRoles::FileRow, id});
             }
+        }
+        m_fileCount = int(m_rows.size()) - m_folderCount;
+    }
+    sortRows();
+    endResetModel();
+}
+
+void DiskContentModel::setArchiveLevel(vdEngine::IDiskItem* disk, int fileId, int parentEntry)
+{
+    beginResetModel();
+    m_disk = disk;
+    m_rows.clear();
+    m_opens.clear();
+    m_archiveFile = disk ? fileId : -1;
+    m_folderCount = 0;
+    m_fileCount = 0;
+    if (disk) {
+        const std::vector<vdEngine::IArchiveEntryItem*> level =
+            engine->archiveLevel(disk, fileId, parentEntry);
+        m_rows.reserve(qsizetype(level.size()));
+        // Folders first, each part in the archive's order (ids grow along it).
+        for (const vdEngine::IArchiveEntryItem* entry : level) {
+            if (entry && entry->kind() == vdEngine::IArchiveEntryItem::Kind::Folder)
+                m_rows.append({ItemRoles::EntryRow, entry->id()});
+        }
+        m_folderCount = int(m_rows.size());
+        for (const vdEngine::IArchiveEntryItem* entry : level) {
+            if (entry && entry->kind() != vdEngine::IArchiveEntryItem::Kind::Folder)
+                m_rows.append({ItemRoles::EntryRow, entry->id()});
         }
         m_fileCount = int(m_rows.size()) - m_folderCount;
     }
@@ -112,23 +183,13 @@ void DiskContentModel::sortRows()
             const Row& row = m_rows[i];
             SortKey& key = keys[size_t(i)];
             static const QString none;
-            vdEngine::IPersistItem* persist = nullptr;
-            const vdEngine::IViewItem* view = nullptr;
-            if (row.kind == ItemRoles::FolderRow) {
-                vdEngine::IFolderItem* folder = engine->folderAt(m_disk, row.id);
-                persist = folder;
-                view = folder;
-            } else {
-                vdEngine::IFileItem* file = engine->fileAt(m_disk, row.id);
-                persist = file;
-                view = file;
-            }
+            const vdEngine::IViewItem* view = itemOf(row);
             key.name = view ? &view->name() : &none;
             // Only the key the column needs: a date's conversion costs more than a comparison.
             if (m_column == SizeColumn) {
-                key.size = persist ? persist->size() : 0;
+                key.size = sizeOf(view);
             } else if (m_column == ModifiedColumn) {
-                const QDateTime modified = persist ? persist->dateModify() : QDateTime();
+                const QDateTime modified = modifiedOf(view);
                 key.modified = modified.isValid() ? modified.toSecsSinceEpoch() : LLONG_MIN;
             } else if (m_column == TypeColumn) {
                 key.type = typeText(row, view);
@@ -177,6 +238,17 @@ DiskContentModel::Row DiskContentModel::rowAt(int row) const
 
 int DiskContentModel::rowOf(int kind, int id) const
 {
+    if (kind == ItemRoles::EntryRow) {
+        // Ids grow along each part (folders, the rest): the row is found by halving either.
+        for (const auto& [from, to] : {std::pair(m_rows.cbegin(), m_rows.cbegin() + m_folderCount),
+                                       std::pair(m_rows.cbegin() + m_folderCount, m_rows.cend())}) {
+            const auto found =
+                std::lower_bound(from, to, id, [](const Row& row, int value) { return row.id < value; });
+            if (found != to && found->id == id && found->kind == kind)
+                return m_viewRow[int(found - m_rows.cbegin())];
+        }
+        return -1;
+    }
     // Ids of a kind grow along the natural order, so the row is found by halving.
     const auto from = kind == ItemRoles::FolderRow ? m_rows.cbegin() : m_rows.cbegin() + m_folderCount;
     const auto to = kind == ItemRoles::FolderRow ? m_rows.cbegin() + m_folderCount : m_rows.cend();
@@ -189,12 +261,76 @@ int DiskContentModel::rowOf(int kind, int id) const
 
 vdEngine::IViewItem* DiskContentModel::itemAt(int row) const
 {
-    const Row at = rowAt(row);
+    return itemOf(rowAt(row));
+}
+
+vdEngine::IViewItem* DiskContentModel::itemOf(const Row& at) const
+{
     if (!m_disk || at.id < 0)
         return nullptr;
     if (at.kind == ItemRoles::FolderRow)
         return engine->folderAt(m_disk, at.id);
+    if (at.kind == ItemRoles::EntryRow)
+        return engine->archiveEntryAt(m_disk, at.id);
     return engine->fileAt(m_disk, at.id);
+}
+
+bool DiskContentModel::opensLevel(int row) const
+{
+    const Row at = rowAt(row);
+    return at.id >= 0 && opens(at);
+}
+
+bool DiskContentModel::opens(const Row& row) const
+{
+    if (row.kind == ItemRoles::FolderRow)
+        return true;
+    if (!m_disk)
+        return false;
+    const auto known = m_opens.constFind(row.id);
+    if (known != m_opens.constEnd())
+        return known.value();
+    bool opens = false;
+    using State = vdEngine::IEngine::ArchiveLook::State;
+    if (row.kind == ItemRoles::FileRow) {
+        opens = engine->archiveLook(m_disk, row.id).state == State::Looked;
+    } else if (row.kind == ItemRoles::EntryRow) {
+        const vdEngine::IArchiveEntryItem* entry = engine->archiveEntryAt(m_disk, row.id);
+        // A nested archive opens even when nothing of it was listed: its level says why.
+        opens =
+            entry && (entry->kind() == vdEngine::IArchiveEntryItem::Kind::Folder || entry->holdsEntries() ||
+                      engine->archiveLook(m_disk, entry->fileId(), entry->id()).state == State::Looked);
+    }
+    m_opens.insert(row.id, opens);
+    return opens;
+}
+
+QIcon DiskContentModel::openableIcon(const QString& name)
+{
+    static QHash<QString, QIcon> made; // by extension key: the desktop's icon is one per type
+    const QString key = extensionKey(name);
+    const auto found = made.constFind(key);
+    if (found != made.constEnd())
+        return found.value();
+    const QIcon base = fileIcon(name);
+    QIcon icon;
+    for (const int size : {16, 32}) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            QPixmap pixmap(QSize(size, size) * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            base.paint(&painter, QRect(0, 0, size, size));
+            // A folder over the lower right corner: the file also opens as one.
+            const int mark = size * 9 / 16;
+            if (icons.folder)
+                icons.folder->paint(&painter, QRect(size - mark, size - mark, mark, mark));
+            painter.end();
+            icon.addPixmap(pixmap);
+        }
+    }
+    made.insert(key, icon);
+    return icon;
 }
 
 void DiskContentModel::refreshRow(int row)
@@ -213,8 +349,15 @@ void DiskContentModel::retranslate()
 
 QString DiskContentModel::typeText(const Row& row, const vdEngine::IViewItem* item) const
 {
-    if (row.kind == ItemRoles::FolderRow)
+    if (row.kind == ItemRoles::FolderRow || isFolderEntry(item))
         return tr("Folder", "Папка");
+    if (item && item->type() == vdEngine::IViewItem::EntryType) {
+        const auto kind = static_cast<const vdEngine::IArchiveEntryItem*>(item)->kind();
+        if (kind == vdEngine::IArchiveEntryItem::Kind::Link)
+            return tr("Link", "Ссылка");
+        if (kind == vdEngine::IArchiveEntryItem::Kind::Other)
+            return tr("Special file", "Особый файл");
+    }
     const QString key = item ? extensionKey(item->name()) : QString();
     if (key.isEmpty())
         return tr("File", "Файл");
@@ -264,25 +407,31 @@ QVariant DiskContentModel::data(const QModelIndex& index, int role) const
         return row.kind;
     if (column == NameColumn && role == ItemRoles::Value)
         return row.id;
+    if (column == NameColumn && role == Qt::AccessibleDescriptionRole)
+        return row.kind != ItemRoles::FolderRow && !isFolderEntry(itemOf(row)) && opens(row)
+                   ? tr("Archive: Enter lists what it holds", "Архив: Enter показывает его содержимое")
+                   : QVariant();
     if (role != Qt::DisplayRole && role != Qt::DecorationRole && role != Qt::ToolTipRole &&
         role != Qt::AccessibleTextRole && role != Qt::TextAlignmentRole)
         return QVariant();
     if (role == Qt::TextAlignmentRole)
         return column == SizeColumn ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
-    vdEngine::IViewItem* item = itemAt(index.row());
+    vdEngine::IViewItem* item = itemOf(row);
     if (!item)
         return QVariant();
-    const auto* persist =
-        row.kind == ItemRoles::FolderRow
-            ? static_cast<const vdEngine::IPersistItem*>(static_cast<vdEngine::IFolderItem*>(item))
-            : static_cast<const vdEngine::IPersistItem*>(static_cast<vdEngine::IFileItem*>(item));
+    const bool folder = row.kind == ItemRoles::FolderRow || isFolderEntry(item);
     switch (column) {
     case NameColumn:
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
             return item->name();
-        if (role == Qt::DecorationRole)
-            return row.kind == ItemRoles::FolderRow ? (icons.folder ? *icons.folder : QIcon())
-                                                    : fileIcon(item->name());
+        if (role == Qt::DecorationRole) {
+            if (folder)
+                return icons.folder ? *icons.folder : QIcon();
+            return opens(row) ? openableIcon(item->name()) : fileIcon(item->name());
+        }
+        if (role == Qt::ToolTipRole && !folder && opens(row))
+            return tr("An archive: double-click or Enter lists what it holds",
+                      "Архив: двойной щелчок или Enter показывает его содержимое");
         return QVariant();
     case NoteColumn:
         if (item->note().isEmpty())
@@ -295,14 +444,14 @@ QVariant DiskContentModel::data(const QModelIndex& index, int role) const
             return tr("Note: %1", "Заметка: %1").arg(notePreview(item->note()));
         return QVariant();
     case SizeColumn:
-        return role == Qt::DisplayRole || role == Qt::AccessibleTextRole ? vdEngine::sizeText(persist->size())
+        return role == Qt::DisplayRole || role == Qt::AccessibleTextRole ? vdEngine::sizeText(sizeOf(item))
                                                                          : QVariant();
-    case ModifiedColumn:
+    case ModifiedColumn: {
         if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
             return QVariant();
-        return persist->dateModify().isValid()
-                   ? QLocale().toString(persist->dateModify(), QLocale::ShortFormat)
-                   : QString();
+        const QDateTime modified = modifiedOf(item);
+        return modified.isValid() ? QLocale().toString(modified, QLocale::ShortFormat) : QString();
+    }
     case TypeColumn:
         return role == Qt::DisplayRole || role == Qt::AccessibleTextRole ? typeText(row, item) : QVariant();
     default:

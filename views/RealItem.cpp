@@ -143,9 +143,18 @@ bool RealItem::namesOf(vdEngine::IDiskItem* disk, vdEngine::IViewItem* item, QSt
     return true;
 }
 
+bool RealItem::isReal(const vdEngine::IViewItem* item)
+{
+    return !item || item->type() != vdEngine::IViewItem::EntryType;
+}
+
 RealItem::Result RealItem::locate(vdEngine::IDiskItem* disk, vdEngine::IViewItem* item)
 {
     Result result;
+    if (!isReal(item)) {
+        result.path = item->name();
+        return failed(result, InArchive, QString());
+    }
     if (!disk || !engine || engine->isDiskRemoved(disk))
         return failed(result, NotConnected, QString());
     const QString place = ConnectedDisks::placeOf(disk);
@@ -187,6 +196,10 @@ QString RealItem::problemText(const Result& result)
     case NoCatalogPath:
         return tr("The folders above \"%1\" cannot be read from the catalogue.",
                   "Папки над \"%1\" не удаётся прочитать из каталога.")
+            .arg(result.path);
+    case InArchive:
+        return tr("\"%1\" is inside an archive; it is no file of its own on the disk.",
+                  "\"%1\" находится внутри архива; на диске это не отдельный файл.")
             .arg(result.path);
     }
     return QString();

@@ -35,6 +35,7 @@ public:
         NotAFile,      // there, but not a regular file as catalogued
         Unreadable,    // its status could not be read
         NoCatalogPath, // the folders above the item cannot be read from the content file
+        InArchive,     // an entry inside an archive file: no file of its own on the disk
     };
 
     struct Result
@@ -55,6 +56,8 @@ public:
     // The names of the item's path inside its disk, from the root down; empty for the disk itself
     // (null item). False when a level above it cannot be read.
     static bool namesOf(vdEngine::IDiskItem* disk, vdEngine::IViewItem* item, QStringList* names);
+    // Whether the item can stand for a real folder or file: false for an archive entry.
+    static bool isReal(const vdEngine::IViewItem* item);
     // check for a catalogue item at the disk's place now (see ConnectedDisks).
     static Result locate(vdEngine::IDiskItem* disk, vdEngine::IViewItem* item);
     // The sentence that says why the item was not opened.

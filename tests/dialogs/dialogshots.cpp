@@ -5,6 +5,7 @@
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CEditDiskDlg.h"
 #include "dialogs/CEditGroupDlg.h"
+#include "dialogs/CEntryPropertyDlg.h"
 #include "dialogs/CFilePropertyDlg.h"
 #include "dialogs/CFolderPropertyDlg.h"
 #include "dialogs/CGroupSelectDialog.h"
@@ -23,6 +24,7 @@
 #include "engine/SearchOptions.h"
 #include "platform/LinuxFileSystem.h"
 #include "tests/dialogs/DialogFixtures.h"
+#include "tests/engine/ArchiveFixtures.h"
 #include "uikit/InterfaceLook.h"
 
 #include <QApplication>
@@ -175,6 +177,19 @@ int main(int argc, char** argv)
     {
         CFolderPropertyDlg d(disk, engine->fileParent(disk, fileId));
         shot(&d, "folderproperty");
+    }
+    {
+        // An archive's entries, and an archive file with the line on its listing.
+        fixtures::ArchiveDiskIds ids;
+        vdEngine::IDiskItem* archives = fixtures::addArchiveDisk(*engine, "Archives", &ids);
+        if (archives) {
+            CEntryPropertyDlg photo(archives, fixtures::PhotoEntry);
+            shot(&photo, "entryproperty");
+            CEntryPropertyDlg inner(archives, fixtures::InnerEntry);
+            shot(&inner, "entryproperty_nested");
+            CFilePropertyDlg broken(archives, ids.broken);
+            shot(&broken, "fileproperty_archive");
+        }
     }
     {
         CGroupSelectDialog d("Move", summer);

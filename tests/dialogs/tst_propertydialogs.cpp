@@ -1,10 +1,12 @@
-// The file and folder property dialogs and the note editor.
+// The file, folder and archive entry property dialogs and the note editor.
 #include "acquisition/CFolderScaner.h"
+#include "dialogs/CEntryPropertyDlg.h"
 #include "dialogs/CFilePropertyDlg.h"
 #include "dialogs/CFolderPropertyDlg.h"
 #include "dialogs/CNoteEditDlg.h"
 #include "engine/IDiskSaver.h"
 #include "tests/dialogs/DialogFixtures.h"
+#include "tests/engine/ArchiveFixtures.h"
 
 #include <QCryptographicHash>
 #include <QTabWidget>
@@ -28,6 +30,12 @@ private slots:
     void noteSavedUnchangedStaysByteIdentical();
     void noteEditedAndCleared();
     void noteEditorCancel();
+    void archiveLineOfFiles_data();
+    void archiveLineOfFiles();
+    void entryFields_data();
+    void entryFields();
+    void entryNoteStoredAndReadBack();
+    void entryNoteRefused();
 };
 
 namespace {
@@ -269,6 +277,154 @@ void TestPropertyDialogs::noteEditorCancel()
     button(&editor, "Cancel")->click();
     QCOMPARE(editor.result(), int(QDialog::Rejected));
     QCOMPARE(disk->note(), QString("kept"));
+}
+
+void TestPropertyDialogs::archiveLineOfFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("line"); // empty: no line
+    // Every entry below the archive, nested ones too.
+    QTest::newRow("listed whole") << "trip.zip"
+                                  << "listed, 7 entries";
+    QTest::newRow("damaged") << "broken.zip"
+                             << "damaged: bad central directory";
+    QTest::newRow("over the cap") << "huge.tar.gz"
+                                  << "not listed: larger than 4.0 Gb";
+    QTest::newRow("not looked into") << "notes.txt"
+                                     << "";
+}
+
+void TestPropertyDialogs::archiveLineOfFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, line);
+    Catalogue c;
+    QVERIFY(fixtures::addArchiveDisk(*engine, "A"));
+    c.reopen();
+    std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(engine->rootDiskIterator());
+    IDiskItem* disk = disks->current();
+    CFilePropertyDlg dlg(disk, fileId(disk, file));
+    QCOMPARE(dlg.archiveField()->text(), line);
+    QCOMPARE(dlg.archiveField()->isVisibleTo(&dlg), !line.isEmpty());
+    QCOMPARE(dlg.archiveField()->accessibleName(), QString("Archive"));
+}
+
+void TestPropertyDialogs::entryFields_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QStringList>("fields"); // name, path, kind, size, packed, modified, archive file
+    QTest::addColumn<QString>("listing");    // empty: no line
+    const QString trip = "Photos/2019/trip.zip";
+    QTest::newRow("file with every detail")
+        << int(fixtures::PhotoEntry)
+        << QStringList{"IMG_0001.jpg",
+                       trip + "/album/IMG_0001.jpg",
+                       "File",
+                       "1.9 Mb",
+                       "1.8 Mb",
+                       dateText(QDateTime(QDate(2019, 7, 1), QTime(10, 20, 30))),
+                       trip}
+        << "";
+    QTest::newRow("nested archive") << int(fixtures::InnerEntry)
+                                    << QStringList{"inner.zip", trip + "/album/inner.zip",
+                                                   "File",      "300 b",
+                                                   "unknown",   "unknown",
+                                                   trip}
+                                    << "listed, 1 entry";
+    QTest::newRow("folder at the top")
+        << int(fixtures::AlbumEntry)
+        << QStringList{"album", trip + "/album", "Folder", "0 b", "unknown", "unknown", trip} << "";
+    const QString broken = "Photos/2019/broken.zip";
+    QTest::newRow("last entry, in an archive inside a damaged one")
+        << int(fixtures::LastEntry)
+        << QStringList{"x.txt", broken + "/deeper.7z/x.txt", "File", "2 b", "unknown", "unknown", broken}
+        << "";
+    QTest::newRow("archive inside, partly listed")
+        << int(fixtures::DeeperEntry)
+        << QStringList{"deeper.7z", broken + "/deeper.7z", "File", "400 b", "unknown", "unknown", broken}
+        << "encrypted: only some entries could be listed";
+}
+
+void TestPropertyDialogs::entryFields()
+{
+    QFETCH(int, entry);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, listing);
+    Catalogue c;
+    QVERIFY(fixtures::addArchiveDisk(*engine, "A"));
+    c.reopen();
+    std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(engine->rootDiskIterator());
+    CEntryPropertyDlg dlg(disks->current(), entry);
+    QCOMPARE(dlg.windowTitle(), QString("Archive entry property"));
+    const QStringList shown{dlg.nameField()->text(),       dlg.pathField()->text(),
+                            dlg.kindField()->text(),       dlg.sizeField()->text(),
+                            dlg.packedField()->text(),     dlg.modifiedField()->text(),
+                            dlg.archiveFileField()->text()};
+    QCOMPARE(shown, fields);
+    QCOMPARE(dlg.listingField()->text(), listing);
+    QCOMPARE(dlg.listingField()->isVisibleTo(&dlg), !listing.isEmpty());
+    QCOMPARE(dlg.notePreviewField()->text(),
+             entry == int(fixtures::PhotoEntry) ? QString("the lake") : QString());
+    // Every field is read by its label.
+    for (QLineEdit* field : dlg.findChildren<QLineEdit*>())
+        QVERIFY2(!field->accessibleName().isEmpty(), qPrintable(field->text()));
+}
+
+void TestPropertyDialogs::entryNoteStoredAndReadBack()
+{
+    Catalogue c;
+    IDiskItem* disk = fixtures::addArchiveDisk(*engine, "A");
+    QVERIFY(disk);
+    CEntryPropertyDlg dlg(disk, fixtures::LastInAlbumEntry);
+    dlg.show();
+    onNextModal(
+        [](QWidget* w) {
+            auto* editor = qobject_cast<CNoteEditDlg*>(w);
+            QVERIFY(editor);
+            QTest::keyClicks(editor->textEdit(), "small one");
+            button(w, "Save")->click();
+        },
+        &dlg);
+    button(&dlg, "open Note")->click();
+    QVERIFY(dlg.noteChanged());
+    QCOMPARE(dlg.notePreviewField()->text(), QString("small one"));
+    c.reopen();
+    std::unique_ptr<vdEngine::Iterator<IDiskItem>> disks(engine->rootDiskIterator());
+    QCOMPARE(engine->archiveEntryAt(disks->current(), fixtures::LastInAlbumEntry)->note(),
+             QString("small one"));
+    // Its neighbours keep theirs.
+    QCOMPARE(engine->archiveEntryAt(disks->current(), fixtures::PhotoEntry)->note(), QString("the lake"));
+}
+
+void TestPropertyDialogs::entryNoteRefused()
+{
+    // The content file gone after the disk was read: the write fails, the note editor's text is
+    // thrown away and the user is told, in the words used for files.
+    Catalogue c;
+    IDiskItem* disk = fixtures::addArchiveDisk(*engine, "A");
+    QVERIFY(disk);
+    QVERIFY(engine->archiveEntryAt(disk, fixtures::ReadmeEntry));
+    QVERIFY(QFile::remove(c.contentPath("A")));
+    CEntryPropertyDlg dlg(disk, fixtures::ReadmeEntry);
+    dlg.show();
+    QString text;
+    onNextModal(
+        [&text](QWidget* w) {
+            auto* editor = qobject_cast<CNoteEditDlg*>(w);
+            QVERIFY(editor);
+            QTest::keyClicks(editor->textEdit(), "lost");
+            acceptNextMessageBox(&text, editor);
+            button(w, "Save")->click();
+        },
+        &dlg);
+    button(&dlg, "open Note")->click();
+    QCOMPARE(text, QString("The note could not be written to the catalogue."));
+    QVERIFY(!QFileInfo::exists(c.contentPath("A")));
+    QVERIFY(!dlg.noteChanged());
+    QCOMPARE(engine->archiveEntryAt(disk, fixtures::ReadmeEntry)->note(), QString());
+    // The engine refuses a note asked for directly as well.
+    engine->archiveEntryAt(disk, fixtures::ReadmeEntry)->setNote("x");
+    QVERIFY(!engine->saveArchiveEntryNote(disk, fixtures::ReadmeEntry));
 }
 
 QTEST_MAIN(TestPropertyDialogs)

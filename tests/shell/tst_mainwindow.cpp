@@ -9,9 +9,11 @@
 #include "platform/MediaMonitor.h"
 #include "shell/MainWindow.h"
 #include "tests/Unprivileged.h"
+#include "tests/engine/ArchiveFixtures.h"
 #include "tests/shell/ShellFixtures.h"
 #include "uikit/CNavigationTree.h"
 #include "uikit/ItemRoles.h"
+#include "views/CAddressBar.h"
 #include "views/CDiskPage.h"
 #include "views/CGroupPage.h"
 
@@ -185,6 +187,7 @@ private slots:
     void deleteFromTheTree();
     void openDiskRevealsItsPath();
     void historyNeedsARow();
+    void openArchiveEntryAndComeBack();
     void mediaNotices();
     void driveTrackingOff();
     void damagedCatalogueOpensReadOnly();
@@ -758,6 +761,52 @@ void tst_MainWindow::historyNeedsARow()
     QCOMPARE(window->history().index(), -1);
     QVERIFY(!window->commandAction(MainWindow::Back)->isEnabled());
     QVERIFY(!window->commandButton(MainWindow::Forward)->isEnabled());
+}
+
+void tst_MainWindow::openArchiveEntryAndComeBack()
+{
+    ShellCatalogue cat;
+    ArchiveDiskIds ids;
+    IDiskItem* disk = addArchiveDisk(*engine, "Archives", &ids);
+    QVERIFY(disk);
+    auto window = makeWindow();
+    CDiskPage* page = window->diskPage();
+    // From the search page, as a hit inside an archive opens.
+    window->showSearch(QString());
+    window->openArchiveEntry(disk, engine->archiveEntryAt(disk, InnerTextEntry));
+    QCOMPARE(window->currentPage(), 4);
+    QCOMPARE(window->itemDisk(window->navigationTree()->currentItem()), disk);
+    QCOMPARE(page->currentArchiveFile(), ids.trip);
+    QCOMPARE(page->currentArchiveEntry(), int(InnerEntry));
+    QCOMPARE(page->list()->currentIndex().data().toString(), QString("a.txt"));
+    QCOMPARE(page->addressBar()->entryIds(), std::vector<int>({AlbumEntry, InnerEntry}));
+    QCOMPARE(window->history().current()->kind, int(HistoryEntry::Entry));
+    QCOMPARE(window->history().current()->value, int(InnerTextEntry));
+
+    // Elsewhere, then Back to the entry and Back again to the search page.
+    window->openFile(disk, engine->fileAt(disk, ids.notes));
+    QCOMPARE(page->currentArchiveFile(), -1);
+    window->commandAction(MainWindow::Back)->trigger();
+    QCOMPARE(window->currentPage(), 4);
+    QCOMPARE(page->currentArchiveFile(), ids.trip);
+    QCOMPARE(page->currentArchiveEntry(), int(InnerEntry));
+    QCOMPARE(page->list()->currentIndex().data().toString(), QString("a.txt"));
+    window->commandAction(MainWindow::Back)->trigger();
+    QCOMPARE(window->currentPage(), 1);
+    // Forward returns to it; showing it recorded nothing new.
+    const int entries = window->history().size();
+    window->commandAction(MainWindow::Forward)->trigger();
+    QCOMPARE(page->currentArchiveEntry(), int(InnerEntry));
+    QCOMPARE(window->history().size(), entries);
+
+    // An entry of the archive's top: the level is the archive's own, the archive file's folders
+    // in the path.
+    window->openArchiveEntry(disk, engine->archiveEntryAt(disk, ReadmeEntry));
+    QCOMPARE(page->currentArchiveEntry(), -1);
+    QCOMPARE(page->addressBar()->texts(), QStringList({"Archives", "Photos", "2019", "trip.zip"}));
+    // Nothing for a null entry.
+    window->openArchiveEntry(disk, nullptr);
+    QCOMPARE(window->history().current()->value, int(ReadmeEntry));
 }
 
 void tst_MainWindow::mediaNotices()

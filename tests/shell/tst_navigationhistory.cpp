@@ -45,6 +45,7 @@ private slots:
     void samePlaceTwice();
     void deletedGroupsMergeNeighbours();
     void updatedDiskMovesItsEntries();
+    void updatedDiskDropsItsArchiveEntries();
 };
 
 void tst_NavigationHistory::recordingAfterBackDropsForward()
@@ -235,6 +236,27 @@ void tst_NavigationHistory::updatedDiskMovesItsEntries()
     QCOMPARE(history.index(), 3);
     QCOMPARE(history.current()->kind, int(HistoryEntry::Folder));
     QVERIFY(!history.canGoForward());
+}
+
+void tst_NavigationHistory::updatedDiskDropsItsArchiveEntries()
+{
+    NavigationHistory history;
+    history.record({disk(1), HistoryEntry::File, 2});  // moves to id 7
+    history.record({disk(1), HistoryEntry::Entry, 2}); // a new scan numbers entries anew: gone
+    history.record({disk(2), HistoryEntry::Entry, 2}); // another disk: kept
+    history.record({disk(1), HistoryEntry::Entry, 0}); // gone, and it was shown
+    QList<HistoryEntry> asked;
+    history.remapDisk(disk(1), [&asked](const HistoryEntry& entry) {
+        asked << entry;
+        return 7;
+    });
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().kind, int(HistoryEntry::File));
+    QCOMPARE(history.size(), 2);
+    QCOMPARE(history.at(0).value, 7);
+    QCOMPARE(history.at(1).disk, disk(2));
+    QCOMPARE(history.at(1).kind, int(HistoryEntry::Entry));
+    QCOMPARE(history.index(), 1);
 }
 
 QTEST_APPLESS_MAIN(tst_NavigationHistory)

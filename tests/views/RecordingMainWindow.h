@@ -4,6 +4,7 @@
 // read the roles as the real window does, and nothing else happens. Also used by the page
 // screenshots and the views benchmark.
 
+#include "engine/IArchiveEntryItem.h"
 #include "engine/IDiskItem.h"
 #include "engine/IFileItem.h"
 #include "engine/IFolderItem.h"
@@ -49,6 +50,10 @@ public:
     void openFile(vdEngine::IDiskItem* disk, vdEngine::IFileItem* file) override
     {
         calls << "openFile:" + disk->name() + "/" + file->name();
+    }
+    void openArchiveEntry(vdEngine::IDiskItem* disk, vdEngine::IArchiveEntryItem* entry) override
+    {
+        calls << "openArchiveEntry:" + disk->name() + "/" + entry->name();
     }
     void addHistory(QTreeWidgetItem* row) override
     {

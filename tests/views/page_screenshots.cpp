@@ -1,6 +1,7 @@
 // Renders each page in a plain window over a small catalogue and saves one PNG per page, in
 // English or Russian. Used by scripts/screenshot-pages.sh to look at the pages; not a test.
 // Usage: page_screenshots <output folder> <en|ru> <Lang folder>
+#include "../engine/ArchiveFixtures.h"
 #include "RecordingMainWindow.h"
 #include "ViewsFixture.h"
 #include "engine/Engine.h"
@@ -249,6 +250,26 @@ int main(int argc, char** argv)
         window.show();
         QTest::qWait(200);
         ok &= window.grab().save(out + "/damaged" + suffix);
+    }
+    {
+        // A folder of archives (the ones that open carry a cue), a level inside one, and a damaged one
+        // with its warning line.
+        ArchiveDiskIds ids;
+        IDiskItem* archives = addArchiveDisk(*engine, "Archives", &ids);
+        ok &= archives != nullptr;
+        if (archives) {
+            engine->loadPathToFile(archives, ids.trip);
+            RecordingMainWindow main;
+            auto* page = new CDiskPage(&main);
+            Frame frame(page);
+            page->showDiskContent(archives, engine->fileParent(archives, ids.trip),
+                                  engine->fileAt(archives, ids.trip));
+            ok &= frame.save(main, out + "/archive-folder" + suffix);
+            page->showArchiveLevel(archives, ids.trip, AlbumEntry, PhotoEntry);
+            ok &= frame.save(main, out + "/archive-level" + suffix);
+            page->showArchiveLevel(archives, ids.broken, -1, -1);
+            ok &= frame.save(main, out + "/archive-damaged" + suffix);
+        }
     }
     return ok ? 0 : 1;
 }

@@ -228,7 +228,11 @@ void CSavedFilesPage::onSelect_TreeItem(QTreeWidgetItem* row, int)
     auto* place = row ? row->data(0, placeRole).value<vdEngine::Place*>() : nullptr;
     if (!place || !place->disk || engine->isDiskRemoved(place->disk))
         return;
-    // A copy inside an archive shows the archive file that holds it.
+    if (place->entryId >= 0) {
+        if (vdEngine::IArchiveEntryItem* entry = engine->archiveEntryAt(place->disk, place->entryId))
+            m_mainWindow->openArchiveEntry(place->disk, entry);
+        return;
+    }
     if (vdEngine::IFileItem* file = engine->fileAt(place->disk, place->fileId))
         m_mainWindow->openFile(place->disk, file);
 }

@@ -413,11 +413,6 @@ std::shared_ptr<const DiskTexts> DiskTexts::decode(const std::string& raw, const
     decodeColumn(&in, &t->m_entryNotes);
     decodeRows(&in, t->m_entryNames.size(), &t->m_entryNoteRows);
     decodeRows(&in, t->m_entryNames.size(), &t->m_entryFolderRows);
-    for (size_t i = 0; i < t->m_entryIds.size() && in.ok(); ++i) {
-        const qint64 id = t->m_entryIds.at(i);
-        if (id < std::numeric_limits<qint32>::min() || id > std::numeric_limits<qint32>::max())
-            in.fail();
-    }
     // Every column of a table as long as the others.
     const size_t files = t->m_fileNames.size();
     const size_t folders = t->m_folderNames.size();
@@ -427,6 +422,11 @@ std::shared_ptr<const DiskTexts> DiskTexts::decode(const std::string& raw, const
         t->m_detailExact.size() != details || t->m_entryIds.size() != t->m_entryNames.size() ||
         t->m_entryNotes.size() != t->m_entryNoteRows.size())
         return nullptr;
+    // Entry ids are items' ids: a listed one beyond 32 bits is damage.
+    for (const qint64 id : t->m_entryIds.values()) {
+        if (id < std::numeric_limits<qint32>::min() || id > std::numeric_limits<qint32>::max())
+            return nullptr;
+    }
     t->stamp = stamp;
     return texts;
 }

@@ -575,6 +575,9 @@ bool Searcher::searchEntries(DiskItem* disk, const std::vector<qint32>* ids)
     const std::vector<vdBase::vdArchiveEntryData> records = m_engine->entryRecords(entries);
     bool found = false;
     for (size_t i = 0; i < entries.size(); ++i) {
+        // A disk may hold a great many entries: a cancel need not wait for all of them.
+        if (i % 4096 == 4095 && m_cancel)
+            return false;
         const vdBase::vdArchiveEntryData& entry = records[i];
         const bool isFolder = entry.kind == entryFolderKind;
         if (isFolder ? m_options.noFolders : m_options.noFiles)

@@ -54,8 +54,8 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const
         if (const vdEngine::IArchiveEntryItem* entry = entryOf(hit.item)) {
             // One marked icon per kind of icon: the file icons are cached by extension alike.
             static QHash<QString, QIcon> marked;
-            const QString key =
-                isFolderEntry(entry) ? QStringLiteral("/") : hit.item->name().section('.', -1);
+            const QString key = isFolderEntry(entry) ? QStringLiteral("folder")
+                                                     : QLatin1Char('.') + hit.item->name().section('.', -1);
             auto found = marked.find(key);
             if (found == marked.end())
                 found = marked.insert(key, entryIcon(isFolderEntry(entry)

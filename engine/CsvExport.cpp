@@ -1,6 +1,7 @@
 #include "engine/CsvExport.h"
 
 #include "engine/DiskItem.h"
+#include "engine/IArchiveEntryItem.h"
 #include "engine/IEngine.h"
 #include "storage/Base.h"
 #include "storage/ContentCheck.h"
@@ -198,6 +199,18 @@ CsvRow CsvExport::hitRow(IEngine& engine, const CsvHit& hit)
         row.size = hit.disk->size();
         row.modified = hit.disk->dateModify();
         row.note = hit.disk->note();
+        return row;
+    }
+    if (hit.item->type() == IViewItem::EntryType) {
+        // Inside an archive: the path runs through the archive file; a folder entry is a folder.
+        const auto* entry = static_cast<const IArchiveEntryItem*>(hit.item);
+        row.path = engine.itemPath(hit.disk, hit.item);
+        row.name = entry->name();
+        row.kind = entry->kind() == IArchiveEntryItem::Kind::Folder ? QStringLiteral("folder")
+                                                                    : QStringLiteral("file");
+        row.size = entry->size();
+        row.modified = entry->dateModify();
+        row.note = entry->note();
         return row;
     }
     const bool isFile = hit.item->type() == IViewItem::FileType;

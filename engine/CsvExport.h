@@ -23,7 +23,8 @@ class IDiskItem;
 class IEngine;
 class IViewItem;
 
-// One search hit to export: the disk, and the folder or file found in it (null for the disk).
+// One search hit to export: the disk, and the folder, file or archive entry found in it (null for
+// the disk).
 struct CsvHit
 {
     IDiskItem* disk = nullptr;

@@ -144,6 +144,9 @@ public:
     // The path of an archive entry inside its disk, through its archive file; empty when the file
     // is not known to the disk's archive tables. Any thread.
     QString entryPath(DiskItem* disk, int fileId, int entryId);
+    // Search thread: the records of `entries` (of the disk's archive items) as they are now, in
+    // that order; taken under the lock, as the GUI thread edits notes under it.
+    std::vector<vdBase::vdArchiveEntryData> entryRecords(const std::vector<ArchiveEntryItem*>& entries);
 
     // For the search and compare threads ------------------------------------------------------
 

@@ -94,6 +94,16 @@ IArchiveEntryItem* Engine::archiveEntryAt(IDiskItem* disk, int entryId)
     return archiveItemsOf(diskOf(disk))->entry(entryId);
 }
 
+std::vector<vdBase::vdArchiveEntryData> Engine::entryRecords(const std::vector<ArchiveEntryItem*>& entries)
+{
+    std::vector<vdBase::vdArchiveEntryData> records;
+    records.reserve(entries.size());
+    std::lock_guard<std::mutex> locker(m_lock);
+    for (const ArchiveEntryItem* entry : entries)
+        records.push_back(*entry);
+    return records;
+}
+
 bool Engine::saveArchiveEntryNote(IDiskItem* disk, int entryId)
 {
     DiskItem* item = diskOf(disk);

@@ -13,7 +13,8 @@
 namespace vdEngine {
 
 // Walks every disk of the catalogue on its own thread and reports each disk, folder and file whose
-// name or note contains a text, and each file whose details contain it. The engine owns the one
+// name or note contains a text, each file whose details contain it, and each entry a scan found
+// inside an archive (an IArchiveEntryItem) whose name or note does. The engine owns the one
 // searcher. Per search: setOptions, start, the hits, then finishFromSearch (after stopFromSearch
 // when cancelled).
 //
@@ -50,8 +51,12 @@ public:
     {
         IDiskItem* disk;
         std::string_view diskName;
-        int type; // IViewItem::DiskType, FolderType or FileType
-        // The path inside the disk is `folder` followed by `name`: empty for a disk.
+        // IViewItem::DiskType, FolderType or FileType; an archive entry is a folder when it is one,
+        // else a file, with `inArchive` set.
+        int type;
+        bool inArchive;
+        // The path inside the disk is `folder` followed by `name`: empty for a disk. An archive
+        // entry's path runs through its archive file ("folder/archive.zip/inner/name").
         std::string_view folder;
         std::string_view name;
         qint64 size;

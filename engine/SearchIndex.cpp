@@ -23,6 +23,9 @@ QByteArray copied(const QByteArray& packed)
     return QByteArray(packed.constData(), packed.size());
 }
 
+// The kind of an archive entry that is a folder (vdArchiveEntryData::kind).
+constexpr qint32 entryFolderKind = 1;
+
 bool isAscii(const char* text, size_t length)
 {
     for (size_t i = 0; i < length; ++i) {
@@ -297,12 +300,26 @@ std::shared_ptr<const DiskTexts> DiskTexts::read(const QString& path, QByteArray
             t->m_detailFileIds.push_back(row.id);
             fits = t->m_detailUpper.append(row.first, true) && fits;
             fits = t->m_detailExact.append(row.first, false) && fits;
+        },
+        [t, &fits](const vdBase::TextRow& row) {
+            const auto position = quint32(t->m_entryIds.size());
+            t->m_entryIds.append(row.id);
+            fits = t->m_entryNames.append(row.first, true) && fits;
+            if (*row.second) {
+                fits = t->m_entryNotes.append(row.second, true) && fits;
+                t->m_entryNoteRows.push_back(position);
+            }
+            if (row.kind == entryFolderKind)
+                t->m_entryFolderRows.push_back(position);
         });
     if (!read || !fits)
         return nullptr;
     for (TextColumn* column : {&t->m_fileNames, &t->m_fileNotes, &t->m_folderNames, &t->m_folderNotes,
-                               &t->m_detailUpper, &t->m_detailExact})
+                               &t->m_detailUpper, &t->m_detailExact, &t->m_entryNames, &t->m_entryNotes})
         column->shrink();
+    t->m_entryIds.shrink();
+    t->m_entryNoteRows.shrink_to_fit();
+    t->m_entryFolderRows.shrink_to_fit();
     t->m_fileRowids.shrink();
     t->m_fileIds.shrink();
     t->m_folderRowids.shrink();
@@ -319,8 +336,8 @@ std::vector<quint32> DiskTexts::trigrams() const
     // One bit for each of the 2^24 trigrams; cleared again as the found ones are collected.
     std::vector<quint64> seen(size_t(1) << 18, 0);
     std::vector<quint32> words;
-    for (const TextColumn* column :
-         {&m_fileNames, &m_fileNotes, &m_folderNames, &m_folderNotes, &m_detailUpper}) {
+    for (const TextColumn* column : {&m_fileNames, &m_fileNotes, &m_folderNames, &m_folderNotes,
+                                     &m_detailUpper, &m_entryNames, &m_entryNotes}) {
         for (size_t row = 0; row < column->size(); ++row) {
             const char* text = column->textAt(row);
             const size_t length = column->lengthAt(row);
@@ -359,6 +376,11 @@ std::string DiskTexts::encode() const
     out.unsignedNumber(m_detailFileIds.size());
     for (const qint32 id : m_detailFileIds)
         out.signedNumber(id);
+    encodeNumbers(&out, m_entryIds);
+    encodeColumn(&out, m_entryNames);
+    encodeColumn(&out, m_entryNotes);
+    encodeRows(&out, m_entryNoteRows);
+    encodeRows(&out, m_entryFolderRows);
     return std::move(out.result());
 }
 
@@ -386,14 +408,25 @@ std::shared_ptr<const DiskTexts> DiskTexts::decode(const std::string& raw, const
             in.fail();
         t->m_detailFileIds.push_back(qint32(id));
     }
+    decodeNumbers(&in, &t->m_entryIds);
+    decodeColumn(&in, &t->m_entryNames);
+    decodeColumn(&in, &t->m_entryNotes);
+    decodeRows(&in, t->m_entryNames.size(), &t->m_entryNoteRows);
+    decodeRows(&in, t->m_entryNames.size(), &t->m_entryFolderRows);
     // Every column of a table as long as the others.
     const size_t files = t->m_fileNames.size();
     const size_t folders = t->m_folderNames.size();
     if (!in.ok() || !in.atEnd() || t->m_fileRowids.size() != files || t->m_fileIds.size() != files ||
         t->m_fileNotes.size() != t->m_fileNoteRows.size() || t->m_folderRowids.size() != folders ||
         t->m_folderNotes.size() != t->m_folderNoteRows.size() || t->m_detailUpper.size() != details ||
-        t->m_detailExact.size() != details)
+        t->m_detailExact.size() != details || t->m_entryIds.size() != t->m_entryNames.size() ||
+        t->m_entryNotes.size() != t->m_entryNoteRows.size())
         return nullptr;
+    // Entry ids are items' ids: a listed one beyond 32 bits is damage.
+    for (const qint64 id : t->m_entryIds.values()) {
+        if (id < std::numeric_limits<qint32>::min() || id > std::numeric_limits<qint32>::max())
+            return nullptr;
+    }
     t->stamp = stamp;
     return texts;
 }
@@ -403,11 +436,13 @@ size_t DiskTexts::bytes() const
     return sizeof(DiskTexts) + m_fileRowids.bytes() + m_fileIds.bytes() + m_fileNames.bytes() +
            m_fileNotes.bytes() + m_fileNoteRows.capacity() * sizeof(quint32) + m_folderRowids.bytes() +
            m_folderNames.bytes() + m_folderNotes.bytes() + m_folderNoteRows.capacity() * sizeof(quint32) +
-           m_detailUpper.bytes() + m_detailExact.bytes() + m_detailFileIds.capacity() * sizeof(qint32);
+           m_detailUpper.bytes() + m_detailExact.bytes() + m_detailFileIds.capacity() * sizeof(qint32) +
+           m_entryIds.bytes() + m_entryNames.bytes() + m_entryNotes.bytes() +
+           (m_entryNoteRows.capacity() + m_entryFolderRows.capacity()) * sizeof(quint32);
 }
 
 void DiskTexts::findRows(const IndexQuery& query, std::vector<quint32>* files, std::vector<quint32>* folders,
-                         std::vector<std::pair<qint32, QString>>* details) const
+                         std::vector<std::pair<qint32, QString>>* details, std::vector<qint32>* entries) const
 {
     std::vector<quint32> rows;
     // Names and notes in upper case: exact for a search in any case, and for a case-sensitive one
@@ -479,15 +514,31 @@ void DiskTexts::findRows(const IndexQuery& query, std::vector<quint32>* files, s
         nameAndNoteRows(m_folderNames, m_folderNotes, m_folderNoteRows);
         kept(m_folderNames, m_folderNoteRows, folders);
     }
+    // An entry that is a folder is searched as a folder, any other as a file.
+    if ((query.files || query.folders) && entries && m_entryNames.size() > 0) {
+        nameAndNoteRows(m_entryNames, m_entryNotes, m_entryNoteRows);
+        std::vector<quint32> found;
+        kept(m_entryNames, m_entryNoteRows, &found);
+        for (const quint32 row : found) {
+            const bool isFolder = std::binary_search(m_entryFolderRows.begin(), m_entryFolderRows.end(), row);
+            if (isFolder ? query.folders : query.files)
+                entries->push_back(qint32(m_entryIds.at(row)));
+        }
+        // Ids as the walk meets the entries: ascending, each once.
+        std::sort(entries->begin(), entries->end());
+        entries->erase(std::unique(entries->begin(), entries->end()), entries->end());
+    }
 }
 
 IndexCandidates DiskTexts::find(const IndexQuery& query) const
 {
     std::vector<quint32> files, folders;
     std::vector<std::pair<qint32, QString>> details;
-    findRows(query, &files, &folders, &details);
+    std::vector<qint32> entries;
+    findRows(query, &files, &folders, &details, &entries);
     IndexCandidates found = candidatesOf(files, folders);
     found.details = std::move(details);
+    found.entryIds = std::move(entries);
     return found;
 }
 

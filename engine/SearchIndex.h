@@ -109,7 +109,9 @@ struct IndexCandidates
     // The details whose text holds the search text (exactly as the walk compares), in table
     // order: file id and text.
     std::vector<std::pair<qint32, QString>> details;
-    bool empty() const { return fileRowids.empty() && folderRowids.empty(); }
+    // The archive entries, by id, ascending and without repeats.
+    std::vector<qint32> entryIds;
+    bool empty() const { return fileRowids.empty() && folderRowids.empty() && entryIds.empty(); }
 };
 
 // Everything a search compares in one disk's content file, with the rowids to read a hit's row
@@ -129,18 +131,22 @@ public:
 
     IndexCandidates find(const IndexQuery& query) const;
     // The same as positions in table order, for a caller with the disk's listing; `details` may
-    // be null.
+    // be null. The archive entries go to `entries` as their ids.
     void findRows(const IndexQuery& query, std::vector<quint32>* files, std::vector<quint32>* folders,
-                  std::vector<std::pair<qint32, QString>>* details) const;
+                  std::vector<std::pair<qint32, QString>>* details, std::vector<qint32>* entries) const;
     // The rowids of rows given as positions.
     IndexCandidates candidatesOf(const std::vector<quint32>& files,
                                  const std::vector<quint32>& folders) const;
+    size_t entries() const { return m_entryNames.size(); }
     // By position: the file's id, and the name in upper case (for a search in any case).
     qint32 fileId(size_t row) const { return qint32(m_fileIds.at(row)); }
     bool fileIdsDense() const { return m_fileIds.dense(); }
     const TextColumn& fileNames() const { return m_fileNames; }
     const TextColumn& folderNames() const { return m_folderNames; }
-    size_t rows() const { return m_fileRowids.size() + m_folderRowids.size() + m_detailFileIds.size(); }
+    size_t rows() const
+    {
+        return m_fileRowids.size() + m_folderRowids.size() + m_detailFileIds.size() + m_entryIds.size();
+    }
     size_t bytes() const;
 
     // The file's size, modification time and inode when it was read.
@@ -160,6 +166,12 @@ private:
     TextColumn m_detailUpper;
     TextColumn m_detailExact;
     std::vector<qint32> m_detailFileIds;
+    // Archive entries in id order (none for a disk whose scan did not look inside archives).
+    RowNumbers m_entryIds{0};
+    TextColumn m_entryNames;
+    TextColumn m_entryNotes;
+    std::vector<quint32> m_entryNoteRows;
+    std::vector<quint32> m_entryFolderRows; // the entries that are folders
 };
 
 // The search index: per disk item, the texts of its content file, taken on the first search that

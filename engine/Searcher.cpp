@@ -5,6 +5,13 @@
 
 namespace vdEngine {
 
+namespace {
+
+// The kind of an archive entry that is a folder (vdArchiveEntryData::kind); any other is a file.
+constexpr qint32 entryFolderKind = 1;
+
+} // namespace
+
 Searcher::Searcher(Engine* engine) : m_engine(engine)
 {
     qRegisterMetaType<vdEngine::IDiskItem*>("vdEngine::IDiskItem*");
@@ -22,8 +29,22 @@ Searcher::~Searcher()
     (void)m_active.load(); // pairs with the run's last store
 }
 
-void Searcher::reportHit(IDiskItem* disk, IViewItem* item, const QString& remark)
+void Searcher::reportHit(IDiskItem* disk, IViewItem* item, const QString& remark,
+                         const vdBase::vdArchiveEntryData* entry)
 {
+    if (m_lineSink && entry) {
+        emit foundFromWorker(disk, item, remark);
+        // Split by the name's length: an entry's name may hold a "/" of its own.
+        const QByteArray path = m_engine->itemPath(disk, item).toUtf8();
+        const QByteArray name = entry->name.toUtf8();
+        const qsizetype folder = path.endsWith(name) ? path.size() - name.size() : path.size();
+        const QByteArray text = remark.toUtf8();
+        reportLine(disk, entry->kind == entryFolderKind ? IViewItem::FolderType : IViewItem::FileType,
+                   std::string_view(path.constData(), size_t(folder)),
+                   std::string_view(path.constData() + folder, size_t(path.size() - folder)), entry->size,
+                   std::string_view(text.constData(), size_t(text.size())), true);
+        return;
+    }
     if (m_lineSink) {
         emit foundFromWorker(disk, item, remark);
         int type = IViewItem::DiskType;
@@ -150,6 +171,7 @@ void Searcher::prepareRun()
     }
     m_walk = std::move(kept);
     m_heldRuns.push_back(m_engine->holdRetired());
+    m_entryHolders.clear();
     m_skipped = 0;
     m_printedFromIndex = 0;
     m_cancel = false;
@@ -377,6 +399,11 @@ bool Searcher::searchCandidates(const Engine::WalkStep& step, const Prepared& pr
             });
         goOn = !stopIfCancelled();
     }
+    if (goOn && (!m_options.noFiles || !m_options.noFolders)) {
+        if (!found.entryIds.empty())
+            searchEntries(disk, &found.entryIds);
+        goOn = !stopIfCancelled();
+    }
     if (open)
         base.closeSearchContent();
     return goOn;
@@ -412,6 +439,10 @@ bool Searcher::searchDisk(const Engine::WalkStep& step)
         base.runFolderSearch(
             [this, disk](const vdBase::vdFolderData* folder) { return matchFolder(disk, folder); },
             [this](const vdBase::vdFolderData* folder) { return folderRemark(folder).has_value(); });
+        goOn = !stopIfCancelled();
+    }
+    if (goOn && (!m_options.noFiles || !m_options.noFolders)) {
+        searchEntries(disk, nullptr);
         goOn = !stopIfCancelled();
     }
     base.closeSearchContent();
@@ -520,6 +551,56 @@ bool Searcher::matchFolder(DiskItem* disk, const vdBase::vdFolderData* folder)
     if (!item || !m_foundOnDisk.insert(item).second)
         return false;
     reportHit(disk, item, *remark);
+    return true;
+}
+
+bool Searcher::searchEntries(DiskItem* disk, const std::vector<qint32>* ids)
+{
+    // A disk whose scan did not look inside archives is told by the schema alone, once per item.
+    const std::shared_ptr<ArchiveItems> items = m_engine->archiveItemsOf(disk);
+    if (items->tables() != vdBase::Base::ArchiveTables::Present)
+        return true;
+    std::vector<ArchiveEntryItem*> entries;
+    if (ids) {
+        entries.reserve(ids->size());
+        for (const qint32 id : *ids) {
+            if (ArchiveEntryItem* entry = items->entry(id))
+                entries.push_back(entry);
+        }
+    } else {
+        entries = items->placed();
+    }
+    if (entries.empty())
+        return true;
+    const std::vector<vdBase::vdArchiveEntryData> records = m_engine->entryRecords(entries);
+    bool found = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        // A disk may hold a great many entries: a cancel need not wait for all of them.
+        if (i % 4096 == 4095 && m_cancel)
+            return false;
+        const vdBase::vdArchiveEntryData& entry = records[i];
+        const bool isFolder = entry.kind == entryFolderKind;
+        if (isFolder ? m_options.noFolders : m_options.noFiles)
+            continue;
+        if (!m_matcher.keeps(entry.size, entry.note, isFolder ? nullptr : &entry.name))
+            continue;
+        QString remark;
+        if (m_matcher.nameMatches(entry.name))
+            remark = entry.name;
+        else if (m_matcher.remarkMatches(entry.note))
+            remark = entry.note;
+        else
+            continue;
+        // An entry of an archive the tables do not name has no path to be shown or opened by.
+        if (!m_matcher.keepsDate(entry.dateModify) || !items->archiveFile(entry.fileId) ||
+            !m_foundOnDisk.insert(entries[i]).second)
+            continue;
+        if (!found) {
+            m_entryHolders.push_back(items);
+            found = true;
+        }
+        reportHit(disk, entries[i], remark, &entry);
+    }
     return true;
 }
 

@@ -74,8 +74,10 @@ protected:
 private:
     // GUI thread: whether the disk lies in the options' group (or below) and has the options' name.
     bool inPlace(DiskItem* disk);
-    // Search thread: queues a hit for the GUI thread and tells direct observers.
-    void reportHit(IDiskItem* disk, IViewItem* item, const QString& remark);
+    // Search thread: queues a hit for the GUI thread and tells direct observers. `entry`: the
+    // record of an archive entry hit, as read under the engine's lock.
+    void reportHit(IDiskItem* disk, IViewItem* item, const QString& remark,
+                   const vdBase::vdArchiveEntryData* entry = nullptr);
     // GUI thread: hands on every queued hit.
     void deliverHits();
     // GUI thread: lets go of the ended run's hold and hands on its end.
@@ -116,7 +118,7 @@ private:
     // items), which leaves the disk to searchCandidates. Else whether the run goes on.
     std::optional<bool> printCandidates(const Engine::WalkStep& step, const Prepared& prepared);
     void reportLine(IDiskItem* disk, int type, std::string_view folder, std::string_view name, qint64 size,
-                    std::string_view remark);
+                    std::string_view remark, bool inArchive = false);
     // Search thread: opens the disk's content file; false when the disk is done without it, with
     // `goOn` telling whether the run goes on.
     bool openDisk(const Engine::WalkStep& step, int* filesCount, bool* goOn);
@@ -131,6 +133,9 @@ private:
     std::optional<QString> folderRemark(const vdBase::vdFolderData* folder) const;
     bool matchFile(DiskItem* disk, const vdBase::vdFileData* file);
     bool matchFolder(DiskItem* disk, const vdBase::vdFolderData* folder);
+    // Search thread: the disk's archive entries with the given ids (every one when null), in id
+    // order, decided as files or folders are. False when the run must end (cancelled).
+    bool searchEntries(DiskItem* disk, const std::vector<qint32>* ids);
 
     Engine* m_engine;
     SearchOptions m_options;
@@ -148,6 +153,9 @@ private:
     QVector<QString> m_detailRemarks;
     // The search thread's items found on the disk being searched.
     std::unordered_set<const IViewItem*> m_foundOnDisk;
+    // The archive items of the disks whose entries the run searched: the hits point into them,
+    // so they stay with the searcher until the next run even where the engine let go of them.
+    std::vector<std::shared_ptr<ArchiveItems>> m_entryHolders;
     std::mutex m_hitsLock;
     std::deque<Hit> m_hits; // guarded by m_hitsLock
     // A queued call to deliverHits is on its way; guarded by m_hitsLock.

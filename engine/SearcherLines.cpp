@@ -85,7 +85,9 @@ void Searcher::findCandidates(const DiskTexts& texts, const IndexQuery& query, P
         return;
     }
     result->candidates.details.clear();
-    texts.findRows(query, &result->fileRows, &result->folderRows, &result->candidates.details);
+    result->candidates.entryIds.clear();
+    texts.findRows(query, &result->fileRows, &result->folderRows, &result->candidates.details,
+                   &result->candidates.entryIds);
     const IndexCandidates rowids = texts.candidatesOf(result->fileRows, result->folderRows);
     result->candidates.fileRowids = rowids.fileRowids;
     result->candidates.folderRowids = rowids.folderRowids;
@@ -93,6 +95,9 @@ void Searcher::findCandidates(const DiskTexts& texts, const IndexQuery& query, P
 
 std::optional<bool> Searcher::printCandidates(const Engine::WalkStep& step, const Prepared& prepared)
 {
+    // The listing holds no archive entries: their hits are made as items.
+    if (!prepared.candidates.entryIds.empty())
+        return std::nullopt;
     const DiskTexts& texts = *prepared.texts;
     const DiskListing& listing = *prepared.listing;
     const TextColumn& upperFiles = texts.fileNames();
@@ -172,9 +177,9 @@ std::optional<bool> Searcher::printCandidates(const Engine::WalkStep& step, cons
 }
 
 void Searcher::reportLine(IDiskItem* disk, int type, std::string_view folder, std::string_view name,
-                          qint64 size, std::string_view remark)
+                          qint64 size, std::string_view remark, bool inArchive)
 {
-    m_lineSink(HitLine{disk, m_lineDiskName, type, folder, name, size, remark});
+    m_lineSink(HitLine{disk, m_lineDiskName, type, inArchive, folder, name, size, remark});
 }
 
 } // namespace vdEngine

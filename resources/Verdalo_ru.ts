@@ -3511,6 +3511,16 @@ Disks in it: %2 (%3).</source>
       <comment>Файл %1, %2, на диске %3 в %4</comment>
       <translation>Файл %1, %2, на диске %3 в %4</translation>
     </message>
+    <message>
+      <source>Folder %1 inside an archive, %2, on %3 in %4</source>
+      <comment>Папка %1 в архиве, %2, на диске %3 в %4</comment>
+      <translation>Папка %1 в архиве, %2, на диске %3 в %4</translation>
+    </message>
+    <message>
+      <source>File %1 inside an archive, %2, on %3 in %4</source>
+      <comment>Файл %1 в архиве, %2, на диске %3 в %4</comment>
+      <translation>Файл %1 в архиве, %2, на диске %3 в %4</translation>
+    </message>
   </context>
   <context>
     <name>SizeText</name>
@@ -3728,6 +3738,11 @@ Quit leaves everything as it is: nothing is created, and Verdalo asks again at i
       <source>Disk</source>
       <comment>Диск</comment>
       <translation>Диск</translation>
+    </message>
+    <message>
+      <source>%1, %2</source>
+      <comment>%1, %2</comment>
+      <translation>%1, %2</translation>
     </message>
   </context>
   <context>

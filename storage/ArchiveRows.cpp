@@ -54,6 +54,9 @@ const RowStatement<vdArchiveStateData> ArchiveRows::selectStates{
     "SELECT [fileId], [status], [limit], [problem], [entryId] FROM [archive] ORDER BY [fileId], [entryId];",
     {stateFileId, status, limit, problem, entryId}};
 
+const char* const ArchiveRows::textsSql = "SELECT rowid, [id], [name], [note], [parentId], [size], [fileId], "
+                                          "[kind] FROM [archiveEntry] ORDER BY [id];";
+
 const char* const ArchiveRows::updateNoteSql = " UPDATE [archiveEntry] SET [note] = @note WHERE [id] = @id;";
 
 const char* const ArchiveRows::archiveFilesSql = "SELECT [id], [parentId], [name] FROM [file] WHERE [id] IN "

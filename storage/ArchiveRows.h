@@ -23,6 +23,9 @@ struct ArchiveRows
     // Every entry in id order, every archive in file id order (the file's own state first).
     static const RowStatement<vdArchiveEntryData> selectEntries;
     static const RowStatement<vdArchiveStateData> selectStates;
+    // The texts a search compares and what decides a hit: rowid, id, name, note, parentId, size,
+    // fileId and kind of every entry, in id order.
+    static const char* const textsSql;
 };
 
 } // namespace vdBase

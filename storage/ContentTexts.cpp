@@ -1,10 +1,13 @@
 #include "storage/ContentTexts.h"
 
+#include "storage/ArchiveRows.h"
 #include "storage/ContentCheck.h"
 #include "storage/DetailRows.h"
 #include "storage/FileRows.h"
 #include "storage/FolderRows.h"
 #include "storage/SqliteHandle.h"
+
+#include <optional>
 
 namespace vdBase {
 
@@ -44,10 +47,49 @@ bool readTable(sqlite3* db, const char* sql, bool withNote, const TextRowVisitor
     return false;
 }
 
+// Steps through the archive entries (ArchiveRows::textsSql) to their end.
+bool readEntries(sqlite3* db, const TextRowVisitor& visitor)
+{
+    Statement st = prepare(db, QString::fromLatin1(ArchiveRows::textsSql));
+    if (!st)
+        return false;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        TextRow row;
+        row.rowid = sqlite3_column_int64(st.get(), 0);
+        row.id = sqlite3_column_int(st.get(), 1);
+        row.first = textAt(st.get(), 2);
+        row.second = textAt(st.get(), 3);
+        row.parentId = sqlite3_column_int(st.get(), 4);
+        row.size = sqlite3_column_int64(st.get(), 5);
+        row.fileId = sqlite3_column_int(st.get(), 6);
+        row.kind = sqlite3_column_int(st.get(), 7);
+        visitor(row);
+    }
+    if (rc == SQLITE_DONE)
+        return true;
+    logFailedStep(st.get(), rc);
+    return false;
+}
+
+// Whether the file has the archive entry table; nothing when its schema cannot be read.
+std::optional<bool> hasEntries(sqlite3* db)
+{
+    Statement st = prepare(db, QString::fromLatin1(ArchiveRows::existsSql));
+    if (!st)
+        return std::nullopt;
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    return std::nullopt;
+}
+
 } // namespace
 
 bool readContentTexts(const QString& path, const TextRowVisitor& folders, const TextRowVisitor& files,
-                      const TextRowVisitor& details)
+                      const TextRowVisitor& details, const TextRowVisitor& entries)
 {
     // The connection never leaves this call's thread: without SQLite's per-call lock, which
     // would otherwise be taken for every column of every row.
@@ -56,9 +98,16 @@ bool readContentTexts(const QString& path, const TextRowVisitor& folders, const 
         return false;
     // Read, not mapped: the index reads many files from several threads, and unmapping each
     // one costs every thread of the process a flush of its address cache.
-    return readTable(db.get(), FolderRows::textsSql, true, folders) &&
-           readTable(db.get(), FileRows::textsSql, true, files) &&
-           readTable(db.get(), DetailRows::textsSql, false, details);
+    if (!readTable(db.get(), FolderRows::textsSql, true, folders) ||
+        !readTable(db.get(), FileRows::textsSql, true, files) ||
+        !readTable(db.get(), DetailRows::textsSql, false, details))
+        return false;
+    if (!entries)
+        return true;
+    const std::optional<bool> present = hasEntries(db.get());
+    if (!present)
+        return false;
+    return !*present || readEntries(db.get(), entries);
 }
 
 } // namespace vdBase

@@ -1,6 +1,7 @@
 #include "views/SearchResultsModel.h"
 
 #include "dialogs/ItemPath.h"
+#include "engine/IArchiveEntryItem.h"
 #include "engine/IDiskItem.h"
 #include "engine/IEngine.h"
 #include "engine/IFileItem.h"
@@ -12,17 +13,23 @@
 #include "uikit/SummaryTexts.h"
 #include "views/SearchRoles.h"
 
-#include <QIcon>
+#include <QHash>
+#include <QPainter>
 
 #include <algorithm>
 
 namespace {
 
-const vdEngine::IPersistItem* persistOf(vdEngine::IViewItem* item)
+const vdEngine::IArchiveEntryItem* entryOf(const vdEngine::IViewItem* item)
 {
-    if (item->type() == vdEngine::IViewItem::FileType)
-        return static_cast<vdEngine::IFileItem*>(item);
-    return static_cast<vdEngine::IFolderItem*>(item);
+    return item && item->type() == vdEngine::IViewItem::EntryType
+               ? static_cast<const vdEngine::IArchiveEntryItem*>(item)
+               : nullptr;
+}
+
+bool isFolderEntry(const vdEngine::IArchiveEntryItem* entry)
+{
+    return entry->kind() == vdEngine::IArchiveEntryItem::Kind::Folder;
 }
 
 } // namespace
@@ -44,6 +51,18 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         if (!hit.item)
             return diskIcon(hit.disk->sourceType());
+        if (const vdEngine::IArchiveEntryItem* entry = entryOf(hit.item)) {
+            // One marked icon per kind of icon: the file icons are cached by extension alike.
+            static QHash<QString, QIcon> marked;
+            const QString key = isFolderEntry(entry) ? QStringLiteral("folder")
+                                                     : QLatin1Char('.') + hit.item->name().section('.', -1);
+            auto found = marked.find(key);
+            if (found == marked.end())
+                found = marked.insert(key, entryIcon(isFolderEntry(entry)
+                                                         ? (icons.folder ? *icons.folder : QIcon())
+                                                         : fileIcon(hit.item->name())));
+            return *found;
+        }
         if (hit.item->type() == vdEngine::IViewItem::FolderType)
             return icons.folder ? *icons.folder : QIcon();
         return fileIcon(hit.item->name());
@@ -76,6 +95,16 @@ QString SearchResultsModel::folderPathOf(const Hit& hit)
 {
     if (!hit.item)
         return QString();
+    if (entryOf(hit.item)) {
+        // The path runs through the archive file; the entry's own name (which may hold a "/") ends it.
+        QString path = engine->itemPath(hit.disk, hit.item);
+        const QString name = hit.item->name();
+        if (path.endsWith(name))
+            path.chop(name.size());
+        if (path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        return QLatin1Char('/') + path;
+    }
     int parent = -1;
     if (hit.item->type() == vdEngine::IViewItem::FileType) {
         engine->loadPathToFile(hit.disk, hit.item->id());
@@ -96,13 +125,66 @@ QString SearchResultsModel::accessibleText(const Row& row) const
         // A disk found by a search, as a screen reader reads the row: name and size.
         return tr("Disk %1, %2", "Диск %1, %2").arg(hit.disk->name(), vdEngine::sizeText(hit.disk->size()));
     }
-    const QString size = vdEngine::sizeText(persistOf(hit.item)->size());
+    const QString size = vdEngine::sizeText(sizeOf(hit));
+    if (const vdEngine::IArchiveEntryItem* entry = entryOf(hit.item)) {
+        const QString text =
+            isFolderEntry(entry)
+                // A folder inside an archive found by a search: name, size, disk and the path to it.
+                ? tr("Folder %1 inside an archive, %2, on %3 in %4",
+                     "Папка %1 в архиве, %2, на диске %3 в %4")
+                // A file inside an archive found by a search: name, size, disk and the path to it.
+                : tr("File %1 inside an archive, %2, on %3 in %4", "Файл %1 в архиве, %2, на диске %3 в %4");
+        return text.arg(hit.item->name(), size, hit.disk->name(), folderPath(row));
+    }
     const QString text = hit.item->type() == vdEngine::IViewItem::FolderType
                              // A folder found by a search: name, size, disk and the folder it lies in.
                              ? tr("Folder %1, %2, on %3 in %4", "Папка %1, %2, на диске %3 в %4")
                              // A file found by a search: name, size, disk and the folder it lies in.
                              : tr("File %1, %2, on %3 in %4", "Файл %1, %2, на диске %3 в %4");
     return text.arg(hit.item->name(), size, hit.disk->name(), folderPath(row));
+}
+
+qint64 SearchResultsModel::sizeOf(const Hit& hit)
+{
+    if (!hit.item)
+        return hit.disk ? hit.disk->size() : 0;
+    if (const vdEngine::IArchiveEntryItem* entry = entryOf(hit.item))
+        return entry->size();
+    if (hit.item->type() == vdEngine::IViewItem::FileType)
+        return static_cast<vdEngine::IFileItem*>(hit.item)->size();
+    return static_cast<vdEngine::IFolderItem*>(hit.item)->size();
+}
+
+QIcon SearchResultsModel::entryIcon(const QIcon& base)
+{
+    // The mark: a small parcel with a zip running down its middle, drawn here so that it shows
+    // whatever icon theme the desktop has.
+    QIcon marked;
+    for (const int size : {16, 32}) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            QPixmap pixmap(QSize(size, size) * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            base.paint(&painter, QRect(0, 0, size, size));
+            const int side = size * 9 / 16;
+            const QRectF parcel(size - side, size - side, side - 0.5, side - 0.5);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor(90, 60, 20), size / 16.0));
+            painter.setBrush(QColor(222, 184, 110));
+            painter.drawRect(parcel);
+            const qreal middle = parcel.center().x();
+            const qreal tooth = parcel.height() / 6;
+            painter.setPen(QPen(QColor(60, 40, 10), size / 16.0));
+            for (int i = 1; i < 5; ++i) {
+                const qreal y = parcel.top() + i * tooth;
+                painter.drawLine(QPointF(middle - tooth / 2, y), QPointF(middle + tooth / 2, y));
+            }
+            painter.end();
+            marked.addPixmap(pixmap);
+        }
+    }
+    return marked;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <vector>
@@ -22,7 +23,9 @@ public:
     struct Hit
     {
         vdEngine::IDiskItem* disk;
-        vdEngine::IViewItem* item; // null for a hit on the disk record itself
+        // Null for a hit on the disk record itself; an IArchiveEntryItem for an entry inside an
+        // archive file of the disk.
+        vdEngine::IViewItem* item;
         QString remark;
     };
 
@@ -39,8 +42,14 @@ public:
     const Hit& hitAt(int row) const { return m_rows[size_t(row)].hit; }
 
     // The folder a hit lies in inside its disk, as the list shows it: "/" for the root,
-    // "/Work/Docs" below it; empty for a disk hit. Reads the levels above the item.
+    // "/Work/Docs" below it, "/Work/photos.zip/2019" for an entry inside an archive; empty for a
+    // disk hit. Reads the levels above the item.
     static QString folderPathOf(const Hit& hit);
+    // A hit's size: the disk's, the folder's or file's, or the archive entry's.
+    static qint64 sizeOf(const Hit& hit);
+    // The icon of an entry inside an archive: its file's or folder's icon with an archive's mark
+    // in the lower right corner.
+    static QIcon entryIcon(const QIcon& base);
     // A text drawn on one line: every line break becomes a visible mark.
     static QString oneLine(const QString& text);
 

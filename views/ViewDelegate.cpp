@@ -1,8 +1,7 @@
 #include "views/ViewDelegate.h"
 
+#include "engine/IArchiveEntryItem.h"
 #include "engine/IDiskItem.h"
-#include "engine/IFileItem.h"
-#include "engine/IFolderItem.h"
 #include "engine/SizeText.h"
 #include "uikit/ItemRoles.h"
 #include "uikit/SummaryTexts.h"
@@ -21,15 +20,6 @@ constexpr int iconMax = 32;    // the item's icon at most, in pixels
 constexpr int textLeft = 42;   // the texts from the left edge
 constexpr int rightMargin = 6; // the texts from the right edge
 constexpr int sizeGap = 12;    // between the name and the size
-
-qint64 sizeOf(vdEngine::IViewItem* item, vdEngine::IDiskItem* disk)
-{
-    if (!item)
-        return disk ? disk->size() : 0;
-    if (item->type() == vdEngine::IViewItem::FileType)
-        return static_cast<vdEngine::IFileItem*>(item)->size();
-    return static_cast<vdEngine::IFolderItem*>(item)->size();
-}
 
 } // namespace
 
@@ -59,6 +49,12 @@ QString ViewDelegate::detailLine(const QModelIndex& index)
     if (item && disk) {
         // Where a found file or folder lies: the disk's name, then the folder path inside it.
         line = tr("%1: %2", "%1: %2").arg(disk->name(), index.data(SearchRoles::FolderPath).toString());
+        const QDateTime modified = item->type() == vdEngine::IViewItem::EntryType
+                                       ? static_cast<vdEngine::IArchiveEntryItem*>(item)->dateModify()
+                                       : QDateTime();
+        if (modified.isValid())
+            // Where a found entry inside an archive lies, then its date as the archive tells it.
+            line = tr("%1, %2", "%1, %2").arg(line, dateText(modified));
     } else {
         // The second line of a found disk's card, when its name matched.
         line = tr("Disk", "Диск");
@@ -113,7 +109,7 @@ void ViewDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     // The size at the right of the first line; the name takes what is left.
     painter->setFont(body);
     painter->setPen(bodyColor);
-    const QString size = vdEngine::sizeText(sizeOf(item, disk));
+    const QString size = vdEngine::sizeText(SearchResultsModel::sizeOf({disk, item, QString()}));
     const int sizeWidth = bodyMetrics.horizontalAdvance(size);
     const QRect sizeRect(right - sizeWidth, titleTop, sizeWidth, titleMetrics.height());
     painter->drawText(sizeRect, Qt::AlignRight | Qt::AlignVCenter, size);

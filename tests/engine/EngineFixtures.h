@@ -164,6 +164,39 @@ inline vdEngine::IDiskItem* addDisk(vdEngine::IEngine& engine, vdEngine::IGroupI
     return engine.addDisk(group, disk) >= 0 ? disk : nullptr;
 }
 
+// One entry of what a scan found inside a disk's archives (kind 0 file, 1 folder, 2 link, 3 other).
+inline vdBase::vdArchiveEntryData archiveEntry(int id, int fileId, int parentId, const QString& name,
+                                               int kind = 0, qint64 size = 0,
+                                               const QDateTime& modified = QDateTime(),
+                                               const QString& note = QString())
+{
+    vdBase::vdArchiveEntryData entry;
+    entry.id = id;
+    entry.fileId = fileId;
+    entry.parentId = parentId;
+    entry.name = name;
+    entry.kind = kind;
+    entry.size = size;
+    entry.dateModify = modified;
+    entry.note = note;
+    return entry;
+}
+
+// Scans `root` into a new disk whose scan looked inside its archives and found `archives`, written
+// as the scan runs; the disk, or null when the engine refused it.
+inline vdEngine::IDiskItem* addArchiveDisk(vdEngine::IEngine& engine, vdEngine::IGroupItem* group,
+                                           const QString& name, const QList<Node>& root,
+                                           const vdBase::ArchiveContent& archives)
+{
+    vdEngine::IDiskItem* disk = engine.createDisk();
+    vdEngine::IDiskSaver* saver = engine.createStreamingSaver();
+    feed(saver, root);
+    saver->setArchives(archives);
+    disk->setName(name);
+    engine.applyScan(disk, &saver);
+    return engine.addDisk(group, disk) >= 0 ? disk : nullptr;
+}
+
 inline vdEngine::IGroupItem* addGroup(vdEngine::IEngine& engine, vdEngine::IGroupItem* parent,
                                       const QString& name)
 {

@@ -2,6 +2,7 @@
 
 // One whole search run seen from outside, for the search tests.
 
+#include "engine/IArchiveEntryItem.h"
 #include "engine/IEngine.h"
 #include "engine/IFileItem.h"
 #include "engine/IFolderItem.h"
@@ -27,12 +28,25 @@ inline const char* kindOf(int type)
     return type == IViewItem::FileType ? "file" : type == IViewItem::FolderType ? "folder" : "disk";
 }
 
+// What a hit is: "disk", "folder", "file", or for an archive entry "entry file" or "entry folder".
+inline QString kindOf(vdEngine::IViewItem* item)
+{
+    using vdEngine::IArchiveEntryItem;
+    using vdEngine::IViewItem;
+    if (!item)
+        return "disk";
+    if (item->type() != IViewItem::EntryType)
+        return kindOf(item->type());
+    return static_cast<IArchiveEntryItem*>(item)->kind() == IArchiveEntryItem::Kind::Folder ? "entry folder"
+                                                                                            : "entry file";
+}
+
 // A printed hit, with any bytes that are not valid UTF-8 marked.
 inline QString printedHit(const QByteArray& disk, int type, const QByteArray& path, qint64 size,
-                          const QByteArray& remark)
+                          const QByteArray& remark, bool inArchive = false)
 {
-    const QByteArray line =
-        disk + ' ' + kindOf(type) + ' ' + path + ' ' + QByteArray::number(size) + ": " + remark;
+    const QByteArray line = disk + ' ' + (inArchive ? "entry " : "") + kindOf(type) + ' ' + path + ' ' +
+                            QByteArray::number(size) + ": " + remark;
     return QByteArrayView(line).isValidUtf8() ? QString::fromUtf8(line)
                                               : "not UTF-8: " + QString::fromLatin1(line.toHex());
 }
@@ -63,25 +77,37 @@ inline QStringList searchEvents(vdEngine::IEngine& engine, const vdEngine::Searc
     searcher->setIndexed(indexed);
     QStringList events;
     QObject context;
-    QObject::connect(
-        searcher, &ISearcher::progressFromSearch, &context,
-        [&engine, &events, ids](IDiskItem* disk, IViewItem* item, const QString& remark) {
-            const QString kind = !item ? "disk" : item->type() == IViewItem::FileType ? "file" : "folder";
-            if (ids == HitIds::Printed) {
-                const int type = item ? item->type() : int(IViewItem::DiskType);
-                const qint64 size = !item                         ? disk->size()
-                                    : type == IViewItem::FileType ? static_cast<IFileItem*>(item)->size()
-                                                                  : static_cast<IFolderItem*>(item)->size();
-                events << printedHit(disk->name().toUtf8(), type, engine.itemPath(disk, item).toUtf8(), size,
-                                     remark.toUtf8());
-            } else if (ids == HitIds::Without)
-                events << QStringLiteral("%1 %2: %3").arg(disk->name(), kind, remark);
-            else
-                events << QStringLiteral("%1 %2 %3: %4")
-                              .arg(disk->name(), kind)
-                              .arg(item ? item->id() : disk->id())
-                              .arg(remark);
-        });
+    QObject::connect(searcher, &ISearcher::progressFromSearch, &context,
+                     [&engine, &events, ids](IDiskItem* disk, IViewItem* item, const QString& remark) {
+                         const QString kind = kindOf(item);
+                         if (ids == HitIds::Printed) {
+                             int type = item ? item->type() : int(IViewItem::DiskType);
+                             const bool entry = type == IViewItem::EntryType;
+                             qint64 size = 0;
+                             if (!item)
+                                 size = disk->size();
+                             else if (type == IViewItem::FileType)
+                                 size = static_cast<IFileItem*>(item)->size();
+                             else if (type == IViewItem::FolderType)
+                                 size = static_cast<IFolderItem*>(item)->size();
+                             if (entry) {
+                                 auto* inArchive = static_cast<IArchiveEntryItem*>(item);
+                                 size = inArchive->size();
+                                 type = inArchive->kind() == IArchiveEntryItem::Kind::Folder
+                                            ? IViewItem::FolderType
+                                            : IViewItem::FileType;
+                             }
+                             events << printedHit(disk->name().toUtf8(), type,
+                                                  engine.itemPath(disk, item).toUtf8(), size, remark.toUtf8(),
+                                                  entry);
+                         } else if (ids == HitIds::Without)
+                             events << QStringLiteral("%1 %2: %3").arg(disk->name(), kind, remark);
+                         else
+                             events << QStringLiteral("%1 %2 %3: %4")
+                                           .arg(disk->name(), kind)
+                                           .arg(item ? item->id() : disk->id())
+                                           .arg(remark);
+                     });
     if (!runToTheEnd(searcher, options, &events))
         return {"timeout"};
     return events;
@@ -99,7 +125,7 @@ inline QStringList searchLines(vdEngine::IEngine& engine, const vdEngine::Search
     auto bytes = [](std::string_view text) { return QByteArray(text.data(), qsizetype(text.size())); };
     searcher->setLineSink([&events, bytes](const ISearcher::HitLine& hit) {
         events << printedHit(bytes(hit.diskName), hit.type, bytes(hit.folder) + bytes(hit.name), hit.size,
-                             bytes(hit.remark));
+                             bytes(hit.remark), hit.inArchive);
     });
     const bool ended = runToTheEnd(searcher, options, &events);
     searcher->setLineSink({});

@@ -34,6 +34,7 @@ private slots:
     void exporterWritesWholeOrNothing();
     void exporterRefusedByAFullDisk();
     void exporterBuildsHitRows();
+    void entryHitRows();
 };
 
 void TestCsvExport::field_data()
@@ -366,4 +367,37 @@ void TestCsvExport::exporterBuildsHitRows()
     QCOMPARE(refused.at(0).at(0).toBool(), false);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains("A/B/x deep.txt"));
+}
+
+void TestCsvExport::entryHitRows()
+{
+    // An entry inside an archive is exported with its path through the archive file, as a file
+    // or, when it is one, a folder, with its own size, date and note.
+    Catalogue c;
+    vdBase::ArchiveContent content;
+    const QDateTime modified(QDate(2019, 7, 1), QTime(10, 20, 30));
+    content.entries = {
+        archiveEntry(0, 0, -1, "in x", 1),
+        archiveEntry(1, 0, 0, "x, \"quoted\".jpg", 0, (qint64(5) << 32) + 7, modified, "lake")};
+    content.states = {{0, 0, 0, QString()}};
+    QVERIFY(addArchiveDisk(*c.engine, nullptr, "Disk", {folder("A", {file("p.zip", 9)})}, content));
+    c.reopen();
+    QList<vdEngine::CsvHit> hits;
+    QObject context;
+    QObject::connect(c.engine->searcher(), &vdEngine::ISearcher::progressFromSearch, &context,
+                     [&hits](vdEngine::IDiskItem* disk, vdEngine::IViewItem* item, const QString&) {
+                         hits.append({disk, item});
+                     });
+    vdEngine::SearchOptions options;
+    options.text = "x";
+    options.noDisks = true;
+    QCOMPARE(searchEvents(*c.engine, options, true).size(), 3);
+    QCOMPARE(hits.size(), 2);
+    QBuffer out;
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QVERIFY(vdEngine::CsvExport::writeHits(*c.engine, hits, &out));
+    QCOMPARE(out.data(),
+             QByteArray("Disk,A/p.zip/in x,in x,folder,0,,\r\n"
+                        "Disk,\"A/p.zip/in x/x, \"\"quoted\"\".jpg\",\"x, \"\"quoted\"\".jpg\",file,"
+                        "21474836487,2019-07-01T10:20:30,lake\r\n"));
 }

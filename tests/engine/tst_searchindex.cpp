@@ -5,6 +5,7 @@
 #include "SearchEvents.h"
 
 #include "engine/Searcher.h"
+#include "storage/ArchiveRows.h"
 #include "storage/SqliteHandle.h"
 
 #include <QSignalSpy>
@@ -112,6 +113,10 @@ private slots:
     void caseAtTheEdges();
     void patternsAndFilters_data();
     void patternsAndFilters();
+    void archiveEntries_data();
+    void archiveEntries();
+    void entryHitsCarryTheirItems();
+    void indexFromBeforeEntriesIsRebuilt();
     void optionsProblems_data();
     void optionsProblems();
 };
@@ -455,9 +460,8 @@ void fillEdges(Catalogue& c)
     addDatedDisk(e, mediaOld, "Delta", {file("old.iso", 3, noon)}, 300, noon);
 }
 
-} // namespace
-
-void TestSearchIndex::patternsAndFilters_data()
+// The columns of a table of patterns and filters, each row run by searchRow.
+void addFilterColumns()
 {
     QTest::addColumn<int>("pattern"); // SearchOptions::Pattern
     QTest::addColumn<QString>("text");
@@ -471,7 +475,92 @@ void TestSearchIndex::patternsAndFilters_data()
     QTest::addColumn<QString>("place"); // "group:A/B", "disk:NAME" or empty
     QTest::addColumn<bool>("hasNote");
     QTest::addColumn<QStringList>("remarks"); // the hits' remarks as the walk finds them, sorted
+}
 
+// The scan of "Archives" looked inside photos.zip (a folder, photos with a note, a nested archive
+// holding a folder) and top.7z (a name that tries to climb out, names differing only in case, a
+// folder with an extension, a link); among its entries one claims a parent that is not there and
+// one lies in a file that was not looked into, both damage that nothing may find. Sizes and dates
+// sit on and just beyond the edges of fillEdges' ranges. "Plain" in another group was scanned
+// without looking inside archives.
+void fillArchives(Catalogue& c)
+{
+    IEngine& e = *c.engine;
+    IGroupItem* packed = addGroup(e, nullptr, "Packed");
+    IGroupItem* other = addGroup(e, nullptr, "Other");
+    const QDateTime hour = noon.addSecs(3600);
+    const int folderKind = 1;
+    vdBase::ArchiveContent content;
+    // File ids: top.7z 0, photos.zip 1, Report.txt 2 (the saver numbers them breadth first).
+    content.entries = {
+        archiveEntry(0, 1, -1, "2019", folderKind),
+        archiveEntry(1, 1, 0, "IMG_0001.jpg", 0, 100, noon),
+        archiveEntry(2, 1, 0, "img_0002.JPG", 0, 300, hour, "lake REPORT"),
+        archiveEntry(3, 1, 0, "inner.zip", 0, 99, noon.addSecs(-1)),
+        archiveEntry(4, 1, 3, "report deep.txt", 0, 301, hour.addSecs(1)),
+        archiveEntry(5, 1, 3, u("Вложенная папка"), folderKind),
+        archiveEntry(6, 1, 5, u("ΣΊΣΥΦΟΣ.txt"), 0, 7, noon),
+        archiveEntry(7, 0, -1, u("../x\u0001evil"), 0, 1, noon),
+        archiveEntry(8, 0, -1, "README.md", 0, 2, noon),
+        archiveEntry(9, 0, -1, "readme.md", 0, 3, noon),
+        archiveEntry(10, 0, 42, "stray report", 0, 4, noon),
+        archiveEntry(11, 2, -1, "ghost report", 0, 5, noon),
+        archiveEntry(12, 0, -1, "docs.md", folderKind),
+        archiveEntry(13, 0, -1, "shortcut", 2, 0, noon),
+    };
+    content.states = {{0, 0, 0, QString()}, {1, 0, 0, QString()}, {1, 0, 0, QString(), 3}};
+    QVERIFY(addArchiveDisk(e, packed, "Archives",
+                           {folder("pics", {file("photos.zip", 100, noon), file("Report.txt", 5, noon)}),
+                            file("top.7z", 70, noon)},
+                           content));
+    QVERIFY(addDisk(e, other, "Plain", {file("report plain.txt", 100, noon), file("readme.md", 300, noon)}));
+}
+
+// Searches with the options of the table's row, through the walk and the index alike; the hits'
+// remarks, sorted, to `found`.
+void searchRow(Catalogue& c, QStringList* found)
+{
+    QFETCH(int, pattern);
+    QFETCH(QString, text);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QString, kinds);
+    QFETCH(qint64, minSize);
+    QFETCH(qint64, maxSize);
+    QFETCH(QDateTime, from);
+    QFETCH(QDateTime, to);
+    QFETCH(QStringList, extensions);
+    QFETCH(QString, place);
+    QFETCH(bool, hasNote);
+    SearchOptions options = textOnly(text);
+    options.pattern = SearchOptions::Pattern(pattern);
+    options.caseSensitive = caseSensitive;
+    options.noDisks = !kinds.contains('d');
+    options.noFiles = !kinds.contains('f');
+    options.noFolders = !kinds.contains('o');
+    options.minSize = minSize;
+    options.maxSize = maxSize;
+    options.modifiedFrom = from;
+    options.modifiedTo = to;
+    options.extensions = extensions;
+    if (place.startsWith("group:"))
+        options.groupPath = place.mid(6).split('/', Qt::SkipEmptyParts);
+    else if (place.startsWith("disk:"))
+        options.diskName = place.mid(5);
+    options.hasNote = hasNote;
+    QVERIFY2(searchOptionsProblem(options).isEmpty(), qPrintable(searchOptionsProblem(options)));
+    QStringList walk;
+    COMPARE_WITH_WALK(*c.engine, options, walk);
+    QCOMPARE(walk.takeLast(), "finish");
+    for (const QString& hit : std::as_const(walk))
+        *found << hit.section(": ", 1);
+    found->sort();
+}
+
+} // namespace
+
+void TestSearchIndex::patternsAndFilters_data()
+{
+    addFilterColumns();
     const int plain = int(SearchOptions::Pattern::Plain);
     const int wild = int(SearchOptions::Pattern::Wildcards);
     const int regex = int(SearchOptions::Pattern::RegularExpression);
@@ -561,46 +650,201 @@ void TestSearchIndex::patternsAndFilters_data()
 
 void TestSearchIndex::patternsAndFilters()
 {
-    QFETCH(int, pattern);
-    QFETCH(QString, text);
-    QFETCH(bool, caseSensitive);
-    QFETCH(QString, kinds);
-    QFETCH(qint64, minSize);
-    QFETCH(qint64, maxSize);
-    QFETCH(QDateTime, from);
-    QFETCH(QDateTime, to);
-    QFETCH(QStringList, extensions);
-    QFETCH(QString, place);
-    QFETCH(bool, hasNote);
     QFETCH(QStringList, remarks);
     Catalogue c;
     fillEdges(c);
     c.reopen();
-    SearchOptions options = textOnly(text);
-    options.pattern = SearchOptions::Pattern(pattern);
-    options.caseSensitive = caseSensitive;
-    options.noDisks = !kinds.contains('d');
-    options.noFiles = !kinds.contains('f');
-    options.noFolders = !kinds.contains('o');
-    options.minSize = minSize;
-    options.maxSize = maxSize;
-    options.modifiedFrom = from;
-    options.modifiedTo = to;
-    options.extensions = extensions;
-    if (place.startsWith("group:"))
-        options.groupPath = place.mid(6).split('/', Qt::SkipEmptyParts);
-    else if (place.startsWith("disk:"))
-        options.diskName = place.mid(5);
-    options.hasNote = hasNote;
-    QVERIFY2(searchOptionsProblem(options).isEmpty(), qPrintable(searchOptionsProblem(options)));
-    QStringList walk;
-    COMPARE_WITH_WALK(*c.engine, options, walk);
-    QCOMPARE(walk.takeLast(), "finish");
     QStringList found;
-    for (const QString& hit : std::as_const(walk))
-        found << hit.section(": ", 1);
-    found.sort();
+    searchRow(c, &found);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(found, remarks);
+}
+
+void TestSearchIndex::archiveEntries_data()
+{
+    addFilterColumns();
+    const int plain = int(SearchOptions::Pattern::Plain);
+    const int wild = int(SearchOptions::Pattern::Wildcards);
+    const int regex = int(SearchOptions::Pattern::RegularExpression);
+    const QDateTime none;
+    const QDateTime hour = noon.addSecs(3600);
+    const QStringList noExt;
+    auto row = [&](const char* name, int pattern, const QString& text, bool cs, const QString& kinds = "dfo",
+                   qint64 minSize = -1, qint64 maxSize = -1) -> QTestData& {
+        return QTest::newRow(name) << pattern << text << cs << kinds << minSize << maxSize;
+    };
+    row("folder at an archive's top", plain, "2019", false)
+        << none << none << noExt << "" << false << QStringList{"2019"};
+    row("files one level down", plain, "img_000", false)
+        << none << none << noExt << "" << false << QStringList{"IMG_0001.jpg", "img_0002.JPG"};
+    row("a nested archive itself", plain, "inner", false)
+        << none << none << noExt << "" << false << QStringList{"inner.zip"};
+    row("inside a nested archive", plain, "deep", false)
+        << none << none << noExt << "" << false << QStringList{"report deep.txt"};
+    row("Cyrillic folder in a nested archive, other case", plain, u("вложенная"), false)
+        << none << none << noExt << "" << false << QStringList{u("Вложенная папка")};
+    row("Greek in another case, three levels down", plain, u("σίσυφος"), false)
+        << none << none << noExt << "" << false << QStringList{u("ΣΊΣΥΦΟΣ.txt")};
+    row("the note of an entry", plain, "lake", false)
+        << none << none << noExt << "" << false << QStringList{"lake REPORT"};
+    row("entries, files and notes together; damage left out", plain, "report", false)
+        << none << none << noExt << "" << false
+        << QStringList{"Report.txt", "lake REPORT", "report deep.txt", "report plain.txt"};
+    row("case-sensitive, upper", plain, "README", true)
+        << none << none << noExt << "" << false << QStringList{"README.md"};
+    row("case-sensitive, lower", plain, "readme", true)
+        << none << none << noExt << "" << false << QStringList{"readme.md", "readme.md"};
+    row("a name that tries to climb out", plain, "../x", false)
+        << none << none << noExt << "" << false << QStringList{u("../x\u0001evil")};
+    row("glob", wild, "*.jpg", false)
+        << none << none << noExt << "" << false << QStringList{"IMG_0001.jpg", "img_0002.JPG"};
+    row("glob, case-sensitive", wild, "*.JPG", true)
+        << none << none << noExt << "" << false << QStringList{"img_0002.JPG"};
+    row("regular expression", regex, "re(port|adme).*", false)
+        << none << none << noExt << "" << false
+        << QStringList{"README.md", "Report.txt",      "readme.md",
+                       "readme.md", "report deep.txt", "report plain.txt"};
+    row("size range, both ends", wild, "*", false, "f", 100, 300)
+        << none << none << noExt << "disk:Archives" << false
+        << QStringList{"IMG_0001.jpg", "img_0002.JPG", "photos.zip"};
+    row("date range, both ends", wild, "*", false, "f")
+        << noon << hour << noExt << "disk:Archives" << false
+        << QStringList{u("../x\u0001evil"), "IMG_0001.jpg", "README.md", "Report.txt", "img_0002.JPG",
+                       "photos.zip",        "readme.md",    "shortcut",  "top.7z",     u("ΣΊΣΥΦΟΣ.txt")};
+    row("folders only", wild, "*", false, "o")
+        << none << none << noExt << "disk:Archives" << false
+        << QStringList{"2019", "docs.md", "pics", u("Вложенная папка")};
+    row("files only: no folder entry", plain, "2019", false, "f")
+        << none << none << noExt << "" << false << QStringList{};
+    row("a link is a file", plain, "shortcut", false, "f")
+        << none << none << noExt << "" << false << QStringList{"shortcut"};
+    row("a link is no folder", plain, "shortcut", false, "o")
+        << none << none << noExt << "" << false << QStringList{};
+    row("extensions: files only", plain, "d", false) << none << none << QStringList{"md"} << "" << false
+                                                     << QStringList{"README.md", "readme.md", "readme.md"};
+    row("has a note", wild, "*", false) << none << none << noExt << "" << true << QStringList{"img_0002.JPG"};
+    row("group", plain, "readme", false)
+        << none << none << noExt << "group:Packed" << false << QStringList{"README.md", "readme.md"};
+}
+
+void TestSearchIndex::archiveEntries()
+{
+    QFETCH(QStringList, remarks);
+    Catalogue c;
+    fillArchives(c);
+    c.reopen();
+    QStringList found;
+    searchRow(c, &found);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(found, remarks);
+}
+
+void TestSearchIndex::entryHitsCarryTheirItems()
+{
+    // A hit is the entry item itself, and its line splits the path through the archive at the
+    // entry's own name, which may hold a "/".
+    Catalogue c;
+    fillArchives(c);
+    c.reopen();
+    QCOMPARE(search(*c.engine, textOnly("evil"), true), search(*c.engine, textOnly("evil"), false));
+    IDiskItem* archives = nullptr;
+    {
+        std::unique_ptr<Iterator<IGroupItem>> groups(c.engine->rootGroupIterator());
+        for (groups->first(); groups->isValid(); groups->next()) {
+            std::unique_ptr<Iterator<IDiskItem>> disks(c.engine->diskIterator(groups->current()));
+            for (disks->first(); disks->isValid(); disks->next()) {
+                if (disks->current()->name() == "Archives")
+                    archives = disks->current();
+            }
+        }
+    }
+    QVERIFY(archives);
+    for (const bool indexed : {false, true}) {
+        auto* searcher = static_cast<Searcher*>(c.engine->searcher());
+        searcher->setIndexed(indexed);
+        QList<IViewItem*> items;
+        QObject context;
+        QObject::connect(searcher, &ISearcher::progressFromSearch, &context,
+                         [&items](IDiskItem*, IViewItem* item, const QString&) { items << item; });
+        QStringList events;
+        QVERIFY(runToTheEnd(searcher, textOnly("deep"), &events));
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items[0], static_cast<IViewItem*>(c.engine->archiveEntryAt(archives, 4)));
+        QCOMPARE(c.engine->itemPath(archives, items[0]), "pics/photos.zip/2019/inner.zip/report deep.txt");
+    }
+    // The lines of the entry hits of a search, as the command line gets them.
+    auto entryLines = [&c](const QString& text) {
+        auto* searcher = static_cast<Searcher*>(c.engine->searcher());
+        searcher->setIndexed(true);
+        QStringList lines;
+        auto bytes = [](std::string_view view) { return QByteArray(view.data(), qsizetype(view.size())); };
+        searcher->setLineSink([&lines, bytes](const ISearcher::HitLine& hit) {
+            if (hit.inArchive)
+                lines << QStringLiteral("%1|%2|%3|%4")
+                             .arg(kindOf(hit.type), QString::fromUtf8(bytes(hit.folder)),
+                                  QString::fromUtf8(bytes(hit.name)))
+                             .arg(hit.size);
+        });
+        QStringList events;
+        runToTheEnd(searcher, textOnly(text), &events);
+        searcher->setLineSink({});
+        return lines;
+    };
+    QCOMPARE(entryLines("evil"), QStringList{u("file|top.7z/|../x\u0001evil|1")});
+    QCOMPARE(entryLines("2019"), QStringList{"folder|pics/photos.zip/|2019|0"});
+    QCOMPARE(entryLines("deep"), QStringList{"file|pics/photos.zip/2019/inner.zip/|report deep.txt|301"});
+}
+
+void TestSearchIndex::indexFromBeforeEntriesIsRebuilt()
+{
+    // The index file was written while the disk had no archive tables; the disk's content then
+    // changes, once through the engine and once behind it, and the entries must be found.
+    Catalogue c;
+    IEngine& e = *c.engine;
+    QVERIFY(addDisk(e, nullptr, "Zulu", {file("photos.zip", 10), file("other.txt")}));
+    const SearchOptions options = textOnly("holiday");
+    QStringList walk;
+    COMPARE_WITH_WALK(e, options, walk);
+    QCOMPARE(walk, QStringList{"finish"});
+
+    IDiskItem* zulu = c.diskNamed("Zulu");
+    QVERIFY(zulu);
+    QVERIFY(e.deleteDisk(zulu));
+    vdBase::ArchiveContent content;
+    content.entries = {archiveEntry(0, 0, -1, "holiday.jpg", 0, 5)};
+    content.states = {{0, 0, 0, QString()}};
+    QVERIFY(addArchiveDisk(e, nullptr, "Zulu", {file("photos.zip", 10), file("other.txt")}, content));
+    COMPARE_WITH_WALK(e, options, walk);
+    QCOMPARE(walk.size(), 2);
+    QVERIFY(walk[0].endsWith(": holiday.jpg"));
+
+    // Another copy of the program adds an entry; the next start reads the file again.
+    exec(c.contentPath("Zulu"),
+         "INSERT INTO [archiveEntry] ([id], [fileId], [parentId], [name], [note], [size], [packedSize], "
+         "[dateModify], [kind]) VALUES (1, 0, -1, 'holiday 2.jpg', '', 6, -1, NULL, 0);");
+    c.reopen();
+    COMPARE_WITH_WALK(*c.engine, options, walk);
+    QCOMPARE(walk.size(), 3);
+    QVERIFY(walk[1].endsWith(": holiday 2.jpg"));
+
+    // The same behind a disk that had no archive tables at all when the index was written.
+    QVERIFY(addDisk(*c.engine, nullptr, "Yankee", {file("trip.zip", 10)}));
+    COMPARE_WITH_WALK(*c.engine, options, walk);
+    QCOMPARE(walk.size(), 3);
+    const QString yankee = c.contentPath("Yankee");
+    exec(yankee, QString::fromLatin1(vdBase::ArchiveRows::createEntriesSql));
+    exec(yankee, QString::fromLatin1(vdBase::ArchiveRows::createStatesSql));
+    exec(yankee,
+         "INSERT INTO [archiveEntry] ([id], [fileId], [parentId], [name], [note], [size], [packedSize], "
+         "[dateModify], [kind]) VALUES (0, 0, -1, 'holiday 3.jpg', '', 7, -1, NULL, 0);");
+    exec(yankee, "INSERT INTO [archive] ([fileId], [status], [limit], [problem], [entryId]) "
+                 "VALUES (0, 0, 0, '', -1);");
+    c.reopen();
+    COMPARE_WITH_WALK(*c.engine, options, walk);
+    QCOMPARE(walk.size(), 4);
+    QVERIFY(walk.join('\n').contains("Yankee entry file 0: holiday 3.jpg"));
 }
 
 void TestSearchIndex::optionsProblems_data()

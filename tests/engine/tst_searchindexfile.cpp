@@ -93,6 +93,7 @@ private slots:
     void numbersAtTheirBounds();
     void linksAtTheirBounds();
     void textsRoundTrip();
+    void entryTextsRoundTrip();
     void everyCutAndFlipIsRefused();
 };
 
@@ -381,6 +382,44 @@ void TestSearchIndexFile::textsRoundTrip()
         QCOMPARE(b.details.size(), a.details.size());
     }
     QVERIFY(!read->find(IndexQuery("keep", false, true, true)).fileRowids.empty());
+}
+
+void TestSearchIndexFile::entryTextsRoundTrip()
+{
+    // The entries a scan found inside archives travel with the texts: their names and notes come
+    // back and find the same entries, folders stay folders, and a cut anywhere is refused.
+    Catalogue c;
+    vdBase::ArchiveContent content;
+    content.entries = {archiveEntry(0, 0, -1, "keep dir", 1),
+                       archiveEntry(1, 0, 0, "a.txt", 0, 1, {}, "keep note"),
+                       archiveEntry(2, 0, 0, QString::fromUtf8("ключ.txt"))};
+    content.states = {{0, 0, 0, QString()}};
+    QVERIFY(addArchiveDisk(*c.engine, nullptr, "packed", {file("keep.zip", 9)}, content));
+    const std::shared_ptr<const DiskTexts> read = DiskTexts::read(c.contentPath("packed"));
+    QVERIFY(read);
+    QCOMPARE(read->entries(), size_t(3));
+    const std::string bytes = read->encode();
+    const std::shared_ptr<const DiskTexts> back = DiskTexts::decode(bytes, read->stamp);
+    QVERIFY(back);
+    QCOMPARE(back->encode(), bytes);
+    const struct
+    {
+        const char* text;
+        bool files, folders;
+        std::vector<qint32> entries;
+    } queries[] = {{"keep", true, true, {0, 1}},
+                   {"keep", true, false, {1}},
+                   {"keep", false, true, {0}},
+                   {"\xd0\x9a\xd0\x9b\xd0\xae\xd0\xa7", true, true, {2}},
+                   {"zz", true, true, {}}};
+    for (const auto& query : queries) {
+        const IndexQuery q(QString::fromUtf8(query.text), false, query.files, query.folders);
+        QCOMPARE(read->find(q).entryIds, query.entries);
+        QCOMPARE(back->find(q).entryIds, query.entries);
+    }
+    for (size_t length = 0; length < bytes.size(); ++length)
+        QVERIFY2(!DiskTexts::decode(bytes.substr(0, length), read->stamp),
+                 qPrintable(QString::number(length)));
 }
 
 void TestSearchIndexFile::everyCutAndFlipIsRefused()

@@ -62,6 +62,26 @@ QString makeCatalogue(const QTemporaryDir& dir)
     return made ? data : QString();
 }
 
+// A data folder of its own with the disk "Packed", whose scan looked inside top.7z (file 0: a name
+// that tries to climb out, a folder) and pics/photos.zip (file 1: a folder, a name with a tab, an
+// archive inside it). The path of the data folder, empty when it could not be made.
+QString makeArchiveCatalogue(const QTemporaryDir& dir)
+{
+    using namespace fixtures;
+    const QString data = dir.path() + "/archives";
+    QDir().mkpath(data + "/Base");
+    vdBase::Base base(data + "/Base/");
+    vdEngine::Engine engine(base);
+    vdBase::ArchiveContent content;
+    content.entries = {archiveEntry(0, 1, -1, "2019", 1),         archiveEntry(1, 1, 0, "x\tone.jpg", 0, 300),
+                       archiveEntry(2, 1, 0, "inner.zip", 0, 99), archiveEntry(3, 1, 2, "x deep.txt", 0, 5),
+                       archiveEntry(4, 0, -1, "../x", 0, 1),      archiveEntry(5, 0, -1, "x dir", 1)};
+    content.states = {{0, 0, 0, QString()}, {1, 0, 0, QString()}, {1, 0, 0, QString(), 2}};
+    const bool made = addArchiveDisk(
+        engine, nullptr, "Packed", {folder("pics", {file("photos.zip", 100)}), file("top.7z", 70)}, content);
+    return made ? data : QString();
+}
+
 // Removes the key of the group table (as a table rebuilt by hand would lose it) so rows may share
 // an id.
 const char* const groupsWithoutKey = "CREATE TABLE [t_copy] AS SELECT * FROM [group]; DROP TABLE [group]; "
@@ -100,6 +120,8 @@ private slots:
     void searchValuesRefused();
     void invalidExpressionRefused();
     void searchJson();
+    void searchArchiveEntries_data();
+    void searchArchiveEntries();
     void exportCsv();
     void refusedInput_data();
     void refusedInput();
@@ -458,6 +480,46 @@ void TestCommandLine::searchJson()
     QCOMPARE(plain.value("kind").toString(), QString("file"));
     QCOMPARE(plain.value("size").toInteger(), 5);
     QCOMPARE(plain.value("remark").toString(), QString("plain.txt"));
+}
+
+void TestCommandLine::searchArchiveEntries_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("lines"); // sorted
+    const QString top = "Packed\tpics/photos.zip/2019/x\\tone.jpg\tfile\t300\tx\\tone.jpg";
+    const QString deep = "Packed\tpics/photos.zip/2019/inner.zip/x deep.txt\tfile\t5\tx deep.txt";
+    const QString climb = "Packed\ttop.7z/../x\tfile\t1\t../x";
+    const QString dir = "Packed\ttop.7z/x dir\tfolder\t0\tx dir";
+    QTest::newRow("every level, a tab escaped") << QStringList{"x"} << QStringList{deep, top, climb, dir};
+    QTest::newRow("kind file takes file entries")
+        << QStringList{"x", "--kind", "file"} << QStringList{deep, top, climb};
+    QTest::newRow("kind folder takes folder entries")
+        << QStringList{"x", "--kind", "folder"} << QStringList{dir};
+    const QString inner = "Packed\tpics/photos.zip/2019/inner.zip\tfile\t99\tinner.zip";
+    QTest::newRow("sizes: both ends")
+        << QStringList{"--glob", "*", "--kind", "file", "--min-size", "5", "--max-size", "300"}
+        << QStringList{"Packed\tpics/photos.zip\tfile\t100\tphotos.zip", inner, deep, top,
+                       "Packed\ttop.7z\tfile\t70\ttop.7z"};
+    QTest::newRow("nested archive") << QStringList{"--glob", "inner.*"} << QStringList{inner};
+}
+
+void TestCommandLine::searchArchiveEntries()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, lines);
+    const QString data = makeArchiveCatalogue(m_root);
+    QVERIFY(!data.isEmpty());
+    // Twice: from the content files, then from the index file the first run wrote.
+    for (int pass = 0; pass < 2; ++pass) {
+        const Run r = runOn(data, QStringList{"search"} + args);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+        QStringList got = QString::fromUtf8(r.out).split('\n');
+        QCOMPARE(got.takeLast(), QString());
+        got.sort();
+        QCOMPARE(got, lines);
+    }
+    QDir(data).removeRecursively();
 }
 
 void TestCommandLine::exportCsv()

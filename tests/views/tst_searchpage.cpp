@@ -6,9 +6,11 @@
 #include "RecordingMainWindow.h"
 #include "ViewsFixture.h"
 #include "dialogs/CSearchAdvancedDlg.h"
+#include "engine/IArchiveEntryItem.h"
 #include "engine/Searcher.h"
 #include "engine/SizeText.h"
 #include "uikit/ConnectedDisks.h"
+#include "uikit/SummaryTexts.h"
 #include "views/CSearchPage.h"
 #include "views/SearchResultsModel.h"
 #include "views/SearchRoles.h"
@@ -62,6 +64,7 @@ private slots:
     void typingSwitchedOff();
     void folderPaths_data();
     void folderPaths();
+    void archiveEntryCards();
     void oneLine_data();
     void oneLine();
     void batchesKeepEarlierRows();
@@ -122,6 +125,8 @@ private:
         });
     }
 
+    static inline const QDateTime zippedDate{QDate(2019, 7, 1), QTime(10, 20, 30)};
+
     QTemporaryDir m_dir;
     QTranslator m_russian;
     vdEngine::IDiskItem* m_hitDisk = nullptr;
@@ -151,6 +156,13 @@ void TestSearchPage::initTestCase()
     QVERIFY(addDisk(*engine, nullptr, "deep",
                     {folder("a", {folder("b", {file("deep file"), folder("deep folder")})}),
                      withNote(file("noted"), "found by its note"), file("two\nlines")}));
+    // Entries its scan found inside pics/photos.zip (file 0).
+    vdBase::ArchiveContent content;
+    content.entries = {archiveEntry(0, 0, -1, "2019", 1),
+                       archiveEntry(1, 0, 0, "zipped entry.jpg", 0, 4096, zippedDate, "lake"),
+                       archiveEntry(2, 0, 0, "zipped dir", 1)};
+    content.states = {{0, 0, 0, QString()}};
+    QVERIFY(addArchiveDisk(*engine, nullptr, "packed", {folder("pics", {file("photos.zip", 100)})}, content));
 }
 
 void TestSearchPage::emptyRequest()
@@ -586,6 +598,20 @@ void TestSearchPage::folderPaths_data()
                                       << "Hit disk"
                                       << ""
                                       << "disk note";
+    QTest::newRow("file inside an archive, with its date")
+        << "zipped entry"
+        << "zipped entry.jpg"
+        << "/pics/photos.zip/2019"
+        << "packed: /pics/photos.zip/2019, " + dateText(zippedDate);
+    QTest::newRow("found by its note inside an archive")
+        << "lake"
+        << "zipped entry.jpg"
+        << "/pics/photos.zip/2019"
+        << "packed: /pics/photos.zip/2019, " + dateText(zippedDate) + "   \u2014 lake";
+    QTest::newRow("folder inside an archive, undated") << "zipped dir"
+                                                       << "zipped dir"
+                                                       << "/pics/photos.zip/2019"
+                                                       << "packed: /pics/photos.zip/2019";
 }
 
 void TestSearchPage::folderPaths()
@@ -602,6 +628,37 @@ void TestSearchPage::folderPaths()
     QVERIFY(row.isValid());
     QCOMPARE(row.data(SearchRoles::FolderPath).toString(), path);
     QCOMPARE(ViewDelegate::detailLine(row), line);
+}
+
+void TestSearchPage::archiveEntryCards()
+{
+    // Entries inside an archive are the entry items, with their own size, and an icon and a
+    // spoken text that tell them from the files and folders of the disk.
+    RecordingMainWindow window;
+    CSearchPage page(&window);
+    page.searchText("zipped");
+    QVERIFY(finished(page));
+    QCOMPARE(rowNames(page), (QStringList{"zipped entry.jpg", "zipped dir"}));
+    const QModelIndex file = rowNamed(page, "zipped entry.jpg");
+    const QModelIndex dir = rowNamed(page, "zipped dir");
+    auto* item = file.data(SearchRoles::Item).value<vdEngine::IViewItem*>();
+    QVERIFY(item);
+    QCOMPARE(item->type(), int(vdEngine::IViewItem::EntryType));
+    QCOMPARE(static_cast<vdEngine::IArchiveEntryItem*>(item)->size(), 4096);
+    QCOMPARE(SearchResultsModel::sizeOf(page.results()->hitAt(file.row())), 4096);
+    QCOMPARE(file.data(Qt::AccessibleTextRole).toString(), "File zipped entry.jpg inside an archive, " +
+                                                               vdEngine::sizeText(4096) +
+                                                               ", on packed in /pics/photos.zip/2019");
+    QCOMPARE(dir.data(Qt::AccessibleTextRole).toString(), "Folder zipped dir inside an archive, " +
+                                                              vdEngine::sizeText(0) +
+                                                              ", on packed in /pics/photos.zip/2019");
+    // The icons carry the archive's mark over the plain ones.
+    auto image = [](const QIcon& icon) { return icon.pixmap(32).toImage(); };
+    const QImage marked = image(file.data(Qt::DecorationRole).value<QIcon>());
+    QVERIFY(!marked.isNull());
+    QVERIFY(marked != image(fileIcon("zipped entry.jpg")));
+    const QImage markedFolder = image(dir.data(Qt::DecorationRole).value<QIcon>());
+    QVERIFY(markedFolder != image(icons.folder ? *icons.folder : QIcon()));
 }
 
 void TestSearchPage::oneLine_data()

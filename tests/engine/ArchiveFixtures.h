@@ -40,8 +40,8 @@ enum ArchiveEntryId
     LastEntry = 9, // x.txt in deeper.7z
 };
 
-inline vdBase::vdArchiveEntryData archiveEntry(int id, int fileId, int parent, const QString& name, int kind,
-                                               qint64 size = 0, qint64 packed = -1)
+inline vdBase::vdArchiveEntryData packedEntry(int id, int fileId, int parent, const QString& name, int kind,
+                                              qint64 size = 0, qint64 packed = -1)
 {
     vdBase::vdArchiveEntryData e;
     e.id = id;
@@ -78,19 +78,19 @@ inline vdEngine::IDiskItem* addArchiveDisk(vdEngine::IEngine& engine, const QStr
     using vdPlatform::ArchiveListing;
     vdBase::ArchiveContent content;
     vdBase::vdArchiveEntryData photo =
-        archiveEntry(PhotoEntry, found.trip, AlbumEntry, "IMG_0001.jpg", 0, 2000000, 1900000);
+        packedEntry(PhotoEntry, found.trip, AlbumEntry, "IMG_0001.jpg", 0, 2000000, 1900000);
     photo.dateModify = QDateTime(QDate(2019, 7, 1), QTime(10, 20, 30));
     photo.note = QStringLiteral("the lake");
-    content.entries = {archiveEntry(AlbumEntry, found.trip, -1, "album", 1),
+    content.entries = {packedEntry(AlbumEntry, found.trip, -1, "album", 1),
                        photo,
-                       archiveEntry(InnerEntry, found.trip, AlbumEntry, "inner.zip", 0, 300),
-                       archiveEntry(InnerTextEntry, found.trip, InnerEntry, "a.txt", 0, 10, 8),
-                       archiveEntry(LastInAlbumEntry, found.trip, AlbumEntry, "b.txt", 0, 1, 1),
-                       archiveEntry(ReadmeEntry, found.trip, -1, "readme.txt", 0, 7),
-                       archiveEntry(EmptyEntry, found.trip, -1, "empty", 1),
-                       archiveEntry(BrokenFirstEntry, found.broken, -1, "first.txt", 0, 12),
-                       archiveEntry(DeeperEntry, found.broken, -1, "deeper.7z", 0, 400),
-                       archiveEntry(LastEntry, found.broken, DeeperEntry, "x.txt", 0, 2)};
+                       packedEntry(InnerEntry, found.trip, AlbumEntry, "inner.zip", 0, 300),
+                       packedEntry(InnerTextEntry, found.trip, InnerEntry, "a.txt", 0, 10, 8),
+                       packedEntry(LastInAlbumEntry, found.trip, AlbumEntry, "b.txt", 0, 1, 1),
+                       packedEntry(ReadmeEntry, found.trip, -1, "readme.txt", 0, 7),
+                       packedEntry(EmptyEntry, found.trip, -1, "empty", 1),
+                       packedEntry(BrokenFirstEntry, found.broken, -1, "first.txt", 0, 12),
+                       packedEntry(DeeperEntry, found.broken, -1, "deeper.7z", 0, 400),
+                       packedEntry(LastEntry, found.broken, DeeperEntry, "x.txt", 0, 2)};
     content.states = {
         {found.trip, ArchiveListing::Listed, 0, QString(), -1},
         {found.trip, ArchiveListing::Listed, 0, QString(), InnerEntry},

@@ -144,6 +144,16 @@ public:
     // The path of an archive entry inside its disk, through its archive file; empty when the file
     // is not known to the disk's archive tables. Any thread.
     QString entryPath(DiskItem* disk, int fileId, int entryId);
+    // The notes of the disk's archive entries, by path, read before an update replaces the content;
+    // restoreEntryNotes gives each to the new entry at that path and appends the rest to the disk's
+    // note as "path: note" lines.
+    struct EntryNote
+    {
+        QString path;
+        QString note;
+    };
+    std::vector<EntryNote> entryNotesOf(DiskItem* disk);
+    void restoreEntryNotes(DiskItem* disk, const std::vector<EntryNote>& notes);
     // Search thread: the records of `entries` (of the disk's archive items) as they are now, in
     // that order; taken under the lock, as the GUI thread edits notes under it.
     std::vector<vdBase::vdArchiveEntryData> entryRecords(const std::vector<ArchiveEntryItem*>& entries);

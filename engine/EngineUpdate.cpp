@@ -132,8 +132,13 @@ bool Engine::updateDisk(IDiskItem* disk, IDiskSaver** saver, const QString& note
         return false;
     }
     DiskItem* item = diskOf(disk);
-    if (auto* streamed = dynamic_cast<StreamingDiskSaver*>(*saver))
-        return updateFromStreamedScan(item, saver, streamed, note, sourcePath);
+    std::vector<EntryNote> entryNotes = entryNotesOf(item);
+    if (auto* streamed = dynamic_cast<StreamingDiskSaver*>(*saver)) {
+        const bool updated = updateFromStreamedScan(item, saver, streamed, note, sourcePath);
+        if (updated)
+            restoreEntryNotes(item, entryNotes);
+        return updated;
+    }
     // The new content is made ready beside the disk: until the catalogue has taken it, the disk,
     // its items and every view keep the old one.
     auto scratch = std::make_unique<DiskItem>(item->data());
@@ -171,6 +176,7 @@ bool Engine::updateDisk(IDiskItem* disk, IDiskSaver** saver, const QString& note
     m_searchIndex.forget(item);
     if (!forgotten.folders.empty() || !forgotten.files.empty() || forgotten.archives)
         retire(std::move(forgotten));
+    restoreEntryNotes(item, entryNotes);
     return true;
 }
 
@@ -224,6 +230,74 @@ bool Engine::updateFromStreamedScan(DiskItem* item, IDiskSaver** saver, Streamin
     if (!forgotten.folders.empty() || !forgotten.files.empty() || forgotten.archives)
         retire(std::move(forgotten));
     return true;
+}
+
+std::vector<Engine::EntryNote> Engine::entryNotesOf(DiskItem* disk)
+{
+    std::vector<EntryNote> notes;
+    if (!hasArchiveEntries(disk))
+        return notes;
+    const std::shared_ptr<ArchiveItems> items = archiveItemsOf(disk);
+    std::vector<std::pair<int, int>> noted; // file id, entry id
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        for (const ArchiveEntryItem* entry : items->placed()) {
+            if (!entry->vdArchiveEntryData::note.isEmpty())
+                noted.push_back({entry->vdArchiveEntryData::fileId, entry->vdArchiveEntryData::id});
+        }
+    }
+    for (const auto& [fileId, entryId] : noted) {
+        QString note;
+        {
+            std::lock_guard<std::mutex> locker(m_lock);
+            note = items->entry(entryId)->vdArchiveEntryData::note;
+        }
+        notes.push_back({entryPath(disk, fileId, entryId), note});
+    }
+    return notes;
+}
+
+void Engine::restoreEntryNotes(DiskItem* disk, const std::vector<EntryNote>& notes)
+{
+    if (notes.empty())
+        return;
+    QHash<QString, QString> byPath;
+    for (const EntryNote& note : notes)
+        byPath.insert(note.path, note.note);
+    // The new content's entries, read from its file: a note goes to the entry at its old path.
+    const std::shared_ptr<ArchiveItems> items = archiveItemsOf(disk);
+    const vdBase::vdDiskData record = contentRecord(disk);
+    for (ArchiveEntryItem* entry : items->placed()) {
+        const auto found =
+            byPath.find(entryPath(disk, entry->vdArchiveEntryData::fileId, entry->vdArchiveEntryData::id));
+        if (found == byPath.end())
+            continue;
+        vdBase::vdArchiveEntryData row;
+        {
+            std::lock_guard<std::mutex> locker(m_lock);
+            entry->vdArchiveEntryData::note = found.value();
+            row = *entry;
+        }
+        if (m_base.saveArchiveEntryNote(&record, &row))
+            byPath.erase(found);
+    }
+    if (byPath.isEmpty())
+        return;
+    // Entries gone (or a note that could not be written): kept in the disk's note, as the notes of
+    // removed files are, never dropped.
+    QStringList lines;
+    for (const EntryNote& note : notes) {
+        if (byPath.contains(note.path))
+            lines << note.path + QStringLiteral(": ") + note.note;
+    }
+    QString& diskNote = disk->vdDiskData::note;
+    if (!diskNote.isEmpty())
+        diskNote += QLatin1Char('\n');
+    diskNote += lines.join(QLatin1Char('\n'));
+    if (!m_base.saveNoteOfDisk(&disk->data()))
+        qCWarning(lcEngine) << "the notes of archive entries no longer there could not be kept in the note of"
+                            << disk->fileName;
+    m_searchIndex.forget(disk);
 }
 
 } // namespace vdEngine

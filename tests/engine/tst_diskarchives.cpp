@@ -109,6 +109,8 @@ private slots:
     void entriesAsItems();
     void noteOfAnEntry();
     void misplacedEntriesAreLeftOut();
+    void notesOfEntriesOutliveAnUpdate_data();
+    void notesOfEntriesOutliveAnUpdate();
 };
 
 void TestDiskArchives::storedAndReadBack_data()
@@ -294,6 +296,44 @@ void TestDiskArchives::misplacedEntriesAreLeftOut()
         QCOMPARE(year, test.year);
         QVERIFY2(!c.engine->archiveEntryAt(disk, 3) && !c.engine->archiveEntryAt(disk, 4), test.sql);
     }
+}
+
+void TestDiskArchives::notesOfEntriesOutliveAnUpdate_data()
+{
+    storedAndReadBack_data();
+}
+
+// An update renumbers the entries: a note goes with its entry's path, and the note of an entry
+// that is gone is kept in the disk's note.
+void TestDiskArchives::notesOfEntriesOutliveAnUpdate()
+{
+    QFETCH(bool, streamed);
+    Catalogue c;
+    vdBase::ArchiveContent before = sampleArchives();
+    before.entries[4].note = QString::fromUtf8("заметка"); // pics/photos.zip/2019/inner.zip/a.txt
+    IDiskItem* disk = addDisk(c, "disk", true, &before);
+    QVERIFY(disk);
+    disk->setNote("own note");
+    QVERIFY(c.engine->saveNoteOfDisk(disk));
+
+    // The new scan: a new folder first, so every id moves; a.txt is gone from inner.zip.
+    vdBase::ArchiveContent after;
+    after.entries = {archiveEntry(0, 0, -1, "2020", 1), archiveEntry(1, 0, -1, "2019", 1),
+                     archiveEntry(2, 0, 1, QString::fromUtf8("IMG_0001 — Пример.jpg")),
+                     archiveEntry(3, 0, 1, "inner.zip"), archiveEntry(4, 0, 3, "b.txt")};
+    after.states = {{0, 0, 0, QString()}};
+    vdEngine::IDiskSaver* saver = streamed ? c.engine->createStreamingSaver() : c.engine->createDiskSaver();
+    feed(saver, {folder("pics", {file("photos.zip", 120), file("old.tar.gz", 50)})});
+    saver->setArchives(after);
+    QVERIFY(c.engine->updateDisk(disk, &saver, disk->note(), QString()));
+
+    c.reopen();
+    disk = c.diskNamed("disk");
+    QVERIFY(disk);
+    QCOMPARE(c.engine->archiveEntryAt(disk, 2)->note(), QStringLiteral("the lake"));
+    QVERIFY(c.engine->archiveEntryAt(disk, 1)->note().isEmpty());
+    QVERIFY(c.engine->archiveEntryAt(disk, 4)->note().isEmpty());
+    QCOMPARE(disk->note(), QString::fromUtf8("own note\npics/photos.zip/2019/inner.zip/a.txt: заметка"));
 }
 
 QTEST_GUILESS_MAIN(TestDiskArchives)

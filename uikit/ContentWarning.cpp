@@ -1,5 +1,7 @@
 #include "uikit/ContentWarning.h"
+
 #include "uikit/ConnectedDisks.h"
+#include "uikit/IconSet.h"
 
 #include "engine/ContentHealth.h"
 #include "engine/IDiskItem.h"
@@ -109,21 +111,10 @@ QIcon ContentWarning::diskIcon(const vdEngine::IDiskItem* disk, const vdEngine::
         return base;
     // The sign over the lower right quarter, at the sizes the tree and the pages draw.
     const QIcon sign = warningIcon();
-    QIcon marked;
-    for (const int size : {16, 32}) {
-        for (const qreal ratio : {1.0, 2.0}) {
-            QPixmap pixmap(QSize(size, size) * ratio);
-            pixmap.setDevicePixelRatio(ratio);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            base.paint(&painter, QRect(0, 0, size, size));
-            const int corner = size * 5 / 8;
-            sign.paint(&painter, QRect(size - corner, size - corner, corner, corner));
-            painter.end();
-            marked.addPixmap(pixmap);
-        }
-    }
-    return marked;
+    return markedIcon(base, [&sign](QPainter& painter, int size) {
+        const int corner = size * 5 / 8;
+        sign.paint(&painter, QRect(size - corner, size - corner, corner, corner));
+    });
 }
 
 void ContentWarning::markDiskRow(QTreeWidgetItem* row, int column, vdEngine::IDiskItem* disk)

@@ -1,5 +1,8 @@
 #include "uikit/IconSet.h"
 
+#include <QPainter>
+#include <QPixmap>
+
 #include <QFile>
 #include <QFileIconProvider>
 
@@ -70,4 +73,22 @@ void loadIcons()
     replace(icons.folder, systemIcon(QFileIconProvider::Folder, "folder_16.png"));
     replace(icons.drive, systemIcon(QFileIconProvider::Drive, "drive_16.png"));
     replace(icons.note16, picture("note_16.png"));
+}
+
+QIcon markedIcon(const QIcon& base, const std::function<void(QPainter& painter, int size)>& mark)
+{
+    QIcon marked;
+    for (const int size : {16, 32}) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            QPixmap pixmap(QSize(size, size) * ratio);
+            pixmap.setDevicePixelRatio(ratio);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            base.paint(&painter, QRect(0, 0, size, size));
+            mark(painter, size);
+            painter.end();
+            marked.addPixmap(pixmap);
+        }
+    }
+    return marked;
 }

@@ -2,6 +2,10 @@
 
 #include <QIcon>
 
+#include <functional>
+
+class QPainter;
+
 // The shared pictures, created once at start-up (before the data folder is looked at) and never
 // destroyed. GUI thread only.
 struct IconSet
@@ -42,3 +46,7 @@ void loadIcons();
 // name@2x.png, so that a display scaled to 200 % draws it sharp whatever the scale the program
 // started with.
 QIcon resourcePicture(const QString& resource);
+
+// `base` at the sizes the lists and the tree draw (16 and 32 pixels, at 1x and 2x), with `mark`
+// painted over each picture by the painter given (the side in logical pixels).
+QIcon markedIcon(const QIcon& base, const std::function<void(QPainter& painter, int size)>& mark);

@@ -312,23 +312,12 @@ QIcon DiskContentModel::openableIcon(const QString& name)
     const auto found = made.constFind(key);
     if (found != made.constEnd())
         return found.value();
-    const QIcon base = fileIcon(name);
-    QIcon icon;
-    for (const int size : {16, 32}) {
-        for (const qreal ratio : {1.0, 2.0}) {
-            QPixmap pixmap(QSize(size, size) * ratio);
-            pixmap.setDevicePixelRatio(ratio);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            base.paint(&painter, QRect(0, 0, size, size));
-            // A folder over the lower right corner: the file also opens as one.
-            const int mark = size * 9 / 16;
-            if (icons.folder)
-                icons.folder->paint(&painter, QRect(size - mark, size - mark, mark, mark));
-            painter.end();
-            icon.addPixmap(pixmap);
-        }
-    }
+    // A folder over the lower right corner: the file also opens as one.
+    const QIcon icon = markedIcon(fileIcon(name), [](QPainter& painter, int size) {
+        const int mark = size * 9 / 16;
+        if (icons.folder)
+            icons.folder->paint(&painter, QRect(size - mark, size - mark, mark, mark));
+    });
     made.insert(key, icon);
     return icon;
 }

@@ -159,32 +159,21 @@ QIcon SearchResultsModel::entryIcon(const QIcon& base)
 {
     // The mark: a small parcel with a zip running down its middle, drawn here so that it shows
     // whatever icon theme the desktop has.
-    QIcon marked;
-    for (const int size : {16, 32}) {
-        for (const qreal ratio : {1.0, 2.0}) {
-            QPixmap pixmap(QSize(size, size) * ratio);
-            pixmap.setDevicePixelRatio(ratio);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            base.paint(&painter, QRect(0, 0, size, size));
-            const int side = size * 9 / 16;
-            const QRectF parcel(size - side, size - side, side - 0.5, side - 0.5);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(QColor(90, 60, 20), size / 16.0));
-            painter.setBrush(QColor(222, 184, 110));
-            painter.drawRect(parcel);
-            const qreal middle = parcel.center().x();
-            const qreal tooth = parcel.height() / 6;
-            painter.setPen(QPen(QColor(60, 40, 10), size / 16.0));
-            for (int i = 1; i < 5; ++i) {
-                const qreal y = parcel.top() + i * tooth;
-                painter.drawLine(QPointF(middle - tooth / 2, y), QPointF(middle + tooth / 2, y));
-            }
-            painter.end();
-            marked.addPixmap(pixmap);
+    return markedIcon(base, [](QPainter& painter, int size) {
+        const int side = size * 9 / 16;
+        const QRectF parcel(size - side, size - side, side - 0.5, side - 0.5);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(90, 60, 20), size / 16.0));
+        painter.setBrush(QColor(222, 184, 110));
+        painter.drawRect(parcel);
+        const qreal middle = parcel.center().x();
+        const qreal tooth = parcel.height() / 6;
+        painter.setPen(QPen(QColor(60, 40, 10), size / 16.0));
+        for (int i = 1; i < 5; ++i) {
+            const qreal y = parcel.top() + i * tooth;
+            painter.drawLine(QPointF(middle - tooth / 2, y), QPointF(middle + tooth / 2, y));
         }
-    }
-    return marked;
+    });
 }
 
 namespace {

@@ -154,14 +154,8 @@ void CEntryPropertyDlg::showNote()
 
 void CEntryPropertyDlg::toNote()
 {
-    // No note goes into a content file that is missing or damaged: refused before it is typed.
-    const vdEngine::ContentHealth health = engine->checkContentHealth(m_disk);
-    if (health.unusable()) {
-        dialogLook::showWriteFailure(this, ContentWarning::text(health));
-        return;
-    }
-    if (!CNoteEditDlg::editAndStore(
-            m_item, entryIcon(), [this] { return engine->saveArchiveEntryNote(m_disk, m_id); }, this))
+    if (!CNoteEditDlg::editOnDisk(
+            m_disk, m_item, entryIcon(), [this] { return engine->saveArchiveEntryNote(m_disk, m_id); }, this))
         return;
     showNote();
     m_noteChanged = true;

@@ -112,14 +112,8 @@ void CFolderPropertyDlg::showNote()
 
 void CFolderPropertyDlg::toNote()
 {
-    // No note goes into a content file that is missing or damaged: refused before it is typed.
-    const vdEngine::ContentHealth health = engine->checkContentHealth(m_disk);
-    if (health.unusable()) {
-        dialogLook::showWriteFailure(this, ContentWarning::text(health));
-        return;
-    }
-    if (!CNoteEditDlg::editAndStore(
-            m_item, folderIcon(), [this] { return engine->saveFolderNote(m_disk, m_id); }, this))
+    if (!CNoteEditDlg::editOnDisk(
+            m_disk, m_item, folderIcon(), [this] { return engine->saveFolderNote(m_disk, m_id); }, this))
         return;
     showNote();
     m_noteChanged = true;

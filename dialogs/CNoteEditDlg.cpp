@@ -1,7 +1,10 @@
 #include "dialogs/CNoteEditDlg.h"
 
 #include "dialogs/DialogLook.h"
+#include "engine/IEngine.h"
 #include "engine/IViewItem.h"
+#include "uikit/AppCatalog.h"
+#include "uikit/ContentWarning.h"
 #include "uikit/SummaryTexts.h"
 
 #include <QHBoxLayout>
@@ -85,6 +88,18 @@ void CNoteEditDlg::onClick_saveButton()
 void CNoteEditDlg::onClick_cancelButton()
 {
     reject();
+}
+
+bool CNoteEditDlg::editOnDisk(vdEngine::IDiskItem* disk, vdEngine::IViewItem* item, const QIcon& icon,
+                              const std::function<bool()>& store, QWidget* parent)
+{
+    // No note goes into a content file that is missing or damaged: refused before it is typed.
+    const vdEngine::ContentHealth health = engine->checkContentHealth(disk);
+    if (health.unusable()) {
+        dialogLook::showWriteFailure(parent, ContentWarning::text(health));
+        return false;
+    }
+    return editAndStore(item, icon, store, parent);
 }
 
 bool CNoteEditDlg::editAndStore(vdEngine::IViewItem* item, const QIcon& icon,

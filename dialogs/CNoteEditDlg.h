@@ -10,8 +10,9 @@ class QLineEdit;
 class QTextEdit;
 
 namespace vdEngine {
+class IDiskItem;
 class IViewItem;
-}
+} // namespace vdEngine
 
 // Edits the note of any catalogue item in memory. Accepted means the item's note was replaced;
 // the caller stores it. A note that was only looked at is never replaced: Save without a change
@@ -31,6 +32,10 @@ public:
     // was stored.
     static bool editAndStore(vdEngine::IViewItem* item, const QIcon& icon, const std::function<bool()>& store,
                              QWidget* parent);
+    // editAndStore for a folder, file or archive entry of `disk`: refused with the reason, before the
+    // note is typed, while the disk's content file is missing or damaged.
+    static bool editOnDisk(vdEngine::IDiskItem* disk, vdEngine::IViewItem* item, const QIcon& icon,
+                           const std::function<bool()>& store, QWidget* parent);
     // The note picture (lit when there is a note) and the one-line preview of those dialogs.
     static void showPreview(const QString& note, QLabel* picture, QLineEdit* preview);
 

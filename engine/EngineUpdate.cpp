@@ -235,7 +235,15 @@ bool Engine::updateFromStreamedScan(DiskItem* item, IDiskSaver** saver, Streamin
 std::vector<Engine::EntryNote> Engine::entryNotesOf(DiskItem* disk)
 {
     std::vector<EntryNote> notes;
-    if (!hasArchiveEntries(disk))
+    bool loaded = false;
+    vdBase::vdDiskData record;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        loaded = disk->archiveItems != nullptr;
+        record = contentRecord(disk);
+    }
+    // Entries not read yet are read only when one has a note: one pass of SQLite over the table.
+    if (!loaded && !m_base.anyArchiveNote(&record))
         return notes;
     const std::shared_ptr<ArchiveItems> items = archiveItemsOf(disk);
     std::vector<std::pair<int, int>> noted; // file id, entry id

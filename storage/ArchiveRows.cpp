@@ -59,6 +59,9 @@ const char* const ArchiveRows::textsSql = "SELECT rowid, [id], [name], [note], [
 
 const char* const ArchiveRows::updateNoteSql = " UPDATE [archiveEntry] SET [note] = @note WHERE [id] = @id;";
 
+const char* const ArchiveRows::anyNoteSql =
+    "SELECT 1 FROM [archiveEntry] WHERE [note] IS NOT NULL AND [note] <> '' LIMIT 1;";
+
 const char* const ArchiveRows::archiveFilesSql = "SELECT [id], [parentId], [name] FROM [file] WHERE [id] IN "
                                                  "( SELECT [fileId] FROM [archive] ) ORDER BY [id];";
 

@@ -18,6 +18,8 @@ struct ArchiveRows
     static const RowStatement<vdArchiveEntryData> insertEntry;
     static const RowStatement<vdArchiveStateData> insertState;
     static const char* const updateNoteSql;
+    // One row when some entry has a note, none when none has.
+    static const char* const anyNoteSql;
     // The id, parent and name of every file looked into, in id order.
     static const char* const archiveFilesSql;
     // Every entry in id order, every archive in file id order (the file's own state first).

@@ -262,6 +262,9 @@ public:
                                std::vector<FolderLink>* archiveFiles) const;
     // Only whether the disk has the archive tables, from the file's schema. Any thread.
     ArchiveTables archiveTables(const vdDiskData* disk) const;
+    // Whether some archive entry of the disk has a note, without reading the entries; true when it
+    // cannot be told. Any thread.
+    bool anyArchiveNote(const vdDiskData* disk) const;
     // Refused as saveFileNote is.
     bool saveArchiveEntryNote(const vdDiskData* disk, const vdArchiveEntryData* entry) const;
 

@@ -280,6 +280,16 @@ Base::ArchiveTables Base::archiveTables(const vdDiskData* disk) const
     return *present ? ArchiveTables::Present : ArchiveTables::Absent;
 }
 
+bool Base::anyArchiveNote(const vdDiskData* disk) const
+{
+    Connection db = openContent(disk, SQLITE_OPEN_READONLY);
+    const std::optional<bool> present = hasTable(db.get(), ArchiveRows::existsSql);
+    if (present && !*present)
+        return false;
+    Statement st = present ? prepare(db.get(), QString::fromLatin1(ArchiveRows::anyNoteSql)) : nullptr;
+    return !st || sqlite3_step(st.get()) != SQLITE_DONE;
+}
+
 Base::ChecksumTable Base::checksumTable(const vdDiskData* disk) const
 {
     const std::optional<bool> present =

@@ -200,22 +200,6 @@ bool Base::loadFileLinks(const vdDiskData* disk, std::vector<FolderLink>* out) c
     return readLinks(openContent(disk, SQLITE_OPEN_READONLY).get(), FileRows::linksSql, out);
 }
 
-// Whether the content file has the checksum table: false when it has not, nullopt when that
-// cannot be told.
-// Whether the content file has the table `existsSql` asks for; nothing when it cannot be told.
-static std::optional<bool> hasTable(sqlite3* db, const char* existsSql)
-{
-    Statement st = db ? prepare(db, QString::fromLatin1(existsSql)) : nullptr;
-    if (!st)
-        return std::nullopt;
-    const int rc = sqlite3_step(st.get());
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    return std::nullopt;
-}
-
 Base::ChecksumTable Base::loadChecksums(const vdDiskData* disk, std::vector<vdChecksumData>* out) const
 {
     Connection db = openContent(disk, SQLITE_OPEN_READONLY);

@@ -72,20 +72,6 @@ bool readEntries(sqlite3* db, const TextRowVisitor& visitor)
     return false;
 }
 
-// Whether the file has the archive entry table; nothing when its schema cannot be read.
-std::optional<bool> hasEntries(sqlite3* db)
-{
-    Statement st = prepare(db, QString::fromLatin1(ArchiveRows::existsSql));
-    if (!st)
-        return std::nullopt;
-    const int rc = sqlite3_step(st.get());
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    return std::nullopt;
-}
-
 } // namespace
 
 bool readContentTexts(const QString& path, const TextRowVisitor& folders, const TextRowVisitor& files,
@@ -104,7 +90,7 @@ bool readContentTexts(const QString& path, const TextRowVisitor& folders, const 
         return false;
     if (!entries)
         return true;
-    const std::optional<bool> present = hasEntries(db.get());
+    const std::optional<bool> present = hasTable(db.get(), ArchiveRows::existsSql);
     if (!present)
         return false;
     return !*present || readEntries(db.get(), entries);

@@ -52,6 +52,19 @@ Connection openConnection(const QString& path, int flags)
     return db;
 }
 
+std::optional<bool> hasTable(sqlite3* db, const char* existsSql)
+{
+    Statement st = prepare(db, QString::fromLatin1(existsSql));
+    if (!st)
+        return std::nullopt;
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    return std::nullopt;
+}
+
 Statement prepare(sqlite3* db, const QString& sql)
 {
     if (!db)

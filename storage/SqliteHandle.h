@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QDateTime>
 #include <QString>
 #include <memory>
@@ -39,6 +41,9 @@ enum class EntryKind
 EntryKind entryKind(const QString& path);
 // Prepares the whole text; null on a syntax or schema error.
 Statement prepare(sqlite3* db, const QString& sql);
+// Whether the file has the table the query `existsSql` looks for (one row when it has); nothing when
+// its schema cannot be read.
+std::optional<bool> hasTable(sqlite3* db, const char* existsSql);
 // Runs a statement that returns no rows; true when it completed.
 bool execute(sqlite3* db, const QString& sql);
 // Steps a statement that returns no rows; true when it completed. A failure is logged with the

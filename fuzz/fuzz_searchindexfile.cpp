@@ -1,16 +1,37 @@
 // Feeds arbitrary bytes to the readers of the search index file: as a whole file, as the texts of
 // one content file and as its links. Whatever decodes must search without harm and encode to
 // bytes that decode to the same encoding again.
+//
+// With VERDALO_FUZZ_SPLIT set to a folder, each whole file given is also written there as seeds
+// for the inner readers (its unpacked texts and links), which mutations of a whole file, guarded
+// by checksums, seldom reach.
 
 #include "engine/SearchIndex.h"
 #include "engine/SearchIndexFile.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 using namespace vdEngine;
 
 namespace {
+
+void writeSeed(char picker, const std::string& raw, const std::string& name)
+{
+    const char* folder = std::getenv("VERDALO_FUZZ_SPLIT");
+    if (!folder)
+        return;
+    const std::string path = std::string(folder) + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        std::abort();
+    const bool written =
+        std::fwrite(&picker, 1, 1, file) == 1 && std::fwrite(raw.data(), 1, raw.size(), file) == raw.size();
+    if (std::fclose(file) != 0 || !written)
+        std::abort();
+}
 
 void useTexts(const std::string& raw)
 {
@@ -53,12 +74,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<IndexSection> sections;
         if (!IndexFile::parse(bytes, length, &sections))
             return 0;
+        int part = 0;
         for (const IndexSection& section : sections) {
             std::string raw;
-            if (IndexFile::unpack(section.texts, &raw))
+            if (IndexFile::unpack(section.texts, &raw)) {
+                writeSeed(1, raw, "texts-" + std::to_string(part));
                 useTexts(raw);
-            if (IndexFile::unpack(section.links, &raw))
+            }
+            if (IndexFile::unpack(section.links, &raw)) {
+                writeSeed(2, raw, "links-" + std::to_string(part));
                 useLinks(raw.data(), raw.size());
+            }
+            ++part;
             if (IndexFile::unpack(section.trigrams, &raw))
                 IndexFile::holdsAll(raw, {0x414141, 0x424242});
         }

@@ -268,6 +268,20 @@ public:
     // Refused as saveFileNote is.
     bool saveArchiveEntryNote(const vdDiskData* disk, const vdArchiveEntryData* entry) const;
 
+    // Whether a disk's content holds the media details its scan read.
+    enum class MediaTables
+    {
+        Absent,     // the scan did not read media details
+        Present,    // the details were read to their end
+        Unreadable, // the content file, or its media table, could not be read (to its end)
+    };
+    // The media details of the disk's content, in file id order. Any thread (a connection of its
+    // own); what was read stays in `out` when the table cannot be read to its end.
+    MediaTables loadMedia(const vdDiskData* disk, std::vector<vdMediaData>* out) const;
+    // The preview of one file; `jpeg` is left empty when it has none. False when the content file
+    // cannot be read. Any thread.
+    bool loadPreview(const vdDiskData* disk, qint32 fileId, QByteArray* jpeg) const;
+
     // Search thread only.
     bool openSearchContent(const vdDiskData* disk);
     void closeSearchContent();

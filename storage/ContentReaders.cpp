@@ -7,6 +7,7 @@
 #include "storage/DetailRows.h"
 #include "storage/FileRows.h"
 #include "storage/FolderRows.h"
+#include "storage/MediaRows.h"
 
 #include <QFile>
 
@@ -272,6 +273,49 @@ bool Base::anyArchiveNote(const vdDiskData* disk) const
         return false;
     Statement st = present ? prepare(db.get(), QString::fromLatin1(ArchiveRows::anyNoteSql)) : nullptr;
     return !st || sqlite3_step(st.get()) != SQLITE_DONE;
+}
+
+Base::MediaTables Base::loadMedia(const vdDiskData* disk, std::vector<vdMediaData>* out) const
+{
+    Connection db = openContent(disk, SQLITE_OPEN_READONLY);
+    const std::optional<bool> present = hasTable(db.get(), MediaRows::detailsExistSql);
+    if (!present)
+        return MediaTables::Unreadable;
+    if (!*present)
+        return MediaTables::Absent;
+    Statement st = prepare(db.get(), MediaRows::selectDetails.text());
+    if (!st)
+        return MediaTables::Unreadable;
+    const StatementRow row(st.get());
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        out->emplace_back();
+        MediaRows::selectDetails.decode(row, &out->back());
+    }
+    return rc == SQLITE_DONE ? MediaTables::Present : MediaTables::Unreadable;
+}
+
+bool Base::loadPreview(const vdDiskData* disk, qint32 fileId, QByteArray* jpeg) const
+{
+    jpeg->clear();
+    Connection db = openContent(disk, SQLITE_OPEN_READONLY);
+    const std::optional<bool> present = hasTable(db.get(), MediaRows::previewsExistSql);
+    if (!present)
+        return false;
+    if (!*present)
+        return true;
+    Statement st = prepare(db.get(), MediaRows::selectPreview.text());
+    if (!st)
+        return false;
+    sqlite3_bind_int(st.get(), 1, fileId);
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) {
+        vdPreviewData preview;
+        MediaRows::selectPreview.decode(StatementRow(st.get()), &preview);
+        *jpeg = preview.jpeg;
+        return true;
+    }
+    return rc == SQLITE_DONE;
 }
 
 Base::ChecksumTable Base::checksumTable(const vdDiskData* disk) const

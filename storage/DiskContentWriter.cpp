@@ -5,6 +5,7 @@
 #include "storage/DetailRows.h"
 #include "storage/FileRows.h"
 #include "storage/FolderRows.h"
+#include "storage/MediaRows.h"
 #include "storage/StorageLog.h"
 
 #include <QFile>
@@ -123,6 +124,34 @@ bool DiskContentWriter::writeArchives(const ArchiveContent& archives)
         return false;
     for (const vdArchiveStateData& state : archives.states) {
         ArchiveRows::insertState.bind(m_statement.get(), state);
+        if (!step())
+            return false;
+    }
+    m_statement.reset();
+    return true;
+}
+
+bool DiskContentWriter::writeMedia(const MediaContent& media)
+{
+    m_statement.reset();
+    if (!m_memory || !execute(m_memory.get(), QString::fromLatin1(MediaRows::createDetailsSql)))
+        return fail();
+    if (!begin(MediaRows::insertDetails.sql))
+        return false;
+    for (const vdMediaData& row : media.details) {
+        MediaRows::insertDetails.bind(m_statement.get(), row);
+        if (!step())
+            return false;
+    }
+    m_statement.reset();
+    if (media.previews.empty())
+        return true;
+    if (!execute(m_memory.get(), QString::fromLatin1(MediaRows::createPreviewsSql)))
+        return fail();
+    if (!begin(MediaRows::insertPreview.sql))
+        return false;
+    for (const vdPreviewData& row : media.previews) {
+        MediaRows::insertPreview.bind(m_statement.get(), row);
         if (!step())
             return false;
     }

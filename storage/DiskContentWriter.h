@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/MediaRecords.h"
 #include "storage/Records.h"
 #include "storage/SqliteHandle.h"
 
@@ -32,6 +33,9 @@ public:
     bool nextChecksum(const vdChecksumData* checksum);
     // Adds the archive tables (see ArchiveRows) with all their rows.
     bool writeArchives(const ArchiveContent& archives);
+    // Adds the media tables (see MediaRows) with all their rows; [preview] only when there are
+    // previews.
+    bool writeMedia(const MediaContent& media);
     void finish();
 
     // Replaces the file at `path` with the in-memory tables. False when anything went wrong or

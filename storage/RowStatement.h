@@ -17,6 +17,7 @@ template <class Record> struct RowField
         Text,
         Date,
         Bytes, // a BLOB; empty bytes are stored as NULL
+        Double,
     };
 
     RowField(const char* columnName, qint32 Record::*field) : name(columnName), kind(Int), int32(field) {}
@@ -26,6 +27,7 @@ template <class Record> struct RowField
     RowField(const char* columnName, QByteArray Record::*field) : name(columnName), kind(Bytes), bytes(field)
     {
     }
+    RowField(const char* columnName, double Record::*field) : name(columnName), kind(Double), real(field) {}
 
     const char* name;
     Kind kind;
@@ -34,6 +36,7 @@ template <class Record> struct RowField
     QString Record::*text = nullptr;
     QDateTime Record::*date = nullptr;
     QByteArray Record::*bytes = nullptr;
+    double Record::*real = nullptr;
 };
 
 // The columns of a result row.
@@ -43,6 +46,7 @@ public:
     explicit StatementRow(sqlite3_stmt* statement) : m_statement(statement) {}
     qint32 int32(int i) const { return sqlite3_column_int(m_statement, i); }
     qint64 int64(int i) const { return sqlite3_column_int64(m_statement, i); }
+    double real(int i) const { return sqlite3_column_double(m_statement, i); }
     QString text(int i) const { return proBase::columnText(m_statement, i); }
     QDateTime date(int i) const { return proBase::columnDate(m_statement, i); }
     QByteArray bytes(int i) const
@@ -62,6 +66,7 @@ public:
     explicit FunctionArguments(sqlite3_value** values) : m_values(values) {}
     qint32 int32(int i) const { return sqlite3_value_int(m_values[i]); }
     qint64 int64(int i) const { return sqlite3_value_int64(m_values[i]); }
+    double real(int i) const { return sqlite3_value_double(m_values[i]); }
     QString text(int i) const { return proBase::valueText(m_values[i]); }
     QDateTime date(int i) const { return proBase::valueDate(m_values[i]); }
     QByteArray bytes(int i) const
@@ -117,6 +122,9 @@ public:
             case RowField<Record>::Bytes:
                 record->*f.bytes = row.bytes(i);
                 break;
+            case RowField<Record>::Double:
+                record->*f.real = row.real(i);
+                break;
             }
         }
     }
@@ -157,6 +165,9 @@ public:
                                       SQLITE_TRANSIENT);
                 break;
             }
+            case RowField<Record>::Double:
+                sqlite3_bind_double(statement, i + 1, record.*f.real);
+                break;
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "storage/FileRows.h"
 #include "storage/FolderRows.h"
 #include "storage/LockedFile.h"
+#include "storage/MediaRows.h"
 #include "storage/StorageLog.h"
 
 #include <QDir>
@@ -208,6 +209,36 @@ bool ScanContentFile::appendArchives(const ArchiveContent& archives)
     for (const vdArchiveStateData& row : archives.states) {
         ArchiveRows::insertState.bind(state.get(), row);
         if (!insert(state.get()))
+            return false;
+    }
+    return true;
+}
+
+bool ScanContentFile::appendMedia(const MediaContent& media)
+{
+    if (m_failed || m_committed || !m_db || m_mediaAdded)
+        return false;
+    m_mediaAdded = true;
+    if (!execute(m_db.get(), QString::fromLatin1(MediaRows::createDetailsSql)))
+        return failSqlite();
+    proBase::Statement details = prepare(m_db.get(), MediaRows::insertDetails.text());
+    if (!details)
+        return failSqlite();
+    for (const vdMediaData& row : media.details) {
+        MediaRows::insertDetails.bind(details.get(), row);
+        if (!insert(details.get()))
+            return false;
+    }
+    if (media.previews.empty())
+        return true;
+    if (!execute(m_db.get(), QString::fromLatin1(MediaRows::createPreviewsSql)))
+        return failSqlite();
+    proBase::Statement preview = prepare(m_db.get(), MediaRows::insertPreview.text());
+    if (!preview)
+        return failSqlite();
+    for (const vdPreviewData& row : media.previews) {
+        MediaRows::insertPreview.bind(preview.get(), row);
+        if (!insert(preview.get()))
             return false;
     }
     return true;

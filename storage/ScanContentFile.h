@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/MediaRecords.h"
 #include "storage/Records.h"
 #include "storage/SqliteHandle.h"
 
@@ -42,6 +43,8 @@ public:
     // Adds the archive tables (see ArchiveRows) with all their rows, in the same transaction as
     // every row. Once only.
     bool appendArchives(const ArchiveContent& archives);
+    // Adds the media tables (see MediaRows) with all their rows, in the same transaction; once.
+    bool appendMedia(const MediaContent& media);
     // Ends the writing: the rows are committed and on the disk (synced), the connection closed.
     bool commit();
     // Gives the file up (committed or not): nothing can be claimed from it any more, and it goes
@@ -82,6 +85,7 @@ private:
     proBase::Statement m_detail;
     proBase::Statement m_checksum;
     bool m_archivesAdded = false;
+    bool m_mediaAdded = false;
     bool m_failed = false;
     bool m_committed = false;
     bool m_released = false;

@@ -110,6 +110,8 @@ public:
     std::unique_ptr<std::vector<vdBase::vdChecksumData>> checksums;
     // What a scan found inside the disk's archives, until it is stored; null when it did not look.
     std::unique_ptr<vdBase::ArchiveContent> archives;
+    // The media details a scan read, until they are stored; null when it read none.
+    std::unique_ptr<vdBase::MediaContent> media;
     // The archive entries as items, read for the first look into an archive; null until then and
     // after the content is replaced.
     std::shared_ptr<ArchiveItems> archiveItems;

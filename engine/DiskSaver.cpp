@@ -56,6 +56,11 @@ void DiskSaver::setArchives(vdBase::ArchiveContent archives)
     m_archives = std::make_unique<vdBase::ArchiveContent>(std::move(archives));
 }
 
+void DiskSaver::setMedia(vdBase::MediaContent media)
+{
+    m_media = std::make_unique<vdBase::MediaContent>(std::move(media));
+}
+
 void DiskSaver::addDetail(const vdBase::vdDetailData& detail)
 {
     auto* file = static_cast<FileItem*>(fileAt(detail.fileId));

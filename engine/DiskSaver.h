@@ -30,6 +30,7 @@ public:
     void setSerial(const QString& serial) override { m_serial = serial; }
     void setChecksums(std::vector<vdBase::vdChecksumData> rows) override;
     void setArchives(vdBase::ArchiveContent archives) override;
+    void setMedia(vdBase::MediaContent media) override;
 
     int fileTotal() const { return int(m_files.size()); }
     int rootFolders() const { return m_rootFolders; }
@@ -44,6 +45,8 @@ public:
     std::unique_ptr<std::vector<vdBase::vdChecksumData>> takeChecksums() { return std::move(m_checksums); }
     // What the scan found inside archives; null when it did not look.
     std::unique_ptr<vdBase::ArchiveContent> takeArchives() { return std::move(m_archives); }
+    // The media details the scan read; null when it read none.
+    std::unique_ptr<vdBase::MediaContent> takeMedia() { return std::move(m_media); }
 
 private:
     std::vector<std::unique_ptr<FolderItem>> m_folders;
@@ -56,6 +59,7 @@ private:
     qint32 m_currentFolder = -1;
     std::unique_ptr<std::vector<vdBase::vdChecksumData>> m_checksums;
     std::unique_ptr<vdBase::ArchiveContent> m_archives;
+    std::unique_ptr<vdBase::MediaContent> m_media;
 };
 
 } // namespace vdEngine

@@ -295,6 +295,7 @@ void Engine::dropScan(IDiskItem* disk)
     item->scan.reset();
     item->checksums.reset();
     item->archives.reset();
+    item->media.reset();
     Retired forgotten;
     {
         std::lock_guard<std::mutex> locker(m_lock);
@@ -338,6 +339,7 @@ void Engine::applyStreamedScan(DiskItem* item, StreamingDiskSaver* scan)
     // The scan's file carries its checksums and archive entries.
     item->checksums.reset();
     item->archives.reset();
+    item->media.reset();
     if (!forgotten.folders.empty() || !forgotten.files.empty() || forgotten.archives)
         retire(std::move(forgotten));
 }
@@ -366,6 +368,7 @@ void Engine::applyScan(IDiskItem* disk, IDiskSaver** saver)
         item->scan.reset();
         item->checksums = scan->takeChecksums();
         item->archives = scan->takeArchives();
+        item->media = scan->takeMedia();
         item->folders = scan->takeFolders();
         item->folderTree.reset();
         item->files = scan->takeFiles();

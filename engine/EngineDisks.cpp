@@ -90,6 +90,7 @@ int Engine::insertDiskItem(GroupItem* group, DiskItem* disk)
     // In the content file now, read from there like every stored disk's.
     disk->checksums.reset();
     disk->archives.reset();
+    disk->media.reset();
 
     {
         std::lock_guard<std::mutex> locker(m_lock);
@@ -177,6 +178,8 @@ bool Engine::fillContent(const DiskItem* disk, vdBase::DiskContentWriter* writer
     writer->finish();
     if (ok && disk->archives)
         ok = writer->writeArchives(*disk->archives);
+    if (ok && disk->media)
+        ok = writer->writeMedia(*disk->media);
     if (ok && progress)
         progress(rows);
     // A tree with holes (a disk not fully read) must not become a content file.

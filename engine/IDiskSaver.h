@@ -2,6 +2,7 @@
 
 #include "engine/IFileItem.h"
 #include "engine/IFolderItem.h"
+#include "storage/MediaRecords.h"
 #include "storage/Records.h"
 
 #include <QString>
@@ -55,6 +56,9 @@ public:
     // The scan looked inside the disk's archives: what it found (see ArchiveRows). Without this
     // call the disk has no archive tables. Before finish().
     virtual void setArchives(vdBase::ArchiveContent archives) = 0;
+    // The scan read the details of the disk's media files: the rows (see MediaRows). Without this
+    // call the disk has no media tables. Before finish().
+    virtual void setMedia(vdBase::MediaContent media) = 0;
     // Called by the scan on its own thread once the last entry has reached the saver (not after a
     // cancelled scan). False when what was found could not be kept; writeError() says why.
     virtual bool finish() { return true; }

@@ -188,6 +188,11 @@ void StreamingDiskSaver::setArchives(vdBase::ArchiveContent archives)
     m_archives = std::make_unique<vdBase::ArchiveContent>(std::move(archives));
 }
 
+void StreamingDiskSaver::setMedia(vdBase::MediaContent media)
+{
+    m_media = std::make_unique<vdBase::MediaContent>(std::move(media));
+}
+
 bool StreamingDiskSaver::finish()
 {
     if (m_finished)
@@ -210,6 +215,10 @@ bool StreamingDiskSaver::finish()
     if (ok && m_archives) {
         ok = m_file->appendArchives(*m_archives);
         m_archives.reset();
+    }
+    if (ok && m_media) {
+        ok = m_file->appendMedia(*m_media);
+        m_media.reset();
     }
     // The folders were only kept for their rows.
     m_folderTotal = int(m_folders.size());

@@ -50,6 +50,7 @@ public:
     // Kept until finish(), which writes them after the folders, before the commit.
     void setChecksums(std::vector<vdBase::vdChecksumData> rows) override;
     void setArchives(vdBase::ArchiveContent archives) override;
+    void setMedia(vdBase::MediaContent media) override;
     bool finish() override;
     QString writeError() const override;
 
@@ -107,6 +108,7 @@ private:
     MovedNotes m_movedNotes;
     std::unique_ptr<std::vector<vdBase::vdChecksumData>> m_checksums;
     std::unique_ptr<vdBase::ArchiveContent> m_archives;
+    std::unique_ptr<vdBase::MediaContent> m_media;
 
     // Shared with the writer thread.
     std::mutex m_queueLock;

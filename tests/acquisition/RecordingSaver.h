@@ -60,6 +60,7 @@ public:
     // What setChecksums() was given; null without the call.
     std::unique_ptr<std::vector<vdBase::vdChecksumData>> checksums;
     std::unique_ptr<vdBase::ArchiveContent> archives;
+    std::unique_ptr<vdBase::MediaContent> media;
 
     int folderTotal() const override { return int(folders.size()); }
     void setCurrentFolder(int index) override
@@ -112,6 +113,11 @@ public:
     {
         log.append(QStringLiteral("setArchives(%1)").arg(content.entries.size()));
         archives = std::make_unique<vdBase::ArchiveContent>(std::move(content));
+    }
+    void setMedia(vdBase::MediaContent content) override
+    {
+        log.append(QStringLiteral("setMedia(%1)").arg(content.details.size()));
+        media = std::make_unique<vdBase::MediaContent>(std::move(content));
     }
 
     // The names of the folders, in id order.

@@ -1,0 +1,102 @@
+// The media details a scan read: stored with the disk's rows by either saver and read back whole,
+// and a disk scanned without them stored as before.
+#include "EngineFixtures.h"
+
+#include "storage/Base.h"
+
+#include <QTest>
+
+using namespace fixtures;
+using vdEngine::IDiskItem;
+
+namespace {
+
+// clip.mp4 (file 0) with a preview, song.mp3 (file 1) whose details were read only in part.
+vdBase::MediaContent sampleMedia()
+{
+    vdBase::MediaContent media;
+    vdBase::vdMediaData clip;
+    clip.fileId = 0;
+    clip.kind = 3;
+    clip.title = QString::fromUtf8("Отпуск");
+    clip.width = 1920;
+    clip.height = 1080;
+    clip.durationMs = 61000;
+    clip.frameRate = 25;
+    clip.videoCodec = QStringLiteral("h264");
+    vdBase::vdMediaData song;
+    song.fileId = 1;
+    song.kind = 2;
+    song.problem = QStringLiteral("truncated");
+    song.artist = QStringLiteral("Band");
+    media.details = {clip, song};
+    media.previews = {{0, QByteArray("\xff\xd8 a preview", 11)}};
+    return media;
+}
+
+IDiskItem* addDisk(Catalogue& c, const QString& name, bool streamed, const vdBase::MediaContent* media)
+{
+    IDiskItem* disk = c.engine->createDisk();
+    vdEngine::IDiskSaver* saver = streamed ? c.engine->createStreamingSaver() : c.engine->createDiskSaver();
+    feed(saver, {file("clip.mp4", 100), file("song.mp3", 50)});
+    if (media)
+        saver->setMedia(*media);
+    disk->setName(name);
+    c.engine->applyScan(disk, &saver);
+    if (!streamed) {
+        std::unique_ptr<vdEngine::IDiskWriter> writer(c.engine->createDiskWriter(disk));
+        writer->start();
+        writer->wait();
+        if (!writer->isWritten())
+            return nullptr;
+    }
+    return c.engine->addRootDisk(disk) >= 0 ? disk : nullptr;
+}
+
+} // namespace
+
+class TestDiskMedia : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storedAndReadBack_data();
+    void storedAndReadBack();
+};
+
+void TestDiskMedia::storedAndReadBack_data()
+{
+    QTest::addColumn<bool>("streamed");
+    QTest::addColumn<bool>("withMedia");
+    QTest::newRow("kept in memory") << false << true;
+    QTest::newRow("streamed") << true << true;
+    QTest::newRow("kept in memory, no media") << false << false;
+    QTest::newRow("streamed, no media") << true << false;
+}
+
+void TestDiskMedia::storedAndReadBack()
+{
+    QFETCH(bool, streamed);
+    QFETCH(bool, withMedia);
+    Catalogue c;
+    const vdBase::MediaContent media = sampleMedia();
+    QVERIFY(addDisk(c, QStringLiteral("clips"), streamed, withMedia ? &media : nullptr));
+    vdBase::vdDiskData record;
+    record.name = QStringLiteral("clips");
+    std::vector<vdBase::vdMediaData> read;
+    QCOMPARE(c.base->loadMedia(&record, &read),
+             withMedia ? vdBase::Base::MediaTables::Present : vdBase::Base::MediaTables::Absent);
+    if (withMedia) {
+        QCOMPARE(read.size(), media.details.size());
+        for (size_t i = 0; i < read.size(); ++i)
+            QVERIFY(read[i] == media.details[i]);
+    } else {
+        QVERIFY(read.empty());
+    }
+    QByteArray jpeg;
+    QVERIFY(c.base->loadPreview(&record, 0, &jpeg));
+    QCOMPARE(jpeg, withMedia ? media.previews[0].jpeg : QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestDiskMedia)
+#include "tst_diskmedia.moc"

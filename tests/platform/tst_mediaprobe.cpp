@@ -1,23 +1,32 @@
 // The program's side of media reading against a stand-in reading process (fakemediareader.cpp)
 // whose readers do what each file says: answer, hang, crash, hog memory, send garbage.
 #include "platform/MediaProbe.h"
+#include "platform/MediaWire.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+extern char** environ;
+
 using vdPlatform::MediaDetails;
 using vdPlatform::MediaProbe;
+using vdPlatform::MediaRequest;
 using Kind = vdPlatform::MediaDetails::Kind;
 using Outcome = vdPlatform::MediaProbe::Outcome;
 
@@ -45,6 +54,90 @@ bool reaped(pid_t pid)
     return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// The stand-in reading process started by hand, to speak to its loop directly.
+struct Server
+{
+    pid_t pid = 0;
+    int socket = -1;
+
+    bool start()
+    {
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+            return false;
+        const int childEnd = ::fcntl(pair[1], F_DUPFD_CLOEXEC, 10);
+        ::close(pair[1]);
+        socket = pair[0];
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, childEnd, vdPlatform::mediaServerSocket);
+        char program[] = FAKE_MEDIA_READER;
+        char* argv[] = {program, nullptr};
+        const int error = ::posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(childEnd);
+        return error == 0;
+    }
+    bool send(const QByteArray& bytes, const QList<int>& fds)
+    {
+        iovec part{const_cast<char*>(bytes.constData()), size_t(bytes.size())};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)] = {};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        if (!fds.isEmpty()) {
+            message.msg_control = control;
+            message.msg_controllen = CMSG_SPACE(sizeof(int) * size_t(fds.size()));
+            cmsghdr* c = CMSG_FIRSTHDR(&message);
+            c->cmsg_level = SOL_SOCKET;
+            c->cmsg_type = SCM_RIGHTS;
+            c->cmsg_len = CMSG_LEN(sizeof(int) * size_t(fds.size()));
+            std::memcpy(CMSG_DATA(c), fds.constData(), sizeof(int) * size_t(fds.size()));
+        }
+        return ::sendmsg(socket, &message, MSG_NOSIGNAL) == bytes.size();
+    }
+    // The next reply's details; false when none came whole within 5 s.
+    bool receive(quint64 id, MediaDetails* out)
+    {
+        QByteArray reply;
+        qsizetype want = 4;
+        while (reply.size() < want) {
+            pollfd ready{socket, POLLIN, 0};
+            if (::poll(&ready, 1, 5000) != 1)
+                return false;
+            char buffer[65536];
+            const ssize_t got =
+                ::read(socket, buffer, size_t(qMin<qsizetype>(want - reply.size(), sizeof(buffer))));
+            if (got <= 0)
+                return false;
+            reply.append(buffer, got);
+            if (want == 4 && reply.size() == 4)
+                want += vdPlatform::mediaReplyLength(reply.constData());
+        }
+        return qFromLittleEndian<quint64>(reply.constData() + 4) == id &&
+               vdPlatform::decodeMedia(reply.mid(12), out);
+    }
+    // Closes the socket and waits for the process to end; its wait status.
+    int finish()
+    {
+        ::close(socket);
+        int status = -1;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return status;
+    }
+};
+
+MediaRequest request(quint64 id)
+{
+    MediaRequest r;
+    r.id = id;
+    r.kind = Kind::Photo;
+    r.memoryLimit = qint64(1) << 30;
+    r.timeLimitMs = 1000;
+    return r;
+}
+
 } // namespace
 
 class TestMediaProbe : public QObject
@@ -70,6 +163,10 @@ private slots:
     void programThatCannotStart();
     void destructorEndsTheProcess_data();
     void destructorEndsTheProcess();
+    void serverReadsOnlyRegularFiles_data();
+    void serverReadsOnlyRegularFiles();
+    void serverEnds_data();
+    void serverEnds();
 
 private:
     void put(const QString& name, const QByteArray& bytes);
@@ -409,6 +506,98 @@ void TestMediaProbe::destructorEndsTheProcess()
                  qPrintable(QString::number(timer.elapsed())));
     else
         QVERIFY2(timer.elapsed() < 400, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestMediaProbe::serverReadsOnlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("file") << "file"
+                          << "sent"
+                          << "";
+    QTest::newRow("two files: the first is read") << "file other"
+                                                  << "sent"
+                                                  << "";
+    QTest::newRow("fifo") << "fifo"
+                          << ""
+                          << "not a regular file";
+    QTest::newRow("folder") << "folder"
+                            << ""
+                            << "not a regular file";
+    QTest::newRow("device") << "device"
+                            << ""
+                            << "not a regular file";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "no file was sent";
+}
+
+void TestMediaProbe::serverReadsOnlyRegularFiles()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, title);
+    QFETCH(QString, problem);
+    put(QStringLiteral("file"), "ok sent");
+    put(QStringLiteral("other"), "ok other");
+    QCOMPARE(::mkfifo(QFile::encodeName(m_dir->filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+    QList<int> fds;
+    for (const QString& name : sent.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QByteArray path = name == QLatin1String("device") ? QByteArray("/dev/null")
+                                                                : QFile::encodeName(m_dir->filePath(name));
+        fds << ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(fds.last() >= 0);
+    }
+    Server server;
+    QVERIFY(server.start());
+    QVERIFY(server.send(vdPlatform::encodeMediaRequest(request(7)), fds));
+    for (const int fd : fds)
+        ::close(fd);
+    MediaDetails out;
+    QVERIFY(server.receive(7, &out));
+    QCOMPARE(out.kind, Kind::Photo);
+    QCOMPARE(out.title, title);
+    QCOMPARE(out.problem, problem);
+    // It goes on to the next request.
+    put(QStringLiteral("next"), "ok next");
+    const int next = ::open(QFile::encodeName(m_dir->filePath(QStringLiteral("next"))).constData(), O_RDONLY);
+    QVERIFY(server.send(vdPlatform::encodeMediaRequest(request(8)), {next}));
+    ::close(next);
+    QVERIFY(server.receive(8, &out));
+    QCOMPARE(out.title, QStringLiteral("next"));
+    const int status = server.finish();
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+void TestMediaProbe::serverEnds_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<int>("exitStatus");
+    const QByteArray good = vdPlatform::encodeMediaRequest(request(1));
+    QTest::newRow("closed between requests") << QByteArray() << 0;
+    QTest::newRow("closed within a request") << good.left(good.size() - 1) << 1;
+    QByteArray otherVersion = good;
+    otherVersion[0] = char(otherVersion[0] + 1);
+    QTest::newRow("another version") << otherVersion << 2;
+    MediaRequest badKind = request(1);
+    badKind.kind = Kind(5);
+    QTest::newRow("unknown kind") << vdPlatform::encodeMediaRequest(badKind) << 2;
+}
+
+void TestMediaProbe::serverEnds()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(int, exitStatus);
+    Server server;
+    QVERIFY(server.start());
+    if (!sent.isEmpty())
+        QVERIFY(server.send(sent, {}));
+    ::shutdown(server.socket, SHUT_WR);
+    const int status = server.finish();
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), exitStatus);
 }
 
 QTEST_GUILESS_MAIN(TestMediaProbe)

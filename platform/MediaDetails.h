@@ -72,6 +72,11 @@ struct MediaDetails
 
     bool operator==(const MediaDetails&) const = default;
 
+    // What crosses from the reading process: each text at most this many characters (code
+    // points), a preview at most this many bytes.
+    static constexpr int longestText = 1000;
+    static constexpr qsizetype largestPreview = qsizetype(256) * 1024;
+
     // The kind a file is read as, from its name's extension (case-insensitive); None for the rest.
     static Kind kindOfName(const QString& name);
 };
@@ -83,5 +88,23 @@ struct MediaLimits
     int previewSide = 256;                     // the longest side of a preview, in pixels
     qint64 largestPicture = qint64(100000000); // pixels; a picture claiming more is not decoded
 };
+
+// The binary form of details sent from the media reading process to the program: versioned,
+// little-endian, texts as UTF-8. Encoding any details that `fitMedia` has passed and decoding them
+// gives them back exactly (a text holding an unpaired surrogate comes back with U+FFFD).
+QByteArray encodeMedia(const MediaDetails& details);
+
+// Reads details sent by the reading process, which a hostile file may have taken over, so the
+// bytes are untrusted: false, with `out` untouched, unless they are exactly one encoding of the
+// current version with a known kind, texts of valid UTF-8 within `longestText`, a preview within
+// `largestPreview`, finite numbers, none negative and an orientation 0..8. Coordinates outside
+// [-90, 90] and [-180, 180] are not a failure: they are dropped (`hasGps` false, both 0).
+bool decodeMedia(const QByteArray& bytes, MediaDetails* out);
+
+// Brings what a reader filled within what `decodeMedia` accepts: texts cut to `longestText`, an
+// oversized preview dropped, a number that is not finite or is negative made 0, a bad
+// orientation made 0 and coordinates out of range dropped. The reading process calls it before
+// encoding, so a reader's oversight costs a field, not the whole reply.
+void fitMedia(MediaDetails* details);
 
 } // namespace vdPlatform

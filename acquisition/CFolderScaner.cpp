@@ -148,10 +148,11 @@ void CFolderScaner::run()
 
     // With checksums, what the walk found is kept for the pass that follows it.
     std::unique_ptr<ChecksumPass> pass;
-    if (m_checksums || m_archives) {
+    if (m_checksums || m_archives || m_media) {
         pass = std::make_unique<ChecksumPass>(m_fileSystem, root, m_cancel);
         pass->setPasses(m_checksums, m_archives);
         pass->setArchiveLimits(m_archiveLimits);
+        pass->setMedia(m_media, m_mediaSettings);
     }
     m_unreadableFiles.clear();
     m_checksumCount = 0;
@@ -202,8 +203,11 @@ void CFolderScaner::run()
                 item->setSize(entry.size);
                 item->setDateCreation(created(entry));
                 item->setDateModify(modified(entry));
-                // Without checksums, only the archives are read.
-                if (pass && (m_checksums || vdPlatform::ArchiveReader::isArchiveName(entry.nativeName))) {
+                // Without checksums, only the archives and media files are read.
+                if (pass && (m_checksums ||
+                             (m_archives && vdPlatform::ArchiveReader::isArchiveName(entry.nativeName)) ||
+                             (m_media && vdPlatform::MediaDetails::kindOfName(entry.name) !=
+                                             vdPlatform::MediaDetails::Kind::None))) {
                     ChecksumPass::File file;
                     file.id = item->id();
                     file.folder = currentIndex - 1;
@@ -249,6 +253,12 @@ QString CFolderScaner::archiveCaption(qint64 done, qint64 total)
         .arg(vdEngine::sizeText(done), vdEngine::sizeText(total));
 }
 
+QString CFolderScaner::mediaCaption(qint64 done, qint64 total)
+{
+    return tr("Reading media details: %1 of %2", "Чтение сведений о медиафайлах: %1 из %2")
+        .arg(vdEngine::sizeText(done), vdEngine::sizeText(total));
+}
+
 bool CFolderScaner::takeChecksums(ChecksumPass& pass)
 {
     pass.setReaderCount(m_readers);
@@ -258,7 +268,8 @@ bool CFolderScaner::takeChecksums(ChecksumPass& pass)
         const int percent = p.bytesTotal > 0 ? int(100 * p.bytesDone / p.bytesTotal) : 100;
         emit sigProgressFromScan(
             percent, m_checksums ? checksumCaption(p.bytesDone, p.bytesTotal, p.bytesPerSecond, p.secondsLeft)
-                                 : archiveCaption(p.bytesDone, p.bytesTotal));
+                     : m_archives ? archiveCaption(p.bytesDone, p.bytesTotal)
+                                  : mediaCaption(p.bytesDone, p.bytesTotal));
     });
     if (!done)
         return false;
@@ -270,6 +281,8 @@ bool CFolderScaner::takeChecksums(ChecksumPass& pass)
     }
     if (m_archives)
         m_saver->setArchives(pass.takeArchives());
+    if (m_media)
+        m_saver->setMedia(pass.takeMedia());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ArchiveReader.h"
+#include "platform/MediaProbe.h"
 
 #include "engine/IDiskSaver.h"
 #include "platform/FolderEntry.h"
@@ -68,6 +69,15 @@ public:
     void setArchives(bool on) { m_archives = on; }
     bool archives() const { return m_archives; }
     void setArchiveLimits(const vdPlatform::ArchiveReader::Limits& limits) { m_archiveLimits = limits; }
+    // Read the details of photo, audio, video and PDF files after the walk (in a reading process of
+    // their own, see MediaProbe), with previews when the settings' limits ask for them, and hand
+    // the saver their rows; set before start().
+    void setMedia(bool on, const vdPlatform::MediaProbe::Settings& settings = {})
+    {
+        m_media = on;
+        m_mediaSettings = settings;
+    }
+    bool media() const { return m_media; }
     // The files the checksum pass could not read, or that changed while it read them, in the
     // walk's order: the path relative to the scanned folder, and why.
     struct UnreadableFile
@@ -84,6 +94,8 @@ public:
     static QString checksumCaption(qint64 done, qint64 total, double bytesPerSecond, qint64 secondsLeft);
     // The caption of the look inside archives when no checksums are taken: bytes of archives read.
     static QString archiveCaption(qint64 done, qint64 total);
+    // The caption of the media pass when no checksums are taken.
+    static QString mediaCaption(qint64 done, qint64 total);
 
     // The twelve string names of a version resource; a detail kind carries the index in its high
     // 32 bits.
@@ -122,6 +134,8 @@ private:
     bool m_checksums = false;
     bool m_archives = false;
     vdPlatform::ArchiveReader::Limits m_archiveLimits;
+    bool m_media = false;
+    vdPlatform::MediaProbe::Settings m_mediaSettings;
     qint64 m_largestChecksumBlock = 0;
     int m_checksumCount = 0;
     QList<UnreadableFile> m_unreadableFiles;

@@ -3,6 +3,8 @@
 #include "acquisition/ScanLog.h"
 #include "platform/NativeName.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -192,6 +194,14 @@ void ChecksumPass::read()
         m_bytesDone += bytes;
     });
     vdPlatform::ArchiveReader archives(m_cancel, m_archiveLimits);
+    // Started on the first media file this reader takes, and ended with it.
+    std::unique_ptr<vdPlatform::MediaProbe> media;
+    auto forget = qScopeGuard([this, &media] {
+        if (!media)
+            return;
+        std::lock_guard<std::mutex> locker(m_probesLock);
+        m_probes.erase(std::remove(m_probes.begin(), m_probes.end(), media.get()), m_probes.end());
+    });
     Cursor cursor(*this);
     for (;;) {
         if (m_cancel)
@@ -223,6 +233,26 @@ void ChecksumPass::read()
             }
             m_listings[index] = std::move(listing);
         }
+        const vdPlatform::MediaDetails::Kind kind =
+            m_readsMedia ? vdPlatform::MediaDetails::kindOfName(vdPlatform::NativeName::fromNative(file.name))
+                         : vdPlatform::MediaDetails::Kind::None;
+        if (kind != vdPlatform::MediaDetails::Kind::None) {
+            if (!media) {
+                media = std::make_unique<vdPlatform::MediaProbe>(m_mediaSettings);
+                std::lock_guard<std::mutex> locker(m_probesLock);
+                m_probes.push_back(media.get());
+                if (m_cancel)
+                    media->cancel();
+            }
+            auto details = std::make_unique<vdPlatform::MediaDetails>();
+            if (folder) {
+                *details = m_fileSystem->readMediaIn(*folder, file.name, *media, kind);
+            } else {
+                details->kind = kind;
+                details->problem = QString::fromLocal8Bit(std::strerror(error ? error : EIO));
+            }
+            m_details[index] = std::move(details);
+        }
         // What was not read of the file (it changed, or could not be read) still counts as done.
         m_bytesDone += std::max<qint64>(file.size, 0) - reported;
         m_results[index] = result;
@@ -238,6 +268,9 @@ bool ChecksumPass::run(const std::function<void(const Progress&)>& progress, int
     m_listings.clear();
     m_listings.resize(m_files.size());
     m_archives = vdBase::ArchiveContent();
+    m_details.clear();
+    m_details.resize(m_files.size());
+    m_media = vdBase::MediaContent();
     m_next = 0;
     m_bytesDone = 0;
 
@@ -281,6 +314,8 @@ bool ChecksumPass::run(const std::function<void(const Progress&)>& progress, int
         while (running > 0) {
             if (ended.wait_for(locker, std::chrono::milliseconds(intervalMs), [&] { return running == 0; }))
                 break;
+            if (m_cancel)
+                cancelMedia();
             locker.unlock();
             report();
             locker.lock();
@@ -297,7 +332,10 @@ bool ChecksumPass::run(const std::function<void(const Progress&)>& progress, int
             settle(i, m_results[i]);
         if (m_listings[i])
             settleArchive(m_files[i], *m_listings[i]);
+        if (m_details[i])
+            settleMedia(m_files[i], *m_details[i]);
     }
+    m_details.clear();
     m_results.clear();
     m_results.shrink_to_fit();
     m_listings.clear();
@@ -330,6 +368,53 @@ void ChecksumPass::settle(size_t index, const ChecksumReader::Result& result)
         qCInfo(lcScan).noquote() << "no checksum for" << m_problems.back().path << "-" << row.problem;
     }
     m_rows.push_back(std::move(row));
+}
+
+void ChecksumPass::cancelMedia()
+{
+    std::lock_guard<std::mutex> locker(m_probesLock);
+    for (vdPlatform::MediaProbe* probe : m_probes)
+        probe->cancel();
+}
+
+void ChecksumPass::settleMedia(const File& file, vdPlatform::MediaDetails& details)
+{
+    vdBase::vdMediaData row;
+    row.fileId = file.id;
+    row.kind = qint32(details.kind);
+    row.problem = details.problem;
+    row.title = details.title;
+    row.created = details.created;
+    row.width = details.width;
+    row.height = details.height;
+    row.durationMs = details.durationMs;
+    row.cameraMake = details.cameraMake;
+    row.cameraModel = details.cameraModel;
+    row.lens = details.lens;
+    row.orientation = details.orientation;
+    row.gps = details.hasGps ? 1 : 0;
+    row.latitude = details.hasGps ? details.latitude : 0;
+    row.longitude = details.hasGps ? details.longitude : 0;
+    row.exposureTime = details.exposureTime;
+    row.aperture = details.aperture;
+    row.iso = details.iso;
+    row.artist = details.artist;
+    row.album = details.album;
+    row.track = details.track;
+    row.year = details.year;
+    row.genre = details.genre;
+    row.bitRate = details.bitRate;
+    row.sampleRate = details.sampleRate;
+    row.frameRate = details.frameRate;
+    row.videoCodec = details.videoCodec;
+    row.audioCodec = details.audioCodec;
+    row.author = details.author;
+    row.pages = details.pages;
+    if (!row.problem.isEmpty())
+        qCInfo(lcScan).noquote() << "media details of" << filePath(file) << "-" << row.problem;
+    m_media.details.push_back(std::move(row));
+    if (!details.preview.isEmpty())
+        m_media.previews.push_back({file.id, std::move(details.preview)});
 }
 
 void ChecksumPass::settleArchive(const File& file, const vdPlatform::ArchiveListing& listing)

@@ -4,6 +4,8 @@
 #include "platform/ArchiveReader.h"
 #include "platform/ChecksumReader.h"
 #include "platform/IFileSystem.h"
+#include "platform/MediaProbe.h"
+#include "storage/MediaRecords.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // Reads every file a scan found and takes its checksum, and lists what the archives among them hold
@@ -67,6 +70,13 @@ public:
     // its name, see ArchiveReader). Checksums alone unless set.
     void setPasses(bool checksums, bool archives);
     void setArchiveLimits(const vdPlatform::ArchiveReader::Limits& limits) { m_archiveLimits = limits; }
+    // Also read the details of photo, audio, video and PDF files (by their names, see
+    // MediaDetails::kindOfName), each reader thread through a reading process of its own.
+    void setMedia(bool on, const vdPlatform::MediaProbe::Settings& settings = {})
+    {
+        m_readsMedia = on;
+        m_mediaSettings = settings;
+    }
     // Threads that read files at once, clamped to 1 .. 16.
     void setReaderCount(int readers);
     // The largest block a reader reads at once (see ChecksumReader), for measurements.
@@ -83,6 +93,8 @@ public:
     // After run(): what the archives hold and how each was read, entries numbered from 0 in the
     // walk's order of their archives.
     vdBase::ArchiveContent takeArchives() { return std::move(m_archives); }
+    // After run(): the details of the media files in file id order, and their previews.
+    vdBase::MediaContent takeMedia() { return std::move(m_media); }
     // After run(): the files without a checksum (unreadable or changed), in the walk's order.
     const std::vector<Problem>& problems() const { return m_problems; }
     // Files read with a checksum.
@@ -107,6 +119,9 @@ private:
     void settle(size_t index, const vdPlatform::ChecksumReader::Result& result);
     // Appends an archive's listing to the archive rows, its entries numbered after those before.
     void settleArchive(const File& file, const vdPlatform::ArchiveListing& listing);
+    void settleMedia(const File& file, vdPlatform::MediaDetails& details);
+    // Makes every reading process's wait end at once (the cancel flag was set).
+    void cancelMedia();
 
     vdPlatform::IFileSystem* m_fileSystem;
     QByteArray m_root;
@@ -128,6 +143,13 @@ private:
     bool m_listsArchives = false;
     vdPlatform::ArchiveReader::Limits m_archiveLimits;
     vdBase::ArchiveContent m_archives;
+    std::vector<std::unique_ptr<vdPlatform::MediaDetails>> m_details; // null: not a media file
+    bool m_readsMedia = false;
+    vdPlatform::MediaProbe::Settings m_mediaSettings;
+    vdBase::MediaContent m_media;
+    // The readers' probes while they read, so that a cancel reaches one waiting for its process.
+    std::mutex m_probesLock;
+    std::vector<vdPlatform::MediaProbe*> m_probes;
 
     std::vector<vdBase::vdChecksumData> m_rows;
     std::vector<Problem> m_problems;

@@ -3,6 +3,7 @@
 #include "platform/ArchiveReader.h"
 #include "platform/ChecksumReader.h"
 #include "platform/FolderEntry.h"
+#include "platform/MediaProbe.h"
 #include "platform/VersionStrings.h"
 #include "platform/VolumeInfo.h"
 
@@ -92,6 +93,13 @@ public:
                                                   const ChecksumReader::Listed& listed)
     {
         return reader.readAt(AT_FDCWD, folder.path + name, listed);
+    }
+    // Reads the details of the media file `name` of an open folder with `probe` (see MediaProbe): a
+    // link, a FIFO or a device in its place is refused, never followed or read.
+    virtual MediaDetails readMediaIn(const OpenFolder& folder, const QByteArray& name, MediaProbe& probe,
+                                     MediaDetails::Kind kind)
+    {
+        return probe.read(AT_FDCWD, folder.path + name, kind);
     }
     // Lists what the archive `name` of an open folder holds with `reader` (see ArchiveReader): a
     // link, a FIFO or a device in its place is refused, never followed or read.

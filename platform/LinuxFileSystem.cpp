@@ -294,6 +294,18 @@ bool LinuxFileSystem::readVersionIn(const OpenFolder& folder, const QByteArray& 
     return versionStrings(PeVersionReader::readFileAt(folder.fd, name), out);
 }
 
+MediaDetails LinuxFileSystem::readMediaIn(const OpenFolder& folder, const QByteArray& name, MediaProbe& probe,
+                                          MediaDetails::Kind kind)
+{
+    if (folder.fd < 0) {
+        MediaDetails closed;
+        closed.kind = kind;
+        closed.problem = QString::fromLocal8Bit(std::strerror(EBADF));
+        return closed;
+    }
+    return probe.read(folder.fd, name, kind);
+}
+
 ArchiveListing LinuxFileSystem::readArchiveIn(const OpenFolder& folder, const QByteArray& name,
                                               ArchiveReader& reader)
 {

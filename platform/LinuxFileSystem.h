@@ -22,6 +22,8 @@ public:
     ChecksumReader::Result readChecksumIn(const OpenFolder& folder, const QByteArray& name,
                                           ChecksumReader& reader,
                                           const ChecksumReader::Listed& listed) override;
+    MediaDetails readMediaIn(const OpenFolder& folder, const QByteArray& name, MediaProbe& probe,
+                             MediaDetails::Kind kind) override;
     ArchiveListing readArchiveIn(const OpenFolder& folder, const QByteArray& name,
                                  ArchiveReader& reader) override;
     int driveType(const QString& path) override;

@@ -72,10 +72,11 @@ CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidg
     m_scan = dialogLook::makeButton(tr("Scan", "Сканировать"), 85, 24, this);
     m_scanCancel = dialogLook::makeButton(tr("Cancel", "Отмемнить"), 85, 24, this);
     m_checksums = scanOptions::checksumsBox(this);
-    auto* scanRow = new QHBoxLayout;
-    scanRow->addWidget(m_checksums);
     m_archives = scanOptions::archivesBox(this);
-    scanRow->addWidget(m_archives);
+    m_media = scanOptions::mediaBox(this);
+    m_previews = scanOptions::previewsBox(m_media, this);
+    auto* scanRow = new QHBoxLayout;
+    scanRow->addLayout(scanOptions::arrange({m_checksums, m_archives, m_media, m_previews}));
     scanRow->addStretch();
     scanRow->addWidget(m_scan);
     scanRow->addWidget(m_scanCancel);
@@ -121,6 +122,8 @@ CNewDiskDlg::CNewDiskDlg(const QString& header, vdEngine::IDiskItem* disk, QWidg
     m_status = dialogLook::addGridAndStatusBar(this, grid);
     scanOptions::reportTo(m_checksums, m_status, saveScanChecksums);
     scanOptions::reportTo(m_archives, m_status, saveScanArchives);
+    scanOptions::reportTo(m_media, m_status, saveScanMedia);
+    scanOptions::reportTo(m_previews, m_status, saveScanPreviews);
 
     connect(m_pick, &QPushButton::clicked, this, &CNewDiskDlg::on_browseFolder);
     connect(m_scan, &QPushButton::clicked, this, &CNewDiskDlg::on_scanPerform);
@@ -160,6 +163,8 @@ void CNewDiskDlg::setControls(bool scan, bool scanCancel, bool save, bool pickAn
     // Chosen with the area, before the scan.
     m_checksums->setEnabled(pickAndArea);
     m_archives->setEnabled(pickAndArea);
+    m_media->setEnabled(pickAndArea);
+    m_previews->setEnabled(pickAndArea && m_media->isChecked());
 }
 
 void CNewDiskDlg::addScanArea(const QString& path)
@@ -199,6 +204,7 @@ void CNewDiskDlg::on_scanPerform()
     m_scanner = std::make_unique<CFolderScaner>(m_saver.get(), path, m_fileSystem);
     m_scanner->setChecksums(m_checksums->isChecked());
     scanOptions::applyArchives(m_scanner.get(), m_archives->isChecked());
+    scanOptions::applyMedia(m_scanner.get(), m_media->isChecked(), m_previews->isChecked());
     // Before the scan's end is connected: the last report reaches the dialog ahead of it.
     m_progressRelay = std::make_unique<ScanProgressRelay>(m_scanner.get());
     connect(m_progressRelay.get(), &ScanProgressRelay::progress, this, &CNewDiskDlg::on_progressFromScan);

@@ -71,6 +71,8 @@ public:
     // The tick that makes the scan read every file for its checksums (remembered).
     QCheckBox* checksumsBox() const { return m_checksums; }
     QCheckBox* archivesBox() const { return m_archives; }
+    QCheckBox* mediaBox() const { return m_media; }
+    QCheckBox* previewsBox() const { return m_previews; }
     bool isScanning() const;
     bool isSaving() const;
 
@@ -116,6 +118,8 @@ private:
     QPushButton* m_scanCancel;
     QCheckBox* m_checksums;
     QCheckBox* m_archives;
+    QCheckBox* m_media;
+    QCheckBox* m_previews;
     QLineEdit* m_name;
     QTextEdit* m_comment;
     QPushButton* m_save;

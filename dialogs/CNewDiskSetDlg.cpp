@@ -55,10 +55,11 @@ CNewDiskSetDlg::CNewDiskSetDlg(QObject* receiver, OpticalDriveList* drives, QTre
     m_run = dialogLook::makeButton(tr("Run", "Выполнить"), 80, 24, this);
     m_stop = dialogLook::makeButton(tr("Stop", "Остановить"), 80, 24, this);
     m_checksums = scanOptions::checksumsBox(this);
-    auto* runRow = new QHBoxLayout;
-    runRow->addWidget(m_checksums);
     m_archives = scanOptions::archivesBox(this);
-    runRow->addWidget(m_archives);
+    m_media = scanOptions::mediaBox(this);
+    m_previews = scanOptions::previewsBox(m_media, this);
+    auto* runRow = new QHBoxLayout;
+    runRow->addLayout(scanOptions::arrange({m_checksums, m_archives, m_media, m_previews}));
     runRow->addStretch();
     runRow->addWidget(m_run);
     runRow->addWidget(m_stop);
@@ -105,6 +106,8 @@ CNewDiskSetDlg::CNewDiskSetDlg(QObject* receiver, OpticalDriveList* drives, QTre
     m_status = dialogLook::addGridAndStatusBar(this, grid);
     scanOptions::reportTo(m_checksums, m_status, saveScanChecksums);
     scanOptions::reportTo(m_archives, m_status, saveScanArchives);
+    scanOptions::reportTo(m_media, m_status, saveScanMedia);
+    scanOptions::reportTo(m_previews, m_status, saveScanPreviews);
 
     connect(m_run, &QPushButton::clicked, this, &CNewDiskSetDlg::acceptDialog);
     connect(m_stop, &QPushButton::clicked, this, &CNewDiskSetDlg::on_scanCancelButton);
@@ -147,6 +150,8 @@ void CNewDiskSetDlg::setButtons(bool run, bool stop, bool finish)
     // Chosen between discs, never while one is read or saved.
     m_checksums->setEnabled(run);
     m_archives->setEnabled(run);
+    m_media->setEnabled(run);
+    m_previews->setEnabled(run && m_media->isChecked());
     m_finish->setEnabled(finish);
 }
 
@@ -304,6 +309,7 @@ void CNewDiskSetDlg::scan(const QString& path)
     m_scanner = std::make_unique<CFolderScaner>(m_saver.get(), path, m_devices.fileSystem);
     m_scanner->setChecksums(m_checksums->isChecked());
     scanOptions::applyArchives(m_scanner.get(), m_archives->isChecked());
+    scanOptions::applyMedia(m_scanner.get(), m_media->isChecked(), m_previews->isChecked());
     // Before the scan's end is connected: the last report reaches the dialog ahead of it.
     m_progressRelay = std::make_unique<ScanProgressRelay>(m_scanner.get());
     connect(m_progressRelay.get(), &ScanProgressRelay::progress, this, &CNewDiskSetDlg::on_scanStep);

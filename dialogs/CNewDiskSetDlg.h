@@ -85,6 +85,8 @@ public:
     // The tick that makes each disc's scan read every file for its checksums (remembered).
     QCheckBox* checksumsBox() const { return m_checksums; }
     QCheckBox* archivesBox() const { return m_archives; }
+    QCheckBox* mediaBox() const { return m_media; }
+    QCheckBox* previewsBox() const { return m_previews; }
     QStatusBar* statusBar() const { return m_status; }
 
 public slots:
@@ -155,6 +157,8 @@ private:
     QPushButton* m_stop;
     QCheckBox* m_checksums;
     QCheckBox* m_archives;
+    QCheckBox* m_media;
+    QCheckBox* m_previews;
     QLineEdit* m_name;
     QLineEdit* m_defaultName;
     QLineEdit* m_done;

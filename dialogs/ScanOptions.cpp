@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QObject>
 #include <QStatusBar>
@@ -32,6 +33,52 @@ QCheckBox* archivesBox(QWidget* parent)
                                 "спрашивается"));
     box->setChecked(scanArchives);
     return box;
+}
+
+QCheckBox* mediaBox(QWidget* parent)
+{
+    auto* box = new QCheckBox(QObject::tr("Read media details", "Читать сведения о медиафайлах"), parent);
+    box->setToolTip(QObject::tr("Also keep the details of photos (date taken, camera, size, place), audio "
+                                "(artist, album, title, length), video (length, size, codecs) and PDF "
+                                "files (title, author, pages), read from their headers",
+                                "Сохранять и сведения о фотографиях (дата съёмки, камера, размер, место), "
+                                "аудио (исполнитель, альбом, название, длительность), видео (длительность, "
+                                "размер, кодеки) и файлах PDF (название, автор, страницы), прочитанные из их "
+                                "заголовков"));
+    box->setChecked(scanMedia);
+    return box;
+}
+
+QCheckBox* previewsBox(QCheckBox* media, QWidget* parent)
+{
+    auto* box = new QCheckBox(QObject::tr("with previews", "с эскизами"), parent);
+    box->setToolTip(QObject::tr("Keep a small picture of each photo, video and PDF in the catalogue, a few "
+                                "kilobytes each",
+                                "Хранить в каталоге маленькое изображение каждой фотографии, видео и PDF, "
+                                "по несколько килобайт"));
+    box->setChecked(scanPreviews);
+    box->setEnabled(media->isChecked());
+    QObject::connect(media, &QCheckBox::toggled, box, &QCheckBox::setEnabled);
+    return box;
+}
+
+QGridLayout* arrange(const QList<QCheckBox*>& boxes)
+{
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(2);
+    for (int i = 0; i < boxes.size(); ++i)
+        grid->addWidget(boxes[i], i / 2, i % 2);
+    return grid;
+}
+
+void applyMedia(CFolderScaner* scanner, bool on, bool previews)
+{
+    vdPlatform::MediaProbe::Settings settings;
+    settings.limits.previews = previews;
+    settings.limits.largestPicture = largestPicture;
+    scanner->setMedia(on, settings);
 }
 
 void applyArchives(CFolderScaner* scanner, bool on)

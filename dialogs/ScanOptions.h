@@ -6,6 +6,7 @@
 #include <QString>
 
 class QCheckBox;
+class QGridLayout;
 class QStatusBar;
 class QWidget;
 
@@ -17,11 +18,18 @@ namespace scanOptions {
 // The ticks, set as last time.
 QCheckBox* checksumsBox(QWidget* parent);
 QCheckBox* archivesBox(QWidget* parent);
+QCheckBox* mediaBox(QWidget* parent);
+// "with previews", usable only while `media` is ticked.
+QCheckBox* previewsBox(QCheckBox* media, QWidget* parent);
+// The ticks in two rows of two, in the order given, for the row beside a dialog's scan buttons.
+QGridLayout* arrange(const QList<QCheckBox*>& boxes);
 // Remembers every change of the tick at once through `save` (see AppConfig); a settings file that
 // cannot be written is said on `status`.
 void reportTo(QCheckBox* box, QStatusBar* status, bool (*save)(bool));
 // Sets the scan to look inside archives, with the caps of the settings, or not.
 void applyArchives(CFolderScaner* scanner, bool on);
+// Sets the scan to read media details (with previews or not), with the limits of the settings.
+void applyMedia(CFolderScaner* scanner, bool on, bool previews);
 // "files that could not be read: N" for a status line; empty for none.
 QString unreadableCount(int count);
 // Lists the files a scan could not read, each with its reason, in a message box that does not

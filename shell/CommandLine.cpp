@@ -178,7 +178,7 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "                  one per line: disk, path, kind, size, remark (tab-separated);\n"
            "                  --glob PATTERN or --regex EXPR instead of TEXT match whole names\n"
            "  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group,\n"
-           "                  --checksums, --archives)\n"
+           "                  --checksums, --archives, --media, --previews)\n"
            "  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes\n"
            "  export DISK     the folders and files of DISK as CSV (--output)\n"
            "  update DISK [PATH]\n"
@@ -281,8 +281,17 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "archive entries).",
            "add, update: вносить в каталог и содержимое архивов (update: и без этого параметра, если у "
            "диска есть содержимое архивов)."));
+    const QCommandLineOption media(
+        QStringLiteral("media"),
+        tr("add: also keep the details of photo, audio, video and PDF files, read from their headers.",
+           "add: сохранять и сведения о файлах фотографий, аудио, видео и PDF, прочитанные из их "
+           "заголовков."));
+    const QCommandLineOption previews(
+        QStringLiteral("previews"),
+        tr("add: with --media, also keep a small picture of each photo, video and PDF.",
+           "add: вместе с --media хранить и маленькое изображение каждой фотографии, видео и PDF."));
     parser.addOptions({data, caseSensitive, noFiles, noFolders, noDisks, json, name, group, output, dryRun,
-                       force, checksums, archives, missing});
+                       force, checksums, archives, media, previews, missing});
     const QList<QCommandLineOption> filters = searchFilterOptions();
     parser.addOptions(filters);
     parser.addPositionalArgument(
@@ -294,9 +303,9 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         return usageError(parser.errorText());
     // A repeated option would silently take its last value.
     const QStringList given = parser.optionNames();
-    QList<const QCommandLineOption*> options = {&data,  &caseSensitive, &noFiles,  &noFolders, &noDisks,
-                                                &json,  &name,          &group,    &output,    &dryRun,
-                                                &force, &checksums,     &archives, &missing};
+    QList<const QCommandLineOption*> options = {
+        &data,   &caseSensitive, &noFiles, &noFolders, &noDisks,  &json,  &name,     &group,
+        &output, &dryRun,        &force,   &checksums, &archives, &media, &previews, &missing};
     for (const QCommandLineOption& filter : filters)
         options.append(&filter);
     for (const QCommandLineOption* option : std::as_const(options)) {
@@ -340,6 +349,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         {&force, {QLatin1String(commandUpdate)}},
         {&checksums, {QLatin1String(commandAdd), QLatin1String(commandUpdate), QLatin1String(commandSaved)}},
         {&archives, {QLatin1String(commandAdd), QLatin1String(commandUpdate)}},
+        {&media, {QLatin1String(commandAdd)}},
+        {&previews, {QLatin1String(commandAdd)}},
         {&missing, {QLatin1String(commandSaved)}},
     };
     // The smallest size and the group also narrow the duplicates.

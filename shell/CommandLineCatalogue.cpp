@@ -104,6 +104,10 @@ int CommandLine::runAdd(const QCommandLineParser& parser, const QStringList& arg
     CFolderScaner scanner(saver.get(), folder);
     scanner.setChecksums(parser.isSet(QStringLiteral("checksums")));
     scanOptions::applyArchives(&scanner, parser.isSet(QStringLiteral("archives")));
+    if (parser.isSet(QStringLiteral("previews")) && !parser.isSet(QStringLiteral("media")))
+        return usageError(tr("--previews needs --media", "--previews требует --media"));
+    scanOptions::applyMedia(&scanner, parser.isSet(QStringLiteral("media")),
+                            parser.isSet(QStringLiteral("previews")));
     runScan(scanner);
     if (!saver->writeError().isEmpty())
         return refuse(tr("could not write the scan to %1: %2", "не удалось записать сканирование в %1: %2")

@@ -19,6 +19,9 @@ QString lastDevice;
 int lastIdentValue = 0;
 bool scanChecksums = false;
 bool scanArchives = false;
+bool scanMedia = false;
+bool scanPreviews = false;
+qint64 largestPicture = 100000000;
 qint64 archiveSizeCap = qint64(4) << 30;
 int archiveEntryCap = 1000000;
 
@@ -121,6 +124,8 @@ int useDataFolder(const QString& folder, const QString& applicationFolder)
     lastIdentValue = settings.value(QStringLiteral("lastIdent"), 0).toInt();
     scanChecksums = settings.value(QStringLiteral("Checksums"), false).toBool();
     scanArchives = settings.value(QStringLiteral("Archives"), false).toBool();
+    scanMedia = settings.value(QStringLiteral("Media"), false).toBool();
+    scanPreviews = settings.value(QStringLiteral("Previews"), false).toBool();
     settings.endGroup();
     // A cap that is not a positive number keeps its default: a typo must not turn the look off.
     settings.beginGroup(QStringLiteral("Scan"));
@@ -129,6 +134,8 @@ int useDataFolder(const QString& folder, const QString& applicationFolder)
     archiveSizeCap = ok && sizeCap > 0 ? sizeCap : qint64(4) << 30;
     const int entryCap = settings.value(QStringLiteral("ArchiveEntryCap")).toInt(&ok);
     archiveEntryCap = ok && entryCap > 0 ? entryCap : 1000000;
+    const qint64 pictureCap = settings.value(QStringLiteral("LargestPicture")).toLongLong(&ok);
+    largestPicture = ok && pictureCap > 0 ? pictureCap : 100000000;
     settings.endGroup();
 
     detailExtensions = {QStringLiteral(".exe"), QStringLiteral(".msi")};
@@ -144,6 +151,8 @@ bool saveSettings()
     settings.setValue(QStringLiteral("lastIdent"), lastIdentValue);
     settings.setValue(QStringLiteral("Checksums"), scanChecksums);
     settings.setValue(QStringLiteral("Archives"), scanArchives);
+    settings.setValue(QStringLiteral("Media"), scanMedia);
+    settings.setValue(QStringLiteral("Previews"), scanPreviews);
     settings.endGroup();
     settings.sync();
     return settings.status() == QSettings::NoError;
@@ -170,4 +179,16 @@ bool saveScanArchives(bool on)
 {
     scanArchives = on;
     return saveStateValue(QStringLiteral("Archives"), on);
+}
+
+bool saveScanMedia(bool on)
+{
+    scanMedia = on;
+    return saveStateValue(QStringLiteral("Media"), on);
+}
+
+bool saveScanPreviews(bool on)
+{
+    scanPreviews = on;
+    return saveStateValue(QStringLiteral("Previews"), on);
 }

@@ -13,10 +13,15 @@ extern QString
 extern int lastIdentValue; // read at start and written back unchanged
 extern bool scanChecksums; // whether a new disk's scan reads every file for its checksums
 extern bool scanArchives;  // whether a new disk's scan looks inside archives
+extern bool scanMedia;     // whether a new disk's scan reads photo, audio, video and PDF details
+extern bool scanPreviews;  // whether that read also makes previews
 // The caps of a look inside an archive (group "Scan" of the settings file, set by hand): a streamed
 // archive larger than this many bytes is not listed; no archive lists more entries than this.
 extern qint64 archiveSizeCap;
 extern int archiveEntryCap;
+// A picture whose header claims more pixels than this is not decoded for its preview (group "Scan",
+// set by hand).
+extern qint64 largestPicture;
 
 // Reads path.ini and the settings file. The path.ini next to the executable wins (portable use, the
 // tests); otherwise the user's, userPathIni(). 0 on success; 1 when path.ini cannot be read (or there is
@@ -60,3 +65,6 @@ bool saveSettings();
 bool saveScanChecksums(bool on);
 // The same for scanArchives.
 bool saveScanArchives(bool on);
+// The same for scanMedia and scanPreviews.
+bool saveScanMedia(bool on);
+bool saveScanPreviews(bool on);

@@ -36,9 +36,24 @@ constexpr qint64 HeaderWindow = 1024;
 
 void quietly(const QString&, const QVariant&) {}
 
+// A text as stored: trimmed, capped, and valid Unicode. A lone half of a surrogate pair becomes
+// the replacement character and a NUL is dropped, so that the text survives every conversion.
 QString cappedText(const QString& raw)
 {
-    QString text = raw.trimmed();
+    QString clean;
+    clean.reserve(std::min<qsizetype>(raw.size(), 4 * MaxTextLength));
+    for (qsizetype i = 0; i < raw.size() && clean.size() < 4 * MaxTextLength; ++i) {
+        const QChar c = raw.at(i);
+        if (c.isHighSurrogate() && i + 1 < raw.size() && raw.at(i + 1).isLowSurrogate()) {
+            clean += c;
+            clean += raw.at(++i);
+        } else if (c.isSurrogate()) {
+            clean += QChar(QChar::ReplacementCharacter);
+        } else if (c.unicode() != 0) {
+            clean += c;
+        }
+    }
+    QString text = clean.trimmed();
     if (text.size() > MaxTextLength) {
         qsizetype cut = MaxTextLength;
         if (text.at(cut - 1).isHighSurrogate())

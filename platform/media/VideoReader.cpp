@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -49,7 +50,7 @@ bool isPictureOrTextFormat(const char* name)
     const size_t length = std::strlen(name);
     if (length > 5 && std::strcmp(name + length - 5, "_pipe") == 0)
         return true;
-    for (const char* other : {"image2", "tty", "bin", "adf", "idf", "xbin", "apng", "gif", "webp_pipe"}) {
+    for (const char* other : {"image2", "tty", "bin", "adf", "idf", "xbin"}) {
         if (std::strcmp(name, other) == 0)
             return true;
     }
@@ -362,13 +363,17 @@ QByteArray makePreview(AVFormatContext* context, int streamIndex, qint64 duratio
                        AV_PIX_FMT_RGB24, SWS_AREA, nullptr, nullptr, nullptr));
     if (!scaler)
         return QByteArray();
-    QImage image(width, height, QImage::Format_RGB888);
-    if (image.isNull())
-        return QByteArray();
-    uint8_t* target[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int targetStride[4] = {int(image.bytesPerLine()), 0, 0, 0};
+    // swscale's vector code may write a little past a row; rows padded to 64 bytes and a spare row
+    // keep that inside the buffer.
+    const int stride = (width * 3 + 63) & ~63;
+    std::vector<uint8_t> pixels(size_t(stride) * size_t(height + 1));
+    uint8_t* target[4] = {pixels.data(), nullptr, nullptr, nullptr};
+    const int targetStride[4] = {stride, 0, 0, 0};
     if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, target, targetStride) !=
         height)
+        return QByteArray();
+    QImage image = QImage(pixels.data(), width, height, stride, QImage::Format_RGB888).copy();
+    if (image.isNull())
         return QByteArray();
     const int turn = displayTurn(stream);
     if (turn != 0)

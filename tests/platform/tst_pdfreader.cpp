@@ -281,6 +281,12 @@ void TestPdfReader::information_data()
     QTest::newRow("no information") << Info{} << 2 << ""
                                     << ""
                                     << "";
+    QTest::newRow("lone surrogate replaced")
+        << Info{{"Title", utf16Text(QString("a") + QChar(0xD800) + "b")}} << 1 << QString("a\uFFFDb") << ""
+        << "";
+    QTest::newRow("NUL dropped") << Info{{"Author", QByteArray("Ann\0a", 5)}} << 1 << ""
+                                 << "Anna"
+                                 << "";
     QTest::newRow("title of 1000 characters kept")
         << Info{{"Title", utf16Text(QString(999, QChar(0x0416)) + "x")}} << 1
         << QString(999, QChar(0x0416)) + "x"

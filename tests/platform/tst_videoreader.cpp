@@ -113,6 +113,8 @@ private slots:
     void initTestCase();
     void containers_data();
     void containers();
+    void streamed_data();
+    void streamed();
     void previewSize_data();
     void previewSize();
     void turned();
@@ -181,6 +183,11 @@ void TestVideoReader::containers_data()
         << "Holiday"
         << "mpeg4"
         << "aac" << 30000.0 / 1001 << "2019-07-04T12:30:05Z";
+    // The stream's header comes with its first packets: the reader must probe them.
+    QTest::newRow("ts mpeg2 mp2") << "a.ts" << QStringList{"-c:v", "mpeg2video", "-c:a", "mp2"} << "25"
+                                  << ""
+                                  << "mpeg2video"
+                                  << "mp2" << 25.0 << "";
 }
 
 void TestVideoReader::containers()
@@ -193,9 +200,11 @@ void TestVideoReader::containers()
     QFETCH(QString, audioCodec);
     QFETCH(double, frameRate);
     QFETCH(QString, created);
-    const QString path = make(name, sources("320x240", rate, 4) + codecs +
-                                        QStringList{"-metadata", "title=" + title, "-metadata",
-                                                    "creation_time=2019-07-04T12:30:05Z"});
+    // A transport stream keeps neither: its title is the channel's name.
+    const QString path =
+        make(name, sources("320x240", rate, 4) + codecs +
+                       QStringList{"-metadata", "title=" + (title.isEmpty() ? "Канал" : title), "-metadata",
+                                   "creation_time=2019-07-04T12:30:05Z"});
     if (path.isEmpty())
         QSKIP("ffmpeg could not make the file");
 
@@ -227,6 +236,42 @@ void TestVideoReader::containers()
     QVERIFY(plain.preview.isEmpty());
     plain.preview = details.preview;
     QCOMPARE(plain, details);
+}
+
+// A film written to a pipe has no length in its header; the reader finds it from the packets.
+void TestVideoReader::streamed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("format"); // ffmpeg's codec and format options
+    QTest::addColumn<QString>("videoCodec");
+    QTest::newRow("flv") << "streamed.flv" << QStringList{"-c:v", "flv1", "-f", "flv"} << "flv1";
+    QTest::newRow("fragmented mp4") << "streamed.mp4"
+                                    << QStringList{"-c:v", "libx264", "-movflags", "frag_keyframe+empty_moov",
+                                                   "-f",   "mp4"}
+                                    << "h264";
+    QTest::newRow("ogg") << "streamed.ogv" << QStringList{"-c:v", "libtheora", "-f", "ogg"} << "theora";
+}
+
+void TestVideoReader::streamed()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, format);
+    QFETCH(QString, videoCodec);
+    if (!m_haveFfmpeg)
+        QSKIP("ffmpeg is missing");
+    const QString path = m_dir.filePath(name);
+    QProcess p;
+    p.setStandardOutputFile(path);
+    p.start("ffmpeg", QStringList{"-v", "error", "-nostdin", "-f", "lavfi", "-i",
+                                  "testsrc=duration=4:size=320x240:rate=25"} +
+                          format + QStringList{"-"});
+    QVERIFY(p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0);
+    const MediaDetails details = readThroughDescriptor(path, withPreviews());
+    QVERIFY2(details.problem.isEmpty(), qPrintable(details.problem));
+    QVERIFY2(std::abs(details.durationMs - 4000) <= 100, qPrintable(QString::number(details.durationMs)));
+    QCOMPARE(details.videoCodec, videoCodec);
+    QCOMPARE(details.frameRate, 25.0);
+    QCOMPARE(previewImage(details).size(), QSize(256, 192));
 }
 
 void TestVideoReader::previewSize_data()

@@ -368,6 +368,14 @@ void TestVideoReader::notVideos_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("sound only, named mp4")
         << "sound.mp4" << QStringList{"-f", "lavfi", "-i", "sine=duration=2", "-c:a", "aac"} << QByteArray();
+    // The picture is the album's cover, not a film.
+    QTest::newRow("sound with a cover picture")
+        << "cover.mp4"
+        << QString("-f lavfi -i sine=duration=2 -f lavfi -i testsrc=size=64x64:rate=1:duration=1 -map 0:a "
+                   "-map 1:v "
+                   "-c:a aac -c:v png -disposition:v attached_pic")
+               .split(' ')
+        << QByteArray();
     QTest::newRow("JPEG picture") << "picture.mp4"
                                   << QStringList{"-f",        "lavfi", "-i", "testsrc=size=64x64",
                                                  "-frames:v", "1",     "-f", "mjpeg"}

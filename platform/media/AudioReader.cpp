@@ -1,18 +1,29 @@
 // The audio reader: TagLib, finding the format from the file's content (the path the caller gives
 // has no extension), opened read-only, with the audio properties read from the headers only.
 #include "platform/media/MediaReaders.h"
+#include "platform/media/PhotoPreview.h"
 #include "platform/media/ReaderText.h"
 
+#include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
+#include <QImageReader>
 
+#include <taglib/attachedpictureframe.h>
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
 #include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
 #include <taglib/infotag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/opusfile.h>
 #include <taglib/tag.h>
 #include <taglib/tfilestream.h>
+#include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
+#include <taglib/xiphcomment.h>
 
 #include <mutex>
 
@@ -73,11 +84,78 @@ const TagLib::Tag* chosenTag(const TagLib::FileRef& ref)
     return ref.tag();
 }
 
+// The front cover among FLAC-style pictures (FLAC files, Vorbis and Opus comments), else the first.
+TagLib::ByteVector coverOf(const TagLib::List<TagLib::FLAC::Picture*>& pictures)
+{
+    for (const TagLib::FLAC::Picture* picture : pictures) {
+        if (picture->type() == TagLib::FLAC::Picture::FrontCover)
+            return picture->data();
+    }
+    return pictures.isEmpty() ? TagLib::ByteVector() : pictures.front()->data();
+}
+
+TagLib::ByteVector coverOf(const TagLib::ID3v2::Tag* tag)
+{
+    if (!tag)
+        return {};
+    const TagLib::ID3v2::FrameList frames = tag->frameListMap()["APIC"];
+    TagLib::ByteVector first;
+    for (const TagLib::ID3v2::Frame* frame : frames) {
+        const auto* picture = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(frame);
+        if (!picture)
+            continue;
+        if (picture->type() == TagLib::ID3v2::AttachedPictureFrame::FrontCover)
+            return picture->picture();
+        if (first.isEmpty())
+            first = picture->picture();
+    }
+    return first;
+}
+
+// The cover picture the file carries, as stored (JPEG or PNG); empty when it has none.
+TagLib::ByteVector coverArt(TagLib::File* file)
+{
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file))
+        return coverOf(mpeg->ID3v2Tag(false));
+    if (auto* wav = dynamic_cast<TagLib::RIFF::WAV::File*>(file))
+        return wav->hasID3v2Tag() ? coverOf(wav->ID3v2Tag()) : TagLib::ByteVector();
+    if (auto* flac = dynamic_cast<TagLib::FLAC::File*>(file)) {
+        const TagLib::ByteVector own = coverOf(flac->pictureList());
+        if (!own.isEmpty() || !flac->hasXiphComment())
+            return own;
+        return coverOf(flac->xiphComment()->pictureList());
+    }
+    if (auto* vorbis = dynamic_cast<TagLib::Ogg::Vorbis::File*>(file))
+        return vorbis->tag() ? coverOf(vorbis->tag()->pictureList()) : TagLib::ByteVector();
+    if (auto* opus = dynamic_cast<TagLib::Ogg::Opus::File*>(file))
+        return opus->tag() ? coverOf(opus->tag()->pictureList()) : TagLib::ByteVector();
+    if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(file)) {
+        if (!mp4->tag() || !mp4->tag()->contains("covr"))
+            return {};
+        const TagLib::MP4::CoverArtList covers = mp4->tag()->item("covr").toCoverArtList();
+        return covers.isEmpty() ? TagLib::ByteVector() : covers.front().data();
+    }
+    return {};
+}
+
+// The cover as a preview, with the same size and pixel limits as a photo's.
+QByteArray coverPreview(TagLib::File* file, const MediaLimits& limits)
+{
+    const TagLib::ByteVector cover = coverArt(file);
+    if (cover.isEmpty())
+        return {};
+    QByteArray bytes(cover.data(), qsizetype(cover.size()));
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    return previewJpeg(readScaledImage(reader, std::max(1, limits.previewSide), limits.largestPicture));
+}
+
 } // namespace
 
 bool readAudio(const QString& path, const MediaLimits& limits, MediaDetails* out)
 {
-    Q_UNUSED(limits); // no previews for audio
     out->kind = MediaDetails::Kind::Audio;
     setUpTagLib();
     // Read-only: TagLib's own open would take the file for writing when it may.
@@ -114,6 +192,8 @@ bool readAudio(const QString& path, const MediaLimits& limits, MediaDetails* out
     out->durationMs = std::max(0, properties->lengthInMilliseconds());
     out->bitRate = std::max(0, properties->bitrate());
     out->sampleRate = properties->sampleRate();
+    if (limits.previews)
+        out->preview = coverPreview(ref.file(), limits);
     return true;
 }
 

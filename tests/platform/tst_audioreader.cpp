@@ -1,9 +1,12 @@
 // The audio reader on files ffmpeg makes here, with Cyrillic tags in every format and tag kind it
-// writes, and on files that are empty, cut or not audio. Each is read through a descriptor, as
-// the reading process gets its files.
+// writes, some with a cover picture, and on files that are empty, cut or not audio. Each is read through a
+// descriptor, as the reading process gets its files.
 #include "platform/media/MediaReaders.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -107,6 +110,40 @@ void moveToId3v2Chunk(const QString& wav, const QString& mp3)
     writeBytes(wav, rebuilt);
 }
 
+// A 400 x 300 cover, navy with a red top left corner, as `format` ("JPEG", "PNG") gives it.
+QByteArray coverBytes(const char* format)
+{
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QPainter(&image).fillRect(0, 0, 80, 60, Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// A FLAC picture block holding `picture` as the front cover, as Vorbis and Opus comments carry it
+// (base64 in METADATA_BLOCK_PICTURE).
+QByteArray flacPictureBlock(const QByteArray& picture, const QByteArray& mime)
+{
+    QByteArray block;
+    auto be32 = [&block](quint32 n) {
+        char b[4];
+        qToBigEndian(n, b);
+        block.append(b, 4);
+    };
+    be32(3); // front cover
+    be32(quint32(mime.size()));
+    block += mime;
+    be32(0); // no description
+    for (quint32 n : {400u, 300u, 24u, 0u})
+        be32(n);
+    be32(quint32(picture.size()));
+    block += picture;
+    return block;
+}
+
 // Reads `path` as the reading process does: through a descriptor opened without following links.
 MediaDetails readThroughDescriptor(const QString& path, bool* ok)
 {
@@ -134,6 +171,8 @@ private slots:
     void initTestCase();
     void formats_data();
     void formats();
+    void coverArt_data();
+    void coverArt();
     void notAudio_data();
     void notAudio();
 
@@ -209,6 +248,49 @@ void TestAudioReader::formats()
     else
         QVERIFY2(details.bitRate > 8 && details.bitRate < 2000, qPrintable(QString::number(details.bitRate)));
     QCOMPARE(details.preview, QByteArray());
+}
+
+void TestAudioReader::coverArt_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("codecArgs");     // "COVER" stands for the cover file
+    QTest::addColumn<QByteArray>("pictureComment"); // a Vorbis comment's picture, if any
+    const QStringList attached = {"-i",   "COVER", "-map",           "0:a",         "-map", "1:v",
+                                  "-c:v", "copy",  "-disposition:v", "attached_pic"};
+    QTest::newRow("mp3, APIC") << "cover.mp3" << attached + QStringList{"-c:a", "libmp3lame"} << QByteArray();
+    QTest::newRow("flac, picture block")
+        << "cover.flac" << attached + QStringList{"-c:a", "flac"} << QByteArray();
+    QTest::newRow("m4a, covr") << "cover.m4a" << attached + QStringList{"-c:a", "aac"} << QByteArray();
+    const QByteArray png = coverBytes("PNG");
+    QTest::newRow("ogg vorbis, PNG picture comment")
+        << "cover.ogg" << QStringList{"-c:a", "libvorbis"} << flacPictureBlock(png, "image/png");
+    QTest::newRow("opus, PNG picture comment")
+        << "cover.opus" << QStringList{"-c:a", "libopus"} << flacPictureBlock(png, "image/png");
+}
+
+void TestAudioReader::coverArt()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, codecArgs);
+    QFETCH(QByteArray, pictureComment);
+    const QString cover = m_dir.filePath(QStringLiteral("cover.jpg"));
+    writeBytes(cover, coverBytes("JPEG"));
+    codecArgs.replaceInStrings(QStringLiteral("COVER"), cover);
+    if (!pictureComment.isEmpty())
+        codecArgs << "-metadata"
+                  << "METADATA_BLOCK_PICTURE=" + QString::fromLatin1(pictureComment.toBase64());
+    const QString path = m_dir.filePath(file);
+    QVERIFY(makeAudio(path, codecArgs));
+
+    bool ok = false;
+    const MediaDetails details = readThroughDescriptor(path, &ok);
+    QVERIFY2(ok, qPrintable(details.problem));
+    QCOMPARE(details.artist, artist);
+    QImage preview;
+    QVERIFY(preview.loadFromData(details.preview, "JPEG"));
+    QCOMPARE(preview.size(), QSize(256, 192));
+    const QRgb corner = preview.pixel(5, 5);
+    QVERIFY(qRed(corner) > 180 && qBlue(corner) < 90);
 }
 
 void TestAudioReader::notAudio_data()

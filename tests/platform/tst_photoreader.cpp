@@ -160,6 +160,8 @@ private slots:
     void previewSize();
     void orientations_data();
     void orientations();
+    void embeddedPreview_data();
+    void embeddedPreview();
     void largestPicture_data();
     void largestPicture();
     void claimsHugeSize();
@@ -419,6 +421,35 @@ void TestPhotoReader::orientations()
     const QImage image = decodedPreview(details);
     QCOMPARE(image.size(), preview);
     QCOMPARE(markedCorner(image), corner);
+}
+
+void TestPhotoReader::embeddedPreview_data()
+{
+    QTest::addColumn<QSize>("thumbnail"); // a green camera thumbnail in the EXIF
+    QTest::addColumn<bool>("used");
+    QTest::newRow("as large as the preview") << QSize(256, 160) << true;
+    QTest::newRow("one short of it") << QSize(255, 160) << false;
+}
+
+void TestPhotoReader::embeddedPreview()
+{
+    QFETCH(QSize, thumbnail);
+    QFETCH(bool, used);
+    const QString thumb = m_dir.filePath(QStringLiteral("thumb.jpg"));
+    QVERIFY(
+        tool(QStringLiteral("convert"),
+             {QStringLiteral("-size"), QStringLiteral("%1x%2").arg(thumbnail.width()).arg(thumbnail.height()),
+              QStringLiteral("xc:lime"), thumb}));
+    const QString path = taggedJpeg(QStringLiteral("thumbed"), {QStringLiteral("-ThumbnailImage<=") + thumb,
+                                                                QStringLiteral("-Orientation#=6")});
+    QVERIFY(!path.isEmpty());
+    const QImage image = decodedPreview(readThroughDescriptor(path, withPreviews()));
+    QVERIFY(!image.isNull());
+    // Either source is turned upright.
+    QVERIFY(image.height() > image.width());
+    const QRgb middle = image.pixel(image.width() / 2, image.height() / 2);
+    const bool green = qGreen(middle) > 200 && qRed(middle) < 60 && qBlue(middle) < 60;
+    QCOMPARE(green, used);
 }
 
 void TestPhotoReader::largestPicture_data()

@@ -16,6 +16,7 @@
 #include <exception>
 #include <exiv2/exiv2.hpp>
 #include <mutex>
+#include <new>
 #include <optional>
 
 namespace vdPlatform::media {
@@ -407,11 +408,12 @@ bool readExiv2Details(const QString& path, const MediaLimits& limits, MediaDetai
     } catch (const Exiv2::AnyError& error) {
         out->problem = problemOf(error);
         return false;
-    } catch (const std::exception& error) {
-        // Out of memory, or a container's range check inside exiv2.
-        out->problem = keptText(QString::fromUtf8(error.what())).left(200);
-        if (out->problem.isEmpty())
-            out->problem = QStringLiteral("damaged");
+    } catch (const std::bad_alloc&) {
+        out->problem = QStringLiteral("out of memory");
+        return false;
+    } catch (const std::exception&) {
+        // A container's range check inside exiv2, met on data it did not expect.
+        out->problem = QStringLiteral("damaged");
         return false;
     }
     return true;

@@ -145,7 +145,7 @@ QString dateTaken(const Exiv2::ExifData& exif, const Exiv2::XmpData& xmp)
 }
 
 // Degrees, minutes and seconds with a reference ("S", "W" negative) as signed degrees; nothing
-// when a part is missing, negative or the result is past `largest`.
+// when a part is missing, negative, a minute or second past 60, or the result is past `largest`.
 std::optional<double> exifCoordinate(const Exiv2::ExifData& exif, const char* key, const char* refKey,
                                      char negativeRef, char positiveRef, double largest)
 {
@@ -156,7 +156,8 @@ std::optional<double> exifCoordinate(const Exiv2::ExifData& exif, const char* ke
     double scale = 1;
     for (long n = 0; n < std::min(datum->count(), 3L); ++n) {
         const std::optional<double> part = rationalAt(datum->value(), n);
-        if (!part || *part < 0 || (n > 0 && *part >= 60))
+        // A minute or second of 60 is how writers round (151.2 deg becomes 151 11 60).
+        if (!part || *part < 0 || (n > 0 && *part > 60))
             return std::nullopt;
         degrees += *part / scale;
         scale *= 60;

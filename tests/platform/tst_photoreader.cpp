@@ -310,6 +310,10 @@ void TestPhotoReader::gps_data()
     QTest::newRow("longitude past the date line")
         << QStringList{"-GPSLatitude=10", "-GPSLatitudeRef=N", "-GPSLongitude=180.01", "-GPSLongitudeRef=W"}
         << false << 0.0 << 0.0;
+    // exiftool itself writes 151.2 as 151 deg 11' 60": a part at 60 is a rounding, not damage.
+    QTest::newRow("seconds rounded up to 60")
+        << QStringList{"-GPSLatitude=33.85", "-GPSLatitudeRef=S", "-GPSLongitude=151.2", "-GPSLongitudeRef=E"}
+        << true << -33.85 << 151.2;
     QTest::newRow("latitude only") << QStringList{"-GPSLatitude=10", "-GPSLatitudeRef=N"} << false << 0.0
                                    << 0.0;
 }

@@ -766,6 +766,11 @@
       <comment>Просмотр архивов: %1 из %2</comment>
       <translation>Просмотр архивов: %1 из %2</translation>
     </message>
+    <message>
+      <source>Reading media details: %1 of %2</source>
+      <comment>Чтение сведений о медиафайлах: %1 из %2</comment>
+      <translation>Чтение сведений о медиафайлах: %1 из %2</translation>
+    </message>
   </context>
   <context>
     <name>CGroupPage</name>
@@ -2536,6 +2541,11 @@
       <translation>%1 проверен по %2: без изменений %3, изменено содержимое %4, изменены размер или дата %5, отсутствует %6, новых %7, не читается %8</translation>
     </message>
     <message>
+      <source>add, update: also catalogue what archives hold (update: also without it when the disk has archive entries).</source>
+      <comment>add, update: вносить в каталог и содержимое архивов (update: и без этого параметра, если у диска есть содержимое архивов).</comment>
+      <translation>add, update: вносить в каталог и содержимое архивов (update: и без этого параметра, если у диска есть содержимое архивов).</translation>
+    </message>
+    <message>
       <source>Verdalo disk catalogue, without a window.
 
 Commands:
@@ -2543,7 +2553,7 @@ Commands:
                   one per line: disk, path, kind, size, remark (tab-separated);
                   --glob PATTERN or --regex EXPR instead of TEXT match whole names
   add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group,
-                  --checksums, --archives)
+                  --checksums, --archives, --media, --previews)
   list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
   export DISK     the folders and files of DISK as CSV (--output)
   update DISK [PATH]
@@ -2624,9 +2634,19 @@ Commands:
                   по имени, размеру и дате (--min-size, --in, --json)</translation>
     </message>
     <message>
-      <source>add, update: also catalogue what archives hold (update: also without it when the disk has archive entries).</source>
-      <comment>add, update: вносить в каталог и содержимое архивов (update: и без этого параметра, если у диска есть содержимое архивов).</comment>
-      <translation>add, update: вносить в каталог и содержимое архивов (update: и без этого параметра, если у диска есть содержимое архивов).</translation>
+      <source>add: also keep the details of photo, audio, video and PDF files, read from their headers.</source>
+      <comment>add: сохранять и сведения о файлах фотографий, аудио, видео и PDF, прочитанные из их заголовков.</comment>
+      <translation>add: сохранять и сведения о файлах фотографий, аудио, видео и PDF, прочитанные из их заголовков.</translation>
+    </message>
+    <message>
+      <source>add: with --media, also keep a small picture of each photo, video and PDF.</source>
+      <comment>add: вместе с --media хранить и маленькое изображение каждой фотографии, видео и PDF.</comment>
+      <translation>add: вместе с --media хранить и маленькое изображение каждой фотографии, видео и PDF.</translation>
+    </message>
+    <message>
+      <source>--previews needs --media</source>
+      <comment>--previews требует --media</comment>
+      <translation>--previews требует --media</translation>
     </message>
   </context>
   <context>
@@ -3411,6 +3431,26 @@ Disks in it: %2 (%3).</source>
       <source>Also catalogue what zip, 7z, rar, tar, ISO and other archives hold, read from their headers; nothing is unpacked and no password is asked</source>
       <comment>Вносить в каталог и содержимое архивов zip, 7z, rar, tar, ISO и других, прочитанное из их заголовков; ничего не распаковывается, пароль не спрашивается</comment>
       <translation>Вносить в каталог и содержимое архивов zip, 7z, rar, tar, ISO и других, прочитанное из их заголовков; ничего не распаковывается, пароль не спрашивается</translation>
+    </message>
+    <message>
+      <source>Read media details</source>
+      <comment>Читать сведения о медиафайлах</comment>
+      <translation>Читать сведения о медиафайлах</translation>
+    </message>
+    <message>
+      <source>Also keep the details of photos (date taken, camera, size, place), audio (artist, album, title, length), video (length, size, codecs) and PDF files (title, author, pages), read from their headers</source>
+      <comment>Сохранять и сведения о фотографиях (дата съёмки, камера, размер, место), аудио (исполнитель, альбом, название, длительность), видео (длительность, размер, кодеки) и файлах PDF (название, автор, страницы), прочитанные из их заголовков</comment>
+      <translation>Сохранять и сведения о фотографиях (дата съёмки, камера, размер, место), аудио (исполнитель, альбом, название, длительность), видео (длительность, размер, кодеки) и файлах PDF (название, автор, страницы), прочитанные из их заголовков</translation>
+    </message>
+    <message>
+      <source>with previews</source>
+      <comment>с эскизами</comment>
+      <translation>с эскизами</translation>
+    </message>
+    <message>
+      <source>Keep a small picture of each photo, video and PDF in the catalogue, a few kilobytes each</source>
+      <comment>Хранить в каталоге маленькое изображение каждой фотографии, видео и PDF, по несколько килобайт</comment>
+      <translation>Хранить в каталоге маленькое изображение каждой фотографии, видео и PDF, по несколько килобайт</translation>
     </message>
   </context>
   <context>

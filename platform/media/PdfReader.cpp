@@ -1,8 +1,9 @@
 // PDF details with poppler: the document information dictionary, the page count and the first
 // page drawn small for the preview.
 #include "platform/media/MediaReaders.h"
+#include "platform/media/PhotoPreview.h"
+#include "platform/media/ReaderText.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QImage>
@@ -25,8 +26,6 @@ using Clock = std::chrono::steady_clock;
 // Drawing a page is the slow part; past this the preview is given up (the parent kills the process
 // on a longer wait).
 constexpr auto RenderTime = std::chrono::seconds(4);
-constexpr int MaxTextLength = 1000;
-constexpr int JpegQuality = 75;
 // Pages outside these sides, in points, are not drawn: nothing real is smaller than a point or
 // larger than a few hundred metres, and such sides only come from a damaged or hostile file.
 constexpr double SmallestPageSide = 1.0;
@@ -35,34 +34,6 @@ constexpr double LargestPageSide = 1e6;
 constexpr qint64 HeaderWindow = 1024;
 
 void quietly(const QString&, const QVariant&) {}
-
-// A text as stored: trimmed, capped, and valid Unicode. A lone half of a surrogate pair becomes
-// the replacement character and a NUL is dropped, so that the text survives every conversion.
-QString cappedText(const QString& raw)
-{
-    QString clean;
-    clean.reserve(std::min<qsizetype>(raw.size(), 4 * MaxTextLength));
-    for (qsizetype i = 0; i < raw.size() && clean.size() < 4 * MaxTextLength; ++i) {
-        const QChar c = raw.at(i);
-        if (c.isHighSurrogate() && i + 1 < raw.size() && raw.at(i + 1).isLowSurrogate()) {
-            clean += c;
-            clean += raw.at(++i);
-        } else if (c.isSurrogate()) {
-            clean += QChar(QChar::ReplacementCharacter);
-        } else if (c.unicode() != 0) {
-            clean += c;
-        }
-    }
-    QString text = clean.trimmed();
-    if (text.size() > MaxTextLength) {
-        qsizetype cut = MaxTextLength;
-        if (text.at(cut - 1).isHighSurrogate())
-            --cut;
-        text.truncate(cut);
-        text = text.trimmed();
-    }
-    return text;
-}
 
 // Reads `count` digits at `*at` into `*value`, moving past them; false when they are not there.
 bool takeDigits(const QString& text, qsizetype* at, int count, int* value)
@@ -130,15 +101,6 @@ bool renderTooLong(const QVariant& until)
     return Clock::now().time_since_epoch().count() > until.toLongLong();
 }
 
-QByteArray jpeg(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPEG", JpegQuality))
-        return QByteArray();
-    return bytes;
-}
-
 // The first page drawn so that its longest side is the preview size.
 QByteArray makePreview(const Poppler::Document& document, const MediaLimits& limits)
 {
@@ -162,7 +124,7 @@ QByteArray makePreview(const Poppler::Document& document, const MediaLimits& lim
     if (image.width() > limits.previewSide || image.height() > limits.previewSide)
         image = image.scaled(limits.previewSide, limits.previewSide, Qt::KeepAspectRatio,
                              Qt::SmoothTransformation);
-    return jpeg(image);
+    return previewJpeg(image);
 }
 
 // Whether the file starts as a PDF does: "%PDF-" within its first kilobyte.
@@ -201,8 +163,8 @@ bool readPdf(const QString& path, const MediaLimits& limits, MediaDetails* out)
         out->problem = QStringLiteral("damaged");
         return false;
     }
-    out->title = cappedText(document->info(QStringLiteral("Title")));
-    out->author = cappedText(document->info(QStringLiteral("Author")));
+    out->title = keptText(document->info(QStringLiteral("Title")));
+    out->author = keptText(document->info(QStringLiteral("Author")));
     out->created = isoDateOfPdf(document->info(QStringLiteral("CreationDate")));
     if (limits.previews) {
         document->setRenderHint(Poppler::Document::Antialiasing);

@@ -4,20 +4,35 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace vdPlatform::media {
 
 // The longest text a reader keeps from a file; a tag of megabytes says nothing a catalogue shows.
 inline constexpr qsizetype kLongestText = 1000;
 
-// A text from a file as the details keep it: control characters (a C string's NUL padding among
-// them) become spaces, the ends are trimmed, and it is cut at kLongestText characters without
-// splitting a surrogate pair.
+// A text from a file as the details keep it: a NUL (a C string's padding) is dropped, other
+// control characters become spaces, a lone surrogate becomes the replacement character (so that
+// the text survives every conversion), the ends are trimmed, and it is cut at kLongestText
+// characters without splitting a surrogate pair.
 inline QString keptText(const QString& text)
 {
-    QString kept = text;
-    for (QChar& c : kept) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = QLatin1Char(' ');
+    QString kept;
+    kept.reserve(std::min<qsizetype>(text.size(), 4 * kLongestText));
+    for (qsizetype i = 0; i < text.size() && kept.size() < 4 * kLongestText; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            kept += c;
+            kept += text.at(++i);
+        } else if (c.isSurrogate()) {
+            kept += QChar(QChar::ReplacementCharacter);
+        } else if (c.unicode() == 0) {
+            continue;
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            kept += QLatin1Char(' ');
+        } else {
+            kept += c;
+        }
     }
     kept = kept.trimmed();
     if (kept.size() > kLongestText) {

@@ -1,8 +1,9 @@
 // Video details with libavformat: the container's header, probed within small bounds, and one
 // decoded frame for the preview.
 #include "platform/media/MediaReaders.h"
+#include "platform/media/PhotoPreview.h"
+#include "platform/media/ReaderText.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QFile>
 #include <QImage>
@@ -40,8 +41,6 @@ constexpr auto PreviewTime = std::chrono::seconds(4);
 // packets of other streams and a decoder's delay, never a whole file.
 constexpr int MaxPacketsRead = 2000;
 constexpr int MaxVideoPackets = 300;
-constexpr int MaxTextLength = 1000;
-constexpr int JpegQuality = 75;
 
 // libavformat's containers for a single picture or for text shown as video: files that are
 // neither, whatever their probe says.
@@ -57,23 +56,10 @@ bool isPictureOrTextFormat(const char* name)
     return false;
 }
 
-QString cappedText(const char* utf8)
-{
-    QString text = QString::fromUtf8(utf8).trimmed();
-    if (text.size() > MaxTextLength) {
-        qsizetype cut = MaxTextLength;
-        if (text.at(cut - 1).isHighSurrogate())
-            --cut;
-        text.truncate(cut);
-        text = text.trimmed();
-    }
-    return text;
-}
-
 QString metadataText(const AVDictionary* metadata, const char* key)
 {
     const AVDictionaryEntry* entry = av_dict_get(metadata, key, nullptr, 0);
-    return entry ? cappedText(entry->value) : QString();
+    return entry ? keptText(QString::fromUtf8(entry->value)) : QString();
 }
 
 QChar charAt(const QString& text, qsizetype at)
@@ -237,7 +223,7 @@ QString codecName(const AVStream* stream)
 {
     if (stream->codecpar->codec_id == AV_CODEC_ID_NONE)
         return QString();
-    return cappedText(avcodec_get_name(stream->codecpar->codec_id));
+    return keptText(QString::fromUtf8(avcodec_get_name(stream->codecpar->codec_id)));
 }
 
 // Whether the header alone left out what the details need, so that packets must be probed.
@@ -252,15 +238,6 @@ bool needsProbing(const AVFormatContext* context)
     return stream->codecpar->codec_id == AV_CODEC_ID_NONE || stream->codecpar->width <= 0 ||
            stream->codecpar->height <= 0 ||
            (rate(stream->avg_frame_rate) == 0 && rate(stream->r_frame_rate) == 0);
-}
-
-QByteArray jpeg(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPEG", JpegQuality))
-        return QByteArray();
-    return bytes;
 }
 
 // The first frame decoded from the keyframe before `at` (in the stream's time base).
@@ -378,7 +355,7 @@ QByteArray makePreview(AVFormatContext* context, int streamIndex, qint64 duratio
     const int turn = displayTurn(stream);
     if (turn != 0)
         image = image.transformed(QTransform().rotate(turn));
-    return jpeg(image);
+    return previewJpeg(image);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // writes, some with a cover picture, and on files that are empty, cut or not audio. Each is read through a
 // descriptor, as the reading process gets its files.
 #include "platform/media/MediaReaders.h"
+#include "tests/platform/MediaFixtures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -20,6 +21,13 @@ using vdPlatform::MediaDetails;
 using vdPlatform::MediaLimits;
 
 namespace {
+
+MediaDetails readThroughDescriptor(const QString& path, bool* ok)
+{
+    MediaLimits limits;
+    limits.previews = true;
+    return mediaFixtures::readThroughDescriptor(vdPlatform::media::readAudio, path, limits, ok);
+}
 
 const QString artist = QStringLiteral("Кино");
 const QString album = QStringLiteral("Группа крови");
@@ -142,23 +150,6 @@ QByteArray flacPictureBlock(const QByteArray& picture, const QByteArray& mime)
     be32(quint32(picture.size()));
     block += picture;
     return block;
-}
-
-// Reads `path` as the reading process does: through a descriptor opened without following links.
-MediaDetails readThroughDescriptor(const QString& path, bool* ok)
-{
-    MediaDetails details;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        details.problem = QStringLiteral("test could not open the fixture");
-        *ok = false;
-        return details;
-    }
-    MediaLimits limits;
-    limits.previews = true;
-    *ok = vdPlatform::media::readAudio(QStringLiteral("/proc/self/fd/%1").arg(fd), limits, &details);
-    ::close(fd);
-    return details;
 }
 
 } // namespace

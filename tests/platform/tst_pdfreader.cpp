@@ -3,6 +3,7 @@
 // damaged or foreign bytes. Each file is handed over as a descriptor, as the media reading process
 // does.
 #include "platform/media/MediaReaders.h"
+#include "tests/platform/MediaFixtures.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -22,6 +23,19 @@ using vdPlatform::MediaDetails;
 using vdPlatform::MediaLimits;
 
 namespace {
+
+MediaDetails readThroughDescriptor(const QString& path, const MediaLimits& limits, bool* ok = nullptr)
+{
+    return mediaFixtures::readThroughDescriptor(vdPlatform::media::readPdf, path, limits, ok);
+}
+
+int colourCount(const QImage& image)
+{
+    return mediaFixtures::colourCount(image, 2);
+}
+
+using mediaFixtures::previewImage;
+using mediaFixtures::withPreviews;
 
 // The padding of the standard security handler's passwords.
 const QByteArray passwordPad =
@@ -150,50 +164,6 @@ QByteArray pdfFile(const PdfSpec& spec)
     file += " /ID [<" + documentId.toHex() + "> <" + documentId.toHex() + ">] >>\nstartxref\n" +
             QByteArray::number(xref) + "\n%%EOF\n";
     return file;
-}
-
-MediaDetails readThroughDescriptor(const QString& path, const MediaLimits& limits, bool* ok = nullptr)
-{
-    MediaDetails details;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        qWarning() << "cannot open" << path;
-        details.problem = "test could not open the file";
-        return details;
-    }
-    const bool read = vdPlatform::media::readPdf(QString("/proc/self/fd/%1").arg(fd), limits, &details);
-    ::close(fd);
-    if (ok)
-        *ok = read;
-    return details;
-}
-
-MediaLimits withPreviews(int side = 256)
-{
-    MediaLimits limits;
-    limits.previews = true;
-    limits.previewSide = side;
-    return limits;
-}
-
-QImage previewImage(const MediaDetails& details)
-{
-    QImage image;
-    if (!details.preview.startsWith("\xFF\xD8") || !image.loadFromData(details.preview, "JPEG"))
-        return QImage();
-    return image;
-}
-
-int colourCount(const QImage& image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2) {
-        for (int x = 0; x < image.width(); x += 2) {
-            const QRgb c = image.pixel(x, y);
-            colours.insert(qRgb(qRed(c) & 0xC0, qGreen(c) & 0xC0, qBlue(c) & 0xC0));
-        }
-    }
-    return int(colours.size());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // exiftool (an independent writer) sets their EXIF and XMP, and the damaged ones are bytes written
 // here. Each is read through a descriptor, as the reading process gets its files.
 #include "platform/media/MediaReaders.h"
+#include "tests/platform/MediaFixtures.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -20,6 +21,11 @@ using vdPlatform::MediaDetails;
 using vdPlatform::MediaLimits;
 
 namespace {
+
+MediaDetails readThroughDescriptor(const QString& path, const MediaLimits& limits, bool* ok = nullptr)
+{
+    return mediaFixtures::readThroughDescriptor(vdPlatform::media::readPhoto, path, limits, ok);
+}
 
 // Runs a tool; false (with its error output said) when it is missing or fails.
 bool tool(const QString& program, const QStringList& args)
@@ -89,23 +95,6 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
     file.close();
-}
-
-// Reads `path` as the reading process does: through a descriptor opened without following links.
-MediaDetails readThroughDescriptor(const QString& path, const MediaLimits& limits, bool* ok = nullptr)
-{
-    MediaDetails details;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        details.problem = QStringLiteral("test could not open the fixture");
-        return details;
-    }
-    const bool read =
-        vdPlatform::media::readPhoto(QStringLiteral("/proc/self/fd/%1").arg(fd), limits, &details);
-    ::close(fd);
-    if (ok)
-        *ok = read;
-    return details;
 }
 
 MediaLimits withPreviews()

@@ -2,6 +2,7 @@
 // turned, cut short, of sound only, and on bytes that are no video at all. Each file is opened
 // and handed over as a descriptor, as the media reading process does.
 #include "platform/media/MediaReaders.h"
+#include "tests/platform/MediaFixtures.h"
 
 #include <QFile>
 #include <QImage>
@@ -20,6 +21,19 @@ using vdPlatform::MediaLimits;
 
 namespace {
 
+MediaDetails readThroughDescriptor(const QString& path, const MediaLimits& limits, bool* ok = nullptr)
+{
+    return mediaFixtures::readThroughDescriptor(vdPlatform::media::readVideo, path, limits, ok);
+}
+
+int colourCount(const QImage& image)
+{
+    return mediaFixtures::colourCount(image, 4);
+}
+
+using mediaFixtures::previewImage;
+using mediaFixtures::withPreviews;
+
 // Runs ffmpeg quietly; false (with its error output said) when it fails.
 bool ffmpeg(const QStringList& args)
 {
@@ -37,52 +51,6 @@ QStringList sources(const QString& size, const QString& rate, int seconds)
 {
     return {"-f", "lavfi", "-i", QString("testsrc=duration=%1:size=%2:rate=%3").arg(seconds).arg(size, rate),
             "-f", "lavfi", "-i", QString("sine=frequency=440:duration=%1").arg(seconds)};
-}
-
-MediaDetails readThroughDescriptor(const QString& path, const MediaLimits& limits, bool* ok = nullptr)
-{
-    MediaDetails details;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        qWarning() << "cannot open" << path;
-        details.problem = "test could not open the file";
-        return details;
-    }
-    const bool read = vdPlatform::media::readVideo(QString("/proc/self/fd/%1").arg(fd), limits, &details);
-    ::close(fd);
-    if (ok)
-        *ok = read;
-    return details;
-}
-
-MediaLimits withPreviews(int side = 256)
-{
-    MediaLimits limits;
-    limits.previews = true;
-    limits.previewSide = side;
-    return limits;
-}
-
-// The preview as an image; null when it is not a JPEG.
-QImage previewImage(const MediaDetails& details)
-{
-    QImage image;
-    if (!details.preview.startsWith("\xFF\xD8") || !image.loadFromData(details.preview, "JPEG"))
-        return QImage();
-    return image;
-}
-
-// How many clearly different colours a picture shows (JPEG noise aside).
-int colourCount(const QImage& image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4) {
-        for (int x = 0; x < image.width(); x += 4) {
-            const QRgb c = image.pixel(x, y);
-            colours.insert(qRgb(qRed(c) & 0xC0, qGreen(c) & 0xC0, qBlue(c) & 0xC0));
-        }
-    }
-    return int(colours.size());
 }
 
 // The mean distance between two pictures laid over each other on a coarse grid: small when they

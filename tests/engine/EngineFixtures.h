@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -240,6 +241,31 @@ public:
     std::unique_ptr<vdBase::Base> base;
     std::unique_ptr<vdEngine::Engine> engine;
 };
+
+// Scans `tree` into a new disk through either saver, as the dialogs and the command line do (the
+// in-memory saver's disk written by the disk writer), with `extra` given the saver before the scan
+// ends (its checksums, archives or media), and adds it at the top level; null when it cannot be
+// written or added.
+inline vdEngine::IDiskItem* addScannedDisk(Catalogue& c, const QString& name, bool streamed,
+                                           const QList<Node>& tree,
+                                           const std::function<void(vdEngine::IDiskSaver*)>& extra = {})
+{
+    vdEngine::IDiskItem* disk = c.engine->createDisk();
+    vdEngine::IDiskSaver* saver = streamed ? c.engine->createStreamingSaver() : c.engine->createDiskSaver();
+    feed(saver, tree);
+    if (extra)
+        extra(saver);
+    disk->setName(name);
+    c.engine->applyScan(disk, &saver);
+    if (!streamed) {
+        std::unique_ptr<vdEngine::IDiskWriter> writer(c.engine->createDiskWriter(disk));
+        writer->start();
+        writer->wait();
+        if (!writer->isWritten())
+            return nullptr;
+    }
+    return c.engine->addRootDisk(disk) >= 0 ? disk : nullptr;
+}
 
 template <class T> QStringList namesOf(vdEngine::Iterator<T>* iterator)
 {

@@ -57,21 +57,12 @@ vdBase::ArchiveContent sampleArchives()
 
 IDiskItem* addDisk(Catalogue& c, const QString& name, bool streamed, const vdBase::ArchiveContent* archives)
 {
-    IDiskItem* disk = c.engine->createDisk();
-    vdEngine::IDiskSaver* saver = streamed ? c.engine->createStreamingSaver() : c.engine->createDiskSaver();
-    feed(saver, {folder("pics", {file("photos.zip", 100), file("old.tar.gz", 50)})});
-    if (archives)
-        saver->setArchives(*archives);
-    disk->setName(name);
-    c.engine->applyScan(disk, &saver);
-    if (!streamed) {
-        std::unique_ptr<vdEngine::IDiskWriter> writer(c.engine->createDiskWriter(disk));
-        writer->start();
-        writer->wait();
-        if (!writer->isWritten())
-            return nullptr;
-    }
-    return c.engine->addRootDisk(disk) >= 0 ? disk : nullptr;
+    return addScannedDisk(c, name, streamed,
+                          {folder("pics", {file("photos.zip", 100), file("old.tar.gz", 50)})},
+                          [archives](vdEngine::IDiskSaver* saver) {
+                              if (archives)
+                                  saver->setArchives(*archives);
+                          });
 }
 
 vdBase::Base::ArchiveTables load(Catalogue& c, const QString& name, vdBase::ArchiveContent* out)

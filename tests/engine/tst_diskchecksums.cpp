@@ -38,22 +38,10 @@ std::vector<vdBase::vdChecksumData> sampleRows(int seed = 0)
 IDiskItem* addSample(Catalogue& c, const QString& name, bool streamed,
                      const std::vector<vdBase::vdChecksumData>* rows)
 {
-    IDiskItem* disk = c.engine->createDisk();
-    vdEngine::IDiskSaver* saver = streamed ? c.engine->createStreamingSaver() : c.engine->createDiskSaver();
-    feed(saver, sampleTree());
-    if (rows)
-        saver->setChecksums(*rows);
-    disk->setName(name);
-    c.engine->applyScan(disk, &saver);
-    if (!streamed) {
-        // The in-memory saver's disk is written by the disk writer, as the dialogs save it.
-        std::unique_ptr<vdEngine::IDiskWriter> writer(c.engine->createDiskWriter(disk));
-        writer->start();
-        writer->wait();
-        if (!writer->isWritten())
-            return nullptr;
-    }
-    return c.engine->addRootDisk(disk) >= 0 ? disk : nullptr;
+    return addScannedDisk(c, name, streamed, sampleTree(), [rows](vdEngine::IDiskSaver* saver) {
+        if (rows)
+            saver->setChecksums(*rows);
+    });
 }
 
 QStringList listed(vdEngine::IEngine& engine, IDiskItem* disk, ChecksumState* state = nullptr)

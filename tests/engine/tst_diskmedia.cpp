@@ -36,21 +36,11 @@ vdBase::MediaContent sampleMedia()
 
 IDiskItem* addDisk(Catalogue& c, const QString& name, bool streamed, const vdBase::MediaContent* media)
 {
-    IDiskItem* disk = c.engine->createDisk();
-    vdEngine::IDiskSaver* saver = streamed ? c.engine->createStreamingSaver() : c.engine->createDiskSaver();
-    feed(saver, {file("clip.mp4", 100), file("song.mp3", 50)});
-    if (media)
-        saver->setMedia(*media);
-    disk->setName(name);
-    c.engine->applyScan(disk, &saver);
-    if (!streamed) {
-        std::unique_ptr<vdEngine::IDiskWriter> writer(c.engine->createDiskWriter(disk));
-        writer->start();
-        writer->wait();
-        if (!writer->isWritten())
-            return nullptr;
-    }
-    return c.engine->addRootDisk(disk) >= 0 ? disk : nullptr;
+    return addScannedDisk(c, name, streamed, {file("clip.mp4", 100), file("song.mp3", 50)},
+                          [media](vdEngine::IDiskSaver* saver) {
+                              if (media)
+                                  saver->setMedia(*media);
+                          });
 }
 
 } // namespace

@@ -133,6 +133,7 @@ public:
     ChecksumState checksumList(IDiskItem* disk, std::vector<PathChecksum>* out) override;
     DuplicateJob duplicateSearch(IGroupItem* group, qint64 minSize) override;
     ArchiveLook archiveLook(IDiskItem* disk, int fileId, int entryId = -1) override;
+    MediaOfFile mediaOf(IDiskItem* disk, int fileId) override;
     bool hasArchiveEntries(IDiskItem* disk) override;
     std::vector<IArchiveEntryItem*> archiveLevel(IDiskItem* disk, int fileId, int parentEntry) override;
     IArchiveEntryItem* archiveEntryAt(IDiskItem* disk, int entryId) override;

@@ -220,6 +220,20 @@ public:
         QString problem;
     };
     virtual ArchiveLook archiveLook(IDiskItem* disk, int fileId, int entryId = -1) = 0;
+    // The media details a scan read from one file of the disk, and its preview (empty when none).
+    struct MediaOfFile
+    {
+        enum class State
+        {
+            None,       // the scan read none for this file
+            Read,       // `details` holds them (its problem says why some are missing)
+            Unreadable, // the content file could not be read
+        };
+        State state = State::None;
+        vdBase::vdMediaData details;
+        QByteArray preview;
+    };
+    virtual MediaOfFile mediaOf(IDiskItem* disk, int fileId) = 0;
     // Whether the disk's scan looked inside its archives at all (false also when unreadable), from
     // the content file's schema unless the entries are read.
     virtual bool hasArchiveEntries(IDiskItem* disk) = 0;

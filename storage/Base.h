@@ -278,6 +278,9 @@ public:
     // The media details of the disk's content, in file id order. Any thread (a connection of its
     // own); what was read stays in `out` when the table cannot be read to its end.
     MediaTables loadMedia(const vdDiskData* disk, std::vector<vdMediaData>* out) const;
+    // The details of one file: Present with them in `out`, Absent when the file has none (or the
+    // disk no media table). Any thread.
+    MediaTables loadMediaOf(const vdDiskData* disk, qint32 fileId, vdMediaData* out) const;
     // The preview of one file; `jpeg` is left empty when it has none. False when the content file
     // cannot be read. Any thread.
     bool loadPreview(const vdDiskData* disk, qint32 fileId, QByteArray* jpeg) const;

@@ -295,6 +295,26 @@ Base::MediaTables Base::loadMedia(const vdDiskData* disk, std::vector<vdMediaDat
     return rc == SQLITE_DONE ? MediaTables::Present : MediaTables::Unreadable;
 }
 
+Base::MediaTables Base::loadMediaOf(const vdDiskData* disk, qint32 fileId, vdMediaData* out) const
+{
+    Connection db = openContent(disk, SQLITE_OPEN_READONLY);
+    const std::optional<bool> present = hasTable(db.get(), MediaRows::detailsExistSql);
+    if (!present)
+        return MediaTables::Unreadable;
+    if (!*present)
+        return MediaTables::Absent;
+    Statement st = prepare(db.get(), MediaRows::selectDetailsOf.text());
+    if (!st)
+        return MediaTables::Unreadable;
+    sqlite3_bind_int(st.get(), 1, fileId);
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) {
+        MediaRows::selectDetailsOf.decode(StatementRow(st.get()), out);
+        return MediaTables::Present;
+    }
+    return rc == SQLITE_DONE ? MediaTables::Absent : MediaTables::Unreadable;
+}
+
 bool Base::loadPreview(const vdDiskData* disk, qint32 fileId, QByteArray* jpeg) const
 {
     jpeg->clear();

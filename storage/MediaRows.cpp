@@ -80,6 +80,9 @@ const RowStatement<vdPreviewData> MediaRows::insertPreview{
 const RowStatement<vdMediaData> MediaRows::selectDetails{
     "SELECT " VD_MEDIA_COLUMNS " FROM [media] ORDER BY [fileId];", detailFields};
 
+const RowStatement<vdMediaData> MediaRows::selectDetailsOf{
+    "SELECT " VD_MEDIA_COLUMNS " FROM [media] WHERE [fileId] = @fileId LIMIT 1;", detailFields};
+
 const RowStatement<vdPreviewData> MediaRows::selectPreview{
     "SELECT [fileId], [jpeg] FROM [preview] WHERE [fileId] = @fileId LIMIT 1;", {previewFileId, jpeg}};
 

@@ -21,6 +21,8 @@ struct MediaRows
     static const RowStatement<vdPreviewData> insertPreview;
     // Every row in file id order.
     static const RowStatement<vdMediaData> selectDetails;
+    // The details of the file bound as @fileId, or no row.
+    static const RowStatement<vdMediaData> selectDetailsOf;
     // The preview of the file bound as @fileId, or no row.
     static const RowStatement<vdPreviewData> selectPreview;
     // The number of previews and the bytes they take.

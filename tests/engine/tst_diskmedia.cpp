@@ -4,6 +4,7 @@
 
 #include "storage/Base.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace fixtures;
@@ -52,6 +53,8 @@ class TestDiskMedia : public QObject
 private slots:
     void storedAndReadBack_data();
     void storedAndReadBack();
+    void oneFileAtATime_data();
+    void oneFileAtATime();
 };
 
 void TestDiskMedia::storedAndReadBack_data()
@@ -86,6 +89,44 @@ void TestDiskMedia::storedAndReadBack()
     QByteArray jpeg;
     QVERIFY(c.base->loadPreview(&record, 0, &jpeg));
     QCOMPARE(jpeg, withMedia ? media.previews[0].jpeg : QByteArray());
+}
+
+void TestDiskMedia::oneFileAtATime_data()
+{
+    QTest::addColumn<bool>("streamed");
+    QTest::newRow("kept in memory") << false;
+    QTest::newRow("streamed") << true;
+}
+
+// What the property dialog asks: the first and the last file with details, and a file id past them.
+void TestDiskMedia::oneFileAtATime()
+{
+    QFETCH(bool, streamed);
+    Catalogue c;
+    const vdBase::MediaContent media = sampleMedia();
+    IDiskItem* disk = addDisk(c, QStringLiteral("clips"), streamed, &media);
+    QVERIFY(disk);
+    using State = vdEngine::IEngine::MediaOfFile::State;
+    const vdEngine::IEngine::MediaOfFile clip = c.engine->mediaOf(disk, 0);
+    QCOMPARE(clip.state, State::Read);
+    QVERIFY(clip.details == media.details[0]);
+    QCOMPARE(clip.preview, media.previews[0].jpeg);
+    const vdEngine::IEngine::MediaOfFile song = c.engine->mediaOf(disk, 1);
+    QCOMPARE(song.state, State::Read);
+    QVERIFY(song.details == media.details[1]);
+    QVERIFY(song.preview.isEmpty());
+    QCOMPARE(c.engine->mediaOf(disk, 2).state, State::None);
+
+    IDiskItem* plain = addDisk(c, QStringLiteral("plain"), streamed, nullptr);
+    QVERIFY(plain);
+    QCOMPARE(c.engine->mediaOf(plain, 0).state, State::None);
+
+    // Unreadable content is told apart from none.
+    QFile damaged(c.contentPath(QStringLiteral("clips")));
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(damaged.write("not a database"), qint64(14));
+    damaged.close();
+    QCOMPARE(c.engine->mediaOf(disk, 0).state, State::Unreadable);
 }
 
 QTEST_GUILESS_MAIN(TestDiskMedia)

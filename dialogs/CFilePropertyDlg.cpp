@@ -9,12 +9,17 @@
 #include "uikit/AppCatalog.h"
 #include "uikit/ArchiveLookText.h"
 #include "uikit/ContentWarning.h"
+#include "uikit/MediaDetailsText.h"
 #include "uikit/SummaryTexts.h"
 
+#include <QClipboard>
+#include <QFormLayout>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -126,6 +131,7 @@ CFilePropertyDlg::CFilePropertyDlg(vdEngine::IDiskItem* disk, int fileId, QWidge
             row->addWidget(m_details, 1, Qt::AlignTop);
             m_tabs->addTab(detailTab, tr("Detail", "Дополнительно"));
         }
+        addMediaTab(engine->mediaOf(disk, fileId));
     }
     openNote->setEnabled(m_item != nullptr);
     const bool archive = !m_archive->text().isEmpty();
@@ -139,6 +145,44 @@ CFilePropertyDlg::CFilePropertyDlg(vdEngine::IDiskItem* disk, int fileId, QWidge
 
     resize(archive ? 400 : 340, 340);
     dialogLook::present(this);
+}
+
+void CFilePropertyDlg::addMediaTab(const vdEngine::IEngine::MediaOfFile& media)
+{
+    if (media.state != vdEngine::IEngine::MediaOfFile::State::Read)
+        return;
+    auto* tab = new QWidget(m_tabs);
+    auto* column = new QVBoxLayout(tab);
+    column->setContentsMargins(8, 8, 8, 8);
+    QPixmap picture;
+    if (!media.preview.isEmpty() && picture.loadFromData(media.preview, "JPEG")) {
+        auto* preview = new QLabel(tab);
+        preview->setObjectName(QStringLiteral("mediaPreview"));
+        preview->setPixmap(picture);
+        preview->setAlignment(Qt::AlignCenter);
+        preview->setAccessibleName(tr("Preview", "Эскиз"));
+        column->addWidget(preview);
+    }
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignLeft);
+    for (const auto& [label, text] : MediaDetailsText::lines(media.details)) {
+        auto* field = dialogLook::makeReadOnlyField(tab);
+        dialogLook::setFieldText(field, text);
+        field->setAccessibleName(label);
+        field->setToolTip(text);
+        form->addRow(new QLabel(label, tab), field);
+    }
+    const QString position = MediaDetailsText::position(media.details);
+    if (!position.isEmpty()) {
+        // Coordinates to paste into a map of the user's choice; nothing is looked up from here.
+        auto* copy = new QPushButton(tr("Copy position", "Копировать координаты"), tab);
+        connect(copy, &QPushButton::clicked, this,
+                [position] { QGuiApplication::clipboard()->setText(position); });
+        form->addRow(QString(), copy);
+    }
+    column->addLayout(form);
+    column->addStretch();
+    m_tabs->addTab(tab, tr("Media", "Медиа"));
 }
 
 void CFilePropertyDlg::showNote()

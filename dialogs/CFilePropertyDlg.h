@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/IEngine.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -39,6 +41,8 @@ private slots:
 
 private:
     void showNote();
+    // The "Media" tab with the details and preview a scan read, when it read any.
+    void addMediaTab(const vdEngine::IEngine::MediaOfFile& media);
 
     vdEngine::IDiskItem* m_disk;
     int m_id;

@@ -625,6 +625,21 @@
       <comment>Архив</comment>
       <translation>Архив</translation>
     </message>
+    <message>
+      <source>Preview</source>
+      <comment>Эскиз</comment>
+      <translation>Эскиз</translation>
+    </message>
+    <message>
+      <source>Copy position</source>
+      <comment>Копировать координаты</comment>
+      <translation>Копировать координаты</translation>
+    </message>
+    <message>
+      <source>Media</source>
+      <comment>Медиа</comment>
+      <translation>Медиа</translation>
+    </message>
   </context>
   <context>
     <name>CFolderPropertyDlg</name>
@@ -3265,6 +3280,179 @@ Disks in it: %2 (%3).</source>
       <source>&amp;Verify Disk...</source>
       <comment>&amp;Проверить диск...</comment>
       <translation>&amp;Проверить диск...</translation>
+    </message>
+  </context>
+  <context>
+    <name>MediaDetailsText</name>
+    <message>
+      <source>Photo</source>
+      <comment>Фотография</comment>
+      <translation>Фотография</translation>
+    </message>
+    <message>
+      <source>Audio</source>
+      <comment>Аудио</comment>
+      <translation>Аудио</translation>
+    </message>
+    <message>
+      <source>Video</source>
+      <comment>Видео</comment>
+      <translation>Видео</translation>
+    </message>
+    <message>
+      <source>PDF</source>
+      <comment>PDF</comment>
+      <translation>PDF</translation>
+    </message>
+    <message>
+      <source>Problem</source>
+      <comment>Неполадка</comment>
+      <translation>Неполадка</translation>
+    </message>
+    <message>
+      <source>details unreadable: %1</source>
+      <comment>сведения не прочитаны: %1</comment>
+      <translation>сведения не прочитаны: %1</translation>
+    </message>
+    <message>
+      <source>Kind</source>
+      <comment>Вид</comment>
+      <translation>Вид</translation>
+    </message>
+    <message>
+      <source>Title</source>
+      <comment>Название</comment>
+      <translation>Название</translation>
+    </message>
+    <message>
+      <source>Date taken</source>
+      <comment>Дата съёмки</comment>
+      <translation>Дата съёмки</translation>
+    </message>
+    <message>
+      <source>Created</source>
+      <comment>Создан</comment>
+      <translation>Создан</translation>
+    </message>
+    <message>
+      <source>Camera</source>
+      <comment>Камера</comment>
+      <translation>Камера</translation>
+    </message>
+    <message>
+      <source>Lens</source>
+      <comment>Объектив</comment>
+      <translation>Объектив</translation>
+    </message>
+    <message>
+      <source>Dimensions</source>
+      <comment>Размеры</comment>
+      <translation>Размеры</translation>
+    </message>
+    <message>
+      <source>Position</source>
+      <comment>Место</comment>
+      <translation>Место</translation>
+    </message>
+    <message>
+      <source>Exposure</source>
+      <comment>Выдержка</comment>
+      <translation>Выдержка</translation>
+    </message>
+    <message>
+      <source> s</source>
+      <comment> с</comment>
+      <translation> с</translation>
+    </message>
+    <message>
+      <source>Aperture</source>
+      <comment>Диафрагма</comment>
+      <translation>Диафрагма</translation>
+    </message>
+    <message>
+      <source>ISO</source>
+      <comment>ISO</comment>
+      <translation>ISO</translation>
+    </message>
+    <message>
+      <source>Artist</source>
+      <comment>Исполнитель</comment>
+      <translation>Исполнитель</translation>
+    </message>
+    <message>
+      <source>Album</source>
+      <comment>Альбом</comment>
+      <translation>Альбом</translation>
+    </message>
+    <message>
+      <source>Track</source>
+      <comment>Дорожка</comment>
+      <translation>Дорожка</translation>
+    </message>
+    <message>
+      <source>Year</source>
+      <comment>Год</comment>
+      <translation>Год</translation>
+    </message>
+    <message>
+      <source>Genre</source>
+      <comment>Жанр</comment>
+      <translation>Жанр</translation>
+    </message>
+    <message>
+      <source>Duration</source>
+      <comment>Длительность</comment>
+      <translation>Длительность</translation>
+    </message>
+    <message>
+      <source>Frame rate</source>
+      <comment>Частота кадров</comment>
+      <translation>Частота кадров</translation>
+    </message>
+    <message>
+      <source>%1 fps</source>
+      <comment>%1 кадр/с</comment>
+      <translation>%1 кадр/с</translation>
+    </message>
+    <message>
+      <source>Video codec</source>
+      <comment>Видеокодек</comment>
+      <translation>Видеокодек</translation>
+    </message>
+    <message>
+      <source>Audio codec</source>
+      <comment>Аудиокодек</comment>
+      <translation>Аудиокодек</translation>
+    </message>
+    <message>
+      <source>Bit rate</source>
+      <comment>Битрейт</comment>
+      <translation>Битрейт</translation>
+    </message>
+    <message>
+      <source>%1 kbit/s</source>
+      <comment>%1 кбит/с</comment>
+      <translation>%1 кбит/с</translation>
+    </message>
+    <message>
+      <source>Sample rate</source>
+      <comment>Частота дискретизации</comment>
+      <translation>Частота дискретизации</translation>
+    </message>
+    <message>
+      <source>%1 Hz</source>
+      <comment>%1 Гц</comment>
+      <translation>%1 Гц</translation>
+    </message>
+    <message>
+      <source>Author</source>
+      <comment>Автор</comment>
+      <translation>Автор</translation>
+    </message>
+    <message>
+      <source>Pages</source>
+      <comment>Страниц</comment>
+      <translation>Страниц</translation>
     </message>
   </context>
   <context>

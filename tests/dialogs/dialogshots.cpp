@@ -28,8 +28,10 @@
 #include "uikit/InterfaceLook.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QScreen>
@@ -122,13 +124,45 @@ int main(int argc, char** argv)
     vdEngine::IDiskItem* disk = engine->createDisk();
     vdEngine::IDiskSaver* saver = engine->createDiskSaver();
     feed(saver, {folder("Work", {folder("Docs", {file("readme.txt", 2048)}), file("setup.exe", 1500000)}),
-                 file("top.txt", 7)});
+                 file("IMG_4411.jpg", 5400000), file("top.txt", 7)});
     saver->setLabel("HOLIDAY_2020");
     saver->setSerial("9a3c41f2");
     int exe = 0;
-    for (int i = 0; saver->fileAt(i); ++i)
+    int photo = 0;
+    for (int i = 0; saver->fileAt(i); ++i) {
         if (saver->fileAt(i)->name() == QLatin1String("setup.exe"))
             exe = i;
+        if (saver->fileAt(i)->name() == QLatin1String("IMG_4411.jpg"))
+            photo = i;
+    }
+    {
+        vdBase::MediaContent media;
+        vdBase::vdMediaData details;
+        details.fileId = photo;
+        details.kind = 1;
+        details.created = "2019-07-04T12:30:05+02:00";
+        details.cameraMake = "FUJIFILM";
+        details.cameraModel = "X100V";
+        details.lens = "23mm F2";
+        details.width = 6240;
+        details.height = 4160;
+        details.gps = 1;
+        details.latitude = 43.769562;
+        details.longitude = 11.255814;
+        details.exposureTime = "1/250";
+        details.aperture = 5.6;
+        details.iso = 160;
+        media.details.push_back(details);
+        QImage picture(256, 171, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(40 + x / 2, 90 + y / 3, 200 - x / 3));
+        QBuffer jpeg;
+        jpeg.open(QIODevice::WriteOnly);
+        picture.save(&jpeg, "JPEG", 75);
+        media.previews.push_back({photo, jpeg.data()});
+        saver->setMedia(media);
+    }
     saver->addDetail({exe, 0, (qint64(6) << 32) | 0x409, "Setup program for the holiday viewer"});
     saver->addDetail({exe, 1, (qint64(2) << 32) | 0x409, "Holiday Viewer"});
     saver->addDetail({exe, 2, (qint64(9) << 32) | 0x409, "2.4.1.7"});
@@ -173,6 +207,13 @@ int main(int argc, char** argv)
         shot(&d, "fileproperty");
         d.tabs()->setCurrentIndex(1);
         shot(&d, "fileproperty_detail");
+    }
+    for (int i = 0; engine->fileAt(disk, i); ++i) {
+        if (engine->fileAt(disk, i)->name() != QLatin1String("IMG_4411.jpg"))
+            continue;
+        CFilePropertyDlg d(disk, i);
+        d.tabs()->setCurrentIndex(d.tabs()->count() - 1);
+        shot(&d, "fileproperty_media");
     }
     {
         CFolderPropertyDlg d(disk, engine->fileParent(disk, fileId));

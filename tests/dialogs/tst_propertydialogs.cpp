@@ -7,8 +7,16 @@
 #include "engine/IDiskSaver.h"
 #include "tests/dialogs/DialogFixtures.h"
 #include "tests/engine/ArchiveFixtures.h"
+#include "uikit/MediaDetailsText.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -36,6 +44,9 @@ private slots:
     void entryFields();
     void entryNoteStoredAndReadBack();
     void entryNoteRefused();
+    void mediaTab();
+    void durationText_data();
+    void durationText();
 };
 
 namespace {
@@ -51,17 +62,40 @@ IDiskItem* makeDisk(Catalogue& c)
                  folder("Empty"), file("odd.exe", 3), file("top.txt", 7)});
     int tool = -1;
     int odd = -1;
+    int readme = -1;
     for (int i = 0; saver->fileAt(i); ++i) {
+        if (saver->fileAt(i)->name() == "readme.txt")
+            readme = i;
         if (saver->fileAt(i)->name() == "tool.exe")
             tool = i;
         if (saver->fileAt(i)->name() == "odd.exe")
             odd = i;
     }
-    Q_ASSERT(tool >= 0 && odd >= 0);
+    Q_ASSERT(tool >= 0 && odd >= 0 && readme >= 0);
     saver->addDetail({odd, 0, (qint64(12) << 32) | 0x409, "<b>beyond</b>"});
     saver->addDetail({tool, 0, (qint64(6) << 32) | 0x409, "Tool <for> & tests"});
     saver->addDetail({tool, 1, (qint64(2) << 32) | 0x409, "Product"});
     saver->addDetail({tool, 2, (qint64(9) << 32) | 0x409, "1.2.3"});
+    // readme.txt read as a photo, in part, with a preview; no other file has media details.
+    vdBase::MediaContent media;
+    vdBase::vdMediaData photo;
+    photo.fileId = readme;
+    photo.kind = 1;
+    photo.problem = "truncated";
+    photo.created = "2019-07-04T12:30:05";
+    photo.cameraMake = "Zenit";
+    photo.gps = 1;
+    photo.latitude = -33.85;
+    photo.longitude = 151.2;
+    photo.durationMs = 3599499; // rounds to the last second below an hour
+    media.details.push_back(photo);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QBuffer jpeg;
+    jpeg.open(QIODevice::WriteOnly);
+    picture.save(&jpeg, "JPEG");
+    media.previews.push_back({readme, jpeg.data()});
+    saver->setMedia(media);
     disk->setName("D");
     engine->applyScan(disk, &saver);
     if (engine->addDisk(nullptr, disk) < 0)
@@ -425,6 +459,59 @@ void TestPropertyDialogs::entryNoteRefused()
     // The engine refuses a note asked for directly as well.
     engine->archiveEntryAt(disk, fixtures::ReadmeEntry)->setNote("x");
     QVERIFY(!engine->saveArchiveEntryNote(disk, fixtures::ReadmeEntry));
+}
+
+// The details a scan read, each on a labelled line a screen reader can name, the reader's problem
+// first, the preview, and the position offered for copying (a file without them has no tab: see
+// noDetailsNoTab).
+void TestPropertyDialogs::mediaTab()
+{
+    Catalogue c;
+    IDiskItem* disk = makeDisk(c);
+    QVERIFY(disk);
+    auto tabNamed = [](CFilePropertyDlg& dlg, const QString& text) -> QWidget* {
+        auto* tabs = dlg.findChild<QTabWidget*>();
+        for (int i = 0; tabs && i < tabs->count(); ++i)
+            if (tabs->tabText(i) == text)
+                return tabs->widget(i);
+        return nullptr;
+    };
+    CFilePropertyDlg dlg(disk, fileId(disk, "readme.txt"));
+    QWidget* tab = tabNamed(dlg, "Media");
+    QVERIFY(tab);
+    QStringList lines;
+    for (QLineEdit* field : tab->findChildren<QLineEdit*>())
+        lines << field->accessibleName() + ": " + field->text();
+    QCOMPARE(lines, (QStringList{"Problem: details unreadable: truncated", "Kind: Photo",
+                                 "Date taken: 2019-07-04 12:30:05", "Camera: Zenit",
+                                 "Position: -33.850000, 151.200000", "Duration: 59:59"}));
+    auto* preview = tab->findChild<QLabel*>("mediaPreview");
+    QVERIFY(preview);
+    QCOMPARE(preview->pixmap().size(), QSize(40, 30));
+    auto* copy = tab->findChild<QPushButton*>();
+    QVERIFY(copy);
+    QGuiApplication::clipboard()->clear();
+    copy->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("-33.850000, 151.200000"));
+}
+
+void TestPropertyDialogs::durationText_data()
+{
+    QTest::addColumn<qint64>("milliseconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unknown") << qint64(0) << "";
+    QTest::newRow("under half a second") << qint64(499) << "0:00";
+    QTest::newRow("a minute, rounded") << qint64(59500) << "1:00";
+    QTest::newRow("last second below an hour") << qint64(3599499) << "59:59";
+    QTest::newRow("an hour, rounded") << qint64(3599500) << "1:00:00";
+    QTest::newRow("a long film") << qint64(36061000) << "10:01:01";
+}
+
+void TestPropertyDialogs::durationText()
+{
+    QFETCH(qint64, milliseconds);
+    QFETCH(QString, text);
+    QCOMPARE(MediaDetailsText::duration(milliseconds), text);
 }
 
 QTEST_MAIN(TestPropertyDialogs)

@@ -51,10 +51,10 @@ if [ "$which" != audio ]; then
     seed '\000' "$tmp/thumbed.jpg"
 fi
 if [ "$which" != photo ]; then
-    for spec in mp3:libmp3lame flac:flac ogg:libvorbis opus:libopus m4a:aac wav:pcm_s16le; do
-        ext=${spec%%:*}
+    for format in mp3:libmp3lame flac:flac ogg:libvorbis opus:libopus m4a:aac wav:pcm_s16le; do
+        ext=${format%%:*}
         ffmpeg -hide_banner -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=8000:duration=0.1 \
-            -c:a "${spec#*:}" -metadata artist=Кино -metadata album=Группа -metadata title=Звезда \
+            -c:a "${format#*:}" -metadata artist=Кино -metadata album=Группа -metadata title=Звезда \
             -metadata track=3 -metadata date=1988 -metadata genre=Rock "$tmp/a.$ext"
         seed '\001' "$tmp/a.$ext"
     done

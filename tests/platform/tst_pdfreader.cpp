@@ -86,7 +86,7 @@ QByteArray utf16Text(const QString& text)
 
 using Info = QList<QPair<QByteArray, QByteArray>>; // a key and its string's bytes
 
-struct PdfSpec
+struct PdfLayout
 {
     Info info;
     int pages = 1;
@@ -103,12 +103,12 @@ struct PdfSpec
 // A PDF with a catalogue (1), a page tree (2), the information dictionary (3), the encryption
 // dictionary (4) when locked, and per page a page (5 + 2i) and its drawing (6 + 2i): a dark box
 // over a light one.
-QByteArray pdfFile(const PdfSpec& spec)
+QByteArray pdfFile(const PdfLayout& layout)
 {
     QByteArray key;
-    if (spec.lock == PdfSpec::Lock::OwnerOnly)
+    if (layout.lock == PdfLayout::Lock::OwnerOnly)
         key = fileKey(QByteArray());
-    else if (spec.lock == PdfSpec::Lock::UserPassword)
+    else if (layout.lock == PdfLayout::Lock::UserPassword)
         key = fileKey("secret");
     const auto sealed = [&](int object, const QByteArray& bytes) {
         if (key.isEmpty())
@@ -123,12 +123,12 @@ QByteArray pdfFile(const PdfSpec& spec)
 
     QList<QByteArray> objects;
     QByteArray kids;
-    for (int i = 0; i < spec.pages; ++i)
+    for (int i = 0; i < layout.pages; ++i)
         kids += QByteArray::number(5 + 2 * i) + " 0 R ";
     objects << "<< /Type /Catalog /Pages 2 0 R >>";
-    objects << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(spec.pages) + " >>";
+    objects << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(layout.pages) + " >>";
     QByteArray info = "<<";
-    for (const auto& [name, value] : spec.info)
+    for (const auto& [name, value] : layout.info)
         info += " /" + name + " <" + sealed(3, value).toHex() + ">";
     objects << info + " >>";
     if (key.isEmpty()) {
@@ -137,10 +137,10 @@ QByteArray pdfFile(const PdfSpec& spec)
         objects << "<< /Filter /Standard /V 1 /R 2 /O <" + ownerEntry.toHex() + "> /U <" +
                        rc4(key, passwordPad).toHex() + "> /P " + QByteArray::number(permissions) + " >>";
     }
-    for (int i = 0; i < spec.pages; ++i) {
+    for (int i = 0; i < layout.pages; ++i) {
         const int contents = 6 + 2 * i;
-        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [" + spec.mediaBox + "] /Rotate " +
-                       QByteArray::number(spec.rotate) + " /Contents " + QByteArray::number(contents) +
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [" + layout.mediaBox + "] /Rotate " +
+                       QByteArray::number(layout.rotate) + " /Contents " + QByteArray::number(contents) +
                        " 0 R >>";
         const QByteArray drawing =
             sealed(contents, "0.9 0.9 0.2 rg 0 0 5000 5000 re f 0.1 0.1 0.6 rg 20 20 200 300 re f");
@@ -279,10 +279,10 @@ void TestPdfReader::information()
     QFETCH(QString, title);
     QFETCH(QString, author);
     QFETCH(QString, created);
-    PdfSpec spec;
-    spec.info = info;
-    spec.pages = pages;
-    const QString path = write("info.pdf", pdfFile(spec));
+    PdfLayout layout;
+    layout.info = info;
+    layout.pages = pages;
+    const QString path = write("info.pdf", pdfFile(layout));
     QVERIFY(!path.isEmpty());
     bool ok = false;
     const MediaDetails details = readThroughDescriptor(path, MediaLimits(), &ok);
@@ -318,10 +318,10 @@ void TestPdfReader::previewSize()
     QFETCH(int, rotate);
     QFETCH(int, side);
     QFETCH(QSize, preview);
-    PdfSpec spec;
-    spec.mediaBox = mediaBox;
-    spec.rotate = rotate;
-    const QString path = write("box.pdf", pdfFile(spec));
+    PdfLayout layout;
+    layout.mediaBox = mediaBox;
+    layout.rotate = rotate;
+    const QString path = write("box.pdf", pdfFile(layout));
     bool ok = false;
     const MediaDetails details = readThroughDescriptor(path, withPreviews(side), &ok);
     // A page that cannot be drawn still has its details.
@@ -384,12 +384,12 @@ void TestPdfReader::writtenByQt()
 void TestPdfReader::encrypted()
 {
     // Encrypted for the owner only: anyone may open it, and its texts are read through the key.
-    PdfSpec spec;
-    spec.info = {{"Title", utf16Text("Секретный план")}, {"CreationDate", "D:20190704123005+02'00'"}};
-    spec.pages = 2;
-    spec.lock = PdfSpec::Lock::OwnerOnly;
+    PdfLayout layout;
+    layout.info = {{"Title", utf16Text("Секретный план")}, {"CreationDate", "D:20190704123005+02'00'"}};
+    layout.pages = 2;
+    layout.lock = PdfLayout::Lock::OwnerOnly;
     bool ok = false;
-    MediaDetails details = readThroughDescriptor(write("owner.pdf", pdfFile(spec)), withPreviews(), &ok);
+    MediaDetails details = readThroughDescriptor(write("owner.pdf", pdfFile(layout)), withPreviews(), &ok);
     QVERIFY2(ok, qPrintable(details.problem));
     QCOMPARE(details.title, QString("Секретный план"));
     QCOMPARE(details.created, QString("2019-07-04T12:30:05+02:00"));
@@ -401,8 +401,8 @@ void TestPdfReader::encrypted()
     QVERIFY2(qBlue(box) > 100 && qRed(box) < 80, qPrintable(QString::number(box, 16)));
 
     // A password to open it: nothing can be read.
-    spec.lock = PdfSpec::Lock::UserPassword;
-    details = readThroughDescriptor(write("locked.pdf", pdfFile(spec)), withPreviews(), &ok);
+    layout.lock = PdfLayout::Lock::UserPassword;
+    details = readThroughDescriptor(write("locked.pdf", pdfFile(layout)), withPreviews(), &ok);
     QVERIFY(!ok);
     QCOMPARE(details.kind, MediaDetails::Kind::Pdf);
     QCOMPARE(details.problem, QString("encrypted"));
@@ -414,7 +414,7 @@ void TestPdfReader::notReadable_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("problem");
-    const QByteArray good = pdfFile(PdfSpec{{{"Title", "Whole"}}, 3});
+    const QByteArray good = pdfFile(PdfLayout{{{"Title", "Whole"}}, 3});
     QTest::newRow("zero length") << QByteArray() << "not a PDF";
     QTest::newRow("text") << QByteArray("Not a document at all.\n").repeated(100) << "not a PDF";
     QTest::newRow("header after the first kilobyte") << QByteArray(1024, ' ') + good << "not a PDF";
@@ -422,7 +422,7 @@ void TestPdfReader::notReadable_data()
     QTest::newRow("no catalogue")
         << QByteArray("%PDF-1.4\n1 0 obj\n<< /Type /Font >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n")
         << "damaged";
-    QTest::newRow("no pages") << pdfFile(PdfSpec{{}, 0}) << "damaged";
+    QTest::newRow("no pages") << pdfFile(PdfLayout{{}, 0}) << "damaged";
     QTest::newRow("cut in the first object") << good.left(40) << "damaged";
 }
 

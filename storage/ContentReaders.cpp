@@ -19,6 +19,42 @@ using namespace proBase;
 
 namespace {
 
+// Appends every row of `select` to `rows`; false when the statement fails before its end (the rows
+// read stay).
+template <class Record>
+bool appendRows(sqlite3* db, const RowStatement<Record>& select, std::vector<Record>* rows)
+{
+    Statement st = prepare(db, select.text());
+    if (!st)
+        return false;
+    const StatementRow row(st.get());
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        rows->emplace_back();
+        select.decode(row, &rows->back());
+    }
+    return rc == SQLITE_DONE;
+}
+
+// The row of `select` for the file bound as its parameter 1: true with it in `out`, false when
+// there is none, nothing when the statement fails.
+template <class Record>
+std::optional<bool> rowOfFile(sqlite3* db, const RowStatement<Record>& select, qint32 fileId, Record* out)
+{
+    Statement st = prepare(db, select.text());
+    if (!st)
+        return std::nullopt;
+    sqlite3_bind_int(st.get(), 1, fileId);
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) {
+        select.decode(StatementRow(st.get()), out);
+        return true;
+    }
+    if (rc == SQLITE_DONE)
+        return false;
+    return std::nullopt;
+}
+
 // Reads every row of `select` into new records. With a parent id, binds it as parameter 1 and
 // sets it in each record (such a statement does not read it back).
 template <class Record>
@@ -236,20 +272,8 @@ Base::ArchiveTables Base::loadArchives(const vdDiskData* disk, ArchiveContent* o
         return ArchiveTables::Unreadable;
     if (!*present)
         return ArchiveTables::Absent;
-    auto readAll = [&db](const auto& statement, auto* rows) {
-        Statement st = prepare(db.get(), statement.text());
-        if (!st)
-            return false;
-        const StatementRow row(st.get());
-        int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-            rows->emplace_back();
-            statement.decode(row, &rows->back());
-        }
-        return rc == SQLITE_DONE;
-    };
-    if (!readAll(ArchiveRows::selectEntries, &out->entries) ||
-        !readAll(ArchiveRows::selectStates, &out->states))
+    if (!appendRows(db.get(), ArchiveRows::selectEntries, &out->entries) ||
+        !appendRows(db.get(), ArchiveRows::selectStates, &out->states))
         return ArchiveTables::Unreadable;
     if (archiveFiles && !readLinks(db.get(), ArchiveRows::archiveFilesSql, archiveFiles))
         return ArchiveTables::Unreadable;
@@ -283,16 +307,8 @@ Base::MediaTables Base::loadMedia(const vdDiskData* disk, std::vector<vdMediaDat
         return MediaTables::Unreadable;
     if (!*present)
         return MediaTables::Absent;
-    Statement st = prepare(db.get(), MediaRows::selectDetails.text());
-    if (!st)
-        return MediaTables::Unreadable;
-    const StatementRow row(st.get());
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        out->emplace_back();
-        MediaRows::selectDetails.decode(row, &out->back());
-    }
-    return rc == SQLITE_DONE ? MediaTables::Present : MediaTables::Unreadable;
+    return appendRows(db.get(), MediaRows::selectDetails, out) ? MediaTables::Present
+                                                               : MediaTables::Unreadable;
 }
 
 Base::MediaTables Base::loadMediaOf(const vdDiskData* disk, qint32 fileId, vdMediaData* out) const
@@ -303,16 +319,10 @@ Base::MediaTables Base::loadMediaOf(const vdDiskData* disk, qint32 fileId, vdMed
         return MediaTables::Unreadable;
     if (!*present)
         return MediaTables::Absent;
-    Statement st = prepare(db.get(), MediaRows::selectDetailsOf.text());
-    if (!st)
+    const std::optional<bool> found = rowOfFile(db.get(), MediaRows::selectDetailsOf, fileId, out);
+    if (!found)
         return MediaTables::Unreadable;
-    sqlite3_bind_int(st.get(), 1, fileId);
-    const int rc = sqlite3_step(st.get());
-    if (rc == SQLITE_ROW) {
-        MediaRows::selectDetailsOf.decode(StatementRow(st.get()), out);
-        return MediaTables::Present;
-    }
-    return rc == SQLITE_DONE ? MediaTables::Absent : MediaTables::Unreadable;
+    return *found ? MediaTables::Present : MediaTables::Absent;
 }
 
 bool Base::loadPreview(const vdDiskData* disk, qint32 fileId, QByteArray* jpeg) const
@@ -324,18 +334,11 @@ bool Base::loadPreview(const vdDiskData* disk, qint32 fileId, QByteArray* jpeg) 
         return false;
     if (!*present)
         return true;
-    Statement st = prepare(db.get(), MediaRows::selectPreview.text());
-    if (!st)
-        return false;
-    sqlite3_bind_int(st.get(), 1, fileId);
-    const int rc = sqlite3_step(st.get());
-    if (rc == SQLITE_ROW) {
-        vdPreviewData preview;
-        MediaRows::selectPreview.decode(StatementRow(st.get()), &preview);
+    vdPreviewData preview;
+    const std::optional<bool> found = rowOfFile(db.get(), MediaRows::selectPreview, fileId, &preview);
+    if (found && *found)
         *jpeg = preview.jpeg;
-        return true;
-    }
-    return rc == SQLITE_DONE;
+    return found.has_value();
 }
 
 Base::ChecksumTable Base::checksumTable(const vdDiskData* disk) const

@@ -187,29 +187,14 @@ struct ScaleFree
     void operator()(SwsContext* context) const { sws_freeContext(context); }
 };
 
-// The video stream a player shows: the default one, else the first; cover pictures are not video.
-int pictureStream(const AVFormatContext* context)
+// The stream of `type` a player plays: the default one, else the first; a cover picture is not a
+// video stream.
+int mainStream(const AVFormatContext* context, AVMediaType type)
 {
     int first = -1;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
         const AVStream* stream = context->streams[i];
-        if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
-            (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            continue;
-        if (stream->disposition & AV_DISPOSITION_DEFAULT)
-            return int(i);
-        if (first < 0)
-            first = int(i);
-    }
-    return first;
-}
-
-int soundStream(const AVFormatContext* context)
-{
-    int first = -1;
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
-        const AVStream* stream = context->streams[i];
-        if (stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+        if (stream->codecpar->codec_type != type || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
             continue;
         if (stream->disposition & AV_DISPOSITION_DEFAULT)
             return int(i);
@@ -231,7 +216,7 @@ bool needsProbing(const AVFormatContext* context)
 {
     if (context->nb_streams == 0 || (context->ctx_flags & AVFMTCTX_NOHEADER))
         return true;
-    const int video = pictureStream(context);
+    const int video = mainStream(context, AVMEDIA_TYPE_VIDEO);
     if (video < 0)
         return false; // probing would not turn sound into video
     const AVStream* stream = context->streams[video];
@@ -408,7 +393,7 @@ bool readVideo(const QString& path, const MediaLimits& limits, MediaDetails* out
         }
     }
 
-    const int video = pictureStream(context.get());
+    const int video = mainStream(context.get(), AVMEDIA_TYPE_VIDEO);
     if (video < 0) {
         out->problem = QStringLiteral("no video stream");
         return false;
@@ -424,7 +409,7 @@ bool readVideo(const QString& path, const MediaLimits& limits, MediaDetails* out
     if (out->frameRate == 0)
         out->frameRate = rate(stream->r_frame_rate);
     out->videoCodec = codecName(stream);
-    const int audio = soundStream(context.get());
+    const int audio = mainStream(context.get(), AVMEDIA_TYPE_AUDIO);
     if (audio >= 0)
         out->audioCodec = codecName(context->streams[audio]);
 

@@ -204,10 +204,12 @@ void CFolderScaner::run()
                 item->setDateCreation(created(entry));
                 item->setDateModify(modified(entry));
                 // Without checksums, only the archives and media files are read.
+                const vdPlatform::MediaDetails::Kind media =
+                    m_media ? vdPlatform::MediaDetails::kindOfName(entry.name)
+                            : vdPlatform::MediaDetails::Kind::None;
                 if (pass && (m_checksums ||
                              (m_archives && vdPlatform::ArchiveReader::isArchiveName(entry.nativeName)) ||
-                             (m_media && vdPlatform::MediaDetails::kindOfName(entry.name) !=
-                                             vdPlatform::MediaDetails::Kind::None))) {
+                             media != vdPlatform::MediaDetails::Kind::None)) {
                     ChecksumPass::File file;
                     file.id = item->id();
                     file.folder = currentIndex - 1;
@@ -215,6 +217,7 @@ void CFolderScaner::run()
                     file.hasModified = entry.hasModified;
                     file.modified = entry.modified;
                     file.name = entry.nativeName;
+                    file.media = media;
                     pass->addFile(file);
                 }
                 readDetails(item->id(), folders, folder, entry);

@@ -234,8 +234,7 @@ void ChecksumPass::read()
             m_listings[index] = std::move(listing);
         }
         const vdPlatform::MediaDetails::Kind kind =
-            m_readsMedia ? vdPlatform::MediaDetails::kindOfName(vdPlatform::NativeName::fromNative(file.name))
-                         : vdPlatform::MediaDetails::Kind::None;
+            m_readsMedia ? file.media : vdPlatform::MediaDetails::Kind::None;
         if (kind != vdPlatform::MediaDetails::Kind::None) {
             if (!media) {
                 media = std::make_unique<vdPlatform::MediaProbe>(m_mediaSettings);

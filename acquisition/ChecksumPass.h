@@ -43,6 +43,8 @@ public:
         bool hasModified = false;
         qint64 modified = 0; // whole seconds since the epoch
         QByteArray name;     // native
+        // What the file is read as when the pass reads media (see setMedia), told once by the walk.
+        vdPlatform::MediaDetails::Kind media = vdPlatform::MediaDetails::Kind::None;
     };
     // A file without a checksum, and why.
     struct Problem

@@ -270,6 +270,7 @@ bool ChecksumPass::run(const std::function<void(const Progress&)>& progress, int
     m_details.clear();
     m_details.resize(m_files.size());
     m_media = vdBase::MediaContent();
+    m_media.previewsAsked = m_mediaSettings.limits.previews;
     m_next = 0;
     m_bytesDone = 0;
 

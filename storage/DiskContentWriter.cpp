@@ -144,7 +144,7 @@ bool DiskContentWriter::writeMedia(const MediaContent& media)
             return false;
     }
     m_statement.reset();
-    if (media.previews.empty())
+    if (media.previews.empty() && !media.previewsAsked)
         return true;
     if (!execute(m_memory.get(), QString::fromLatin1(MediaRows::createPreviewsSql)))
         return fail();

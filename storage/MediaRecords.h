@@ -60,6 +60,9 @@ struct MediaContent
 {
     std::vector<vdMediaData> details; // in file id order
     std::vector<vdPreviewData> previews;
+    // The scan was asked for previews: their table is kept even when it made none, so that an
+    // update knows to make them.
+    bool previewsAsked = false;
 };
 
 } // namespace vdBase

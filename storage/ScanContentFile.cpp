@@ -229,7 +229,7 @@ bool ScanContentFile::appendMedia(const MediaContent& media)
         if (!insert(details.get()))
             return false;
     }
-    if (media.previews.empty())
+    if (media.previews.empty() && !media.previewsAsked)
         return true;
     if (!execute(m_db.get(), QString::fromLatin1(MediaRows::createPreviewsSql)))
         return failSqlite();

@@ -4,6 +4,7 @@
 #include "dialogs/DialogLook.h"
 #include "dialogs/NameChecks.h"
 #include "engine/IEngine.h"
+#include "engine/MediaSummary.h"
 #include "engine/SizeText.h"
 #include "uikit/AppCatalog.h"
 
@@ -51,6 +52,7 @@ CEditDiskDlg::CEditDiskDlg(const QString& location, vdEngine::IDiskItem* disk, Q
     grid->addWidget(openNote, 3, 2, Qt::AlignRight);
     grid->addWidget(dialogLook::makeLine(this), 4, 0, 1, 3);
     grid->setRowMinimumHeight(4, 19);
+    const vdEngine::MediaSummary media = engine->mediaSummary(disk);
     const std::pair<QString, QString> rows[] = {
         {tr("Total size", "Общий размер"), vdEngine::sizeText(disk->size())},
         {tr("Label", "Метка"), disk->label()},
@@ -58,6 +60,8 @@ CEditDiskDlg::CEditDiskDlg(const QString& location, vdEngine::IDiskItem* disk, Q
         {tr("Location", "Размещение"), location},
         {tr("Source", "Источник"), disk->sourcePath()},
         {tr("Checksums", "Контрольные суммы"), checksumsText(engine->checksumSummary(disk))},
+        {tr("Media details", "Сведения о медиа"), mediaText(media)},
+        {tr("Previews", "Миниатюры"), previewsText(media)},
     };
     int row = 5;
     for (const auto& [label, value] : rows) {
@@ -104,6 +108,38 @@ QString CEditDiskDlg::checksumsText(const vdEngine::ChecksumSummary& summary)
     return tr("%1 files; %2 could not be read", "файлов: %1; не удалось прочитать: %2")
         .arg(summary.taken)
         .arg(summary.unreadable);
+}
+
+QString CEditDiskDlg::mediaText(const vdEngine::MediaSummary& summary)
+{
+    using State = vdEngine::MediaSummary::State;
+    switch (summary.state) {
+    case State::None:
+        return tr("none: they were not read when the disk was scanned",
+                  "нет: они не читались при сканировании диска");
+    case State::Unreadable:
+        return tr("cannot be read from the disk's content file", "не читаются из файла содержимого диска");
+    case State::Read:
+        break;
+    }
+    if (summary.unreadable == 0)
+        return tr("%1 files", "файлов: %1").arg(summary.files);
+    return tr("%1 files; %2 could not be read", "файлов: %1; не удалось прочитать: %2")
+        .arg(summary.files)
+        .arg(summary.unreadable);
+}
+
+QString CEditDiskDlg::previewsText(const vdEngine::MediaSummary& summary)
+{
+    using State = vdEngine::MediaSummary::State;
+    if (summary.state == State::Unreadable)
+        return tr("cannot be read from the disk's content file", "не читаются из файла содержимого диска");
+    if (summary.state == State::None || !summary.previewsKept)
+        return tr("none: they were not made when the disk was scanned",
+                  "нет: они не создавались при сканировании диска");
+    return tr("%1 previews, %2", "миниатюр: %1, %2")
+        .arg(summary.previews)
+        .arg(vdEngine::sizeText(summary.previewBytes));
 }
 
 void CEditDiskDlg::showNote()

@@ -9,6 +9,7 @@ class QLineEdit;
 namespace vdEngine {
 class IDiskItem;
 struct ChecksumSummary;
+struct MediaSummary;
 } // namespace vdEngine
 
 // Shows a disk and renames it; its note is edited through the note editor and stored at once.
@@ -32,6 +33,8 @@ public:
     QLabel* notePicture() const { return m_notePicture; }
     // What the properties say of a disk's checksums.
     static QString checksumsText(const vdEngine::ChecksumSummary& summary);
+    static QString mediaText(const vdEngine::MediaSummary& summary);
+    static QString previewsText(const vdEngine::MediaSummary& summary);
 
 private slots:
     void acceptDialog();

@@ -134,6 +134,7 @@ public:
     DuplicateJob duplicateSearch(IGroupItem* group, qint64 minSize) override;
     ArchiveLook archiveLook(IDiskItem* disk, int fileId, int entryId = -1) override;
     MediaOfFile mediaOf(IDiskItem* disk, int fileId) override;
+    MediaSummary mediaSummary(IDiskItem* disk) override;
     bool hasArchiveEntries(IDiskItem* disk) override;
     std::vector<IArchiveEntryItem*> archiveLevel(IDiskItem* disk, int fileId, int parentEntry) override;
     IArchiveEntryItem* archiveEntryAt(IDiskItem* disk, int entryId) override;

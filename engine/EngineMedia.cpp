@@ -50,4 +50,33 @@ IEngine::MediaOfFile Engine::mediaOf(IDiskItem* disk, int fileId)
     return media;
 }
 
+MediaSummary Engine::mediaSummary(IDiskItem* disk)
+{
+    MediaSummary summary;
+    if (!isLive(disk))
+        return summary;
+    vdBase::vdDiskData record;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        record = contentRecord(diskOf(disk));
+    }
+    const vdBase::Base::MediaCounts counts = m_base.countMedia(&record);
+    switch (counts.table) {
+    case vdBase::Base::MediaTables::Absent:
+        return summary;
+    case vdBase::Base::MediaTables::Unreadable:
+        summary.state = MediaSummary::State::Unreadable;
+        return summary;
+    case vdBase::Base::MediaTables::Present:
+        break;
+    }
+    summary.state = MediaSummary::State::Read;
+    summary.files = counts.files;
+    summary.unreadable = counts.unreadable;
+    summary.previewsKept = counts.previewTable;
+    summary.previews = counts.previews;
+    summary.previewBytes = counts.previewBytes;
+    return summary;
+}
+
 } // namespace vdEngine

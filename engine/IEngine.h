@@ -14,6 +14,7 @@
 #include "engine/IGroupItem.h"
 #include "engine/ISearcher.h"
 #include "engine/Iterator.h"
+#include "engine/MediaSummary.h"
 
 #include <QList>
 #include <QString>
@@ -234,6 +235,8 @@ public:
         QByteArray preview;
     };
     virtual MediaOfFile mediaOf(IDiskItem* disk, int fileId) = 0;
+    // How much a stored disk's scan read of its media files, counted in its content file.
+    virtual MediaSummary mediaSummary(IDiskItem* disk) = 0;
     // Whether the disk's scan looked inside its archives at all (false also when unreadable), from
     // the content file's schema unless the entries are read.
     virtual bool hasArchiveEntries(IDiskItem* disk) = 0;

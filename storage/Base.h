@@ -284,6 +284,17 @@ public:
     // The preview of one file; `jpeg` is left empty when it has none. False when the content file
     // cannot be read. Any thread.
     bool loadPreview(const vdDiskData* disk, qint32 fileId, QByteArray* jpeg) const;
+    struct MediaCounts
+    {
+        MediaTables table = MediaTables::Absent;
+        qint64 files = 0;          // files with a row of details
+        qint64 unreadable = 0;     // of them, those whose details could not be read (in full)
+        bool previewTable = false; // the scan kept previews (also when it made none)
+        qint64 previews = 0;
+        qint64 previewBytes = 0;
+    };
+    // How many files have details and previews, without reading them. Any thread.
+    MediaCounts countMedia(const vdDiskData* disk) const;
 
     // Search thread only.
     bool openSearchContent(const vdDiskData* disk);

@@ -370,6 +370,36 @@ Base::ChecksumCounts Base::countChecksums(const vdDiskData* disk) const
     return counts;
 }
 
+Base::MediaCounts Base::countMedia(const vdDiskData* disk) const
+{
+    MediaCounts counts;
+    Connection db = openContent(disk, SQLITE_OPEN_READONLY);
+    const std::optional<bool> details = hasTable(db.get(), MediaRows::detailsExistSql);
+    const std::optional<bool> previews = details ? hasTable(db.get(), MediaRows::previewsExistSql) : details;
+    if (!details || !previews) {
+        counts.table = MediaTables::Unreadable;
+        return counts;
+    }
+    if (!*details)
+        return counts;
+    auto pair = [&db](const char* sql, qint64* first, qint64* second) {
+        Statement st = prepare(db.get(), QString::fromLatin1(sql));
+        if (!st || sqlite3_step(st.get()) != SQLITE_ROW)
+            return false;
+        *first = qMax<qint64>(0, sqlite3_column_int64(st.get(), 0));
+        *second = qMax<qint64>(0, sqlite3_column_int64(st.get(), 1));
+        return true;
+    };
+    counts.table = MediaTables::Unreadable;
+    if (!pair(MediaRows::detailCountSql, &counts.files, &counts.unreadable))
+        return counts;
+    counts.previewTable = *previews;
+    if (counts.previewTable && !pair(MediaRows::previewCountSql, &counts.previews, &counts.previewBytes))
+        return counts;
+    counts.table = MediaTables::Present;
+    return counts;
+}
+
 void Base::countContentRows(const vdDiskData* disk, int* folders, int* files) const
 {
     Connection db = openContent(disk, SQLITE_OPEN_READONLY);

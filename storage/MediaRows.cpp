@@ -89,4 +89,7 @@ const RowStatement<vdPreviewData> MediaRows::selectPreview{
 const char* const MediaRows::previewCountSql =
     "SELECT count(*), coalesce(sum(length([jpeg])), 0) FROM [preview];";
 
+const char* const MediaRows::detailCountSql =
+    "SELECT count(*), coalesce(sum(length(coalesce([problem], '')) > 0), 0) FROM [media];";
+
 } // namespace vdBase

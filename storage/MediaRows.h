@@ -27,6 +27,7 @@ struct MediaRows
     static const RowStatement<vdPreviewData> selectPreview;
     // The number of previews and the bytes they take.
     static const char* const previewCountSql;
+    static const char* const detailCountSql;
 };
 
 } // namespace vdBase

@@ -34,6 +34,8 @@ private slots:
     void editDiskRefusedRename();
     void editDiskShowsChecksums_data();
     void editDiskShowsChecksums();
+    void editDiskShowsMedia_data();
+    void editDiskShowsMedia();
 };
 
 namespace {
@@ -401,6 +403,63 @@ void TestEditDialogs::editDiskShowsChecksums()
     QVERIFY(field);
     QCOMPARE(field->text(), shown);
     QVERIFY(field->isReadOnly());
+}
+
+void TestEditDialogs::editDiskShowsMedia_data()
+{
+    // 0 scanned without, 1 details only, 2 details and previews, 3 previews asked for but none
+    // made, 4 the media table damaged.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<QString>("previews");
+    const QString notRead = "none: they were not read when the disk was scanned";
+    const QString notMade = "none: they were not made when the disk was scanned";
+    QTest::newRow("scanned without") << 0 << notRead << notMade;
+    QTest::newRow("details only") << 1 << "2 files; 1 could not be read" << notMade;
+    QTest::newRow("with previews") << 2 << "2 files; 1 could not be read"
+                                   << "1 previews, 3 b";
+    QTest::newRow("previews asked, none made") << 3 << "2 files; 1 could not be read"
+                                               << "0 previews, 0 b";
+    const QString unreadable = "cannot be read from the disk's content file";
+    QTest::newRow("damaged table") << 4 << unreadable << unreadable;
+}
+
+void TestEditDialogs::editDiskShowsMedia()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, details);
+    QFETCH(QString, previews);
+    Catalogue c;
+    IDiskItem* disk = engine->createDisk();
+    vdEngine::IDiskSaver* saver = engine->createStreamingSaver();
+    fixtures::feed(saver, {fixtures::file("a.jpg"), fixtures::file("b.mp3"), fixtures::file("c.txt")});
+    vdBase::MediaContent media;
+    media.details.resize(2);
+    media.details[0].kind = 1;
+    media.details[1] = {};
+    media.details[1].fileId = 1;
+    media.details[1].kind = 2;
+    media.details[1].problem = "truncated";
+    if (kind == 2)
+        media.previews = {{0, QByteArray("jpg", 3)}};
+    // A scan asked for previews that found nothing to make one of.
+    media.previewsAsked = kind == 2 || kind == 3;
+    if (kind != 0)
+        saver->setMedia(media);
+    disk->setName("Media");
+    engine->applyScan(disk, &saver);
+    QVERIFY(engine->addDisk(nullptr, disk) >= 0);
+    if (kind == 4) {
+        proBase::Connection db = proBase::openConnection(c.contentPath("Media"), SQLITE_OPEN_READWRITE);
+        QVERIFY(db && proBase::execute(db.get(), "ALTER TABLE [media] DROP COLUMN [problem];"));
+    }
+    CEditDiskDlg dlg("My Disks", disk);
+    QHash<QString, QLineEdit*> fields;
+    for (QLineEdit* edit : dlg.findChildren<QLineEdit*>())
+        fields.insert(edit->accessibleName(), edit);
+    QVERIFY(fields.value("Media details") && fields.value("Previews"));
+    QCOMPARE(fields.value("Media details")->text(), details);
+    QCOMPARE(fields.value("Previews")->text(), previews);
 }
 
 QTEST_MAIN(TestEditDialogs)

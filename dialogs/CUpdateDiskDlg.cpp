@@ -224,6 +224,10 @@ void CUpdateDiskDlg::startScan()
     m_scanner->setChecksums(engine->checksumState(m_disk) != vdEngine::ChecksumState::None);
     // Likewise a disk with archive entries keeps them.
     scanOptions::applyArchives(m_scanner.get(), engine->hasArchiveEntries(m_disk));
+    // And a disk with media details keeps them, with previews when it has those.
+    const vdEngine::MediaSummary media = engine->mediaSummary(m_disk);
+    scanOptions::applyMedia(m_scanner.get(), media.state != vdEngine::MediaSummary::State::None,
+                            media.previewsKept);
     // Before the scan's end is connected: the last report reaches the dialog ahead of it.
     m_progressRelay = std::make_unique<ScanProgressRelay>(m_scanner.get());
     connect(m_progressRelay.get(), &ScanProgressRelay::progress, this, &CUpdateDiskDlg::on_progressFromScan);

@@ -12,6 +12,8 @@
 #include <QIODevice>
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace vdEngine {
@@ -153,9 +155,97 @@ QByteArray CsvExport::fieldsLine(const QStringList& fields)
     return bytes + "\r\n";
 }
 
-QByteArray CsvExport::header()
+QByteArray CsvExport::header(bool details)
 {
-    return QByteArrayLiteral("disk,path,name,kind,size,modified,note\r\n");
+    QByteArray bytes = QByteArrayLiteral("disk,path,name,kind,size,modified,note");
+    if (details) {
+        for (const QString& name : detailHeader())
+            bytes += ',' + name.toLatin1();
+    }
+    return bytes + "\r\n";
+}
+
+QStringList CsvExport::detailHeader()
+{
+    return {QStringLiteral("media"),      QStringLiteral("created"),   QStringLiteral("width"),
+            QStringLiteral("height"),     QStringLiteral("duration"),  QStringLiteral("make"),
+            QStringLiteral("model"),      QStringLiteral("lens"),      QStringLiteral("orientation"),
+            QStringLiteral("latitude"),   QStringLiteral("longitude"), QStringLiteral("exposure"),
+            QStringLiteral("aperture"),   QStringLiteral("iso"),       QStringLiteral("title"),
+            QStringLiteral("artist"),     QStringLiteral("album"),     QStringLiteral("track"),
+            QStringLiteral("year"),       QStringLiteral("genre"),     QStringLiteral("bitrate"),
+            QStringLiteral("samplerate"), QStringLiteral("framerate"), QStringLiteral("videocodec"),
+            QStringLiteral("audiocodec"), QStringLiteral("author"),    QStringLiteral("pages"),
+            QStringLiteral("problem")};
+}
+
+QStringList CsvExport::detailFields(const vdBase::vdMediaData* media)
+{
+    if (!media)
+        return QStringList(detailHeader().size());
+    auto count = [](qint64 n) { return n > 0 ? QString::number(n) : QString(); };
+    // Decimals as typed, without trailing zeros: "2.8", "29.97".
+    auto decimal = [](double v) {
+        if (!(v > 0) || !std::isfinite(v))
+            return QString();
+        QString text = QString::number(v, 'f', 3);
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+        return text;
+    };
+    auto degrees = [&media](double v) { return media->gps ? QString::number(v, 'f', 6) : QString(); };
+    QString kind;
+    switch (media->kind) {
+    case 1:
+        kind = QStringLiteral("photo");
+        break;
+    case 2:
+        kind = QStringLiteral("audio");
+        break;
+    case 3:
+        kind = QStringLiteral("video");
+        break;
+    case 4:
+        kind = QStringLiteral("pdf");
+        break;
+    default:
+        break;
+    }
+    const QString duration = media->durationMs > 0
+                                 ? QStringLiteral("%1.%2")
+                                       .arg(media->durationMs / 1000)
+                                       .arg(media->durationMs % 1000, 3, 10, QLatin1Char('0'))
+                                 : QString();
+    return {kind,
+            media->created,
+            count(media->width),
+            count(media->height),
+            duration,
+            media->cameraMake,
+            media->cameraModel,
+            media->lens,
+            count(media->orientation),
+            degrees(media->latitude),
+            degrees(media->longitude),
+            media->exposureTime,
+            decimal(media->aperture),
+            count(media->iso),
+            media->title,
+            media->artist,
+            media->album,
+            count(media->track),
+            count(media->year),
+            media->genre,
+            count(media->bitRate),
+            count(media->sampleRate),
+            decimal(media->frameRate),
+            media->videoCodec,
+            media->audioCodec,
+            media->author,
+            count(media->pages),
+            media->problem};
 }
 
 QByteArray CsvExport::line(const CsvRow& row)
@@ -174,6 +264,10 @@ QByteArray CsvExport::line(const CsvRow& row)
     out += field(proBase::isoDateText(row.modified));
     out += ',';
     out += field(row.note);
+    for (const QString& detail : row.details) {
+        out += ',';
+        out += field(detail);
+    }
     out += "\r\n";
     return out;
 }
@@ -253,6 +347,16 @@ bool CsvExport::writeDisk(const vdBase::Base& base, const CsvDiskPart& part, QIO
         qDeleteAll(files);
     });
     base.loadAll(&part.disk, &folders, &files);
+    std::vector<vdBase::vdMediaData> media;
+    if (part.details && base.loadMedia(&part.disk, &media) == vdBase::Base::MediaTables::Unreadable)
+        return false;
+    const QStringList noDetails = part.details ? detailFields(nullptr) : QStringList();
+    // The rows are in file id order.
+    auto detailsOf = [&media](int fileId) -> const vdBase::vdMediaData* {
+        const auto at = std::lower_bound(media.begin(), media.end(), fileId,
+                                         [](const vdBase::vdMediaData& r, int id) { return r.fileId < id; });
+        return at != media.end() && at->fileId == fileId ? &*at : nullptr;
+    };
 
     QHash<int, qsizetype> folderIndex;
     QHash<int, QList<qsizetype>> subFolders; // parent id -> positions in `folders`
@@ -296,7 +400,9 @@ bool CsvExport::writeDisk(const vdBase::Base& base, const CsvDiskPart& part, QIO
             const qsizetype index = children[stack.back().next++];
             const vdBase::vdFolderData* folder = folders[index];
             const QString path = stack.back().prefix + folder->name;
-            if (!writer.add(rowOf(part.diskName, path, *folder, *folder, "folder")))
+            CsvRow row = rowOf(part.diskName, path, *folder, *folder, "folder");
+            row.details = noDetails;
+            if (!writer.add(row))
                 return false;
             // Each folder is entered once, so a ring in a damaged file ends.
             if (part.recursive && !entered[size_t(index)]) {
@@ -310,7 +416,10 @@ bool CsvExport::writeDisk(const vdBase::Base& base, const CsvDiskPart& part, QIO
         stack.pop_back();
         for (const qsizetype index : subFiles.value(folderId)) {
             const vdBase::vdFileData* file = files[index];
-            if (!writer.add(rowOf(part.diskName, prefix + file->name, *file, *file, "file")))
+            CsvRow row = rowOf(part.diskName, prefix + file->name, *file, *file, "file");
+            if (part.details)
+                row.details = detailFields(detailsOf(file->id));
+            if (!writer.add(row))
                 return false;
         }
     }

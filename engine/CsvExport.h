@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/MediaRecords.h"
 #include "storage/Records.h"
 
 #include <QByteArray>
@@ -41,6 +42,8 @@ struct CsvRow
     qint64 size = 0;
     QDateTime modified;
     QString note;
+    // The media detail columns (see CsvExport::detailHeader), when the export has them.
+    QStringList details;
 };
 
 // What to export from one disk's content file: every row below a folder (-1: the root), either
@@ -51,6 +54,7 @@ struct CsvDiskPart
     QString diskName;        // what the disk column shows
     int folderId = -1;
     bool recursive = true;
+    bool details = false; // the media detail columns follow every row
 };
 
 // Comma-separated lists of catalogue items: UTF-8, a header row, fields quoted as RFC 4180 asks
@@ -67,7 +71,13 @@ public:
     static QByteArray field(const QString& text);
     // A line of any fields, quoted and ended the same way.
     static QByteArray fieldsLine(const QStringList& fields);
-    static QByteArray header();
+    // The header row; with `details`, the media detail columns follow the others.
+    static QByteArray header(bool details = false);
+    // The names of the media detail columns.
+    static QStringList detailHeader();
+    // A file's media details in the columns of detailHeader: a number or text the file did not give
+    // is empty, a duration in seconds with three decimals, a position in degrees; all empty for null.
+    static QStringList detailFields(const vdBase::vdMediaData* media);
     static QByteArray line(const CsvRow& row);
 
     // Called now and then while rows are written: rows written so far, rows in all.
@@ -75,8 +85,8 @@ public:
 
     // Writes the rows of `part` (no header) in the order the disk page shows a tree: each folder
     // followed by what lies inside it. False when the content file cannot be read (not a regular
-    // file, empty, damaged, missing a table or a column), the device refuses a write, or `cancel`
-    // was set (checked between rows).
+    // file, empty, damaged, missing a table or a column, or with `details` its media table), the
+    // device refuses a write, or `cancel` was set (checked between rows).
     static bool writeDisk(const vdBase::Base& base, const CsvDiskPart& part, QIODevice* out,
                           const std::atomic_bool* cancel = nullptr, const Progress& progress = {});
     // The row of a search hit, its path from the engine (see IEngine::itemPath).

@@ -16,7 +16,7 @@ void CsvExporter::run()
         emit finishFromExport(false);
         return;
     }
-    const QByteArray header = CsvExport::header();
+    const QByteArray header = CsvExport::header(m_hasPart && m_part.details);
     int lastPercent = -1;
     const CsvExport::Progress progress = [this, &lastPercent](qint64 done, qint64 total) {
         const int percent = total > 0 ? int(done * 100 / total) : 100;

@@ -180,7 +180,7 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "  add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group,\n"
            "                  --checksums, --archives, --media, --previews)\n"
            "  list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes\n"
-           "  export DISK     the folders and files of DISK as CSV (--output)\n"
+           "  export DISK     the folders and files of DISK as CSV (--output, --details)\n"
            "  update DISK [PATH]\n"
            "                  scan DISK again from PATH (default: its source folder, or the mounted\n"
            "                  medium with its serial) and replace its content; notes stay with their\n"
@@ -205,9 +205,9 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "                  по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);\n"
            "                  --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком\n"
            "  add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,\n"
-           "                  --checksums, --archives)\n"
+           "                  --checksums, --archives, --media, --previews)\n"
            "  list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером\n"
-           "  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)\n"
+           "  export ДИСК     папки и файлы ДИСКА в формате CSV (--output, --details)\n"
            "  update ДИСК [ПУТЬ]\n"
            "                  заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или\n"
            "                  подключённый носитель с его серийным номером) и заменить его содержимое;\n"
@@ -283,15 +283,23 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
            "диска есть содержимое архивов)."));
     const QCommandLineOption media(
         QStringLiteral("media"),
-        tr("add: also keep the details of photo, audio, video and PDF files, read from their headers.",
-           "add: сохранять и сведения о файлах фотографий, аудио, видео и PDF, прочитанные из их "
-           "заголовков."));
+        tr("add, update: also keep the details of photo, audio, video and PDF files, read from their "
+           "headers (update: also without it when the disk has them).",
+           "add, update: сохранять и сведения о файлах фотографий, аудио, видео и PDF, прочитанные из их "
+           "заголовков (update: и без этого параметра, если они у диска есть)."));
     const QCommandLineOption previews(
         QStringLiteral("previews"),
-        tr("add: with --media, also keep a small picture of each photo, video and PDF.",
-           "add: вместе с --media хранить и маленькое изображение каждой фотографии, видео и PDF."));
+        tr("add, update: with --media, also keep a small picture of each photo, video and PDF (update: "
+           "also without it when the disk has them).",
+           "add, update: вместе с --media хранить и маленькое изображение каждой фотографии, видео и PDF "
+           "(update: и без этого параметра, если они у диска есть)."));
+    const QCommandLineOption details(
+        QStringLiteral("details"),
+        tr("export: add the columns of the media details the scan read (photo, audio, video, PDF).",
+           "export: добавить столбцы сведений о медиа, прочитанных при сканировании (фото, аудио, видео, "
+           "PDF)."));
     parser.addOptions({data, caseSensitive, noFiles, noFolders, noDisks, json, name, group, output, dryRun,
-                       force, checksums, archives, media, previews, missing});
+                       force, checksums, archives, media, previews, missing, details});
     const QList<QCommandLineOption> filters = searchFilterOptions();
     parser.addOptions(filters);
     parser.addPositionalArgument(
@@ -304,8 +312,8 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
     // A repeated option would silently take its last value.
     const QStringList given = parser.optionNames();
     QList<const QCommandLineOption*> options = {
-        &data,   &caseSensitive, &noFiles, &noFolders, &noDisks,  &json,  &name,     &group,
-        &output, &dryRun,        &force,   &checksums, &archives, &media, &previews, &missing};
+        &data,   &caseSensitive, &noFiles,   &noFolders, &noDisks, &json,     &name,    &group,  &output,
+        &dryRun, &force,         &checksums, &archives,  &media,   &previews, &missing, &details};
     for (const QCommandLineOption& filter : filters)
         options.append(&filter);
     for (const QCommandLineOption* option : std::as_const(options)) {
@@ -345,12 +353,13 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
         {&name, {QLatin1String(commandAdd)}},
         {&group, {QLatin1String(commandAdd)}},
         {&output, {QLatin1String(commandExport)}},
+        {&details, {QLatin1String(commandExport)}},
         {&dryRun, {QLatin1String(commandUpdate)}},
         {&force, {QLatin1String(commandUpdate)}},
         {&checksums, {QLatin1String(commandAdd), QLatin1String(commandUpdate), QLatin1String(commandSaved)}},
         {&archives, {QLatin1String(commandAdd), QLatin1String(commandUpdate)}},
-        {&media, {QLatin1String(commandAdd)}},
-        {&previews, {QLatin1String(commandAdd)}},
+        {&media, {QLatin1String(commandAdd), QLatin1String(commandUpdate)}},
+        {&previews, {QLatin1String(commandAdd), QLatin1String(commandUpdate)}},
         {&missing, {QLatin1String(commandSaved)}},
     };
     // The smallest size and the group also narrow the duplicates.

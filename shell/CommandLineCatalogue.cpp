@@ -181,13 +181,15 @@ int CommandLine::runExport(const QCommandLineParser& parser, const QStringList& 
     };
     if (!failure.isEmpty())
         return cannotRead(failure);
-    const vdEngine::CsvDiskPart part = vdEngine::CsvExport::diskPart(disk, -1, true);
+    vdEngine::CsvDiskPart part = vdEngine::CsvExport::diskPart(disk, -1, true);
+    part.details = parser.isSet(QStringLiteral("details"));
+    const QByteArray header = vdEngine::CsvExport::header(part.details);
     const QString readFailure = tr("its content file could not be read to its end",
                                    "его файл содержимого не удалось дочитать до конца");
 
     const QString outputPath = parser.value(QStringLiteral("output"));
     if (outputPath.isEmpty()) {
-        print(vdEngine::CsvExport::header());
+        print(header);
         const bool read = vdEngine::CsvExport::writeDisk(*catalog, part, &m_out);
         if (!m_out.flushOut())
             return cannotWriteOutput();
@@ -200,7 +202,7 @@ int CommandLine::runExport(const QCommandLineParser& parser, const QStringList& 
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return cannotWriteFile(outputPath, file.errorString());
     CommandLineOutput out(file.handle(), true);
-    out.write(vdEngine::CsvExport::header());
+    out.write(header);
     const bool read = vdEngine::CsvExport::writeDisk(*catalog, part, &out);
     if (!out.flushOut())
         return cannotWriteFile(outputPath, out.failure());

@@ -86,6 +86,14 @@ int CommandLine::runUpdate(const QCommandLineParser& parser, const QStringList& 
     const bool hadArchives = engine->hasArchiveEntries(disk);
     const bool archives = !dryRun && (parser.isSet(QStringLiteral("archives")) || hadArchives);
     scanOptions::applyArchives(&scanner, archives);
+    // And a disk with media details keeps them, with previews when it has those.
+    if (parser.isSet(QStringLiteral("previews")) && !parser.isSet(QStringLiteral("media")))
+        return usageError(tr("--previews needs --media", "--previews требует --media"));
+    const vdEngine::MediaSummary hadMedia = engine->mediaSummary(disk);
+    const bool media = !dryRun && (parser.isSet(QStringLiteral("media")) ||
+                                   hadMedia.state != vdEngine::MediaSummary::State::None);
+    const bool previews = media && (parser.isSet(QStringLiteral("previews")) || hadMedia.previewsKept);
+    scanOptions::applyMedia(&scanner, media, previews);
     runScan(scanner);
     if (!saver->writeError().isEmpty())
         return refuse(tr("could not write the scan to %1: %2", "не удалось записать сканирование в %1: %2")
@@ -129,7 +137,9 @@ int CommandLine::runUpdate(const QCommandLineParser& parser, const QStringList& 
     // Checksums asked of a disk that has none are something to write.
     if (differences.isEmpty() && scannedSerial == disk->serial() && scanner.label() == disk->label() &&
         folder == disk->sourcePath() && (!checksums || had == vdEngine::ChecksumState::Present) &&
-        (!archives || hadArchives))
+        (!archives || hadArchives) &&
+        (!media ||
+         (hadMedia.state == vdEngine::MediaSummary::State::Read && (!previews || hadMedia.previewsKept))))
         return Success; // nothing to write
 
     QStringList kept;

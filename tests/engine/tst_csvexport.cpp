@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -35,6 +36,11 @@ private slots:
     void exporterRefusedByAFullDisk();
     void exporterBuildsHitRows();
     void entryHitRows();
+    void detailFields_data();
+    void detailFields();
+    void detailColumnsOfADisk_data();
+    void detailColumnsOfADisk();
+    void detailsOfAnUnreadableMediaTable();
 };
 
 void TestCsvExport::field_data()
@@ -400,4 +406,175 @@ void TestCsvExport::entryHitRows()
              QByteArray("Disk,A/p.zip/in x,in x,folder,0,,\r\n"
                         "Disk,\"A/p.zip/in x/x, \"\"quoted\"\".jpg\",\"x, \"\"quoted\"\".jpg\",file,"
                         "21474836487,2019-07-01T10:20:30,lake\r\n"));
+}
+
+void TestCsvExport::detailFields_data()
+{
+    // One column, what the details hold, what the column says.
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("which"); // which change is made to an empty photo row
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no duration") << "duration" << 0 << "";
+    QTest::newRow("one millisecond") << "duration" << 1 << "0.001";
+    QTest::newRow("one second") << "duration" << 2 << "1.000";
+    QTest::newRow("hours") << "duration" << 3 << "3723.004";
+    QTest::newRow("aperture with a decimal") << "aperture" << 4 << "2.8";
+    QTest::newRow("whole frame rate") << "framerate" << 5 << "25";
+    QTest::newRow("frame rate with decimals") << "framerate" << 6 << "29.97";
+    QTest::newRow("no position") << "latitude" << 7 << "";
+    QTest::newRow("a position") << "longitude" << 8 << "-0.127500";
+    QTest::newRow("no width") << "width" << 0 << "";
+    QTest::newRow("kind") << "media" << 0 << "photo";
+    QTest::newRow("Cyrillic text") << "artist" << 9 << QString::fromUtf8("Кино");
+}
+
+void TestCsvExport::detailFields()
+{
+    QFETCH(QString, column);
+    QFETCH(int, which);
+    QFETCH(QString, expected);
+    vdBase::vdMediaData media;
+    media.kind = 1;
+    media.latitude = 51.5;
+    media.longitude = -0.1275;
+    switch (which) {
+    case 1:
+        media.durationMs = 1;
+        break;
+    case 2:
+        media.durationMs = 1000;
+        break;
+    case 3:
+        media.durationMs = 3723004;
+        break;
+    case 4:
+        media.aperture = 2.8;
+        break;
+    case 5:
+        media.frameRate = 25;
+        break;
+    case 6:
+        media.frameRate = 29.97;
+        break;
+    case 8:
+        media.gps = 1;
+        break;
+    case 9:
+        media.artist = QString::fromUtf8("Кино");
+        break;
+    default:
+        break;
+    }
+    const QStringList header = vdEngine::CsvExport::detailHeader();
+    const QStringList fields = vdEngine::CsvExport::detailFields(&media);
+    QCOMPARE(fields.size(), header.size());
+    QVERIFY(header.contains(column));
+    QCOMPARE(fields.at(header.indexOf(column)), expected);
+    // A file without details has every column, all empty.
+    const QStringList none = vdEngine::CsvExport::detailFields(nullptr);
+    QCOMPARE(none.size(), header.size());
+    QVERIFY(std::all_of(none.begin(), none.end(), [](const QString& f) { return f.isEmpty(); }));
+}
+
+void TestCsvExport::detailColumnsOfADisk_data()
+{
+    QTest::addColumn<bool>("streamed");
+    QTest::addColumn<bool>("withMedia");
+    QTest::newRow("kept in memory") << false << true;
+    QTest::newRow("streamed") << true << true;
+    QTest::newRow("a disk without media") << true << false;
+}
+
+void TestCsvExport::detailColumnsOfADisk()
+{
+    QFETCH(bool, streamed);
+    QFETCH(bool, withMedia);
+    Catalogue c;
+    // Files get ids in scan order: photo.jpg 0, song.mp3 1, readme.txt 2.
+    vdBase::MediaContent media;
+    vdBase::vdMediaData photo;
+    photo.fileId = 0;
+    photo.kind = 1;
+    photo.created = "2019-07-04T12:30:05";
+    photo.width = 4000;
+    photo.height = 3000;
+    photo.cameraMake = "Fujifilm";
+    photo.cameraModel = "X100, V";
+    vdBase::vdMediaData song;
+    song.fileId = 1;
+    song.kind = 2;
+    song.durationMs = 185250;
+    song.artist = QString::fromUtf8("Кино");
+    song.problem = "truncated";
+    media.details = {photo, song};
+    vdEngine::IDiskItem* disk =
+        addScannedDisk(c, "Disk", streamed,
+                       {folder("Pics", {file("photo.jpg", 10), file("song.mp3", 20), file("readme.txt", 1)})},
+                       [&](vdEngine::IDiskSaver* saver) {
+                           if (withMedia)
+                               saver->setMedia(media);
+                       });
+    QVERIFY(disk);
+    vdEngine::CsvDiskPart part = vdEngine::CsvExport::diskPart(disk, -1, true);
+    part.details = true;
+    QBuffer out;
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QVERIFY(vdEngine::CsvExport::writeDisk(*c.base, part, &out));
+
+    const QStringList header = vdEngine::CsvExport::detailHeader();
+    QCOMPARE(vdEngine::CsvExport::header(true),
+             "disk,path,name,kind,size,modified,note," + header.join(',').toLatin1() + "\r\n");
+    // Every row has every column; a folder and a file without details leave them empty.
+    const QByteArray empty(header.size(), ',');
+    auto columns = [&header](std::initializer_list<std::pair<const char*, QString>> values) {
+        QStringList fields(header.size());
+        for (const auto& [name, value] : values)
+            fields[header.indexOf(QLatin1String(name))] = value;
+        return vdEngine::CsvExport::fieldsLine(fields);
+    };
+    // The folder's size is what it holds.
+    QByteArray expected = "Disk,Pics,Pics,folder,31,,," + empty.chopped(1) + "\r\n";
+    if (withMedia) {
+        expected += "Disk,Pics/photo.jpg,photo.jpg,file,10,,," + columns({{"media", "photo"},
+                                                                          {"created", "2019-07-04T12:30:05"},
+                                                                          {"width", "4000"},
+                                                                          {"height", "3000"},
+                                                                          {"make", "Fujifilm"},
+                                                                          {"model", "X100, V"}});
+        expected += "Disk,Pics/song.mp3,song.mp3,file,20,,," + columns({{"media", "audio"},
+                                                                        {"duration", "185.250"},
+                                                                        {"artist", QString::fromUtf8("Кино")},
+                                                                        {"problem", "truncated"}});
+    } else {
+        expected += "Disk,Pics/photo.jpg,photo.jpg,file,10,,," + empty.chopped(1) + "\r\n";
+        expected += "Disk,Pics/song.mp3,song.mp3,file,20,,," + empty.chopped(1) + "\r\n";
+    }
+    expected += "Disk,Pics/readme.txt,readme.txt,file,1,,," + empty.chopped(1) + "\r\n";
+    QCOMPARE(out.data(), expected);
+}
+
+void TestCsvExport::detailsOfAnUnreadableMediaTable()
+{
+    // Without the details the rest reads; asked for them, a damaged media table fails the export
+    // rather than passing for files without details.
+    Catalogue c;
+    vdBase::MediaContent media;
+    vdBase::vdMediaData photo;
+    photo.kind = 1;
+    media.details = {photo};
+    vdEngine::IDiskItem* disk = addScannedDisk(c, "Disk", true, {file("photo.jpg", 10)},
+                                               [&](vdEngine::IDiskSaver* saver) { saver->setMedia(media); });
+    QVERIFY(disk);
+    {
+        proBase::Connection db = proBase::openConnection(c.contentPath("Disk"), SQLITE_OPEN_READWRITE);
+        QVERIFY(db && proBase::execute(db.get(), "ALTER TABLE [media] DROP COLUMN [kind];"));
+    }
+    vdEngine::CsvDiskPart part = vdEngine::CsvExport::diskPart(disk, -1, true);
+    QBuffer plain;
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    QVERIFY(vdEngine::CsvExport::writeDisk(*c.base, part, &plain));
+    part.details = true;
+    QBuffer withDetails;
+    QVERIFY(withDetails.open(QIODevice::WriteOnly));
+    QVERIFY(!vdEngine::CsvExport::writeDisk(*c.base, part, &withDetails));
 }

@@ -8,10 +8,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -66,6 +69,7 @@ private slots:
     void treeChanges();
     void notesKeptByPath();
     void archivesAddedAndKept();
+    void mediaAddedKeptAndExported();
     void otherDiscRefused();
     void emptyFolderRefused();
     void refusals_data();
@@ -101,6 +105,9 @@ void TestCommandLineUpdate::initTestCase()
     m_program = m_root.path() + "/app/verdalo";
     QVERIFY(QDir().mkpath(m_root.path() + "/app"));
     QVERIFY(QFile::copy(VERDALO_EXECUTABLE, m_program));
+    // The reading process of media details is found beside the program.
+    QVERIFY(QFile::copy(QFileInfo(VERDALO_EXECUTABLE).absolutePath() + "/verdalo-media",
+                        m_root.path() + "/app/verdalo-media"));
 }
 
 void TestCommandLineUpdate::treeChanges_data()
@@ -303,6 +310,79 @@ void TestCommandLineUpdate::archivesAddedAndKept()
     const Run listed = run({"list", "--archives"});
     QCOMPARE(listed.exitCode, 2);
     QVERIFY2(listed.err.contains("--archives does not go with list"), listed.err.constData());
+}
+
+// The media details stored for a disk, one "WIDTHxHEIGHT" per file, sorted; "absent" without the
+// table. `previews` gets how many previews there are (-1 without their table).
+static QStringList mediaSizes(const QString& data, const QString& disk, qint64* previews)
+{
+    vdBase::Base base(data + "/Base/");
+    vdBase::vdDiskData record;
+    record.name = disk;
+    const vdBase::Base::MediaCounts counts = base.countMedia(&record);
+    *previews = counts.previewTable ? counts.previews : -1;
+    std::vector<vdBase::vdMediaData> rows;
+    if (base.loadMedia(&record, &rows) != vdBase::Base::MediaTables::Present)
+        return {QStringLiteral("absent")};
+    QStringList sizes;
+    for (const vdBase::vdMediaData& row : rows)
+        sizes << QStringLiteral("%1x%2").arg(row.width).arg(row.height);
+    sizes.sort();
+    return sizes;
+}
+
+// --media reads media details when adding, with --previews their pictures too; an update keeps
+// reading what the disk has, and starts only when asked; export --details adds their columns.
+void TestCommandLineUpdate::mediaAddedKeptAndExported()
+{
+    const QString source = m_root.path() + "/media";
+    makeTree(source);
+    auto savePhoto = [](const QString& path, int width, int height) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(path, "JPG"));
+    };
+    savePhoto(source + "/docs/photo.jpg", 64, 48);
+    settleFolderTimes(source);
+    addDisk(source);
+    QCOMPARE(run({"add", source, "--name", "Pictures", "--media", "--previews"}).exitCode, 0);
+    qint64 previews = 0;
+    QCOMPARE(mediaSizes(m_data, "Disk", &previews), QStringList{"absent"});
+    QCOMPARE(mediaSizes(m_data, "Pictures", &previews), QStringList{"64x48"});
+    QCOMPARE(previews, 1);
+
+    savePhoto(source + "/photo2.jpg", 32, 16);
+    QCOMPARE(run({"update", "Pictures"}).exitCode, 0);
+    QCOMPARE(mediaSizes(m_data, "Pictures", &previews), (QStringList{"32x16", "64x48"}));
+    QCOMPARE(previews, 2);
+    QCOMPARE(run({"update", "Disk"}).exitCode, 0);
+    QCOMPARE(mediaSizes(m_data, "Disk", &previews), QStringList{"absent"});
+    const Run alone = run({"update", "Disk", "--previews"});
+    QCOMPARE(alone.exitCode, 2);
+    QVERIFY2(alone.err.contains("--previews needs --media"), alone.err.constData());
+    QCOMPARE(run({"update", "Disk", "--media"}).exitCode, 0);
+    QCOMPARE(mediaSizes(m_data, "Disk", &previews), (QStringList{"32x16", "64x48"}));
+    QCOMPARE(previews, -1);
+    // Nothing changed on the disk, but previews were asked for: they are written.
+    QCOMPARE(run({"update", "Disk", "--media", "--previews"}).exitCode, 0);
+    QCOMPARE(mediaSizes(m_data, "Disk", &previews), (QStringList{"32x16", "64x48"}));
+    QCOMPARE(previews, 2);
+
+    const Run plain = run({"export", "Pictures"});
+    QCOMPARE(plain.exitCode, 0);
+    QVERIFY(plain.out.startsWith("disk,path,name,kind,size,modified,note\r\n"));
+    const Run detailed = run({"export", "Pictures", "--details"});
+    QCOMPARE(detailed.exitCode, 0);
+    QVERIFY2(detailed.out.startsWith("disk,path,name,kind,size,modified,note,media,created,width,height,"),
+             detailed.out.constData());
+    const QList<QByteArray> lines = detailed.out.split('\n');
+    const auto photo = std::find_if(lines.begin(), lines.end(),
+                                    [](const QByteArray& l) { return l.startsWith("Pictures,photo2.jpg,"); });
+    QVERIFY(photo != lines.end());
+    QVERIFY2(photo->contains(",photo,,32,16,"), photo->constData());
+    const Run listed = run({"list", "--details"});
+    QCOMPARE(listed.exitCode, 2);
+    QVERIFY2(listed.err.contains("--details does not go with list"), listed.err.constData());
 }
 
 void TestCommandLineUpdate::refusals_data()

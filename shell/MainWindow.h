@@ -198,6 +198,7 @@ public:
     QTreeWidgetItem* searchRow() const { return m_searchRow; }
     QTreeWidgetItem* savedFilesRow() const { return m_savedFilesRow; }
     QAction* exportAction(ExportScope scope) const { return m_exportActions[scope]; }
+    QAction* exportDetailsAction() const { return m_exportDetails; }
     // Whether the page shown has something for the scope to export.
     bool canExport(ExportScope scope) const;
     // Writes the scope's rows to the file on a worker thread while a progress box (with Cancel)
@@ -376,6 +377,7 @@ private:
     bool m_driveTracking = false;
     QMenu* m_exportMenu = nullptr;
     std::array<QAction*, ExportScopeCount> m_exportActions{};
+    QAction* m_exportDetails = nullptr; // a disk's export has the media detail columns
     QTranslator* m_qtTranslator = nullptr;
     QTranslator* m_appTranslator = nullptr;
     int m_language = 0;

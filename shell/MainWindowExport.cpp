@@ -6,6 +6,7 @@
 #include "engine/IEngine.h"
 #include "storage/Base.h"
 #include "uikit/AppCatalog.h"
+#include "uikit/AppConfig.h"
 #include "uikit/ItemRoles.h"
 #include "views/CDiskPage.h"
 #include "views/CSearchPage.h"
@@ -46,6 +47,17 @@ void MainWindow::buildExportMenu(QMenu* file)
         connect(action, &QAction::triggered, this, [this, scope] { onCommand_export(ExportScope(scope)); });
         m_exportActions[size_t(scope)] = action;
     }
+    m_exportMenu->addSeparator();
+    m_exportDetails = m_exportMenu->addAction(QString());
+    m_exportDetails->setCheckable(true);
+    m_exportDetails->setChecked(exportDetails);
+    connect(m_exportDetails, &QAction::toggled, this, [this](bool on) {
+        if (!saveExportDetails(on))
+            setStatusText(tr("The settings cannot be saved in %1: the tick holds until the program ends",
+                             "Настройки не удаётся сохранить в %1: отметка действует до конца работы "
+                             "программы")
+                              .arg(QDir::toNativeSeparators(dataPath + QStringLiteral("Verdalo.ini"))));
+    });
     // What can be exported follows the page shown; the menu looks when it opens.
     connect(m_exportMenu, &QMenu::aboutToShow, this, [this] {
         for (int scope = 0; scope < ExportScopeCount; ++scope)
@@ -60,6 +72,8 @@ void MainWindow::retranslateExportMenu()
     m_exportActions[ExportFolderTree]->setText(tr("Folder with &Sub-folders...", "Папка с п&одпапками..."));
     m_exportActions[ExportDisk]->setText(tr("&Whole Disk...", "&Весь диск..."));
     m_exportActions[ExportSearchResults]->setText(tr("Search &Results...", "&Результаты поиска..."));
+    m_exportDetails->setText(
+        tr("With &Media Details (disk and folders)", "Со сведениями о &медиа (диск и папки)"));
 }
 
 bool MainWindow::canExport(ExportScope scope) const
@@ -105,8 +119,10 @@ bool MainWindow::exportToCsv(ExportScope scope, const QString& filePath)
         exporter->setHits(engine, searchResultHits(m_searchPage->results()));
     } else {
         const int folderId = scope == ExportDisk ? -1 : m_diskPage->currentFolder();
-        exporter->setDiskPart(
-            vdEngine::CsvExport::diskPart(m_diskPage->currentDisk(), folderId, scope != ExportFolder));
+        vdEngine::CsvDiskPart part =
+            vdEngine::CsvExport::diskPart(m_diskPage->currentDisk(), folderId, scope != ExportFolder);
+        part.details = exportDetails;
+        exporter->setDiskPart(part);
     }
 
     // Modal from the start: nothing the export reads may change while it runs.

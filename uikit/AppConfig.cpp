@@ -20,6 +20,7 @@ int lastIdentValue = 0;
 bool scanChecksums = false;
 bool scanArchives = false;
 bool scanMedia = false;
+bool exportDetails = false;
 bool scanPreviews = false;
 qint64 largestPicture = 100000000;
 qint64 archiveSizeCap = qint64(4) << 30;
@@ -126,6 +127,7 @@ int useDataFolder(const QString& folder, const QString& applicationFolder)
     scanArchives = settings.value(QStringLiteral("Archives"), false).toBool();
     scanMedia = settings.value(QStringLiteral("Media"), false).toBool();
     scanPreviews = settings.value(QStringLiteral("Previews"), false).toBool();
+    exportDetails = settings.value(QStringLiteral("ExportDetails"), false).toBool();
     settings.endGroup();
     // A cap that is not a positive number keeps its default: a typo must not turn the look off.
     settings.beginGroup(QStringLiteral("Scan"));
@@ -153,6 +155,7 @@ bool saveSettings()
     settings.setValue(QStringLiteral("Archives"), scanArchives);
     settings.setValue(QStringLiteral("Media"), scanMedia);
     settings.setValue(QStringLiteral("Previews"), scanPreviews);
+    settings.setValue(QStringLiteral("ExportDetails"), exportDetails);
     settings.endGroup();
     settings.sync();
     return settings.status() == QSettings::NoError;
@@ -191,4 +194,10 @@ bool saveScanPreviews(bool on)
 {
     scanPreviews = on;
     return saveStateValue(QStringLiteral("Previews"), on);
+}
+
+bool saveExportDetails(bool on)
+{
+    exportDetails = on;
+    return saveStateValue(QStringLiteral("ExportDetails"), on);
 }

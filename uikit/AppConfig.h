@@ -15,6 +15,7 @@ extern bool scanChecksums; // whether a new disk's scan reads every file for its
 extern bool scanArchives;  // whether a new disk's scan looks inside archives
 extern bool scanMedia;     // whether a new disk's scan reads photo, audio, video and PDF details
 extern bool scanPreviews;  // whether that read also makes previews
+extern bool exportDetails; // whether a disk's CSV export has the media detail columns
 // The caps of a look inside an archive (group "Scan" of the settings file, set by hand): a streamed
 // archive larger than this many bytes is not listed; no archive lists more entries than this.
 extern qint64 archiveSizeCap;
@@ -68,3 +69,4 @@ bool saveScanArchives(bool on);
 // The same for scanMedia and scanPreviews.
 bool saveScanMedia(bool on);
 bool saveScanPreviews(bool on);
+bool saveExportDetails(bool on);

@@ -1,5 +1,6 @@
 // The window's Export commands: a disk page's folder (with or without its sub-folders), the whole
 // disk and the search results, written through the save dialog or directly, and a refused target.
+#include "engine/CsvExport.h"
 #include "shell/MainWindow.h"
 #include "tests/shell/CsvReader.h"
 #include "tests/shell/ShellFixtures.h"
@@ -12,6 +13,7 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -63,6 +65,7 @@ private slots:
     void searchResults();
     void throughTheSaveDialog();
     void refusedTarget();
+    void mediaDetailsTick();
 };
 
 void TestWindowExport::diskScopes_data()
@@ -186,6 +189,55 @@ void TestWindowExport::refusedTarget()
     QVERIFY(!window->exportToCsv(MainWindow::ExportDisk, target));
     QVERIFY2(shown.startsWith("The list could not be written to"), qPrintable(shown));
     QVERIFY(!QFile::exists(target));
+}
+
+// The menu's tick adds the media detail columns to a disk's export, and is remembered.
+void TestWindowExport::mediaDetailsTick()
+{
+    ShellCatalogue cat;
+    exportDetails = false;
+    vdBase::MediaContent media;
+    vdBase::vdMediaData photo;
+    photo.fileId = 0;
+    photo.kind = 1;
+    photo.width = 640;
+    media.details = {photo};
+    vdEngine::IDiskItem* disk = engine->createDisk();
+    vdEngine::IDiskSaver* saver = engine->createStreamingSaver();
+    feed(saver, {file("a.jpg", 5), file("b.txt", 1)});
+    saver->setMedia(media);
+    disk->setName("Photos");
+    engine->applyScan(disk, &saver);
+    QVERIFY(engine->addDisk(nullptr, disk) >= 0);
+    auto window = makeWindow();
+    window->openDisk(disk);
+    QAction* tick = window->exportDetailsAction();
+    QVERIFY(tick && tick->isCheckable() && !tick->isChecked());
+    const QString target = cat.dir.path() + "/out.csv";
+    auto header = [&target] {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) ? parseCsv(f.readAll()).value(0) : QStringList{"<no file>"};
+    };
+    QVERIFY(window->exportToCsv(MainWindow::ExportDisk, target));
+    QCOMPARE(header().size(), 7);
+
+    tick->setChecked(true);
+    QVERIFY(window->exportToCsv(MainWindow::ExportDisk, target));
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QStringList> rows = parseCsv(f.readAll());
+    QCOMPARE(rows.size(), 3);
+    const QStringList columns = rows.at(0);
+    QCOMPARE(columns.mid(7), vdEngine::CsvExport::detailHeader());
+    QCOMPARE(rows.at(1).value(columns.indexOf("media")), QString("photo"));
+    QCOMPARE(rows.at(1).value(columns.indexOf("width")), QString("640"));
+    QCOMPARE(rows.at(2).value(columns.indexOf("media")), QString());
+    QCOMPARE(rows.at(2).size(), columns.size());
+
+    // Remembered for the next start.
+    QSettings settings(cat.dir.path() + "/Verdalo.ini", QSettings::IniFormat);
+    QCOMPARE(settings.value("State/ExportDetails").toBool(), true);
+    exportDetails = false;
 }
 
 QTEST_MAIN(TestWindowExport)

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -41,6 +42,34 @@ QLabel* labelFor(const QString& text, QWidget* buddy, QWidget* parent)
 QString sizeText(qint64 size)
 {
     return size >= 0 ? QString::number(size) : QString();
+}
+
+// The media kind box's entries: no media filter, then the kinds as SearchOptions::MediaKind bits.
+constexpr int anyMedia = vdEngine::SearchOptions::Photo | vdEngine::SearchOptions::Audio |
+                         vdEngine::SearchOptions::Video | vdEngine::SearchOptions::Pdf;
+constexpr int mediaKindEntries[] = {0,
+                                    anyMedia,
+                                    vdEngine::SearchOptions::Photo,
+                                    vdEngine::SearchOptions::Audio,
+                                    vdEngine::SearchOptions::Video,
+                                    vdEngine::SearchOptions::Pdf};
+
+// Milliseconds as "H:MM:SS.mmm", without the parts that are zero at either end.
+QString durationText(qint64 ms)
+{
+    if (ms < 0)
+        return QString();
+    const qint64 seconds = ms / 1000;
+    QString text = seconds >= 3600 ? QStringLiteral("%1:%2:%3")
+                                         .arg(seconds / 3600)
+                                         .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                         .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                   : seconds >= 60
+                       ? QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                       : QString::number(seconds);
+    if (ms % 1000)
+        text += QStringLiteral(".%1").arg(ms % 1000, 3, 10, QLatin1Char('0'));
+    return text;
 }
 
 } // namespace
@@ -136,6 +165,62 @@ CSearchAdvancedDlg::CSearchAdvancedDlg(vdEngine::SearchOptions* options, QWidget
     form->setColumnStretch(1, 1);
     form->setColumnStretch(3, 1);
 
+    // The media details a scan read: only files with them pass these.
+    auto* media = new QGroupBox(tr("Media details", "Сведения о медиа"), this);
+    auto* mediaForm = new QGridLayout(media);
+    m_mediaKind = new QComboBox(media);
+    m_mediaKind->addItem(tr("Any file, details or not", "Любые файлы, со сведениями или без"));
+    m_mediaKind->addItem(tr("Any with media details", "Любые со сведениями о медиа"));
+    m_mediaKind->addItem(tr("Photos", "Фото"));
+    m_mediaKind->addItem(tr("Audio", "Аудио"));
+    m_mediaKind->addItem(tr("Video", "Видео"));
+    m_mediaKind->addItem(tr("PDF", "PDF"));
+    mediaForm->addWidget(labelFor(tr("&Kind:", "&Вид:"), m_mediaKind, media), 0, 0);
+    mediaForm->addWidget(m_mediaKind, 0, 1, 1, 3);
+    m_takenFromOn = new QCheckBox(tr("T&aken from:", "Сн&ято с:"), media);
+    m_takenToOn = new QCheckBox(tr("unti&l:", "по:"), media);
+    m_takenFrom = new QDateEdit(media);
+    m_takenTo = new QDateEdit(media);
+    for (QDateEdit* edit : {m_takenFrom, m_takenTo}) {
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        edit->setCalendarPopup(true);
+    }
+    m_takenFrom->setAccessibleName(tr("Taken from", "Снято с"));
+    m_takenTo->setAccessibleName(tr("Taken until", "Снято по"));
+    m_takenFromOn->setToolTip(tr("A photo's date taken, else the file's creation as its details give it",
+                                 "Дата съёмки фото, иначе дата создания из сведений файла"));
+    connect(m_takenFromOn, &QCheckBox::toggled, m_takenFrom, &QWidget::setEnabled);
+    connect(m_takenToOn, &QCheckBox::toggled, m_takenTo, &QWidget::setEnabled);
+    mediaForm->addWidget(m_takenFromOn, 1, 0);
+    mediaForm->addWidget(m_takenFrom, 1, 1);
+    mediaForm->addWidget(m_takenToOn, 1, 2);
+    mediaForm->addWidget(m_takenTo, 1, 3);
+    m_camera = new QLineEdit(media);
+    m_artist = new QLineEdit(media);
+    m_album = new QLineEdit(media);
+    for (QLineEdit* edit : {m_camera, m_artist, m_album})
+        edit->setPlaceholderText(tr("any", "любой"));
+    mediaForm->addWidget(labelFor(tr("&Camera:", "&Камера:"), m_camera, media), 2, 0);
+    mediaForm->addWidget(m_camera, 2, 1, 1, 3);
+    mediaForm->addWidget(labelFor(tr("A&rtist:", "Исполнит&ель:"), m_artist, media), 3, 0);
+    mediaForm->addWidget(m_artist, 3, 1);
+    mediaForm->addWidget(labelFor(tr("Al&bum:", "Аль&бом:"), m_album, media), 3, 2);
+    mediaForm->addWidget(m_album, 3, 3);
+    m_minDuration = new QLineEdit(media);
+    m_minDuration->setPlaceholderText(tr("any", "любая"));
+    m_minDuration->setToolTip(tr("Seconds, M:SS or H:MM:SS", "Секунды, М:СС или Ч:ММ:СС"));
+    mediaForm->addWidget(labelFor(tr("Duration at lea&st:", "Д&лительность от:"), m_minDuration, media), 4,
+                         0);
+    mediaForm->addWidget(m_minDuration, 4, 1);
+    m_minWidth = new QSpinBox(media);
+    m_minWidth->setRange(0, 1000000);
+    m_minWidth->setSuffix(tr(" px", " точ."));
+    m_minWidth->setSpecialValueText(tr("any", "любая"));
+    mediaForm->addWidget(labelFor(tr("&Width from:", "&Ширина от:"), m_minWidth, media), 4, 2);
+    mediaForm->addWidget(m_minWidth, 4, 3);
+    mediaForm->setColumnStretch(1, 1);
+    mediaForm->setColumnStretch(3, 1);
+
     m_problem = new QLabel(this);
     m_problem->setWordWrap(true);
     m_problem->setStyleSheet(QStringLiteral("color: #b00000;"));
@@ -159,7 +244,8 @@ CSearchAdvancedDlg::CSearchAdvancedDlg(vdEngine::SearchOptions* options, QWidget
     grid->addLayout(top, 0, 0, 1, 2);
     grid->setRowMinimumHeight(1, 19);
     grid->addLayout(left, 2, 0, 2, 1);
-    grid->addWidget(filters, 2, 1, 2, 1);
+    grid->addWidget(filters, 2, 1);
+    grid->addWidget(media, 3, 1);
     grid->addWidget(m_problem, 4, 0, 1, 2);
     grid->setRowMinimumHeight(4, 19);
     grid->setRowStretch(4, 1);
@@ -194,8 +280,24 @@ CSearchAdvancedDlg::CSearchAdvancedDlg(vdEngine::SearchOptions* options, QWidget
     m_extensions->setText(options->extensions.join(QStringLiteral(", ")));
     m_hasNote->setChecked(options->hasNote);
     m_asYouType->setChecked(options->searchAsYouType);
+    m_mediaKind->setCurrentIndex(0);
+    for (int entry = 0; entry < int(std::size(mediaKindEntries)); ++entry) {
+        if (mediaKindEntries[entry] == options->mediaKinds)
+            m_mediaKind->setCurrentIndex(entry);
+    }
+    m_takenFromOn->setChecked(options->takenFrom.isValid());
+    m_takenFrom->setDate(options->takenFrom.isValid() ? options->takenFrom : today);
+    m_takenFrom->setEnabled(m_takenFromOn->isChecked());
+    m_takenToOn->setChecked(options->takenTo.isValid());
+    m_takenTo->setDate(options->takenTo.isValid() ? options->takenTo : today);
+    m_takenTo->setEnabled(m_takenToOn->isChecked());
+    m_camera->setText(options->camera);
+    m_artist->setText(options->artist);
+    m_album->setText(options->album);
+    m_minDuration->setText(durationText(options->minDurationMs));
+    m_minWidth->setValue(qMax(0, options->minWidth));
 
-    resize(440, 250);
+    resize(440, 380);
     dialogLook::present(this);
     search->setDefault(true);
 }
@@ -292,6 +394,23 @@ void CSearchAdvancedDlg::onClick_runButton()
     choice.extensions = vdEngine::extensionsFromText(m_extensions->text());
     choice.hasNote = m_hasNote->isChecked();
     choice.searchAsYouType = m_asYouType->isChecked();
+    choice.mediaKinds =
+        mediaKindEntries[qBound(0, m_mediaKind->currentIndex(), int(std::size(mediaKindEntries)) - 1)];
+    choice.takenFrom = m_takenFromOn->isChecked() ? m_takenFrom->date() : QDate();
+    choice.takenTo = m_takenToOn->isChecked() ? m_takenTo->date() : QDate();
+    choice.camera = m_camera->text().trimmed();
+    choice.artist = m_artist->text().trimmed();
+    choice.album = m_album->text().trimmed();
+    const QString duration = m_minDuration->text().trimmed();
+    choice.minDurationMs = duration.isEmpty() ? -1 : vdEngine::durationFromText(duration);
+    if (choice.minDurationMs < 0 && !duration.isEmpty() && problem.isEmpty()) {
+        problem = tr("The duration \"%1\" is not seconds, M:SS or H:MM:SS.",
+                     "Длительность «%1» не является секундами, М:СС или Ч:ММ:СС.")
+                      .arg(duration);
+        m_minDuration->setFocus();
+    }
+    // 0 shows "any": no file is narrower.
+    choice.minWidth = m_minWidth->value() > 0 ? m_minWidth->value() : -1;
     if (problem.isEmpty()) {
         // The text itself is the search page's; an empty one is refused there.
         vdEngine::SearchOptions check = choice;

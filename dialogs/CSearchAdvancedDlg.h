@@ -4,7 +4,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QDateTimeEdit;
+class QSpinBox;
 class QLabel;
 class QLineEdit;
 
@@ -15,10 +17,10 @@ struct SearchOptions;
 
 // Chooses the domain (disks, folders, files) and the letter case of an advanced search, how its
 // text is matched (contained, wildcards, regular expression) and what narrows it: size and date
-// ranges, extensions, a group or disk, a note; and whether the search page searches as the text is
-// typed. The options belong to the search page, which keeps them between searches; Search checks
-// the choice (an invalid regular expression is refused with its reason, in the dialog) and writes
-// it into them.
+// ranges, extensions, a group or disk, a note, the media details a scan read (kind, day taken,
+// camera, artist, album, shortest duration, narrowest width); and whether the search page searches as the
+// text is typed. The options belong to the search page, which keeps them between searches; Search checks the
+// choice (an invalid regular expression is refused with its reason, in the dialog) and writes it into them.
 class CSearchAdvancedDlg : public QDialog
 {
     Q_OBJECT
@@ -43,6 +45,16 @@ public:
     QLineEdit* extensionsEdit() const { return m_extensions; }
     QCheckBox* noteBox() const { return m_hasNote; }
     QCheckBox* asYouTypeBox() const { return m_asYouType; }
+    QComboBox* mediaKindBox() const { return m_mediaKind; }
+    QCheckBox* takenFromBox() const { return m_takenFromOn; }
+    QDateEdit* takenFromEdit() const { return m_takenFrom; }
+    QCheckBox* takenToBox() const { return m_takenToOn; }
+    QDateEdit* takenToEdit() const { return m_takenTo; }
+    QLineEdit* cameraEdit() const { return m_camera; }
+    QLineEdit* artistEdit() const { return m_artist; }
+    QLineEdit* albumEdit() const { return m_album; }
+    QLineEdit* minDurationEdit() const { return m_minDuration; }
+    QSpinBox* minWidthBox() const { return m_minWidth; }
     // Why the last Search was refused; hidden while there is nothing to say.
     QLabel* problemLabel() const { return m_problem; }
 
@@ -71,5 +83,15 @@ private:
     QLineEdit* m_extensions;
     QCheckBox* m_hasNote;
     QCheckBox* m_asYouType;
+    QComboBox* m_mediaKind;
+    QCheckBox* m_takenFromOn;
+    QDateEdit* m_takenFrom;
+    QCheckBox* m_takenToOn;
+    QDateEdit* m_takenTo;
+    QLineEdit* m_camera;
+    QLineEdit* m_artist;
+    QLineEdit* m_album;
+    QLineEdit* m_minDuration;
+    QSpinBox* m_minWidth;
     QLabel* m_problem;
 };

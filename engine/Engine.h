@@ -184,6 +184,9 @@ public:
     // Worker threads: the disk's checksum rows, in file id order; false when it has none or they
     // cannot all be read.
     bool loadChecksumsOf(DiskItem* disk, std::vector<vdBase::vdChecksumData>* out);
+    // Worker threads: the disk's media details, in file id order; false when it has none or they
+    // cannot all be read.
+    bool loadMediaRowsOf(DiskItem* disk, std::vector<vdBase::vdMediaData>* out);
     // Worker threads: the path of the disk's content file under the name it has now; nothing
     // for a removed disk (empty for a name that cannot be a file name).
     std::optional<QString> contentPathOf(DiskItem* disk);

@@ -100,6 +100,21 @@ std::optional<QString> Engine::contentPathOf(DiskItem* disk)
     return m_base.contentPath(disk->fileName);
 }
 
+bool Engine::loadMediaRowsOf(DiskItem* disk, std::vector<vdBase::vdMediaData>* out)
+{
+    vdBase::vdDiskData record;
+    {
+        std::lock_guard<std::mutex> locker(m_lock);
+        if (disk->removed)
+            return false;
+        record = contentRecord(disk);
+    }
+    if (m_base.loadMedia(&record, out) == vdBase::Base::MediaTables::Present)
+        return true;
+    out->clear();
+    return false;
+}
+
 Engine::ContentOpen Engine::openCompareContent(DiskItem* disk)
 {
     return openContent(

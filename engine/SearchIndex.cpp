@@ -217,7 +217,7 @@ IndexQuery::IndexQuery(const QString& text, bool caseSensitive_, bool files_, bo
 
 IndexQuery::IndexQuery(const SearchOptions& options, const SearchMatcher& matcher)
     : IndexQuery(options.text, options.caseSensitive, !options.noFiles,
-                 !options.noFolders && options.extensions.isEmpty())
+                 !options.noFolders && options.extensions.isEmpty() && !options.mediaFiltered())
 {
     plain = matcher.plain();
     if (!plain)

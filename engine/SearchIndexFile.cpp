@@ -21,8 +21,9 @@ namespace vdEngine {
 namespace {
 
 constexpr char magic[8] = {'V', 'D', 'S', 'R', 'C', 'H', 'I', 'X'};
-// 4: the texts carry the archive entries after the details.
-constexpr quint64 format = 4;
+// 4: the texts carry the archive entries after the details. 5: the details carry the media
+// details' texts after the version strings.
+constexpr quint64 format = 5;
 // A part never unpacks to more: the texts of 20 million rows. A larger claim is damage.
 constexpr quint64 largestPart = quint64(1) << 30;
 // The index file is read whole; a larger one is not ours.

@@ -56,6 +56,9 @@ QString searchOptionsProblem(const SearchOptions& options)
         options.modifiedFrom > options.modifiedTo)
         return QCoreApplication::translate("SearchOptions", "the first date is after the last",
                                            "начальная дата позже конечной");
+    if (options.takenFrom.isValid() && options.takenTo.isValid() && options.takenFrom > options.takenTo)
+        return QCoreApplication::translate("SearchOptions", "the first date taken is after the last",
+                                           "начальная дата съёмки позже конечной");
     for (const QString& extension : options.extensions) {
         if (extension.isEmpty() || extension.startsWith(QLatin1Char('.')) ||
             extension.contains(QLatin1Char('/')))
@@ -85,6 +88,24 @@ qint64 byteCountFromText(const QString& text)
     return number << shift;
 }
 
+qint64 durationFromText(const QString& text)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^(?:(?:(\\d{1,6}):)?(\\d{1,6}):)?(\\d{1,9})(?:\\.(\\d{1,3}))?$"));
+    const QRegularExpressionMatch match = shape.match(text);
+    if (!match.hasMatch())
+        return -1;
+    const qint64 hours = match.captured(1).toLongLong();
+    const qint64 minutes = match.captured(2).toLongLong();
+    const qint64 seconds = match.captured(3).toLongLong();
+    // "1.5" is 1500 ms: the fraction's digits are padded on the right.
+    const qint64 fraction = match.captured(4).leftJustified(3, QLatin1Char('0')).toLongLong();
+    // Minutes and seconds after a colon are below 60.
+    if ((match.hasCaptured(2) && seconds >= 60) || (match.hasCaptured(1) && minutes >= 60))
+        return -1;
+    return ((hours * 60 + minutes) * 60 + seconds) * 1000 + fraction;
+}
+
 QStringList extensionsFromText(const QString& text)
 {
     static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
@@ -102,7 +123,10 @@ QStringList extensionsFromText(const QString& text)
 SearchMatcher::SearchMatcher(const SearchOptions& options)
     : m_pattern(options.pattern), m_caseSensitive(options.caseSensitive), m_minSize(options.minSize),
       m_maxSize(options.maxSize), m_from(options.modifiedFrom), m_to(options.modifiedTo),
-      m_hasNote(options.hasNote)
+      m_hasNote(options.hasNote), m_mediaFiltered(options.mediaFiltered()), m_mediaKinds(options.mediaKinds),
+      m_takenFrom(options.takenFrom), m_takenTo(options.takenTo), m_camera(options.camera.toUpper()),
+      m_artist(options.artist.toUpper()), m_album(options.album.toUpper()),
+      m_minDurationMs(options.minDurationMs), m_minWidth(options.minWidth)
 {
     if (plain())
         m_text = m_caseSensitive ? options.text : options.text.toUpper();
@@ -164,6 +188,52 @@ bool SearchMatcher::keepsDate(const QDateTime& modified) const
     if (!modified.isValid())
         return false;
     return (!m_from.isValid() || modified >= m_from) && (!m_to.isValid() || modified <= m_to);
+}
+
+bool SearchMatcher::keepsMedia(const vdBase::vdMediaData* details) const
+{
+    if (!m_mediaFiltered)
+        return true;
+    if (!details)
+        return false;
+    const vdBase::vdMediaData& d = *details;
+    if (m_mediaKinds != 0 && (d.kind < 1 || d.kind > 4 || !(m_mediaKinds & (1 << d.kind))))
+        return false;
+    if (m_takenFrom.isValid() || m_takenTo.isValid()) {
+        const QDate day = dayOf(d.created);
+        if (!day.isValid() || (m_takenFrom.isValid() && day < m_takenFrom) ||
+            (m_takenTo.isValid() && day > m_takenTo))
+            return false;
+    }
+    if (!m_camera.isEmpty() &&
+        !(d.cameraMake + QLatin1Char(' ') + d.cameraModel).toUpper().contains(m_camera))
+        return false;
+    if (!m_artist.isEmpty() && !d.artist.toUpper().contains(m_artist))
+        return false;
+    if (!m_album.isEmpty() && !d.album.toUpper().contains(m_album))
+        return false;
+    if (m_minDurationMs >= 0 && d.durationMs < m_minDurationMs)
+        return false;
+    return m_minWidth < 0 || d.width >= m_minWidth;
+}
+
+QDate SearchMatcher::dayOf(const QString& created)
+{
+    // ISO 8601 as the readers keep it; EXIF's "YYYY:MM:DD" is taken too.
+    if (created.size() < 10)
+        return QDate();
+    const QStringView day = QStringView(created).left(10);
+    for (const qsizetype at : {4, 7}) {
+        if (day.at(at) != QLatin1Char('-') && day.at(at) != QLatin1Char(':'))
+            return QDate();
+    }
+    bool okYear = false, okMonth = false, okDay = false;
+    const int year = day.mid(0, 4).toInt(&okYear);
+    const int month = day.mid(5, 2).toInt(&okMonth);
+    const int dayOfMonth = day.mid(8, 2).toInt(&okDay);
+    if (!okYear || !okMonth || !okDay)
+        return QDate();
+    return QDate(year, month, dayOfMonth);
 }
 
 QString SearchMatcher::wildcardExpression(const QString& pattern)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SearchOptions.h"
+#include "storage/MediaRecords.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -38,6 +39,12 @@ public:
         return (m_minSize < 0 || size >= m_minSize) && (m_maxSize < 0 || size <= m_maxSize);
     }
     bool datesFiltered() const { return m_from.isValid() || m_to.isValid(); }
+    // Media filters: only files with details pass them, and only details they keep (null: the
+    // file has none).
+    bool mediaFiltered() const { return m_mediaFiltered; }
+    bool keepsMedia(const vdBase::vdMediaData* details) const;
+    // The day a media text "YYYY-MM-DD..." names; invalid when it names none.
+    static QDate dayOf(const QString& created);
 
     // The upper-case extensions with their dot (".ISO"), as the index compares names.
     const QStringList& upperExtensions() const { return m_extensions; }
@@ -62,6 +69,15 @@ private:
     QDateTime m_to;
     QStringList m_extensions;
     bool m_hasNote = false;
+    bool m_mediaFiltered = false;
+    int m_mediaKinds = 0;
+    QDate m_takenFrom;
+    QDate m_takenTo;
+    QString m_camera; // in upper case, as are the two below
+    QString m_artist;
+    QString m_album;
+    qint64 m_minDurationMs = -1;
+    qint32 m_minWidth = -1;
 };
 
 } // namespace vdEngine

@@ -1,5 +1,8 @@
 #include "engine/Searcher.h"
 
+#include "storage/MediaRows.h"
+
+#include <algorithm>
 #include <condition_variable>
 #include <thread>
 
@@ -341,7 +344,8 @@ Searcher::Prepared Searcher::prepareDisk(const Engine::WalkStep& step, const Ind
     if (!searched)
         findCandidates(*texts, query, &result);
     // The listing is unpacked here, on a helper thread, for a disk that has candidates.
-    if (m_lineSink && !result.candidates.empty() && !m_matcher.datesFiltered()) {
+    if (m_lineSink && !result.candidates.empty() && !m_matcher.datesFiltered() &&
+        !m_matcher.mediaFiltered()) {
         result.listing = index.listing(step.disk, texts->stamp);
         result.texts = texts;
     }
@@ -385,10 +389,14 @@ bool Searcher::searchCandidates(const Engine::WalkStep& step, const Prepared& pr
                 if (fileId >= 0 && fileId < m_detailRemarks.size())
                     m_detailRemarks[fileId] = text;
             }
+            // The index gave the details' remarks, media texts among them.
+            if (m_matcher.mediaFiltered())
+                readMedia(disk, false);
             base.fetchFileRows(found.fileRowids, [this, disk](const vdBase::vdFileData* file) {
                 return matchFile(disk, file);
             });
             m_detailRemarks = QVector<QString>();
+            m_mediaRows.clear();
         }
         goOn = !stopIfCancelled();
     }
@@ -430,9 +438,13 @@ bool Searcher::searchDisk(const Engine::WalkStep& step)
         // A pattern looks at names only.
         if (m_matcher.plain())
             base.runDetailSearch([this](const vdBase::vdDetailData* detail) { return matchDetail(detail); });
+        // The media details' texts come after the version details, as the index holds them.
+        if (m_matcher.plain() || m_matcher.mediaFiltered())
+            readMedia(disk, m_matcher.plain());
         base.runFileSearch([this, disk](const vdBase::vdFileData* file) { return matchFile(disk, file); },
                            [this](const vdBase::vdFileData* file) { return fileRemark(file).has_value(); });
         m_detailRemarks = QVector<QString>();
+        m_mediaRows.clear();
         goOn = !stopIfCancelled();
     }
     if (goOn && !m_options.noFolders) {
@@ -470,8 +482,8 @@ bool Searcher::skipDisk(const Engine::WalkStep& step)
 
 bool Searcher::matchDisk(const Engine::WalkStep& step)
 {
-    if (!m_options.extensions.isEmpty())
-        return false; // a disk has no extension
+    if (!m_options.extensions.isEmpty() || m_matcher.mediaFiltered())
+        return false; // a disk has no extension and no media details
     QString remark;
     if (m_matcher.nameMatches(step.name))
         remark = step.name;
@@ -499,9 +511,34 @@ bool Searcher::matchDetail(const vdBase::vdDetailData* detail)
     return true;
 }
 
+void Searcher::readMedia(DiskItem* disk, bool remarks)
+{
+    m_mediaRows.clear();
+    // A media table that cannot be read is searched as none, as the index does without it.
+    if (!m_engine->loadMediaRowsOf(disk, &m_mediaRows) || !remarks)
+        return;
+    for (const vdBase::vdMediaData& row : m_mediaRows) {
+        if (row.fileId < 0 || row.fileId >= m_detailRemarks.size())
+            continue; // damage: a row naming a file outside the disk's count has nowhere to go
+        for (const QString* text : vdBase::MediaRows::searchTexts(row)) {
+            if (!text->isEmpty() && m_matcher.contains(*text))
+                m_detailRemarks[row.fileId] = *text;
+        }
+    }
+}
+
+const vdBase::vdMediaData* Searcher::mediaRowOf(qint32 fileId) const
+{
+    const auto row = std::lower_bound(m_mediaRows.begin(), m_mediaRows.end(), fileId,
+                                      [](const vdBase::vdMediaData& r, qint32 id) { return r.fileId < id; });
+    return row != m_mediaRows.end() && row->fileId == fileId ? &*row : nullptr;
+}
+
 std::optional<QString> Searcher::fileRemark(const vdBase::vdFileData* file) const
 {
     if (!m_matcher.keeps(file->size, file->note, &file->name))
+        return std::nullopt;
+    if (m_matcher.mediaFiltered() && !m_matcher.keepsMedia(mediaRowOf(file->id)))
         return std::nullopt;
     if (m_matcher.nameMatches(file->name))
         return file->name;
@@ -520,6 +557,8 @@ std::optional<QString> Searcher::fileRemark(const vdBase::vdFileData* file) cons
 
 std::optional<QString> Searcher::folderRemark(const vdBase::vdFolderData* folder) const
 {
+    if (m_matcher.mediaFiltered())
+        return std::nullopt; // only files have media details
     if (!m_matcher.keeps(folder->size, folder->note, nullptr))
         return std::nullopt;
     if (m_matcher.nameMatches(folder->name))
@@ -556,6 +595,8 @@ bool Searcher::matchFolder(DiskItem* disk, const vdBase::vdFolderData* folder)
 
 bool Searcher::searchEntries(DiskItem* disk, const std::vector<qint32>* ids)
 {
+    if (m_matcher.mediaFiltered())
+        return true; // an archive entry has no media details
     // A disk whose scan did not look inside archives is told by the schema alone, once per item.
     const std::shared_ptr<ArchiveItems> items = m_engine->archiveItemsOf(disk);
     if (items->tables() != vdBase::Base::ArchiveTables::Present)

@@ -151,6 +151,13 @@ private:
     // The detail remark table: per file id of the disk being searched, the last matching detail
     // text. Only alive during a disk's files phase.
     QVector<QString> m_detailRemarks;
+    // The media details of the disk being searched, in file id order: read when its files are
+    // searched with media filters. Only alive during a disk's files phase.
+    std::vector<vdBase::vdMediaData> m_mediaRows;
+    const vdBase::vdMediaData* mediaRowOf(qint32 fileId) const;
+    // Search thread: reads the disk's media details for the filters and, with `remarks`, lets
+    // each of their texts that holds the search text speak for its file as a detail does.
+    void readMedia(DiskItem* disk, bool remarks);
     // The search thread's items found on the disk being searched.
     std::unordered_set<const IViewItem*> m_foundOnDisk;
     // The archive items of the disks whose entries the run searched: the hits point into them,

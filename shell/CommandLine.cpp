@@ -397,8 +397,11 @@ int CommandLine::runCommand(const QStringList& arguments, const QString& applica
     const bool updateCommand = command == QLatin1String(commandUpdate);
     // DISK and an optional PATH.
     const bool readsMedium = updateCommand || command == QLatin1String(commandVerify);
-    if (readsMedium ? args.size() < 2 || args.size() > 3
-                    : (listCommand && args.size() > 2) || (!listCommand && args.size() != wanted))
+    // A search with a media filter needs no text.
+    const bool textOptional = command == search && !patterned && mediaFilterGiven(parser);
+    if (readsMedium    ? args.size() < 2 || args.size() > 3
+        : textOptional ? args.size() > 2
+                       : (listCommand && args.size() > 2) || (!listCommand && args.size() != wanted))
         return usageError(tr("wrong arguments for %1", "неверные аргументы команды %1").arg(command));
     if (command == QLatin1String(commandAdd) && !parser.isSet(name))
         return usageError(tr("add needs --name", "команде add нужен параметр --name"));

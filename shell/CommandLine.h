@@ -69,6 +69,8 @@ private:
     int runSearch(const QCommandLineParser& parser, vdEngine::SearchOptions options);
     // The options that narrow a search (patterns and filters), search's alone.
     static QList<QCommandLineOption> searchFilterOptions();
+    // Whether a filter on media details is given: the search text may then be left out.
+    static bool mediaFilterGiven(const QCommandLineParser& parser);
     int runAdd(const QCommandLineParser& parser, const QStringList& args);
     // Runs a scan to its end, its progress on standard error when that is a terminal.
     void runScan(CFolderScaner& scanner);

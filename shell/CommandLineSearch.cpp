@@ -38,7 +38,32 @@ QDateTime parseDate(const QString& text)
     return QDateTime(date, time);
 }
 
+// A day "YYYY-MM-DD"; invalid when it is none.
+QDate parseDay(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return shape.match(text).hasMatch() ? QDate::fromString(text, Qt::ISODate) : QDate();
+}
+
 } // namespace
+
+bool CommandLine::mediaFilterGiven(const QCommandLineParser& parser)
+{
+    for (const char* name :
+         {"taken-after", "taken-before", "camera", "artist", "album", "min-duration", "min-width"}) {
+        if (parser.isSet(QLatin1String(name)))
+            return true;
+    }
+    if (!parser.isSet(QStringLiteral("kind")))
+        return false;
+    for (const QString& kind : parser.value(QStringLiteral("kind")).split(QLatin1Char(','))) {
+        if (QStringList{QStringLiteral("photo"), QStringLiteral("audio"), QStringLiteral("video"),
+                        QStringLiteral("pdf")}
+                .contains(kind))
+            return true;
+    }
+    return false;
+}
 
 QList<QCommandLineOption> CommandLine::searchFilterOptions()
 {
@@ -71,10 +96,41 @@ QList<QCommandLineOption> CommandLine::searchFilterOptions()
                            QStringLiteral("DATE")),
         QCommandLineOption(
             QStringLiteral("kind"),
-            tr("search: only disks, folders or files (disk, folder, file; several split by commas).",
-               "search: только диски, папки или файлы (disk, folder, file; несколько через "
-               "запятую)."),
+            tr("search: only disks, folders or files (disk, folder, file), or files whose media details "
+               "were read (photo, audio, video, pdf); several split by commas.",
+               "search: только диски, папки или файлы (disk, folder, file) либо файлы, сведения о медиа "
+               "которых прочитаны (photo, audio, video, pdf); несколько через запятую."),
             QStringLiteral("KIND")),
+        QCommandLineOption(QStringLiteral("taken-after"),
+                           tr("search: media taken (or created) on DAY (YYYY-MM-DD) or later. A media filter "
+                              "makes TEXT optional.",
+                              "search: медиа, снятые (или созданные) в день DAY (ГГГГ-ММ-ДД) или позже. С "
+                              "фильтром по медиа ТЕКСТ можно не указывать."),
+                           QStringLiteral("DAY")),
+        QCommandLineOption(QStringLiteral("taken-before"),
+                           tr("search: media taken (or created) before DAY.",
+                              "search: медиа, снятые (или созданные) раньше дня DAY."),
+                           QStringLiteral("DAY")),
+        QCommandLineOption(QStringLiteral("camera"),
+                           tr("search: photos whose camera make and model hold TEXT (any case).",
+                              "search: фото, у которых марка и модель камеры содержат TEXT (любой регистр)."),
+                           QStringLiteral("TEXT")),
+        QCommandLineOption(QStringLiteral("artist"),
+                           tr("search: media whose artist holds TEXT.", "search: медиа, чей исполнитель "
+                                                                        "содержит TEXT."),
+                           QStringLiteral("TEXT")),
+        QCommandLineOption(
+            QStringLiteral("album"),
+            tr("search: media whose album holds TEXT.", "search: медиа, чей альбом содержит TEXT."),
+            QStringLiteral("TEXT")),
+        QCommandLineOption(QStringLiteral("min-duration"),
+                           tr("search: media lasting at least TIME (seconds, M:SS or H:MM:SS).",
+                              "search: медиа длительностью не меньше TIME (секунды, М:СС или Ч:ММ:СС)."),
+                           QStringLiteral("TIME")),
+        QCommandLineOption(QStringLiteral("min-width"),
+                           tr("search: photos and videos at least PIXELS wide.",
+                              "search: фото и видео шириной не меньше PIXELS точек."),
+                           QStringLiteral("PIXELS")),
         QCommandLineOption(
             QStringLiteral("ext"),
             tr("search: only files with one of the extensions LIST (comma-separated, any case).",
@@ -104,7 +160,7 @@ int CommandLine::readSearchOptions(const QCommandLineParser& parser, const QStri
     } else if (parser.isSet(regex)) {
         options.pattern = vdEngine::SearchOptions::Pattern::RegularExpression;
         options.text = parser.value(regex);
-    } else {
+    } else if (args.size() > 1) {
         options.text = args.at(1);
         if (options.text.isEmpty())
             return refuse(tr("the search text must not be empty", "текст поиска не должен быть пустым"));
@@ -139,6 +195,8 @@ int CommandLine::readSearchOptions(const QCommandLineParser& parser, const QStri
         options.modifiedTo = options.modifiedTo.addSecs(-1);
     if (parser.isSet(QStringLiteral("kind"))) {
         bool disks = false, folders = false, files = false;
+        const QStringList mediaKinds{QString(), QStringLiteral("photo"), QStringLiteral("audio"),
+                                     QStringLiteral("video"), QStringLiteral("pdf")};
         for (const QString& kind : parser.value(QStringLiteral("kind")).split(QLatin1Char(','))) {
             if (kind == QLatin1String("disk"))
                 disks = true;
@@ -146,14 +204,57 @@ int CommandLine::readSearchOptions(const QCommandLineParser& parser, const QStri
                 folders = true;
             else if (kind == QLatin1String("file"))
                 files = true;
+            else if (const qsizetype media = mediaKinds.indexOf(kind); media > 0)
+                options.mediaKinds |= 1 << media; // the bits of SearchOptions::MediaKind
             else
-                return usageError(
-                    tr("--kind takes disk, folder or file: %1", "--kind принимает disk, folder или file: %1")
-                        .arg(kind));
+                return usageError(tr("--kind takes disk, folder, file, photo, audio, video or pdf: %1",
+                                     "--kind принимает disk, folder, file, photo, audio, video или pdf: %1")
+                                      .arg(kind));
         }
-        options.noDisks = options.noDisks || !disks;
-        options.noFolders = options.noFolders || !folders;
-        options.noFiles = options.noFiles || !files;
+        // Media kinds alone are files; with disk, folder or file they only narrow the files.
+        if (disks || folders || files) {
+            options.noDisks = options.noDisks || !disks;
+            options.noFolders = options.noFolders || !folders;
+            options.noFiles = options.noFiles || !files;
+        }
+    }
+    for (const auto& [name, bound] : {std::pair{QStringLiteral("taken-after"), &options.takenFrom},
+                                      std::pair{QStringLiteral("taken-before"), &options.takenTo}}) {
+        if (!parser.isSet(name))
+            continue;
+        *bound = parseDay(parser.value(name));
+        if (!bound->isValid())
+            return usageError(tr("--%1 takes a day YYYY-MM-DD: %2", "--%1 принимает день ГГГГ-ММ-ДД: %2")
+                                  .arg(name, parser.value(name)));
+    }
+    // "before" is the day before.
+    if (options.takenTo.isValid())
+        options.takenTo = options.takenTo.addDays(-1);
+    for (const auto& [name, text] : {std::pair{QStringLiteral("camera"), &options.camera},
+                                     std::pair{QStringLiteral("artist"), &options.artist},
+                                     std::pair{QStringLiteral("album"), &options.album}}) {
+        if (!parser.isSet(name))
+            continue;
+        *text = parser.value(name);
+        if (text->isEmpty())
+            return usageError(
+                tr("--%1 takes a text that is not empty", "--%1 принимает непустой текст").arg(name));
+    }
+    if (parser.isSet(QStringLiteral("min-duration"))) {
+        options.minDurationMs = vdEngine::durationFromText(parser.value(QStringLiteral("min-duration")));
+        if (options.minDurationMs < 0)
+            return usageError(tr("--min-duration takes seconds, M:SS or H:MM:SS: %1",
+                                 "--min-duration принимает секунды, М:СС или Ч:ММ:СС: %1")
+                                  .arg(parser.value(QStringLiteral("min-duration"))));
+    }
+    if (parser.isSet(QStringLiteral("min-width"))) {
+        bool ok = false;
+        const int width = parser.value(QStringLiteral("min-width")).toInt(&ok);
+        if (!ok || width < 0)
+            return usageError(
+                tr("--min-width takes a number of pixels: %1", "--min-width принимает число точек: %1")
+                    .arg(parser.value(QStringLiteral("min-width"))));
+        options.minWidth = width;
     }
     if (parser.isSet(QStringLiteral("ext"))) {
         options.extensions = vdEngine::extensionsFromText(parser.value(QStringLiteral("ext")));

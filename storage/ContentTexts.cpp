@@ -5,6 +5,7 @@
 #include "storage/DetailRows.h"
 #include "storage/FileRows.h"
 #include "storage/FolderRows.h"
+#include "storage/MediaRows.h"
 #include "storage/SqliteHandle.h"
 
 #include <optional>
@@ -72,6 +73,35 @@ bool readEntries(sqlite3* db, const TextRowVisitor& visitor)
     return false;
 }
 
+// Steps through the media details' texts (MediaRows::searchTextsSql): each text that is not empty
+// becomes a detail of its file. Nothing when the file has no media table.
+bool readMediaTexts(sqlite3* db, const TextRowVisitor& visitor)
+{
+    const std::optional<bool> present = hasTable(db, MediaRows::detailsExistSql);
+    if (!present)
+        return false;
+    if (!*present)
+        return true;
+    Statement st = prepare(db, QString::fromLatin1(MediaRows::searchTextsSql));
+    if (!st)
+        return false;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        TextRow row;
+        row.rowid = sqlite3_column_int64(st.get(), 0);
+        row.id = sqlite3_column_int(st.get(), 1);
+        for (int column = 2; column < 2 + MediaRows::searchTextCount; ++column) {
+            row.first = textAt(st.get(), column);
+            if (*row.first)
+                visitor(row);
+        }
+    }
+    if (rc == SQLITE_DONE)
+        return true;
+    logFailedStep(st.get(), rc);
+    return false;
+}
+
 } // namespace
 
 bool readContentTexts(const QString& path, const TextRowVisitor& folders, const TextRowVisitor& files,
@@ -86,7 +116,7 @@ bool readContentTexts(const QString& path, const TextRowVisitor& folders, const 
     // one costs every thread of the process a flush of its address cache.
     if (!readTable(db.get(), FolderRows::textsSql, true, folders) ||
         !readTable(db.get(), FileRows::textsSql, true, files) ||
-        !readTable(db.get(), DetailRows::textsSql, false, details))
+        !readTable(db.get(), DetailRows::textsSql, false, details) || !readMediaTexts(db.get(), details))
         return false;
     if (!entries)
         return true;

@@ -25,7 +25,9 @@ struct TextRow
 using TextRowVisitor = std::function<void(const TextRow&)>;
 
 // Reads the searchable texts of the content file at `path`: every folder row, every file row and
-// every detail row, each table in the order the search functions visit it, then every archive entry
+// every detail row, each table in the order the search functions visit it, then the texts of the
+// media details as further details (MediaRows::searchTexts, rows in file id order; a file without
+// the media table costs one look at its schema), then every archive entry
 // in id order when the file has the archive tables (a file without them costs one look at its
 // schema). False when the file cannot be opened or a table cannot be read to its end; the visitors
 // may have seen part of it.

@@ -78,7 +78,11 @@ const RowStatement<vdPreviewData> MediaRows::insertPreview{
     " INSERT INTO [preview] ( [fileId], [jpeg] ) VALUES ( @fileId, @jpeg );", {previewFileId, jpeg}};
 
 const RowStatement<vdMediaData> MediaRows::selectDetails{
-    "SELECT " VD_MEDIA_COLUMNS " FROM [media] ORDER BY [fileId];", detailFields};
+    "SELECT " VD_MEDIA_COLUMNS " FROM [media] ORDER BY [fileId], rowid;", detailFields};
+
+const char* const MediaRows::searchTextsSql =
+    "SELECT rowid, [fileId], [title], [artist], [album], [genre], [make], "
+    "[model], [lens], [author] FROM [media] ORDER BY [fileId], rowid;";
 
 const RowStatement<vdMediaData> MediaRows::selectDetailsOf{
     "SELECT " VD_MEDIA_COLUMNS " FROM [media] WHERE [fileId] = @fileId LIMIT 1;", detailFields};

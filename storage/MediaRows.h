@@ -3,6 +3,8 @@
 #include "storage/MediaRecords.h"
 #include "storage/RowStatement.h"
 
+#include <array>
+
 namespace vdBase {
 
 // The media tables of a content file: present only in the content of a disk whose scan read media
@@ -28,6 +30,16 @@ struct MediaRows
     // The number of previews and the bytes they take.
     static const char* const previewCountSql;
     static const char* const detailCountSql;
+    // The texts a search looks through, per row: rowid, file id, then the texts in the order of
+    // searchTexts, rows in the order of selectDetails.
+    static const char* const searchTextsSql;
+    static constexpr int searchTextCount = 8;
+    // The same texts of a row read whole.
+    static std::array<const QString*, searchTextCount> searchTexts(const vdMediaData& row)
+    {
+        return {&row.title,      &row.artist,      &row.album, &row.genre,
+                &row.cameraMake, &row.cameraModel, &row.lens,  &row.author};
+    }
 };
 
 } // namespace vdBase

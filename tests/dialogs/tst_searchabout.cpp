@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSpinBox>
 
 using namespace dialogtest;
 
@@ -23,6 +24,7 @@ private slots:
     void keepsLastChoice();
     void cancelLeavesOptions();
     void filtersRoundTrip();
+    void mediaFiltersRoundTrip();
     void refusedChoice_data();
     void refusedChoice();
     void placesOfTheCatalogue();
@@ -169,6 +171,83 @@ void TestSearchAbout::filtersRoundTrip()
     QCOMPARE(options.minSize, -1);
 }
 
+// The media filters are chosen, shown again as chosen, and unset again.
+void TestSearchAbout::mediaFiltersRoundTrip()
+{
+    vdEngine::SearchOptions options;
+    options.text = "a";
+    {
+        CSearchAdvancedDlg first(&options);
+        QCOMPARE(first.mediaKindBox()->currentIndex(), 0);
+        QVERIFY(!first.takenFromBox()->isChecked() && !first.takenFromEdit()->isEnabled());
+        QCOMPARE(first.minWidthBox()->text(), QString("any"));
+        onNextModal([&](QWidget*) { button(&first, "Search")->click(); });
+        QCOMPARE(first.exec(), int(QDialog::Accepted));
+        QVERIFY(!options.mediaFiltered());
+    }
+    {
+        CSearchAdvancedDlg dlg(&options);
+        onNextModal([&](QWidget*) {
+            dlg.mediaKindBox()->setCurrentIndex(2);
+            dlg.takenFromBox()->setChecked(true);
+            dlg.takenFromEdit()->setDate(QDate(2019, 1, 1));
+            dlg.takenToBox()->setChecked(true);
+            dlg.takenToEdit()->setDate(QDate(2019, 12, 31));
+            dlg.cameraEdit()->setText(" x100 ");
+            dlg.artistEdit()->setText(QString::fromUtf8("Кино"));
+            dlg.albumEdit()->setText("Blood");
+            dlg.minDurationEdit()->setText("1:02:03.5");
+            dlg.minWidthBox()->setValue(4000);
+            button(&dlg, "Search")->click();
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Accepted));
+    }
+    QCOMPARE(options.mediaKinds, int(vdEngine::SearchOptions::Photo));
+    QCOMPARE(options.takenFrom, QDate(2019, 1, 1));
+    QCOMPARE(options.takenTo, QDate(2019, 12, 31));
+    QCOMPARE(options.camera, QString("x100"));
+    QCOMPARE(options.artist, QString::fromUtf8("Кино"));
+    QCOMPARE(options.album, QString("Blood"));
+    QCOMPARE(options.minDurationMs, qint64(3723500));
+    QCOMPARE(options.minWidth, 4000);
+    CSearchAdvancedDlg again(&options);
+    QCOMPARE(again.mediaKindBox()->currentIndex(), 2);
+    QCOMPARE(again.takenToEdit()->date(), QDate(2019, 12, 31));
+    QCOMPARE(again.minDurationEdit()->text(), QString("1:02:03.500"));
+    QCOMPARE(again.minWidthBox()->value(), 4000);
+    onNextModal([&](QWidget*) {
+        again.mediaKindBox()->setCurrentIndex(1);
+        again.takenFromBox()->setChecked(false);
+        again.minDurationEdit()->clear();
+        again.minWidthBox()->setValue(0);
+        button(&again, "Search")->click();
+    });
+    QCOMPARE(again.exec(), int(QDialog::Accepted));
+    QCOMPARE(options.mediaKinds, int(vdEngine::SearchOptions::Photo | vdEngine::SearchOptions::Audio |
+                                     vdEngine::SearchOptions::Video | vdEngine::SearchOptions::Pdf));
+    QVERIFY(!options.takenFrom.isValid());
+    QCOMPARE(options.minDurationMs, qint64(-1));
+    QCOMPARE(options.minWidth, -1);
+
+    // A duration that is none, and days taken upside down, are refused with the reason.
+    for (const auto& [duration, from, reason] :
+         {std::tuple{QString("90s"), QDate(), QString("The duration \"90s\"")},
+          std::tuple{QString(), QDate(2020, 1, 1), QString("The first date taken is after the last")}}) {
+        CSearchAdvancedDlg refused(&options);
+        refused.minDurationEdit()->setText(duration);
+        refused.takenFromBox()->setChecked(from.isValid());
+        refused.takenFromEdit()->setDate(from);
+        refused.takenToBox()->setChecked(from.isValid());
+        refused.takenToEdit()->setDate(from.addDays(-1));
+        refused.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&refused));
+        button(&refused, "Search")->click();
+        QVERIFY(refused.isVisible());
+        QVERIFY2(refused.problemLabel()->text().contains(reason), qPrintable(refused.problemLabel()->text()));
+        QCOMPARE(options.minDurationMs, qint64(-1));
+    }
+}
+
 void TestSearchAbout::refusedChoice_data()
 {
     QTest::addColumn<int>("pattern");
@@ -258,9 +337,13 @@ void TestSearchAbout::keyboardAndNames()
 {
     vdEngine::SearchOptions options;
     CSearchAdvancedDlg dlg(&options);
-    const QList<QWidget*> added = {dlg.patternBox(),     dlg.placeBox(), dlg.minSizeEdit(), dlg.maxSizeEdit(),
-                                   dlg.fromBox(),        dlg.fromEdit(), dlg.toBox(),       dlg.toEdit(),
-                                   dlg.extensionsEdit(), dlg.noteBox(),  dlg.asYouTypeBox()};
+    const QList<QWidget*> added = {dlg.patternBox(),   dlg.placeBox(),        dlg.minSizeEdit(),
+                                   dlg.maxSizeEdit(),  dlg.fromBox(),         dlg.fromEdit(),
+                                   dlg.toBox(),        dlg.toEdit(),          dlg.extensionsEdit(),
+                                   dlg.noteBox(),      dlg.asYouTypeBox(),    dlg.mediaKindBox(),
+                                   dlg.takenFromBox(), dlg.takenFromEdit(),   dlg.takenToBox(),
+                                   dlg.takenToEdit(),  dlg.cameraEdit(),      dlg.artistEdit(),
+                                   dlg.albumEdit(),    dlg.minDurationEdit(), dlg.minWidthBox()};
     for (QWidget* w : added) {
         QVERIFY2(w->focusPolicy() & Qt::TabFocus, w->metaObject()->className());
         const auto* box = qobject_cast<QCheckBox*>(w);
@@ -278,9 +361,9 @@ void TestSearchAbout::keyboardAndNames()
         if (m.hasMatch())
             keys << m.captured(1).toLower();
     }
-    QCOMPARE(keys.size(), 9);
+    QCOMPARE(keys.size(), 17);
     keys.removeDuplicates();
-    QCOMPARE(keys.size(), 9);
+    QCOMPARE(keys.size(), 17);
 }
 
 void TestSearchAbout::aboutBox()

@@ -119,6 +119,12 @@ private slots:
     void indexFromBeforeEntriesIsRebuilt();
     void optionsProblems_data();
     void optionsProblems();
+    void mediaDetails_data();
+    void mediaDetails();
+    void dayOfMediaDates_data();
+    void dayOfMediaDates();
+    void durationsAsTyped_data();
+    void durationsAsTyped();
 };
 
 void TestSearchIndex::sameHitsAsTheWalk_data()
@@ -895,6 +901,216 @@ void TestSearchIndex::optionsProblems()
         QVERIFY2(reason.isEmpty(), qPrintable(reason));
     else
         QVERIFY2(reason.contains(problem), qPrintable(reason));
+}
+
+namespace {
+
+vdBase::vdMediaData media(int fileId, int kind, const QString& created = QString(), int width = 0,
+                          qint64 durationMs = 0)
+{
+    vdBase::vdMediaData d;
+    d.fileId = fileId;
+    d.kind = kind;
+    d.created = created;
+    d.width = width;
+    d.durationMs = durationMs;
+    return d;
+}
+
+// "Shots" holds photos, audio, a video and a PDF with details on and beside every filter's edges
+// (its files are numbered in the order given, the folder has none), a file whose note speaks for
+// it instead of its details, and files without details; "Plain" was scanned without them.
+void fillMedia(Catalogue& c)
+{
+    IEngine& e = *c.engine;
+    const int photo = 1, audio = 2, video = 3, pdf = 4;
+    vdBase::MediaContent content;
+    vdBase::vdMediaData first = media(0, photo, "2019-03-01T10:00:00", 6000);
+    first.cameraMake = "FUJIFILM";
+    first.cameraModel = "X100F";
+    first.lens = "23mm";
+    vdBase::vdMediaData last = media(1, photo, "2019-12-31T23:59:59", 4000);
+    last.cameraMake = "FUJIFILM";
+    last.cameraModel = "X100V";
+    vdBase::vdMediaData beyond = media(2, photo, "2020-01-01T00:00:00", 3999);
+    beyond.cameraMake = "Canon";
+    beyond.cameraModel = "EOS R";
+    vdBase::vdMediaData song = media(3, audio, QString(), 0, 285000);
+    song.artist = u("Кино");
+    song.album = u("Группа крови");
+    song.title = u("Звезда по имени Солнце");
+    vdBase::vdMediaData live = media(4, audio, QString(), 0, 600000);
+    live.artist = "The X100 Band";
+    live.album = "Live";
+    vdBase::vdMediaData clip = media(5, video, "2019-06-01T12:00:00Z", 3840, 599999);
+    clip.videoCodec = "h264";
+    vdBase::vdMediaData paper = media(6, pdf, "2019-01-01");
+    paper.title = "Annual report";
+    paper.author = "Kino Ltd";
+    paper.pages = 3;
+    vdBase::vdMediaData noted = media(9, photo);
+    noted.cameraMake = "FUJIFILM";
+    content.details = {first, last, beyond, song, live, clip, paper, noted};
+    IGroupItem* group = addGroup(e, nullptr, "Media");
+    IDiskItem* disk = e.createDisk();
+    IDiskSaver* saver = e.createStreamingSaver();
+    feed(saver, {file("DSCF0001.jpg"), file("DSCF0002.jpg"), file("IMG_1.jpg"), file("song.mp3"),
+                 file("track.flac"), file("clip.mp4"), file("paper.pdf"), file("plain.txt"),
+                 file("x100 notes.txt"), withNote(file("noted.jpg"), "favourite"), folder("X100 trip")});
+    saver->setMedia(content);
+    disk->setName("Shots");
+    e.applyScan(disk, &saver);
+    QVERIFY(e.addDisk(group, disk) >= 0);
+    QVERIFY(addDisk(e, nullptr, "Plain", {file("x100.txt")}));
+}
+
+} // namespace
+
+// Media details are searched as details are, through the walk and the index alike, and their
+// filters keep only files whose details pass them.
+void TestSearchIndex::mediaDetails_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kinds"); // SearchOptions::MediaKind bits
+    QTest::addColumn<QDate>("takenFrom");
+    QTest::addColumn<QDate>("takenTo");
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("album");
+    QTest::addColumn<qint64>("minDuration");
+    QTest::addColumn<int>("minWidth");
+    QTest::addColumn<QStringList>("remarks");
+    const QDate none;
+    const QString any;
+    auto row = [&](const char* name, const QString& text, int kinds = 0, const QDate& from = QDate(),
+                   const QDate& to = QDate()) -> QTestData& {
+        return QTest::newRow(name) << text << kinds << from << to;
+    };
+    const QStringList photos{"DSCF0001.jpg", "DSCF0002.jpg", "IMG_1.jpg", "noted.jpg"};
+    // Texts.
+    row("Cyrillic artist in another case", u("кИНО"))
+        << any << any << any << qint64(-1) << -1 << QStringList{u("Кино")};
+    row("title of a PDF", "annual") << any << any << any << qint64(-1) << -1 << QStringList{"Annual report"};
+    row("camera model beside names, a folder and another disk", "x100")
+        << any << any << any << qint64(-1) << -1
+        << QStringList{"The X100 Band", "X100F", "X100V", "X100 trip", "x100 notes.txt", "x100.txt"};
+    row("a note speaks instead of the details", "fujifilm")
+        << any << any << any << qint64(-1) << -1 << QStringList{"FUJIFILM", "FUJIFILM"};
+    row("codecs are not searched", "h264") << any << any << any << qint64(-1) << -1 << QStringList{};
+    // Kinds.
+    row("photos", ".", SearchOptions::Photo) << any << any << any << qint64(-1) << -1 << photos;
+    row("audio and video", ".", SearchOptions::Audio | SearchOptions::Video)
+        << any << any << any << qint64(-1) << -1 << QStringList{"clip.mp4", "song.mp3", "track.flac"};
+    row("PDF", ".", SearchOptions::Pdf) << any << any << any << qint64(-1) << -1 << QStringList{"paper.pdf"};
+    row("no disk has media details", "shots", SearchOptions::Photo)
+        << any << any << any << qint64(-1) << -1 << QStringList{};
+    // Dates taken, both ends and the days beside them.
+    row("taken within, both ends", ".", 0, QDate(2019, 3, 1), QDate(2019, 12, 31))
+        << any << any << any << qint64(-1) << -1 << QStringList{"DSCF0001.jpg", "DSCF0002.jpg", "clip.mp4"};
+    row("taken up to a first day", ".", 0, none, QDate(2019, 1, 1))
+        << any << any << any << qint64(-1) << -1 << QStringList{"paper.pdf"};
+    row("taken from a last day", ".", 0, QDate(2020, 1, 1), none)
+        << any << any << any << qint64(-1) << -1 << QStringList{"IMG_1.jpg"};
+    // Camera, artist, album.
+    row("camera: model, not artist or name", ".")
+        << "x100" << any << any << qint64(-1) << -1 << QStringList{"DSCF0001.jpg", "DSCF0002.jpg"};
+    row("camera: make and model together", ".")
+        << "canon eos" << any << any << qint64(-1) << -1 << QStringList{"IMG_1.jpg"};
+    row("artist in another case", ".")
+        << any << u("кИНО") << any << qint64(-1) << -1 << QStringList{"song.mp3"};
+    row("album", ".") << any << any << "live" << qint64(-1) << -1 << QStringList{"track.flac"};
+    // Lower bounds on and beside their edge.
+    row("duration of ten minutes", ".")
+        << any << any << any << qint64(600000) << -1 << QStringList{"track.flac"};
+    row("width of 4000", ".") << any << any << any << qint64(-1) << 4000
+                              << QStringList{"DSCF0001.jpg", "DSCF0002.jpg"};
+    row("a text and a filter together", "fuji")
+        << "x100" << any << any << qint64(-1) << -1 << QStringList{"FUJIFILM", "FUJIFILM"};
+}
+
+void TestSearchIndex::mediaDetails()
+{
+    QFETCH(QString, text);
+    QFETCH(int, kinds);
+    QFETCH(QDate, takenFrom);
+    QFETCH(QDate, takenTo);
+    QFETCH(QString, camera);
+    QFETCH(QString, artist);
+    QFETCH(QString, album);
+    QFETCH(qint64, minDuration);
+    QFETCH(int, minWidth);
+    QFETCH(QStringList, remarks);
+    Catalogue c;
+    fillMedia(c);
+    if (QTest::currentTestFailed())
+        return;
+    c.reopen();
+    SearchOptions options = textOnly(text);
+    options.mediaKinds = kinds;
+    options.takenFrom = takenFrom;
+    options.takenTo = takenTo;
+    options.camera = camera;
+    options.artist = artist;
+    options.album = album;
+    options.minDurationMs = minDuration;
+    options.minWidth = minWidth;
+    QVERIFY2(searchOptionsProblem(options).isEmpty(), qPrintable(searchOptionsProblem(options)));
+    QStringList walk;
+    COMPARE_WITH_WALK(*c.engine, options, walk);
+    QCOMPARE(walk.takeLast(), "finish");
+    QStringList found;
+    for (const QString& hit : std::as_const(walk))
+        found << hit.section(": ", 1);
+    found.sort();
+    QStringList expected = remarks;
+    expected.sort();
+    QCOMPARE(found, expected);
+}
+
+void TestSearchIndex::dayOfMediaDates_data()
+{
+    QTest::addColumn<QString>("created");
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("ISO with a zone") << "2019-06-01T12:00:00Z" << QDate(2019, 6, 1);
+    QTest::newRow("ISO without a zone") << "2019-12-31T23:59:59" << QDate(2019, 12, 31);
+    QTest::newRow("EXIF colons") << "2019:01:01 00:00:00" << QDate(2019, 1, 1);
+    QTest::newRow("a day alone") << "2020-01-01" << QDate(2020, 1, 1);
+    QTest::newRow("one character short") << "2020-01-0" << QDate();
+    QTest::newRow("no day of that month") << "2019-02-30" << QDate();
+    QTest::newRow("not a date") << "yesterday!" << QDate();
+    QTest::newRow("empty") << "" << QDate();
+}
+
+void TestSearchIndex::dayOfMediaDates()
+{
+    QFETCH(QString, created);
+    QFETCH(QDate, day);
+    QCOMPARE(SearchMatcher::dayOf(created), day);
+}
+
+void TestSearchIndex::durationsAsTyped_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("ms");
+    QTest::newRow("seconds") << "90" << qint64(90000);
+    QTest::newRow("zero") << "0" << qint64(0);
+    QTest::newRow("a fraction, padded") << "1.5" << qint64(1500);
+    QTest::newRow("milliseconds") << "0.001" << qint64(1);
+    QTest::newRow("minutes and the last second") << "1:59" << qint64(119000);
+    QTest::newRow("hours and the last minute") << "1:59:00" << qint64(7140000);
+    QTest::newRow("sixty seconds after minutes") << "1:60" << qint64(-1);
+    QTest::newRow("sixty minutes after hours") << "1:60:00" << qint64(-1);
+    QTest::newRow("four places of a fraction") << "1.0001" << qint64(-1);
+    QTest::newRow("negative") << "-1" << qint64(-1);
+    QTest::newRow("empty") << "" << qint64(-1);
+    QTest::newRow("a unit") << "90s" << qint64(-1);
+}
+
+void TestSearchIndex::durationsAsTyped()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, ms);
+    QCOMPARE(durationFromText(text), ms);
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)

@@ -82,6 +82,45 @@ QString makeArchiveCatalogue(const QTemporaryDir& dir)
     return made ? data : QString();
 }
 
+// A data folder of its own with the disk "Shots", whose scan read the details of a photo (file 0),
+// a song (file 1) and a clip (file 2); notes.txt (file 3) has none.
+QString makeMediaCatalogue(const QTemporaryDir& dir)
+{
+    using namespace fixtures;
+    const QString data = dir.path() + "/media";
+    QDir().mkpath(data + "/Base");
+    vdBase::Base base(data + "/Base/");
+    vdEngine::Engine engine(base);
+    vdBase::MediaContent content;
+    vdBase::vdMediaData photo;
+    photo.fileId = 0;
+    photo.kind = 1;
+    photo.created = "2019-12-31T23:59:59";
+    photo.cameraMake = "FUJIFILM";
+    photo.cameraModel = "X100V";
+    photo.width = 6000;
+    vdBase::vdMediaData song;
+    song.fileId = 1;
+    song.kind = 2;
+    song.artist = QString::fromUtf8("Кино");
+    song.album = "Blood";
+    song.durationMs = 90000;
+    vdBase::vdMediaData clip;
+    clip.fileId = 2;
+    clip.kind = 3;
+    clip.created = "2020-01-01T00:00:00Z";
+    clip.width = 3840;
+    clip.durationMs = 89999;
+    content.details = {photo, song, clip};
+    vdEngine::IDiskItem* disk = engine.createDisk();
+    vdEngine::IDiskSaver* saver = engine.createStreamingSaver();
+    feed(saver, {file("a.jpg", 10), file("b.mp3", 20), file("c.mp4", 30), file("notes x100.txt", 1)});
+    saver->setMedia(content);
+    disk->setName("Shots");
+    engine.applyScan(disk, &saver);
+    return engine.addDisk(nullptr, disk) >= 0 ? data : QString();
+}
+
 // Removes the key of the group table (as a table rebuilt by hand would lose it) so rows may share
 // an id.
 const char* const groupsWithoutKey = "CREATE TABLE [t_copy] AS SELECT * FROM [group]; DROP TABLE [group]; "
@@ -122,6 +161,8 @@ private slots:
     void searchJson();
     void searchArchiveEntries_data();
     void searchArchiveEntries();
+    void searchMediaDetails_data();
+    void searchMediaDetails();
     void exportCsv();
     void refusedInput_data();
     void refusedInput();
@@ -273,6 +314,19 @@ void TestCommandLine::searchValuesRefused_data()
     QTest::newRow("dates upside down")
         << QStringList{"--after", "2021-01-02", "--before", "2021-01-01"} << "date";
     QTest::newRow("unknown kind") << QStringList{"--kind", "dir"} << "--kind takes";
+    QTest::newRow("unknown media kind") << QStringList{"--kind", "photos"} << "--kind takes";
+    QTest::newRow("no such day taken") << QStringList{"--taken-after", "2021-02-30"} << "--taken-after takes";
+    QTest::newRow("a time is no day")
+        << QStringList{"--taken-before", "2021-01-01T10:00"} << "--taken-before takes";
+    QTest::newRow("days taken upside down")
+        << QStringList{"--taken-after", "2021-01-02", "--taken-before", "2021-01-02"} << "date taken";
+    QTest::newRow("empty camera") << QStringList{"--camera", ""} << "--camera takes";
+    QTest::newRow("seconds of 60 after minutes")
+        << QStringList{"--min-duration", "1:60"} << "--min-duration takes";
+    QTest::newRow("minutes of 60 after hours")
+        << QStringList{"--min-duration", "1:60:00"} << "--min-duration takes";
+    QTest::newRow("negative duration") << QStringList{"--min-duration", "-5"} << "--min-duration takes";
+    QTest::newRow("width not a number") << QStringList{"--min-width", "4k"} << "--min-width takes";
     QTest::newRow("no extension") << QStringList{"--ext", " , "} << "--ext takes";
     QTest::newRow("extension holding a slash") << QStringList{"--ext", "iso,a/b"} << "extension";
     QTest::newRow("--glob and --regex") << QStringList{"--glob", "a", "--regex", "b"} << "--glob and --regex";
@@ -516,6 +570,53 @@ void TestCommandLine::searchArchiveEntries()
         QVERIFY2(r.err.isEmpty(), r.err.constData());
         QStringList got = QString::fromUtf8(r.out).split('\n');
         QCOMPARE(got.takeLast(), QString());
+        got.sort();
+        QCOMPARE(got, lines);
+    }
+    QDir(data).removeRecursively();
+}
+
+void TestCommandLine::searchMediaDetails_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("lines"); // sorted
+    const QString photo = "Shots\ta.jpg\tfile\t10\ta.jpg";
+    const QString song = "Shots\tb.mp3\tfile\t20\tb.mp3";
+    const QString clip = "Shots\tc.mp4\tfile\t30\tc.mp4";
+    QTest::newRow("a detail's text is the remark")
+        << QStringList{"x100"}
+        << QStringList{"Shots\ta.jpg\tfile\t10\tX100V", "Shots\tnotes x100.txt\tfile\t1\tnotes x100.txt"};
+    QTest::newRow("Cyrillic artist, no text")
+        << QStringList{"--artist", QString::fromUtf8("кИНО")} << QStringList{song};
+    QTest::newRow("kinds") << QStringList{"--kind", "photo,video"} << QStringList{photo, clip};
+    QTest::newRow("media kind with file") << QStringList{".", "--kind", "file,audio"} << QStringList{song};
+    QTest::newRow("camera, not a name") << QStringList{"--camera", "x100"} << QStringList{photo};
+    QTest::newRow("album") << QStringList{"--album", "blood"} << QStringList{song};
+    QTest::newRow("taken after, on the day")
+        << QStringList{"--taken-after", "2019-12-31"} << QStringList{photo, clip};
+    QTest::newRow("taken before is the day before")
+        << QStringList{"--taken-before", "2020-01-01"} << QStringList{photo};
+    QTest::newRow("duration in seconds, on the edge")
+        << QStringList{"--min-duration", "90"} << QStringList{song};
+    QTest::newRow("duration as M:SS.mmm, just below")
+        << QStringList{"--min-duration", "1:29.999"} << QStringList{song, clip};
+    QTest::newRow("width on the edge") << QStringList{"--min-width", "3840"} << QStringList{photo, clip};
+    QTest::newRow("width beyond every file") << QStringList{"--min-width", "6001"} << QStringList{};
+}
+
+// Media details searched and filtered from the command line, first from the content files, then
+// from the index file the first run wrote.
+void TestCommandLine::searchMediaDetails()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, lines);
+    const QString data = makeMediaCatalogue(m_root);
+    QVERIFY(!data.isEmpty());
+    for (int pass = 0; pass < 2; ++pass) {
+        const Run r = runOn(data, QStringList{"search"} + args);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+        QStringList got = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
         got.sort();
         QCOMPARE(got, lines);
     }

@@ -242,7 +242,8 @@ void CSearchPage::onClick_search()
         return;
     m_typingTimer.stop();
     const vdEngine::SearchOptions options = nextOptions();
-    if (options.text.isEmpty()) {
+    // Media filters find their files without a text.
+    if (options.text.isEmpty() && !options.mediaFiltered()) {
         showEmptyTextHint();
         return;
     }
@@ -256,12 +257,13 @@ void CSearchPage::onClick_advanced()
         return;
     m_typingTimer.stop();
     m_advancedOptions.text = m_text->text();
-    if (m_advancedOptions.text.isEmpty()) {
+    if (!openAdvancedDialog())
+        return;
+    // What was chosen stays; without a text only media filters can search.
+    if (m_advancedOptions.text.isEmpty() && !m_advancedOptions.mediaFiltered()) {
         showEmptyTextHint();
         return;
     }
-    if (!openAdvancedDialog())
-        return;
     const vdEngine::SearchOptions& quick = m_quickOptions;
     m_advancedInEffect = m_advancedOptions.noDisks != quick.noDisks ||
                          m_advancedOptions.noFolders != quick.noFolders ||

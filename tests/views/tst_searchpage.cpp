@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +60,7 @@ private slots:
     void diskDeletedDuringSearch();
     void lateReportsIgnored();
     void advancedOptionsInEffect();
+    void mediaFiltersWithoutText();
     void typedTextFollowed();
     void typingReplacesRunningSearch();
     void typingSwitchedOff();
@@ -409,6 +411,53 @@ void TestSearchPage::lateReportsIgnored()
     QTest::qWait(100);
     QCOMPARE(page.results()->rowCount(), rows);
     QCOMPARE(window.statuses, statuses);
+}
+
+// Without a text the page refuses to search, unless media filters say what to find.
+void TestSearchPage::mediaFiltersWithoutText()
+{
+    vdBase::MediaContent media;
+    vdBase::vdMediaData photo;
+    photo.fileId = 0;
+    photo.kind = 1;
+    media.details = {photo};
+    vdEngine::IDiskItem* disk = engine->createDisk();
+    vdEngine::IDiskSaver* saver = engine->createStreamingSaver();
+    feed(saver, {file("roll.jpg"), file("roll.txt")});
+    saver->setMedia(media);
+    disk->setName("camera roll");
+    engine->applyScan(disk, &saver);
+    QVERIFY(engine->addDisk(nullptr, disk) >= 0);
+    RecordingMainWindow window;
+    CSearchPage page(&window);
+    QToolButton* advanced = nullptr;
+    for (QToolButton* b : page.findChildren<QToolButton*>()) {
+        if (b->text() == "Advanced search ...")
+            advanced = b;
+    }
+    QVERIFY(advanced);
+    // Nothing chosen: the hint, no search.
+    answerAdvancedDialog(true, true, true, false);
+    advanced->click();
+    QCOMPARE(window.status(), QString("Enter text for searching"));
+    QVERIFY(!page.isSearching());
+    // Photos: found without a text, and again by the main Search while the options are in effect.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CSearchAdvancedDlg*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->mediaKindBox()->setCurrentIndex(2);
+        for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+            if (b->text() == "Search")
+                b->click();
+        }
+    });
+    advanced->click();
+    QVERIFY(finished(page));
+    QCOMPARE(rowNames(page), QStringList{"roll.jpg"});
+    button(page, "Search")->click();
+    QVERIFY(finished(page));
+    QCOMPARE(rowNames(page), QStringList{"roll.jpg"});
+    QVERIFY(engine->deleteDisk(disk));
 }
 
 void TestSearchPage::advancedOptionsInEffect()

@@ -273,6 +273,8 @@ void TestDiskPage::headerMenuHidesColumns()
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
         for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
             offered << action->text();
             if (action->text() == "Name")
                 nameLocked = !action->isEnabled() && action->isChecked();
@@ -282,7 +284,10 @@ void TestDiskPage::headerMenuHidesColumns()
         menu->close();
     });
     emit header->customContextMenuRequested(QPoint(10, 5));
-    QCOMPARE(offered, QStringList({"Name", "Note", "Size", "Modified", "Type"}));
+    // The media details after the file's own columns, then the grid of previews.
+    QCOMPARE(offered,
+             QStringList({"Name", "Note", "Size", "Modified", "Type", "Date taken", "Camera", "Dimensions",
+                          "Duration", "Artist", "Album", "Title", "Pages", "&Previews"}));
     QVERIFY(nameLocked);
     QVERIFY(header->isSectionHidden(DiskContentModel::TypeColumn));
     QVERIFY(!header->isSectionHidden(DiskContentModel::ModifiedColumn));
@@ -485,7 +490,7 @@ void TestDiskPage::realItemsByKeyboard()
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, middle, page.list()->mapToGlobal(middle));
     QApplication::sendEvent(page.list(), &menuKey);
     QCOMPARE(offered, QStringList({"&Open (off)", "Open from &Disk", "Show in &File Manager", "&Note...",
-                                   "&Property"}));
+                                   "&Property", "&Previews"}));
     QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(m_stickPlace + "/top.txt")});
 
     // Their own keys, shown in the menu.

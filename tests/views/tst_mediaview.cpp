@@ -8,14 +8,19 @@
 #include "engine/IEngine.h"
 #include "uikit/MediaDetailsText.h"
 #include "views/CDiskPage.h"
+#include "views/CSearchPage.h"
 #include "views/DiskContentModel.h"
 #include "views/PreviewGrid.h"
+#include "views/SearchRoles.h"
+#include "views/ViewDelegate.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QImage>
+#include <QListView>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTest>
@@ -110,6 +115,7 @@ private slots:
     void columnTexts_data();
     void columnTexts();
     void sortByDetail();
+    void searchHitsShowChosenDetails();
     void oldHeaderStateKeepsThemHidden();
     void rowsReadAgainAfterAnUpdate();
     void gridShowsPreviews();
@@ -250,6 +256,59 @@ void TestMediaView::sortByDetail()
         names << page.model()->index(row, 0).data().toString();
     // Folders stay above; files without a title first, by name, then by title.
     QCOMPARE(names, QStringList({"Sub", "a.jpg", "plain.txt", "doc.pdf", "song.mp3"}));
+}
+
+void TestMediaView::searchHitsShowChosenDetails()
+{
+    RecordingMainWindow window;
+    CSearchPage page(&window);
+    page.resize(800, 400);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.searchText("song");
+    QTRY_VERIFY(!page.isSearching());
+    QCOMPARE(page.results()->rowCount(), 1);
+    const QModelIndex hit = page.results()->index(0);
+    // None by default: the card is as it was.
+    QCOMPARE(hit.data(SearchRoles::Media).toString(), QString());
+    page.list()->setCurrentIndex(hit);
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* action : menu->actions()) {
+            if (!action->menu())
+                continue;
+            // Ticked out of order, shown in the menu's order.
+            for (const QString& title : {"Artist", "Duration"}) {
+                for (QAction* field : action->menu()->actions()) {
+                    if (field->text() == title && field->isCheckable())
+                        field->trigger();
+                }
+            }
+            for (QAction* field : action->menu()->actions())
+                offered << field->text();
+        }
+        menu->close();
+    });
+    const QPoint middle = page.list()->rect().center();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, middle, page.list()->mapToGlobal(middle));
+    QApplication::sendEvent(page.list(), &menuKey);
+    QCOMPARE(offered, QStringList({"Date taken", "Camera", "Dimensions", "Duration", "Artist", "Album",
+                                   "Title", "Pages"}));
+    QCOMPARE(page.mediaFields(),
+             QList<int>({int(MediaDetailsText::Field::Duration), int(MediaDetailsText::Field::Artist)}));
+    QTRY_COMPARE(hit.data(SearchRoles::Media).toString(), QString("3:25 \u00b7 The Band"));
+    QVERIFY(ViewDelegate::detailLine(hit).endsWith(QString("\u2014 3:25 \u00b7 The Band")));
+
+    // A file without details shows none; the choice comes back from the settings' numbers.
+    page.setMediaFields({int(MediaDetailsText::Field::Pages), 99, -1});
+    QCOMPARE(page.mediaFields(), QList<int>({int(MediaDetailsText::Field::Pages)}));
+    QCOMPARE(hit.data(SearchRoles::Media).toString(), QString());
+    page.searchText("doc.pdf");
+    QTRY_VERIFY(!page.isSearching());
+    QCOMPARE(page.results()->rowCount(), 1);
+    QTRY_COMPARE(page.results()->index(0).data(SearchRoles::Media).toString(), QString("12"));
 }
 
 void TestMediaView::oldHeaderStateKeepsThemHidden()

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "engine/DiskMediaRows.h"
+#include "engine/IDiskItem.h"
+
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QThreadPool>
 
 #include <memory>
 #include <vector>
-
-namespace vdEngine {
-class DiskMediaRows;
-class IDiskItem;
-} // namespace vdEngine
 
 // Reads the media details and previews of disks away from the GUI thread, for the pages that show
 // them: each read is one query on the disk's content file (see IEngine::mediaRowsJob and

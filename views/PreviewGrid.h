@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCache>
+#include <QHash>
+#include <QImage>
 #include <QIcon>
 #include <QListView>
 #include <QPixmap>

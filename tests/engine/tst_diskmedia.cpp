@@ -202,9 +202,11 @@ void TestDiskMedia::wholeDiskAtOnce()
     QCOMPARE(c.engine->mediaRowsJob(broken)()->state(), State::Unreadable);
     QVERIFY(c.engine->previewJob(broken, {0})().empty());
 
-    // A job made before its disk is deleted finds the disk gone and keeps nothing.
-    vdEngine::IEngine::MediaRowsJob late = c.engine->mediaRowsJob(broken);
-    QVERIFY(c.engine->deleteDisk(broken));
+    // A job made before its disk is deleted finds the disk gone and reads nothing.
+    IDiskItem* gone = addDisk(c, QStringLiteral("gone"), streamed, &media);
+    QVERIFY(gone);
+    vdEngine::IEngine::MediaRowsJob late = c.engine->mediaRowsJob(gone);
+    QVERIFY(c.engine->deleteDisk(gone));
     QCOMPARE(late()->size(), size_t(0));
 }
 

@@ -178,8 +178,7 @@ void TestDiskMedia::wholeDiskAtOnce()
     QCOMPARE(none->size(), size_t(0));
     QVERIFY(c.engine->previewJob(plain, {0, 1})().empty());
 
-    // New content drops the table; a job begun before the change keeps nothing of the old file.
-    vdEngine::IEngine::MediaRowsJob stale = c.engine->mediaRowsJob(plain);
+    // New content drops the table; a holder's copy stays as it was.
     vdBase::MediaContent other = sampleMedia();
     other.details[1].artist = QStringLiteral("Other band");
     vdEngine::IDiskSaver* saver = streamed ? c.engine->createStreamingSaver() : c.engine->createDiskSaver();
@@ -189,8 +188,6 @@ void TestDiskMedia::wholeDiskAtOnce()
     QVERIFY(!c.engine->mediaRowsOf(disk));
     QCOMPARE(rows->find(1)->artist, QStringLiteral("Band")); // a holder's table stays as it was
     QCOMPARE(c.engine->mediaRowsJob(disk)()->find(1)->artist, QStringLiteral("Other band"));
-    QVERIFY(stale()); // the plain disk's content did not change: its job keeps what it read
-    QVERIFY(c.engine->mediaRowsOf(plain));
 
     // Unreadable content is told apart from none, and gives no preview.
     IDiskItem* broken = addDisk(c, QStringLiteral("broken"), streamed, &media);

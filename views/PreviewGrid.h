@@ -2,8 +2,8 @@
 
 #include <QCache>
 #include <QHash>
-#include <QImage>
 #include <QIcon>
+#include <QImage>
 #include <QListView>
 #include <QPixmap>
 #include <QSet>

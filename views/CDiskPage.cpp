@@ -35,28 +35,9 @@
 
 namespace {
 
-// The number of sections a header state holds, read as QHeaderView writes it (marker, version,
-// orientation, sort order, sort section, indicator, visual and logical indices, hidden sections,
-// hidden sizes, length, count); ColumnCount when the state cannot be read.
-int sectionsIn(const QByteArray& state)
-{
-    QDataStream in(state);
-    int marker = 0;
-    int version = 0;
-    int orientation = 0;
-    int order = 0;
-    int section = 0;
-    bool indicator = false;
-    QList<int> visual;
-    QList<int> logical;
-    QBitArray hidden;
-    QHash<int, int> hiddenSizes;
-    int length = 0;
-    int count = 0;
-    in >> marker >> version >> orientation >> order >> section >> indicator >> visual >> logical >> hidden >>
-        hiddenSizes >> length >> count;
-    return in.status() == QDataStream::Ok && count >= 0 ? count : int(DiskContentModel::ColumnCount);
-}
+// Begins every column state the page saves since it has media columns: a state without it was
+// saved before, when the header had fewer sections.
+const QByteArray stateMark("media-columns:");
 
 } // namespace
 
@@ -604,19 +585,22 @@ bool CDiskPage::eventFilter(QObject* watched, QEvent* event)
 
 QByteArray CDiskPage::columnState() const
 {
-    return m_list->header()->saveState();
+    return stateMark + m_list->header()->saveState();
 }
 
 void CDiskPage::restoreColumnState(const QByteArray& state)
 {
     QHeaderView* header = m_list->header();
-    if (!header->restoreState(state))
+    const bool marked = state.startsWith(stateMark);
+    if (!header->restoreState(marked ? state.mid(stateMark.size()) : state))
         return;
-    // A state saved before the media columns existed names fewer sections; the header shows the
-    // others, which stay hidden as they are by default.
-    for (int column = qMax(int(DiskContentModel::FirstMediaColumn), sectionsIn(state));
-         column < DiskContentModel::ColumnCount; ++column)
-        header->setSectionHidden(column, true);
+    // The header shows the sections an older state does not name; the media columns stay hidden,
+    // as they are by default.
+    if (!marked) {
+        for (int column = DiskContentModel::FirstMediaColumn; column < DiskContentModel::ColumnCount;
+             ++column)
+            header->setSectionHidden(column, true);
+    }
     refreshMediaRows();
 }
 

@@ -92,7 +92,8 @@ public:
     // The view row that is current; -1 without one.
     int currentRow() const;
     // The list's column widths and order, for the settings file; restoring a state of another
-    // layout leaves the columns as they are.
+    // layout leaves the columns as they are, and one saved before the media columns existed
+    // leaves them hidden.
     QByteArray columnState() const;
     void restoreColumnState(const QByteArray& state);
     // The line that says what is wrong with the shown disk's content file (hidden when nothing is).

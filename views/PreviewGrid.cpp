@@ -11,7 +11,7 @@ namespace {
 // Decoded previews kept at most, in kilobytes: some thousand cells of 128 pixels.
 constexpr int cacheKilobytes = 96 * 1024;
 // Cells asked for in one read of the content file.
-constexpr size_t batchSize = 64;
+constexpr size_t cellsPerRead = 64;
 
 // Paints a cell as the list's own delegate does, with the grid's icon at preview size.
 class PreviewCellDelegate : public QStyledItemDelegate
@@ -102,7 +102,7 @@ void PreviewGrid::askForPending()
             continue;
         }
         batch.push_back(id);
-        if (batch.size() == batchSize) {
+        if (batch.size() == cellsPerRead) {
             m_loader->readPreviews(disk, std::move(batch), previewSide);
             batch.clear();
         }

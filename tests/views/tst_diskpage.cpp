@@ -243,7 +243,9 @@ void TestDiskPage::headersReadByTitle()
     CDiskPage page(&window);
     page.show();
     page.showDiskContent(m_disk, -1, nullptr);
-    const QStringList titles{"Name", "Note", "Size", "Modified", "Type"};
+    // The media columns are hidden by default, but the table's columns are the model's.
+    const QStringList titles{"Name",       "Note",     "Size",   "Modified", "Type",  "Date taken", "Camera",
+                             "Dimensions", "Duration", "Artist", "Album",    "Title", "Pages"};
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(page.list());
     QVERIFY(list);
     QCOMPARE(list->text(QAccessible::Name), QString("Folders and files"));

@@ -231,7 +231,7 @@ void TestMediaView::columnTexts()
     const int column = columnTitled(title);
     QTRY_VERIFY(page.model()->mediaRows());
     QStringList shown;
-    for (const QString& name : {"a.jpg", "song.mp3", "doc.pdf", "plain.txt", "Sub"})
+    for (const char* name : {"a.jpg", "song.mp3", "doc.pdf", "plain.txt", "Sub"})
         shown << cellText(page, name, column);
     QCOMPARE(shown, texts);
 }
@@ -280,7 +280,7 @@ void TestMediaView::searchHitsShowChosenDetails()
             if (!action->menu())
                 continue;
             // Ticked out of order, shown in the menu's order.
-            for (const QString& title : {"Artist", "Duration"}) {
+            for (const char* title : {"Artist", "Duration"}) {
                 for (QAction* field : action->menu()->actions()) {
                     if (field->text() == title && field->isCheckable())
                         field->trigger();
@@ -406,7 +406,7 @@ void TestMediaView::gridShowsPreviews()
     // The preview, 256 × 192 as stored, fits the cell's 128 pixels.
     const QIcon photo = grid->cellIcon(indexNamed("a.jpg"));
     QCOMPARE(photo.pixmap(PreviewGrid::previewSide).size(), QSize(128, 96));
-    for (const QString& name : {"plain.txt", "song.mp3", "Sub"}) {
+    for (const char* name : {"plain.txt", "song.mp3", "Sub"}) {
         const QModelIndex index = indexNamed(name);
         const QIcon own = index.data(Qt::DecorationRole).value<QIcon>();
         QCOMPARE(grid->cellIcon(index).pixmap(32).toImage(), own.pixmap(32).toImage());

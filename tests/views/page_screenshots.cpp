@@ -339,7 +339,8 @@ int main(int argc, char** argv)
         ok &= frame.save(main, out + "/disk-media-columns" + suffix);
         page->previewsAction()->trigger();
         frame.window.show();
-        QTest::qWaitFor([&] { return page->grid()->previewState(0) == PreviewGrid::Preview::Shown; }, 10000);
+        ok &= QTest::qWaitFor([&] { return page->grid()->previewState(0) == PreviewGrid::Preview::Shown; },
+                              10000);
         ok &= frame.save(main, out + "/disk-previews" + suffix);
     }
     return ok ? 0 : 1;

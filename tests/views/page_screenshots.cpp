@@ -332,7 +332,8 @@ int main(int argc, char** argv)
         header->setSectionHidden(DiskContentModel::TypeColumn, true);
         for (int column = DiskContentModel::FirstMediaColumn; column < DiskContentModel::ColumnCount;
              ++column)
-            header->setSectionHidden(column, column == DiskContentModel::FirstMediaColumn + 4);
+            header->setSectionHidden(column, column > DiskContentModel::FirstMediaColumn + 3 &&
+                                                 column != DiskContentModel::ColumnCount - 1);
         page->restoreColumnState(page->columnState()); // reads the rows, as a restored state does
         page->showDiskContent(disk, -1, nullptr);
         ok &= QTest::qWaitFor([&] { return page->model()->mediaRows() != nullptr; }, 10000);

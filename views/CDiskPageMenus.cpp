@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QMenu>
 
+#include <iterator>
+
 void CDiskPage::onItemContextMenu(QPoint pos)
 {
     // The press that opened the menu made the row under the pointer current.
@@ -83,7 +85,13 @@ void CDiskPage::setColumnWidths()
         metrics.horizontalAdvance(QLocale().toString(sample, QLocale::ShortFormat)) + padding);
     m_list->header()->resizeSection(DiskContentModel::TypeColumn,
                                     metrics.horizontalAdvance(QStringLiteral("OpenDocument text")) + padding);
-    for (int column = DiskContentModel::FirstMediaColumn; column < DiskContentModel::ColumnCount; ++column)
-        m_list->header()->resizeSection(
-            column, metrics.horizontalAdvance(QStringLiteral("2026-12-28 23:58:00")) + padding);
+    // Each detail as wide as a long value of its kind, so that the name keeps its room.
+    const char* const samples[] = {
+        "2026-12-28 23:58:00", "Canon EOS 5D Mark IV", "10000 × 10000",   "10:00:00",
+        "Artist of a song",    "Album of a song",      "Title of a song", "10000"};
+    static_assert(std::size(samples) == DiskContentModel::ColumnCount - DiskContentModel::FirstMediaColumn);
+    for (int column = DiskContentModel::FirstMediaColumn; column < DiskContentModel::ColumnCount; ++column) {
+        const QString text = QString::fromUtf8(samples[column - DiskContentModel::FirstMediaColumn]);
+        m_list->header()->resizeSection(column, metrics.horizontalAdvance(text) + padding);
+    }
 }

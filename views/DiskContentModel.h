@@ -34,7 +34,7 @@ public:
         // The media details a scan read, one column per MediaDetailsText::Field in its order;
         // hidden unless the user shows them.
         FirstMediaColumn = 5,
-        ColumnCount = FirstMediaColumn + 8,
+        ColumnCount = FirstMediaColumn + 8, // MediaDetailsText::fieldCount
     };
     static bool isMediaColumn(int column) { return column >= FirstMediaColumn && column < ColumnCount; }
 

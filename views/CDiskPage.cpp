@@ -88,7 +88,7 @@ CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent),
                 if (disk == m_disk)
                     m_model->setMediaRows(std::move(rows));
             });
-    m_grid = new PreviewGrid(m_model, m_mediaLoader, this);
+    m_grid = new PreviewGrid(m_model, m_mediaLoader, this, this);
     // One current row and selection for both views: the commands read it whichever shows.
     m_grid->setSelectionModel(m_list->selectionModel());
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);

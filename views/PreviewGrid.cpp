@@ -1,5 +1,6 @@
 #include "views/PreviewGrid.h"
 
+#include "uikit/INavigationTreeBack.h"
 #include "uikit/ItemRoles.h"
 #include "views/DiskContentModel.h"
 #include "views/MediaLoader.h"
@@ -37,8 +38,9 @@ private:
 
 } // namespace
 
-PreviewGrid::PreviewGrid(DiskContentModel* model, MediaLoader* loader, QWidget* parent)
-    : QListView(parent), m_model(model), m_loader(loader)
+PreviewGrid::PreviewGrid(DiskContentModel* model, MediaLoader* loader, INavigationTreeBack* back,
+                         QWidget* parent)
+    : QListView(parent), m_model(model), m_loader(loader), m_back(back)
 {
     setModel(model);
     setItemDelegate(new PreviewCellDelegate(this));
@@ -91,7 +93,6 @@ QIcon PreviewGrid::cellIcon(const QModelIndex& index)
 void PreviewGrid::askForPending()
 {
     vdEngine::IDiskItem* disk = m_model->disk();
-    m_disk = disk;
     // Only the cells still on screen: a fast scroll leaves many behind.
     const QRect visible = viewport()->rect();
     std::vector<int> batch;
@@ -135,5 +136,18 @@ void PreviewGrid::clearPreviews()
     m_none.clear();
     m_asked.clear();
     m_pending.clear();
-    m_disk = m_model->disk();
+}
+
+void PreviewGrid::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    if (m_back)
+        m_back->focusInEvent(event);
+}
+
+void PreviewGrid::focusOutEvent(QFocusEvent* event)
+{
+    QListView::focusOutEvent(event);
+    if (m_back)
+        m_back->focusOutEvent(event);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class DiskContentModel;
+class INavigationTreeBack;
 class MediaLoader;
 namespace vdEngine {
 class IDiskItem;
@@ -29,7 +30,9 @@ public:
     // The longest side of a preview in a cell, in pixels.
     static constexpr int previewSide = 128;
 
-    PreviewGrid(DiskContentModel* model, MediaLoader* loader, QWidget* parent = nullptr);
+    // `back` hears of the grid's focus changes, as the page's list tells them (may be null).
+    PreviewGrid(DiskContentModel* model, MediaLoader* loader, INavigationTreeBack* back,
+                QWidget* parent = nullptr);
 
     // What the grid knows of a file's preview.
     enum class Preview
@@ -46,13 +49,17 @@ public:
     // Forgets every preview (another level, disk or content is listed).
     void clearPreviews();
 
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
     void askForPending();
     void takePreviews(vdEngine::IDiskItem* disk, const QHash<int, QImage>& images);
 
     DiskContentModel* m_model;
     MediaLoader* m_loader;
-    vdEngine::IDiskItem* m_disk = nullptr;
+    INavigationTreeBack* m_back;
     QCache<int, QPixmap> m_cache; // cost: kilobytes
     QSet<int> m_none;
     QSet<int> m_asked;

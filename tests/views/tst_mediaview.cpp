@@ -444,6 +444,15 @@ void TestMediaView::gridOpensFoldersAndToggles()
     QTest::keyClick(page.grid(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(page.list()->isVisible());
     QVERIFY(!page.grid()->isVisible());
+
+    // The grid tells the window of its focus as the list does: the item commands follow the row.
+    page.list()->setCurrentIndex(page.model()->index(sub, 0));
+    QVERIFY(page.list()->hasFocus());
+    QTest::keyClick(page.list(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(page.grid()->hasFocus());
+    QCOMPARE(window.calls.last(), QString("enableNoteCommands"));
+    page.grid()->clearFocus();
+    QCOMPARE(window.calls.last(), QString("disableItemCommands"));
 }
 
 QTEST_MAIN(TestMediaView)

@@ -22,9 +22,7 @@
 #include "views/RealItem.h"
 
 #include <QAction>
-#include <QBitArray>
 #include <QContextMenuEvent>
-#include <QDataStream>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>

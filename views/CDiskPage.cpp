@@ -620,10 +620,11 @@ void CDiskPage::refreshMediaRows()
     for (int column = DiskContentModel::FirstMediaColumn; column < DiskContentModel::ColumnCount; ++column)
         shown = shown || !header->isSectionHidden(column);
     // Without a media column, nothing is read; rows kept from before may be stale after an update.
-    std::shared_ptr<const vdEngine::DiskMediaRows> rows =
-        shown && m_disk && m_archiveFile < 0 ? m_mediaLoader->rowsOf(m_disk) : nullptr;
+    const bool wanted = shown && m_disk && m_archiveFile < 0;
+    std::shared_ptr<const vdEngine::DiskMediaRows> rows = wanted ? m_mediaLoader->rowsOf(m_disk) : nullptr;
     if (rows != m_model->mediaRows())
         m_model->setMediaRows(std::move(rows));
+    m_model->setMediaReading(wanted && !m_model->mediaRows());
 }
 
 void CDiskPage::showPreviews(bool on)

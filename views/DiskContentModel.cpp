@@ -84,8 +84,10 @@ DiskContentModel::DiskContentModel(QObject* parent) : QAbstractItemModel(parent)
 void DiskContentModel::setLevel(vdEngine::IDiskItem* disk, int folderId)
 {
     beginResetModel();
-    if (disk != m_disk)
+    if (disk != m_disk) {
         m_media.reset();
+        m_mediaReading = false;
+    }
     m_disk = disk;
     m_rows.clear();
     m_opens.clear();
@@ -126,8 +128,10 @@ void DiskContentModel::setLevel(vdEngine::IDiskItem* disk, int folderId)
 void DiskContentModel::setArchiveLevel(vdEngine::IDiskItem* disk, int fileId, int parentEntry)
 {
     beginResetModel();
-    if (disk != m_disk)
+    if (disk != m_disk) {
         m_media.reset();
+        m_mediaReading = false;
+    }
     m_disk = disk;
     m_rows.clear();
     m_opens.clear();
@@ -353,8 +357,18 @@ void DiskContentModel::refreshRow(int row)
         emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
+void DiskContentModel::setMediaReading(bool reading)
+{
+    if (reading == m_mediaReading)
+        return;
+    m_mediaReading = reading;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, FirstMediaColumn), index(rowCount() - 1, ColumnCount - 1));
+}
+
 void DiskContentModel::setMediaRows(std::shared_ptr<const vdEngine::DiskMediaRows> rows)
 {
+    m_mediaReading = false;
     m_media = std::move(rows);
     if (!m_natural && isMediaColumn(m_column))
         setOrder(m_natural, m_column, m_sortOrder);
@@ -480,6 +494,8 @@ QVariant DiskContentModel::data(const QModelIndex& index, int role) const
     default:
         if (isMediaColumn(column) &&
             (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)) {
+            if (m_mediaReading && !m_media && row.kind == ItemRoles::FileRow)
+                return role == Qt::DisplayRole ? QStringLiteral("\u2026") : tr("Being read", "Читаются");
             const vdBase::vdMediaData* media =
                 m_media && row.kind == ItemRoles::FileRow ? m_media->find(row.id) : nullptr;
             return media ? MediaDetailsText::fieldText(fieldOf(column), *media) : QString();

@@ -76,6 +76,8 @@ public:
     // known yet); the columns are redrawn, and re-sorted when the order is by one of them.
     void setMediaRows(std::shared_ptr<const vdEngine::DiskMediaRows> rows);
     const std::shared_ptr<const vdEngine::DiskMediaRows>& mediaRows() const { return m_media; }
+    // While the rows are being read, the media cells of files say so ("…"); setMediaRows ends it.
+    void setMediaReading(bool reading);
     vdEngine::IDiskItem* disk() const { return m_disk; }
     // Header titles and type names in the interface language of the moment.
     void retranslate();
@@ -108,4 +110,5 @@ private:
     // Whether a file or entry opens, asked once per row shown: the engine's answer costs a lookup.
     mutable QHash<int, bool> m_opens;
     std::shared_ptr<const vdEngine::DiskMediaRows> m_media;
+    bool m_mediaReading = false;
 };

@@ -368,6 +368,9 @@ void TestMediaView::rowsReadAgainAfterAnUpdate()
     QVERIFY(!engine->mediaRowsOf(disk));
     QCOMPARE(before->find(0)->cameraModel, QString("EOS 5D"));
     page.showDiskContent(disk, -1, nullptr);
+    // Until the new rows come (they are handed over by the event loop), the cells say they are read.
+    QCOMPARE(cellText(page, "a.jpg", camera), QString("\u2026"));
+    QCOMPARE(cellText(page, "Sub", camera), QString());
     QTRY_COMPARE(cellText(page, "a.jpg", camera), QString("Canon EOS R5"));
     QVERIFY(engine->mediaRowsOf(disk) != before);
 

@@ -108,6 +108,8 @@ void DiskItem::markNewContent(bool inMemory)
     contentDetail.clear();
     contentChecked = inMemory;
     shown = ShownRows();
+    mediaRows.reset();
+    ++contentEpoch;
 }
 
 } // namespace vdEngine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ArchiveItems.h"
+#include "engine/DiskMediaRows.h"
 #include "engine/FileItem.h"
 #include "engine/FolderItem.h"
 #include "engine/FolderTree.h"
@@ -115,6 +116,11 @@ public:
     // The archive entries as items, read for the first look into an archive; null until then and
     // after the content is replaced.
     std::shared_ptr<ArchiveItems> archiveItems;
+    // The media details of every file, read for the first view that shows them; null until then
+    // and after the content is replaced. Under the engine's lock.
+    std::shared_ptr<const DiskMediaRows> mediaRows;
+    // Counts content replacements, so that rows read from the file before one are not kept.
+    quint64 contentEpoch = 0;
     // Deleted from the catalogue; the item stays allocated while a run that may reach it holds it
     // (see Engine), and its workers read this mark to skip it.
     bool removed = false;

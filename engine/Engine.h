@@ -135,6 +135,9 @@ public:
     ArchiveLook archiveLook(IDiskItem* disk, int fileId, int entryId = -1) override;
     MediaOfFile mediaOf(IDiskItem* disk, int fileId) override;
     MediaSummary mediaSummary(IDiskItem* disk) override;
+    std::shared_ptr<const DiskMediaRows> mediaRowsOf(IDiskItem* disk) override;
+    MediaRowsJob mediaRowsJob(IDiskItem* disk) override;
+    PreviewJob previewJob(IDiskItem* disk, std::vector<int> fileIds) override;
     bool hasArchiveEntries(IDiskItem* disk) override;
     std::vector<IArchiveEntryItem*> archiveLevel(IDiskItem* disk, int fileId, int parentEntry) override;
     IArchiveEntryItem* archiveEntryAt(IDiskItem* disk, int entryId) override;

@@ -3,6 +3,7 @@
 #include "engine/ContentHealth.h"
 #include "engine/DiskChecksums.h"
 #include "engine/DiskDifferences.h"
+#include "engine/DiskMediaRows.h"
 #include "engine/Duplicates.h"
 #include "engine/IArchiveEntryItem.h"
 #include "engine/IComparer.h"
@@ -21,6 +22,8 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace vdEngine {
 
@@ -237,6 +240,20 @@ public:
     virtual MediaOfFile mediaOf(IDiskItem* disk, int fileId) = 0;
     // How much a stored disk's scan read of its media files, counted in its content file.
     virtual MediaSummary mediaSummary(IDiskItem* disk) = 0;
+    // The media details of all the disk's files, kept for the disk until its content is replaced
+    // or it is deleted; null while they have not been read (see mediaRowsJob). A disk whose scan
+    // is not stored yet answers at once from memory.
+    virtual std::shared_ptr<const DiskMediaRows> mediaRowsOf(IDiskItem* disk) = 0;
+    // Reads them from the disk's content file in one query and keeps them for mediaRowsOf (unless
+    // the content changed meanwhile); the returned job runs on any thread. The disk stays allocated
+    // while the job lives; the job must not outlive the engine. A disk without a media table costs
+    // a look at the file's schema.
+    using MediaRowsJob = std::function<std::shared_ptr<const DiskMediaRows>()>;
+    virtual MediaRowsJob mediaRowsJob(IDiskItem* disk) = 0;
+    // Reads the previews of these files of the disk in one pass over its content file (a file
+    // without one is left out); the job runs on any thread, as mediaRowsJob's does.
+    using PreviewJob = std::function<std::vector<vdBase::vdPreviewData>()>;
+    virtual PreviewJob previewJob(IDiskItem* disk, std::vector<int> fileIds) = 0;
     // Whether the disk's scan looked inside its archives at all (false also when unreadable), from
     // the content file's schema unless the entries are read.
     virtual bool hasArchiveEntries(IDiskItem* disk) = 0;

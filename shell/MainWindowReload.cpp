@@ -11,6 +11,7 @@
 #include "uikit/ItemRoles.h"
 #include "views/CDiskPage.h"
 #include "views/CGroupPage.h"
+#include "views/CSearchPage.h"
 #include "views/DiskContentModel.h"
 
 #include <QApplication>
@@ -164,6 +165,7 @@ void MainWindow::reloadCatalogue()
     collectExpandedGroups(m_myDisksRow, &expanded);
     const QByteArray diskColumns = m_diskPage->columnState();
     const QByteArray groupColumns = m_groupPage->columnState();
+    const QList<int> searchDetails = m_searchPage->mediaFields();
     const bool treeFocused = m_tree->hasFocus();
 
     // Nothing may name an item of the old engine once the new one is in place: the rows under
@@ -189,6 +191,7 @@ void MainWindow::reloadCatalogue()
     nameOverflowButtons();
     m_diskPage->restoreColumnState(diskColumns);
     m_groupPage->restoreColumnState(groupColumns);
+    m_searchPage->setMediaFields(searchDetails);
     fillRootRows();
     if (!expanded.isEmpty())
         expandGroups(m_myDisksRow, QSet<QString>(expanded.begin(), expanded.end()));

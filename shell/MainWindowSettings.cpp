@@ -8,6 +8,7 @@
 #include "uikit/ItemRoles.h"
 #include "views/CDiskPage.h"
 #include "views/CGroupPage.h"
+#include "views/CSearchPage.h"
 
 #include <QScreen>
 #include <QSet>
@@ -21,6 +22,7 @@ const char geometryKey[] = "Geometry";
 const char splitterKey[] = "Splitter";
 const char diskColumnsKey[] = "DiskColumns";
 const char groupColumnsKey[] = "GroupColumns";
+const char searchDetailsKey[] = "SearchDetails";
 const char expandedKey[] = "ExpandedGroups";
 
 } // namespace
@@ -60,6 +62,10 @@ bool MainWindow::saveLayout() const
     settings.setValue(QLatin1String(splitterKey), m_splitter->saveState());
     settings.setValue(QLatin1String(diskColumnsKey), m_diskPage->columnState());
     settings.setValue(QLatin1String(groupColumnsKey), m_groupPage->columnState());
+    QStringList searchDetails;
+    for (int field : m_searchPage->mediaFields())
+        searchDetails << QString::number(field);
+    settings.setValue(QLatin1String(searchDetailsKey), searchDetails);
     QStringList expanded;
     collectExpandedGroups(m_myDisksRow, &expanded);
     settings.setValue(QLatin1String(expandedKey), expanded);
@@ -78,6 +84,14 @@ void MainWindow::restoreLayout()
     (void)m_splitter->restoreState(settings.value(QLatin1String(splitterKey)).toByteArray());
     m_diskPage->restoreColumnState(settings.value(QLatin1String(diskColumnsKey)).toByteArray());
     m_groupPage->restoreColumnState(settings.value(QLatin1String(groupColumnsKey)).toByteArray());
+    QList<int> searchDetails;
+    for (const QString& field : settings.value(QLatin1String(searchDetailsKey)).toStringList()) {
+        bool number = false;
+        const int value = field.toInt(&number);
+        if (number)
+            searchDetails << value;
+    }
+    m_searchPage->setMediaFields(searchDetails);
     const QStringList expanded = settings.value(QLatin1String(expandedKey)).toStringList();
     settings.endGroup();
     if (!expanded.isEmpty())

@@ -284,6 +284,10 @@ public:
     // The preview of one file; `jpeg` is left empty when it has none. False when the content file
     // cannot be read. Any thread.
     bool loadPreview(const vdDiskData* disk, qint32 fileId, QByteArray* jpeg) const;
+    // The previews of these files, found in one pass over the preview table; a file without one is
+    // left out. False when the content file cannot be read. Any thread.
+    bool loadPreviews(const vdDiskData* disk, const std::vector<qint32>& fileIds,
+                      std::vector<vdPreviewData>* out) const;
     struct MediaCounts
     {
         MediaTables table = MediaTables::Absent;

@@ -341,6 +341,37 @@ bool Base::loadPreview(const vdDiskData* disk, qint32 fileId, QByteArray* jpeg) 
     return found.has_value();
 }
 
+bool Base::loadPreviews(const vdDiskData* disk, const std::vector<qint32>& fileIds,
+                        std::vector<vdPreviewData>* out) const
+{
+    if (fileIds.empty())
+        return true;
+    Connection db = openContent(disk, SQLITE_OPEN_READONLY);
+    const std::optional<bool> present = hasTable(db.get(), MediaRows::previewsExistSql);
+    if (!present)
+        return false;
+    if (!*present)
+        return true;
+    // The table has no index: one pass that keeps the rows asked for, rather than a pass per file.
+    // The ids are numbers, so they go into the text as they are.
+    QStringList ids;
+    ids.reserve(qsizetype(fileIds.size()));
+    for (qint32 id : fileIds)
+        ids.append(QString::number(id));
+    const QString sql = QStringLiteral("SELECT [fileId], [jpeg] FROM [preview] WHERE [fileId] IN (%1);")
+                            .arg(ids.join(QLatin1Char(',')));
+    Statement st = prepare(db.get(), sql);
+    if (!st)
+        return false;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        vdPreviewData preview;
+        MediaRows::selectPreview.decode(StatementRow(st.get()), &preview);
+        out->push_back(std::move(preview));
+    }
+    return rc == SQLITE_DONE;
+}
+
 Base::ChecksumTable Base::checksumTable(const vdDiskData* disk) const
 {
     const std::optional<bool> present =

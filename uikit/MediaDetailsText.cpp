@@ -2,6 +2,26 @@
 
 #include <QLocale>
 
+namespace {
+
+// "2019-05-01 10:20:30" from the ISO text the file gives.
+QString dateText(const QString& created)
+{
+    return QString(created).replace(QLatin1Char('T'), QLatin1Char(' '));
+}
+
+QString camera(const vdBase::vdMediaData& d)
+{
+    return QStringList{d.cameraMake, d.cameraModel}.join(QLatin1Char(' ')).trimmed();
+}
+
+QString dimensions(const vdBase::vdMediaData& d)
+{
+    return d.width > 0 && d.height > 0 ? QStringLiteral("%1 × %2").arg(d.width).arg(d.height) : QString();
+}
+
+} // namespace
+
 QString MediaDetailsText::kindName(int kind)
 {
     switch (kind) {
@@ -52,12 +72,10 @@ QList<QPair<QString, QString>> MediaDetailsText::lines(const vdBase::vdMediaData
                     tr("details unreadable: %1", "сведения не прочитаны: %1").arg(d.problem)});
     add(tr("Kind", "Вид"), kindName(d.kind));
     add(tr("Title", "Название"), d.title);
-    add(d.kind == 1 ? tr("Date taken", "Дата съёмки") : tr("Created", "Создан"),
-        QString(d.created).replace(QLatin1Char('T'), QLatin1Char(' ')));
-    add(tr("Camera", "Камера"), QStringList{d.cameraMake, d.cameraModel}.join(QLatin1Char(' ')).trimmed());
+    add(d.kind == 1 ? tr("Date taken", "Дата съёмки") : tr("Created", "Создан"), dateText(d.created));
+    add(tr("Camera", "Камера"), camera(d));
     add(tr("Lens", "Объектив"), d.lens);
-    if (d.width > 0 && d.height > 0)
-        add(tr("Dimensions", "Размеры"), QStringLiteral("%1 × %2").arg(d.width).arg(d.height));
+    add(tr("Dimensions", "Размеры"), dimensions(d));
     add(tr("Position", "Место"), position(d));
     add(tr("Exposure", "Выдержка"), d.exposureTime.isEmpty() ? QString() : d.exposureTime + tr(" s", " с"));
     add(tr("Aperture", "Диафрагма"),
@@ -80,4 +98,70 @@ QList<QPair<QString, QString>> MediaDetailsText::lines(const vdBase::vdMediaData
     add(tr("Author", "Автор"), d.author);
     add(tr("Pages", "Страниц"), number(d.pages));
     return out;
+}
+
+QString MediaDetailsText::fieldName(Field field)
+{
+    switch (field) {
+    case Field::DateTaken:
+        return tr("Date taken", "Дата съёмки");
+    case Field::Camera:
+        return tr("Camera", "Камера");
+    case Field::Dimensions:
+        return tr("Dimensions", "Размеры");
+    case Field::Duration:
+        return tr("Duration", "Длительность");
+    case Field::Artist:
+        return tr("Artist", "Исполнитель");
+    case Field::Album:
+        return tr("Album", "Альбом");
+    case Field::Title:
+        return tr("Title", "Название");
+    case Field::Pages:
+        return tr("Pages", "Страниц");
+    }
+    return QString();
+}
+
+QString MediaDetailsText::fieldText(Field field, const vdBase::vdMediaData& d)
+{
+    switch (field) {
+    case Field::DateTaken:
+        // Photos and videos are taken; an audio file's or a PDF's date is only when it was made.
+        return d.kind == 1 || d.kind == 3 ? dateText(d.created) : QString();
+    case Field::Camera:
+        return camera(d);
+    case Field::Dimensions:
+        return dimensions(d);
+    case Field::Duration:
+        return duration(d.durationMs);
+    case Field::Artist:
+        return d.artist;
+    case Field::Album:
+        return d.album;
+    case Field::Title:
+        return d.title;
+    case Field::Pages:
+        return d.pages > 0 ? QLocale().toString(d.pages) : QString();
+    }
+    return QString();
+}
+
+bool MediaDetailsText::isNumericField(Field field)
+{
+    return field == Field::Dimensions || field == Field::Duration || field == Field::Pages;
+}
+
+qint64 MediaDetailsText::fieldNumber(Field field, const vdBase::vdMediaData& d)
+{
+    switch (field) {
+    case Field::Dimensions:
+        return d.width > 0 && d.height > 0 ? qint64(d.width) * d.height : 0;
+    case Field::Duration:
+        return qMax<qint64>(0, d.durationMs);
+    case Field::Pages:
+        return qMax(0, d.pages);
+    default:
+        return 0;
+    }
 }

@@ -23,4 +23,26 @@ public:
     // Label and text of every detail the row holds; the reader's problem first, as "details
     // unreadable: REASON".
     static QList<QPair<QString, QString>> lines(const vdBase::vdMediaData& details);
+
+    // The details a list can show as columns, one short text each.
+    enum class Field
+    {
+        DateTaken,
+        Camera,
+        Dimensions,
+        Duration,
+        Artist,
+        Album,
+        Title,
+        Pages,
+    };
+    static constexpr int fieldCount = 8;
+    // The column's title: "Date taken", "Camera", ...
+    static QString fieldName(Field field);
+    // The field's text for a file's details; empty when the file has none for it.
+    static QString fieldText(Field field, const vdBase::vdMediaData& details);
+    // What a sort by the field compares: a number for the numeric fields (0 when none), the text
+    // for the others.
+    static bool isNumericField(Field field);
+    static qint64 fieldNumber(Field field, const vdBase::vdMediaData& details);
 };

@@ -17,6 +17,8 @@
 #include "views/CDiskListView.h"
 #include "views/DiskContentModel.h"
 #include "views/ListKeys.h"
+#include "views/MediaLoader.h"
+#include "views/PreviewGrid.h"
 #include "views/RealItem.h"
 
 #include <QAction>
@@ -28,6 +30,14 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+// Begins every column state the page saves since it has media columns: a state without it was
+// saved before, when the header had fewer sections.
+const QByteArray stateMark("media-columns:");
+
+} // namespace
 
 CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent), m_mainWindow(mainWindow)
 {
@@ -66,7 +76,28 @@ CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent),
     header->setSectionResizeMode(DiskContentModel::NameColumn, QHeaderView::Stretch);
     header->setSectionResizeMode(DiskContentModel::NoteColumn, QHeaderView::Fixed);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The media details are there for those who ask for them.
+    for (int column = DiskContentModel::FirstMediaColumn; column < DiskContentModel::ColumnCount; ++column)
+        header->setSectionHidden(column, true);
     setColumnWidths();
+    m_mediaLoader = new MediaLoader(this);
+    connect(m_mediaLoader, &MediaLoader::rowsReady, this,
+            [this](vdEngine::IDiskItem* disk, std::shared_ptr<const vdEngine::DiskMediaRows> rows) {
+                if (disk == m_disk)
+                    m_model->setMediaRows(std::move(rows));
+            });
+    m_grid = new PreviewGrid(m_model, m_mediaLoader, this, this);
+    // One current row and selection for both views: the commands read it whichever shows.
+    m_grid->setSelectionModel(m_list->selectionModel());
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grid->installEventFilter(this);
+    m_grid->hide();
+    m_previews = new QAction(this);
+    m_previews->setCheckable(true);
+    m_previews->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    m_previews->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_previews);
+    connect(m_previews, &QAction::toggled, this, &CDiskPage::showPreviews);
     // The real-item commands live on the list, so their keys work wherever its rows have the focus;
     // the item menu shows the same actions.
     RealItem::addActions(m_list, this, &m_openFromDisk, &m_showInFileManager);
@@ -78,8 +109,15 @@ CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent),
     layout->addSpacing(-1);
     layout->addWidget(m_warning);
     layout->addWidget(m_list);
+    layout->addWidget(m_grid);
 
     connect(m_list, &QTreeView::doubleClicked, this, &CDiskPage::onDoubleClicked_listItem);
+    connect(m_grid, &QListView::doubleClicked, this, &CDiskPage::onDoubleClicked_listItem);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](QPoint pos) {
+        const QModelIndex index = m_grid->indexAt(pos);
+        if (index.isValid() && m_disk)
+            showItemMenu(index.row(), m_grid->viewport()->mapToGlobal(pos));
+    });
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &CDiskPage::onChanged_listItem);
     connect(m_address, &CAddressBar::Address_SetDisk, this, &CDiskPage::showRoot4Address);
@@ -153,6 +191,7 @@ void CDiskPage::listArchive(vdEngine::IDiskItem* disk, int fileId, int parentEnt
 
 void CDiskPage::finishListing(int selected)
 {
+    refreshMediaRows();
     m_folderCount = m_model->folderCount();
     m_fileCount = m_model->fileCount();
     if (selected >= 0) {
@@ -160,6 +199,7 @@ void CDiskPage::finishListing(int selected)
         m_mainWindow->enableNoteCommands();
     } else {
         m_list->scrollToTop();
+        m_grid->scrollToTop();
         m_mainWindow->disableItemCommands();
     }
     updateRealItemActions();
@@ -170,6 +210,7 @@ void CDiskPage::selectQuietly(int row)
 {
     const QModelIndex index = m_model->index(row, 0);
     m_list->scrollTo(index);
+    m_grid->scrollTo(index);
     m_quiet = true;
     m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                          QItemSelectionModel::Rows);
@@ -279,6 +320,10 @@ void CDiskPage::retranslate()
     m_list->setAccessibleName(tr("Folders and files", "Папки и файлы"));
     m_openFromDisk->setText(tr("Open from &Disk", "Открыть с &диска"));
     m_showInFileManager->setText(tr("Show in &File Manager", "Показать в &файловом менеджере"));
+    m_previews->setText(tr("&Previews", "&Миниатюры"));
+    m_previews->setToolTip(tr("Previews of the photos and videos instead of the list (Ctrl+Shift+P)",
+                              "Миниатюры фотографий и видео вместо списка (Ctrl+Shift+P)"));
+    m_grid->setAccessibleName(tr("Previews of folders and files", "Миниатюры папок и файлов"));
     m_address->refreshConnectedMark();
     if (m_disk)
         showContentHealth(m_disk);
@@ -312,6 +357,7 @@ void CDiskPage::forgetDisks(const QList<vdEngine::IDiskItem*>& disks)
     m_disk = nullptr;
     m_archiveFile = -1;
     m_archiveParent = -1;
+    m_mediaLoader->forgetDisks(disks);
     m_model->clear();
     m_warning->hide();
     m_folderCount = 0;
@@ -355,7 +401,7 @@ void CDiskPage::showInFileManager()
 
 void CDiskPage::editNote()
 {
-    if (m_list->hasFocus())
+    if (activeView()->hasFocus())
         editNoteOf(currentRow());
 }
 
@@ -386,7 +432,7 @@ void CDiskPage::applyNoteOfCurrentRow()
 
 void CDiskPage::showProperties()
 {
-    if (m_list->hasFocus())
+    if (activeView()->hasFocus())
         showPropertiesOf(currentRow());
 }
 
@@ -508,23 +554,27 @@ void CDiskPage::focusOutEvent(QFocusEvent* event)
 
 bool CDiskPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isEnterOnCurrentRow(watched, event, m_list)) {
-        onDoubleClicked_listItem(m_list->currentIndex());
-        return true;
-    }
-    if (isBackspace(watched, event, m_list)) {
-        goUp();
-        return true;
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(m_list), static_cast<QAbstractItemView*>(m_grid)}) {
+        if (isEnterOnCurrentRow(watched, event, view)) {
+            onDoubleClicked_listItem(view->currentIndex());
+            return true;
+        }
+        if (isBackspace(watched, event, view)) {
+            goUp();
+            return true;
+        }
     }
     // The menu key: the item menu of the current row, below it (the list would place it at its
     // own middle, over whichever row lies there).
-    if (watched == m_list && event->type() == QEvent::ContextMenu &&
+    if ((watched == m_list || watched == m_grid) && event->type() == QEvent::ContextMenu &&
         static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-        const QModelIndex current = m_list->currentIndex();
+        auto* view = static_cast<QAbstractItemView*>(watched);
+        const QModelIndex current = view->currentIndex();
         if (current.isValid() && m_disk) {
-            m_list->scrollTo(current);
-            const QRect rect = m_list->visualRect(current);
-            showItemMenu(current.row(), m_list->viewport()->mapToGlobal(rect.bottomLeft()));
+            view->scrollTo(current);
+            const QRect rect = view->visualRect(current);
+            showItemMenu(current.row(), view->viewport()->mapToGlobal(rect.bottomLeft()));
         }
         return true;
     }
@@ -533,10 +583,59 @@ bool CDiskPage::eventFilter(QObject* watched, QEvent* event)
 
 QByteArray CDiskPage::columnState() const
 {
-    return m_list->header()->saveState();
+    return stateMark + m_list->header()->saveState();
 }
 
 void CDiskPage::restoreColumnState(const QByteArray& state)
 {
-    (void)m_list->header()->restoreState(state);
+    QHeaderView* header = m_list->header();
+    const bool marked = state.startsWith(stateMark);
+    if (!header->restoreState(marked ? state.mid(stateMark.size()) : state))
+        return;
+    // The header shows the sections an older state does not name; the media columns stay hidden,
+    // as they are by default.
+    if (!marked) {
+        for (int column = DiskContentModel::FirstMediaColumn; column < DiskContentModel::ColumnCount;
+             ++column)
+            header->setSectionHidden(column, true);
+    }
+    refreshMediaRows();
+}
+
+QAbstractItemView* CDiskPage::activeView() const
+{
+    return m_previews->isChecked() ? static_cast<QAbstractItemView*>(m_grid)
+                                   : static_cast<QAbstractItemView*>(m_list);
+}
+
+bool CDiskPage::isReadingMediaRows() const
+{
+    return m_mediaLoader->isReadingRows(m_disk);
+}
+
+void CDiskPage::refreshMediaRows()
+{
+    const QHeaderView* header = m_list->header();
+    bool shown = false;
+    for (int column = DiskContentModel::FirstMediaColumn; column < DiskContentModel::ColumnCount; ++column)
+        shown = shown || !header->isSectionHidden(column);
+    // Without a media column, nothing is read; rows kept from before may be stale after an update.
+    const bool wanted = shown && m_disk && m_archiveFile < 0;
+    std::shared_ptr<const vdEngine::DiskMediaRows> rows = wanted ? m_mediaLoader->rowsOf(m_disk) : nullptr;
+    if (rows != m_model->mediaRows())
+        m_model->setMediaRows(std::move(rows));
+    m_model->setMediaReading(wanted && !m_model->mediaRows());
+}
+
+void CDiskPage::showPreviews(bool on)
+{
+    const bool focused = activeView() == m_grid ? m_list->hasFocus() : m_grid->hasFocus();
+    m_grid->setVisible(on);
+    m_list->setVisible(!on);
+    QAbstractItemView* view =
+        on ? static_cast<QAbstractItemView*>(m_grid) : static_cast<QAbstractItemView*>(m_list);
+    if (view->currentIndex().isValid())
+        view->scrollTo(view->currentIndex());
+    if (focused || on)
+        view->setFocus();
 }

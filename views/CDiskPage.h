@@ -12,6 +12,9 @@ class QAction;
 class CDiskListView;
 class DiskContentModel;
 class IMainWindow;
+class MediaLoader;
+class PreviewGrid;
+class QAbstractItemView;
 class QLabel;
 class QMenu;
 class QModelIndex;
@@ -77,11 +80,20 @@ public:
     QAction* showInFileManagerAction() const { return m_showInFileManager; }
 
     QTreeView* list() const;
+    // The grid of previews that stands in for the list while the Previews command is on.
+    PreviewGrid* grid() const { return m_grid; }
+    // The Previews command: the grid instead of the list (Ctrl+Shift+P on the page).
+    QAction* previewsAction() const { return m_previews; }
+    // The list or the grid, whichever shows.
+    QAbstractItemView* activeView() const;
+    // Whether the rows of the media columns are being read for the listed disk.
+    bool isReadingMediaRows() const;
     DiskContentModel* model() const { return m_model; }
     // The view row that is current; -1 without one.
     int currentRow() const;
     // The list's column widths and order, for the settings file; restoring a state of another
-    // layout leaves the columns as they are.
+    // layout leaves the columns as they are, and one saved before the media columns existed
+    // leaves them hidden.
     QByteArray columnState() const;
     void restoreColumnState(const QByteArray& state);
     // The line that says what is wrong with the shown disk's content file (hidden when nothing is).
@@ -127,6 +139,10 @@ private:
     void selectQuietly(int row);
     // Column widths that fit their contents in the interface font.
     void setColumnWidths();
+    // While a media column shows: the listed disk's media rows to the model, read first when
+    // the engine has none (the columns fill in when they arrive).
+    void refreshMediaRows();
+    void showPreviews(bool on);
     // Open the note editor and the folder or file property dialog; true when accepted (the
     // property dialog: when it changed the note). Not available yet: wired in with the dialogs.
     bool openNoteEditor(vdEngine::IViewItem* item, const QIcon& icon);
@@ -156,4 +172,7 @@ private:
     CDiskListView* m_list;
     QAction* m_openFromDisk;
     QAction* m_showInFileManager;
+    QAction* m_previews;
+    MediaLoader* m_mediaLoader;
+    PreviewGrid* m_grid;
 };

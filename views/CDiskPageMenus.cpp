@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QMenu>
 
+#include <iterator>
+
 void CDiskPage::onItemContextMenu(QPoint pos)
 {
     // The press that opened the menu made the row under the pointer current.
@@ -33,6 +35,8 @@ void CDiskPage::showItemMenu(int row, QPoint globalPos)
     if (icons.note16)
         note->setIcon(*icons.note16);
     QAction* property = menu.addAction(tr("&Property", "&Свойства"));
+    menu.addSeparator();
+    menu.addAction(m_previews);
     QAction* chosen = menu.exec(globalPos);
     // The listing or dialog runs after the menu has gone; the real-item actions run on their own.
     if (chosen == open)
@@ -55,9 +59,16 @@ void CDiskPage::onHeaderContextMenu(QPoint pos)
         action->setChecked(!header->isSectionHidden(column));
         // The name always shows: a row without it says nothing.
         action->setEnabled(column != DiskContentModel::NameColumn);
-        connect(action, &QAction::toggled, header,
-                [header, column](bool shown) { header->setSectionHidden(column, !shown); });
+        connect(action, &QAction::toggled, this, [this, header, column](bool shown) {
+            header->setSectionHidden(column, !shown);
+            // A media column shown for the first time reads the disk's details.
+            refreshMediaRows();
+        });
+        if (column == DiskContentModel::FirstMediaColumn - 1)
+            menu.addSeparator();
     }
+    menu.addSeparator();
+    menu.addAction(m_previews);
     menu.exec(header->mapToGlobal(pos));
 }
 
@@ -74,4 +85,13 @@ void CDiskPage::setColumnWidths()
         metrics.horizontalAdvance(QLocale().toString(sample, QLocale::ShortFormat)) + padding);
     m_list->header()->resizeSection(DiskContentModel::TypeColumn,
                                     metrics.horizontalAdvance(QStringLiteral("OpenDocument text")) + padding);
+    // Each detail as wide as a long value of its kind, so that the name keeps its room.
+    const char* const samples[] = {
+        "2026-12-28 23:58:00", "Canon EOS 5D Mark IV", "10000 × 10000",   "10:00:00",
+        "Artist of a song",    "Album of a song",      "Title of a song", "10000"};
+    static_assert(std::size(samples) == DiskContentModel::ColumnCount - DiskContentModel::FirstMediaColumn);
+    for (int column = DiskContentModel::FirstMediaColumn; column < DiskContentModel::ColumnCount; ++column) {
+        const QString text = QString::fromUtf8(samples[column - DiskContentModel::FirstMediaColumn]);
+        m_list->header()->resizeSection(column, metrics.horizontalAdvance(text) + padding);
+    }
 }

@@ -10,6 +10,8 @@
 #include "uikit/ContentWarning.h"
 #include "uikit/IMainWindow.h"
 #include "uikit/ItemRoles.h"
+#include "uikit/MediaDetailsText.h"
+#include "views/MediaLoader.h"
 #include "views/RealItem.h"
 #include "views/SearchRoles.h"
 #include "views/ViewDelegate.h"
@@ -27,6 +29,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItem>
+#include <algorithm>
 
 namespace {
 
@@ -83,6 +86,7 @@ CSearchPage::CSearchPage(IMainWindow* mainWindow, QWidget* parent) : QWidget(par
     m_resetOptions->hide();
 
     m_model = new SearchResultsModel(this);
+    m_model->setMediaLoader(new MediaLoader(this));
     m_list = new QListView(this);
     m_list->setFrameShape(QFrame::StyledPanel);
     m_list->setFrameShadow(QFrame::Sunken);
@@ -596,8 +600,43 @@ void CSearchPage::showItemMenu(QPoint globalPos)
     QAction* open = menu.addAction(tr("&Open", "&Открыть"));
     menu.addAction(m_openFromDisk);
     menu.addAction(m_showInFileManager);
+    menu.addSeparator();
+    addMediaFieldsMenu(&menu);
     if (menu.exec(globalPos) == open && current.isValid())
         onItemDoubleClicked(current);
+}
+
+void CSearchPage::addMediaFieldsMenu(QMenu* menu)
+{
+    // The details a scan read from media files, after each file hit's place.
+    QMenu* fields = menu->addMenu(tr("Show &Details", "Показывать &сведения"));
+    for (int field = 0; field < MediaDetailsText::fieldCount; ++field) {
+        QAction* action = fields->addAction(MediaDetailsText::fieldName(MediaDetailsText::Field(field)));
+        action->setCheckable(true);
+        action->setChecked(m_model->mediaFields().contains(field));
+        connect(action, &QAction::toggled, this, [this, field](bool shown) {
+            QList<int> chosen = m_model->mediaFields();
+            if (shown)
+                chosen.append(field);
+            else
+                chosen.removeAll(field);
+            // Always in the menu's order, whatever the order of the clicks.
+            std::sort(chosen.begin(), chosen.end());
+            m_model->setMediaFields(chosen);
+        });
+    }
+}
+
+QList<int> CSearchPage::mediaFields() const
+{
+    return m_model->mediaFields();
+}
+
+void CSearchPage::setMediaFields(const QList<int>& fields)
+{
+    QList<int> chosen = fields;
+    std::sort(chosen.begin(), chosen.end());
+    m_model->setMediaFields(chosen);
 }
 
 bool CSearchPage::eventFilter(QObject* watched, QEvent* event)

@@ -17,6 +17,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
+class QMenu;
 class QModelIndex;
 class QPushButton;
 class QToolButton;
@@ -81,6 +82,10 @@ public:
     // The text of the search that runs or ran last: the list holds only its hits.
     const QString& searchedText() const { return m_searchedText; }
     QListView* list() const { return m_list; }
+    // The media details each file hit shows after its place, as MediaDetailsText::Field numbers
+    // (chosen in the hit's menu under Show Details; none by default), for the settings file.
+    QList<int> mediaFields() const;
+    void setMediaFields(const QList<int>& fields);
     const SearchResultsModel* results() const { return m_model; }
 
 public slots:
@@ -119,6 +124,8 @@ private:
     void showNothingFound(bool shown);
     // The menu of the current hit, at a global position.
     void showItemMenu(QPoint globalPos);
+    // The checkable media details, as a submenu of `menu`.
+    void addMediaFieldsMenu(QMenu* menu);
     void updateRealItemActions();
     // The current hit's disk and item (null for a disk hit); false without a current hit.
     bool currentHit(vdEngine::IDiskItem** disk, vdEngine::IViewItem** item) const;

@@ -5,6 +5,7 @@
 #include "uikit/AppCatalog.h"
 #include "uikit/IconSet.h"
 #include "uikit/ItemRoles.h"
+#include "uikit/MediaDetailsText.h"
 #include "uikit/SummaryTexts.h"
 #include "views/NameOrder.h"
 
@@ -25,6 +26,11 @@ struct SortKey
     qint64 modified = 0;
     QString type;
 };
+
+MediaDetailsText::Field fieldOf(int column)
+{
+    return MediaDetailsText::Field(column - DiskContentModel::FirstMediaColumn);
+}
 
 QString extensionKey(const QString& name)
 {
@@ -78,6 +84,10 @@ DiskContentModel::DiskContentModel(QObject* parent) : QAbstractItemModel(parent)
 void DiskContentModel::setLevel(vdEngine::IDiskItem* disk, int folderId)
 {
     beginResetModel();
+    if (disk != m_disk) {
+        m_media.reset();
+        m_mediaReading = false;
+    }
     m_disk = disk;
     m_rows.clear();
     m_opens.clear();
@@ -118,6 +128,10 @@ void DiskContentModel::setLevel(vdEngine::IDiskItem* disk, int folderId)
 void DiskContentModel::setArchiveLevel(vdEngine::IDiskItem* disk, int fileId, int parentEntry)
 {
     beginResetModel();
+    if (disk != m_disk) {
+        m_media.reset();
+        m_mediaReading = false;
+    }
     m_disk = disk;
     m_rows.clear();
     m_opens.clear();
@@ -193,6 +207,15 @@ void DiskContentModel::sortRows()
                 key.modified = modified.isValid() ? modified.toSecsSinceEpoch() : LLONG_MIN;
             } else if (m_column == TypeColumn) {
                 key.type = typeText(row, view);
+            } else if (isMediaColumn(m_column)) {
+                // Only files have details; folders and files without them sort as empty.
+                const vdBase::vdMediaData* media =
+                    m_media && row.kind == ItemRoles::FileRow ? m_media->find(row.id) : nullptr;
+                const MediaDetailsText::Field field = fieldOf(m_column);
+                if (media && MediaDetailsText::isNumericField(field))
+                    key.size = MediaDetailsText::fieldNumber(field, *media);
+                else if (media)
+                    key.type = MediaDetailsText::fieldText(field, *media);
             }
         }
         const int column = m_column;
@@ -209,6 +232,12 @@ void DiskContentModel::sortRows()
                 return byType != 0 ? byType < 0 : NameOrder::less(*a.name, *b.name);
             }
             default:
+                if (isMediaColumn(column)) {
+                    if (MediaDetailsText::isNumericField(fieldOf(column)))
+                        return a.size != b.size ? a.size < b.size : NameOrder::less(*a.name, *b.name);
+                    const int byText = NameOrder::compare(a.type, b.type);
+                    return byText != 0 ? byText < 0 : NameOrder::less(*a.name, *b.name);
+                }
                 return NameOrder::less(*a.name, *b.name);
             }
         };
@@ -328,6 +357,25 @@ void DiskContentModel::refreshRow(int row)
         emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
+void DiskContentModel::setMediaReading(bool reading)
+{
+    if (reading == m_mediaReading)
+        return;
+    m_mediaReading = reading;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, FirstMediaColumn), index(rowCount() - 1, ColumnCount - 1));
+}
+
+void DiskContentModel::setMediaRows(std::shared_ptr<const vdEngine::DiskMediaRows> rows)
+{
+    m_mediaReading = false;
+    m_media = std::move(rows);
+    if (!m_natural && isMediaColumn(m_column))
+        setOrder(m_natural, m_column, m_sortOrder);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, FirstMediaColumn), index(rowCount() - 1, ColumnCount - 1));
+}
+
 void DiskContentModel::retranslate()
 {
     m_typeNames.clear();
@@ -444,6 +492,14 @@ QVariant DiskContentModel::data(const QModelIndex& index, int role) const
     case TypeColumn:
         return role == Qt::DisplayRole || role == Qt::AccessibleTextRole ? typeText(row, item) : QVariant();
     default:
+        if (isMediaColumn(column) &&
+            (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)) {
+            if (m_mediaReading && !m_media && row.kind == ItemRoles::FileRow)
+                return role == Qt::DisplayRole ? QStringLiteral("\u2026") : tr("Being read", "Читаются");
+            const vdBase::vdMediaData* media =
+                m_media && row.kind == ItemRoles::FileRow ? m_media->find(row.id) : nullptr;
+            return media ? MediaDetailsText::fieldText(fieldOf(column), *media) : QString();
+        }
         return QVariant();
     }
 }
@@ -469,6 +525,6 @@ QVariant DiskContentModel::headerData(int section, Qt::Orientation orientation, 
     case TypeColumn:
         return tr("Type", "Тип");
     default:
-        return QVariant();
+        return isMediaColumn(section) ? MediaDetailsText::fieldName(fieldOf(section)) : QVariant();
     }
 }

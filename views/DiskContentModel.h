@@ -6,7 +6,10 @@
 
 #include <QIcon>
 
+#include <memory>
+
 namespace vdEngine {
+class DiskMediaRows;
 class IDiskItem;
 class IViewItem;
 } // namespace vdEngine
@@ -28,8 +31,12 @@ public:
         SizeColumn = 2,
         ModifiedColumn = 3,
         TypeColumn = 4,
-        ColumnCount = 5,
+        // The media details a scan read, one column per MediaDetailsText::Field in its order;
+        // hidden unless the user shows them.
+        FirstMediaColumn = 5,
+        ColumnCount = FirstMediaColumn + 8, // MediaDetailsText::fieldCount
     };
+    static bool isMediaColumn(int column) { return column >= FirstMediaColumn && column < ColumnCount; }
 
     struct Row
     {
@@ -65,6 +72,13 @@ public:
     static QIcon openableIcon(const QString& name);
     // After a row's note changed.
     void refreshRow(int row);
+    // The media details of the listed disk's files, as the media columns show them (null: none
+    // known yet); the columns are redrawn, and re-sorted when the order is by one of them.
+    void setMediaRows(std::shared_ptr<const vdEngine::DiskMediaRows> rows);
+    const std::shared_ptr<const vdEngine::DiskMediaRows>& mediaRows() const { return m_media; }
+    // While the rows are being read, the media cells of files say so ("…"); setMediaRows ends it.
+    void setMediaReading(bool reading);
+    vdEngine::IDiskItem* disk() const { return m_disk; }
     // Header titles and type names in the interface language of the moment.
     void retranslate();
 
@@ -95,4 +109,6 @@ private:
     int m_archiveFile = -1;
     // Whether a file or entry opens, asked once per row shown: the engine's answer costs a lookup.
     mutable QHash<int, bool> m_opens;
+    std::shared_ptr<const vdEngine::DiskMediaRows> m_media;
+    bool m_mediaReading = false;
 };

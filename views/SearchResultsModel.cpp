@@ -10,7 +10,9 @@
 #include "uikit/AppCatalog.h"
 #include "uikit/IconSet.h"
 #include "uikit/ItemRoles.h"
+#include "uikit/MediaDetailsText.h"
 #include "uikit/SummaryTexts.h"
+#include "views/MediaLoader.h"
 #include "views/SearchRoles.h"
 
 #include <QHash>
@@ -77,6 +79,8 @@ QVariant SearchResultsModel::data(const QModelIndex& index, int role) const
         return hit.remark;
     case SearchRoles::FolderPath:
         return folderPath(row);
+    case SearchRoles::Media:
+        return mediaText(hit);
     default:
         return QVariant();
     }
@@ -214,8 +218,56 @@ void SearchResultsModel::append(std::vector<Hit>&& hits)
     endInsertRows();
 }
 
+void SearchResultsModel::setMediaFields(const QList<int>& fields)
+{
+    m_mediaFields.clear();
+    for (int field : fields) {
+        if (field >= 0 && field < MediaDetailsText::fieldCount && !m_mediaFields.contains(field))
+            m_mediaFields.append(field);
+    }
+    if (!m_rows.empty())
+        emit dataChanged(index(0), index(int(m_rows.size()) - 1), {SearchRoles::Media});
+}
+
+void SearchResultsModel::setMediaLoader(MediaLoader* loader)
+{
+    m_loader = loader;
+    connect(loader, &MediaLoader::rowsReady, this,
+            [this](vdEngine::IDiskItem* disk, std::shared_ptr<const vdEngine::DiskMediaRows> rows) {
+                m_media.insert(disk, std::move(rows));
+                if (!m_rows.empty())
+                    emit dataChanged(index(0), index(int(m_rows.size()) - 1), {SearchRoles::Media});
+            });
+}
+
+QString SearchResultsModel::mediaText(const Hit& hit) const
+{
+    if (m_mediaFields.isEmpty() || !m_loader || !hit.item ||
+        hit.item->type() != vdEngine::IViewItem::FileType)
+        return QString();
+    std::shared_ptr<const vdEngine::DiskMediaRows> rows = m_media.value(hit.disk);
+    if (!rows) {
+        rows = m_loader->rowsOf(hit.disk);
+        if (!rows)
+            return QString(); // being read: the row is drawn again when they come
+        m_media.insert(hit.disk, rows);
+    }
+    const vdBase::vdMediaData* details = rows->find(hit.item->id());
+    if (!details)
+        return QString();
+    QStringList parts;
+    for (int field : m_mediaFields) {
+        const QString text = MediaDetailsText::fieldText(MediaDetailsText::Field(field), *details);
+        if (!text.isEmpty())
+            parts << text;
+    }
+    return parts.join(QStringLiteral(" \u00b7 "));
+}
+
 void SearchResultsModel::clear()
 {
+    // The next search reads the details again: the disks' content may have changed.
+    m_media.clear();
     if (m_rows.empty())
         return;
     beginResetModel();
@@ -226,6 +278,10 @@ void SearchResultsModel::clear()
 
 void SearchResultsModel::removeDisks(const QList<vdEngine::IDiskItem*>& disks)
 {
+    for (vdEngine::IDiskItem* disk : disks)
+        m_media.remove(disk);
+    if (m_loader)
+        m_loader->forgetDisks(disks);
     // From the end, one removal per run of doomed rows (a disk's hits arrive together).
     int end = int(m_rows.size());
     while (end > 0) {

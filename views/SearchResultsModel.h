@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QString>
+
+#include <memory>
 #include <vector>
 
+class MediaLoader;
+
 namespace vdEngine {
+class DiskMediaRows;
 class IDiskItem;
 class IViewItem;
 } // namespace vdEngine
@@ -40,6 +46,12 @@ public:
     // Drops the rows of these disks (they were deleted); the other rows keep their place.
     void removeDisks(const QList<vdEngine::IDiskItem*>& disks);
     const Hit& hitAt(int row) const { return m_rows[size_t(row)].hit; }
+    // The media details each file hit shows (SearchRoles::Media), as MediaDetailsText::Field
+    // numbers in the order shown; none by default. Each disk's details are read once, through
+    // the loader, the first time a hit of it shows them.
+    void setMediaFields(const QList<int>& fields);
+    const QList<int>& mediaFields() const { return m_mediaFields; }
+    void setMediaLoader(MediaLoader* loader);
 
     // The folder a hit lies in inside its disk, as the list shows it: "/" for the root,
     // "/Work/Docs" below it, "/Work/photos.zip/2019" for an entry inside an archive; empty for a
@@ -63,6 +75,11 @@ private:
     };
     const QString& folderPath(const Row& row) const;
     QString accessibleText(const Row& row) const;
+    QString mediaText(const Hit& hit) const;
 
     std::vector<Row> m_rows;
+    QList<int> m_mediaFields;
+    MediaLoader* m_loader = nullptr;
+    // The details of the disks whose hits showed them; dropped with the hits.
+    mutable QHash<vdEngine::IDiskItem*, std::shared_ptr<const vdEngine::DiskMediaRows>> m_media;
 };

@@ -11,5 +11,8 @@ constexpr int Item = Qt::UserRole;
 constexpr int Disk = Qt::UserRole + 1;
 constexpr int Remark = Qt::UserRole + 2;
 constexpr int FolderPath = Qt::UserRole + 3;
+// The media details the page shows for a file hit, one line ("Canon EOS 5D · 640 × 480"); empty
+// when none is chosen, none is known, or the disk's details are still being read.
+constexpr int Media = Qt::UserRole + 4;
 
 } // namespace SearchRoles

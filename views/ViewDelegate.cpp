@@ -66,6 +66,10 @@ QString ViewDelegate::detailLine(const QModelIndex& index)
         else
             line = remark;
     }
+    // The media details the user chose to see, last.
+    const QString media = index.data(SearchRoles::Media).toString();
+    if (!media.isEmpty())
+        line += QStringLiteral("   \u2014 ") + media;
     return SearchResultsModel::oneLine(line);
 }
 

@@ -1,5 +1,7 @@
 // The media details a scan read: stored with the disk's rows by either saver and read back whole,
-// and a disk scanned without them stored as before.
+// one file at a time, or all of a disk at once into the table the views keep (dropped when the
+// content changes), with the previews of some files in one read; a disk scanned without them stored
+// as before.
 #include "EngineFixtures.h"
 
 #include "storage/Base.h"
@@ -55,6 +57,10 @@ private slots:
     void storedAndReadBack();
     void oneFileAtATime_data();
     void oneFileAtATime();
+    void wholeDiskAtOnce_data();
+    void wholeDiskAtOnce();
+    void tableOfRowsInAnyOrder_data();
+    void tableOfRowsInAnyOrder();
 };
 
 void TestDiskMedia::storedAndReadBack_data()
@@ -127,6 +133,112 @@ void TestDiskMedia::oneFileAtATime()
     QCOMPARE(damaged.write("not a database"), qint64(14));
     damaged.close();
     QCOMPARE(c.engine->mediaOf(disk, 0).state, State::Unreadable);
+}
+
+void TestDiskMedia::wholeDiskAtOnce_data()
+{
+    QTest::addColumn<bool>("streamed");
+    QTest::newRow("kept in memory") << false;
+    QTest::newRow("streamed") << true;
+}
+
+void TestDiskMedia::wholeDiskAtOnce()
+{
+    QFETCH(bool, streamed);
+    Catalogue c;
+    const vdBase::MediaContent media = sampleMedia();
+    IDiskItem* disk = addDisk(c, QStringLiteral("clips"), streamed, &media);
+    QVERIFY(disk);
+    using State = vdEngine::DiskMediaRows::State;
+    // Nothing is read before a view asks.
+    QVERIFY(!c.engine->mediaRowsOf(disk));
+    const std::shared_ptr<const vdEngine::DiskMediaRows> rows = c.engine->mediaRowsJob(disk)();
+    QVERIFY(rows);
+    QCOMPARE(rows->state(), State::Read);
+    QCOMPARE(rows->size(), size_t(2));
+    QVERIFY(rows->find(0) && *rows->find(0) == media.details[0]);
+    QVERIFY(rows->find(1) && *rows->find(1) == media.details[1]);
+    QVERIFY(!rows->find(2));
+    QVERIFY(!rows->find(-1));
+    // Kept: the next view takes the same table without a read.
+    QCOMPARE(c.engine->mediaRowsOf(disk), rows);
+    QCOMPARE(c.engine->mediaRowsJob(disk)(), rows);
+
+    // The previews of some files in one read: the files without one, or outside the disk, are left out.
+    const std::vector<vdBase::vdPreviewData> previews = c.engine->previewJob(disk, {1, 0, 7})();
+    QCOMPARE(previews.size(), size_t(1));
+    QVERIFY(previews[0] == media.previews[0]);
+    QVERIFY(c.engine->previewJob(disk, {})().empty());
+
+    // A disk without media has an empty table, and no preview.
+    IDiskItem* plain = addDisk(c, QStringLiteral("plain"), streamed, nullptr);
+    QVERIFY(plain);
+    const std::shared_ptr<const vdEngine::DiskMediaRows> none = c.engine->mediaRowsJob(plain)();
+    QCOMPARE(none->state(), State::None);
+    QCOMPARE(none->size(), size_t(0));
+    QVERIFY(c.engine->previewJob(plain, {0, 1})().empty());
+
+    // New content drops the table; a holder's copy stays as it was.
+    vdBase::MediaContent other = sampleMedia();
+    other.details[1].artist = QStringLiteral("Other band");
+    vdEngine::IDiskSaver* saver = streamed ? c.engine->createStreamingSaver() : c.engine->createDiskSaver();
+    feed(saver, {file("clip.mp4", 100), file("song.mp3", 50)});
+    saver->setMedia(other);
+    QVERIFY(c.engine->updateDisk(disk, &saver, QString(), QString()));
+    QVERIFY(!c.engine->mediaRowsOf(disk));
+    QCOMPARE(rows->find(1)->artist, QStringLiteral("Band")); // a holder's table stays as it was
+    QCOMPARE(c.engine->mediaRowsJob(disk)()->find(1)->artist, QStringLiteral("Other band"));
+
+    // Unreadable content is told apart from none, and gives no preview.
+    IDiskItem* broken = addDisk(c, QStringLiteral("broken"), streamed, &media);
+    QVERIFY(broken);
+    QFile damaged(c.contentPath(QStringLiteral("broken")));
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(damaged.write("not a database"), qint64(14));
+    damaged.close();
+    QCOMPARE(c.engine->mediaRowsJob(broken)()->state(), State::Unreadable);
+    QVERIFY(c.engine->previewJob(broken, {0})().empty());
+
+    // A job made before its disk is deleted finds the disk gone and reads nothing.
+    IDiskItem* gone = addDisk(c, QStringLiteral("gone"), streamed, &media);
+    QVERIFY(gone);
+    vdEngine::IEngine::MediaRowsJob late = c.engine->mediaRowsJob(gone);
+    QVERIFY(c.engine->deleteDisk(gone));
+    QCOMPARE(late()->size(), size_t(0));
+}
+
+void TestDiskMedia::tableOfRowsInAnyOrder_data()
+{
+    QTest::addColumn<QList<int>>("ids");  // the rows' file ids, in the order read
+    QTest::addColumn<QList<int>>("kept"); // the ids the table finds, each with its first row's year
+    QTest::addColumn<QList<int>>("years");
+    QTest::newRow("in order") << QList<int>{0, 1, 5} << QList<int>{0, 1, 5} << QList<int>{0, 1, 2};
+    QTest::newRow("out of order") << QList<int>{5, 0, 1} << QList<int>{0, 1, 5} << QList<int>{1, 2, 0};
+    QTest::newRow("twice") << QList<int>{3, 3, 1} << QList<int>{1, 3} << QList<int>{2, 0};
+    QTest::newRow("empty") << QList<int>{} << QList<int>{} << QList<int>{};
+}
+
+// A damaged or edited content file may hold the rows in any order, or one file twice.
+void TestDiskMedia::tableOfRowsInAnyOrder()
+{
+    QFETCH(QList<int>, ids);
+    QFETCH(QList<int>, kept);
+    QFETCH(QList<int>, years);
+    std::vector<vdBase::vdMediaData> rows;
+    for (int i = 0; i < ids.size(); ++i) {
+        vdBase::vdMediaData row;
+        row.fileId = ids[i];
+        row.year = i;
+        rows.push_back(row);
+    }
+    const vdEngine::DiskMediaRows table(vdEngine::DiskMediaRows::State::Read, rows);
+    QCOMPARE(table.size(), size_t(kept.size()));
+    for (int i = 0; i < kept.size(); ++i) {
+        QVERIFY(table.find(kept[i]));
+        QCOMPARE(table.find(kept[i])->year, years[i]);
+    }
+    QVERIFY(!table.find(2));
+    QVERIFY(!table.find(6));
 }
 
 QTEST_GUILESS_MAIN(TestDiskMedia)

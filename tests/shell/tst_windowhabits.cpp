@@ -5,9 +5,11 @@
 #include "tests/shell/ShellFixtures.h"
 #include "uikit/CNavigationTree.h"
 #include "uikit/ItemRoles.h"
+#include "uikit/MediaDetailsText.h"
 #include "views/CDiskPage.h"
 #include "views/CGroupPage.h"
 #include "views/CSearchPage.h"
+#include "views/DiskContentModel.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -430,6 +432,10 @@ void tst_WindowHabits::layoutSurvivesARestart()
         QHeaderView* groupHeader = window->groupPage()->list()->header();
         groupHeader->resizeSection(1, groupHeader->sectionSize(1) + 21);
         groupSecondWidth = groupHeader->sectionSize(1);
+        // A media detail shown on the disk page, two on the search page.
+        diskHeader->setSectionHidden(DiskContentModel::ColumnCount - 1, false);
+        window->searchPage()->setMediaFields(
+            {int(MediaDetailsText::Field::Pages), int(MediaDetailsText::Field::DateTaken)});
         QTreeWidgetItem* gRow = childNamed(window->rootItem(), "G");
         gRow->setExpanded(true);
         childNamed(gRow, "Sub")->setExpanded(true);
@@ -447,6 +453,10 @@ void tst_WindowHabits::layoutSurvivesARestart()
     QCOMPARE(window->findChild<QSplitter*>()->sizes(), splitterSizes);
     QCOMPARE(window->diskPage()->list()->header()->sectionSize(0), diskNameWidth);
     QCOMPARE(window->groupPage()->list()->header()->sectionSize(1), groupSecondWidth);
+    QVERIFY(!window->diskPage()->list()->header()->isSectionHidden(DiskContentModel::ColumnCount - 1));
+    QVERIFY(window->diskPage()->list()->header()->isSectionHidden(DiskContentModel::FirstMediaColumn));
+    QCOMPARE(window->searchPage()->mediaFields(),
+             QList<int>({int(MediaDetailsText::Field::DateTaken), int(MediaDetailsText::Field::Pages)}));
     QTreeWidgetItem* gRow = childNamed(window->rootItem(), "G");
     QVERIFY(gRow->isExpanded());
     QTreeWidgetItem* subRow = childNamed(gRow, "Sub");
@@ -468,6 +478,7 @@ void tst_WindowHabits::foreignLayoutIsIgnored()
         settings.setValue("Window/Splitter", QByteArray("\x01\x02"));
         settings.setValue("Window/DiskColumns", QByteArray("junk"));
         settings.setValue("Window/ExpandedGroups", QStringList{"999", "x"});
+        settings.setValue("Window/SearchDetails", QStringList{"x", "99", "-1", ""});
     }
     auto window = makeWindow();
     const QRect available = window->screen()->availableGeometry();
@@ -475,6 +486,8 @@ void tst_WindowHabits::foreignLayoutIsIgnored()
     QCOMPARE(window->findChild<QSplitter*>()->sizes().size(), 2);
     QVERIFY(window->findChild<QSplitter*>()->sizes().at(0) > 0);
     QVERIFY(window->diskPage()->list()->header()->sectionSize(0) > 0);
+    QVERIFY(window->diskPage()->list()->header()->isSectionHidden(DiskContentModel::FirstMediaColumn));
+    QVERIFY(window->searchPage()->mediaFields().isEmpty());
     QVERIFY(!childNamed(window->rootItem(), "G")->isExpanded());
 }
 

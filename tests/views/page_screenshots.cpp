@@ -16,10 +16,14 @@
 #include "views/CSavedFilesPage.h"
 #include "views/CSearchPage.h"
 #include "views/CStartPage.h"
+#include "views/DiskContentModel.h"
+#include "views/PreviewGrid.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -270,6 +274,75 @@ int main(int argc, char** argv)
             page->showArchiveLevel(archives, ids.broken, -1, -1);
             ok &= frame.save(main, out + "/archive-damaged" + suffix);
         }
+    }
+    {
+        // A folder of photos, songs and a PDF with their details shown as columns, then as previews.
+        vdBase::MediaContent media;
+        QList<Node> files;
+        for (int i = 0; i < 12; ++i) {
+            const QString name = QString("IMG_%1.jpg").arg(2040 + i);
+            files << file(name, 2400000 + i * 1000, noon);
+            vdBase::vdMediaData photo;
+            photo.fileId = i;
+            photo.kind = 1;
+            photo.created = QString("2022-06-0%1T1%2:30:00").arg(1 + i % 9).arg(i % 10);
+            photo.cameraMake = "Canon";
+            photo.cameraModel = "EOS 80D";
+            photo.width = 6000;
+            photo.height = 4000;
+            media.details.push_back(photo);
+            // A preview as a scan stores one: 256 pixels on the longest side, of varying hue.
+            QImage image(256, 170, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv((i * 29) % 360, 120, 210));
+            QByteArray jpeg;
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "JPEG");
+            media.previews.push_back({i, jpeg});
+        }
+        files << file("01 Morning.flac", 31000000, noon) << file("Guide.pdf", 880000, noon);
+        vdBase::vdMediaData song;
+        song.fileId = 12;
+        song.kind = 2;
+        song.durationMs = 245000;
+        song.artist = "Quartet";
+        song.album = "Seasons";
+        song.title = "Morning";
+        vdBase::vdMediaData pdf;
+        pdf.fileId = 13;
+        pdf.kind = 4;
+        pdf.title = "User guide";
+        pdf.pages = 48;
+        media.details.push_back(song);
+        media.details.push_back(pdf);
+        media.previewsAsked = true;
+        IDiskItem* disk = engine->createDisk();
+        vdEngine::IDiskSaver* saver = engine->createStreamingSaver();
+        feed(saver, files);
+        saver->setMedia(media);
+        disk->setName("Camera 2022");
+        engine->applyScan(disk, &saver);
+        ok &= engine->addDisk(nullptr, disk) >= 0;
+        RecordingMainWindow main;
+        auto* page = new CDiskPage(&main);
+        Frame frame(page);
+        frame.window.resize(1000, 550);
+        QHeaderView* header = page->list()->header();
+        header->setSectionHidden(DiskContentModel::NoteColumn, true);
+        header->setSectionHidden(DiskContentModel::TypeColumn, true);
+        for (int column = DiskContentModel::FirstMediaColumn; column < DiskContentModel::ColumnCount;
+             ++column)
+            header->setSectionHidden(column, column > DiskContentModel::FirstMediaColumn + 3 &&
+                                                 column != DiskContentModel::ColumnCount - 1);
+        page->restoreColumnState(page->columnState()); // reads the rows, as a restored state does
+        page->showDiskContent(disk, -1, nullptr);
+        ok &= QTest::qWaitFor([&] { return page->model()->mediaRows() != nullptr; }, 10000);
+        ok &= frame.save(main, out + "/disk-media-columns" + suffix);
+        page->previewsAction()->trigger();
+        frame.window.show();
+        ok &= QTest::qWaitFor([&] { return page->grid()->previewState(0) == PreviewGrid::Preview::Shown; },
+                              10000);
+        ok &= frame.save(main, out + "/disk-previews" + suffix);
     }
     return ok ? 0 : 1;
 }

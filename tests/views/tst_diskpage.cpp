@@ -243,7 +243,9 @@ void TestDiskPage::headersReadByTitle()
     CDiskPage page(&window);
     page.show();
     page.showDiskContent(m_disk, -1, nullptr);
-    const QStringList titles{"Name", "Note", "Size", "Modified", "Type"};
+    // The media columns are hidden by default, but the table's columns are the model's.
+    const QStringList titles{"Name",       "Note",     "Size",   "Modified", "Type",  "Date taken", "Camera",
+                             "Dimensions", "Duration", "Artist", "Album",    "Title", "Pages"};
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(page.list());
     QVERIFY(list);
     QCOMPARE(list->text(QAccessible::Name), QString("Folders and files"));
@@ -273,6 +275,8 @@ void TestDiskPage::headerMenuHidesColumns()
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
         for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
             offered << action->text();
             if (action->text() == "Name")
                 nameLocked = !action->isEnabled() && action->isChecked();
@@ -282,7 +286,10 @@ void TestDiskPage::headerMenuHidesColumns()
         menu->close();
     });
     emit header->customContextMenuRequested(QPoint(10, 5));
-    QCOMPARE(offered, QStringList({"Name", "Note", "Size", "Modified", "Type"}));
+    // The media details after the file's own columns, then the grid of previews.
+    QCOMPARE(offered,
+             QStringList({"Name", "Note", "Size", "Modified", "Type", "Date taken", "Camera", "Dimensions",
+                          "Duration", "Artist", "Album", "Title", "Pages", "&Previews"}));
     QVERIFY(nameLocked);
     QVERIFY(header->isSectionHidden(DiskContentModel::TypeColumn));
     QVERIFY(!header->isSectionHidden(DiskContentModel::ModifiedColumn));
@@ -485,7 +492,7 @@ void TestDiskPage::realItemsByKeyboard()
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, middle, page.list()->mapToGlobal(middle));
     QApplication::sendEvent(page.list(), &menuKey);
     QCOMPARE(offered, QStringList({"&Open (off)", "Open from &Disk", "Show in &File Manager", "&Note...",
-                                   "&Property"}));
+                                   "&Property", "&Previews"}));
     QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(m_stickPlace + "/top.txt")});
 
     // Their own keys, shown in the menu.

@@ -877,6 +877,8 @@ void TestSearchPage::realItemsOfHits()
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu);
         for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
             offered << action->text() + (action->isEnabled() ? "" : " (off)");
             if (action->text() == "Show in &File Manager")
                 action->trigger();
@@ -886,7 +888,7 @@ void TestSearchPage::realItemsOfHits()
     const QPoint middle = page.list()->rect().center();
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, middle, page.list()->mapToGlobal(middle));
     QApplication::sendEvent(page.list(), &menuKey);
-    QCOMPARE(offered, QStringList({"&Open", "Open from &Disk", "Show in &File Manager"}));
+    QCOMPARE(offered, QStringList({"&Open", "Open from &Disk", "Show in &File Manager", "Show &Details"}));
     QCOMPARE(desktop.shown, QList<QStringList>{selected});
 
     // Unplugged: the main window tells the page.

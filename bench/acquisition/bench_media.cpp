@@ -465,7 +465,7 @@ int main(int argc, char** argv)
     };
 
     warm(photos + avFiles + pdfs);
-    Run exiv2, ffprobe, pdfinfo, reference, details, plain, vips, previews;
+    Run exiv2, ffprobe, pdfinfo, reference, details, plain, vips, previews, photoDetails;
     qint64 growthDetails = -1;
     qint64 growthPreviews = -1;
     int photosWithDetails = -1;
@@ -505,15 +505,18 @@ int main(int argc, char** argv)
                                 jobs));
         seededData();
         const qint64 before = bytesIn(data);
-        keepBest(&previews, add(photoFolder, QStringLiteral("photos"), {"--media", "--previews"}));
-        growthPreviews = bytesIn(data) - before;
-        if (round == 0) {
-            // (c) the part of the growth that is previews.
-            seededData();
-            const qint64 detailsBefore = bytesIn(data);
-            if (add(photoFolder, QStringLiteral("photos"), {"--media"}).ok())
-                growthDetails = bytesIn(data) - detailsBefore;
-        }
+        const Run withPreviews = add(photoFolder, QStringLiteral("photos"), {"--media", "--previews"});
+        keepBest(&previews, withPreviews);
+        if (withPreviews.ok())
+            growthPreviews = bytesIn(data) - before;
+        // The photos alone with details, beside exiv2 alone; and (c) the part of the growth that is
+        // previews.
+        seededData();
+        const qint64 detailsBefore = bytesIn(data);
+        const Run photoRun = add(photoFolder, QStringLiteral("photos"), {"--media"});
+        keepBest(&photoDetails, photoRun);
+        if (photoRun.ok())
+            growthDetails = bytesIn(data) - detailsBefore;
     }
 
     struct rusage self = {};
@@ -533,13 +536,18 @@ int main(int argc, char** argv)
 
     std::printf("\n(a) details of %d media files\n", mediaFiles);
     printTime("exiv2 -pa (photos, files shared out)", exiv2, int(photos.size()));
-    printTime("ffprobe (audio + video, one process a file)", ffprobe, int(avFiles.size()));
+    printTime("ffprobe (audio + video, one process a file)", ffprobe, int(avFiles.size()),
+              "(each process starts anew)");
     printTime("pdfinfo (PDFs, one process a file)", pdfinfo, int(pdfs.size()));
     printTime("reference tools, all", reference, mediaFiles);
     printTime("verdalo add --media", details, mediaFiles);
     if (details.ok() && reference.ok())
         std::printf("verdalo add --media / reference tools: %.2f (target: at most 1.2)\n",
                     double(details.ms) / double(std::max<qint64>(reference.ms, 1)));
+    printTime("verdalo add --media, the photos alone", photoDetails, int(photos.size()));
+    if (photoDetails.ok() && exiv2.ok())
+        std::printf("verdalo add --media of the photos / exiv2 -pa: %.2f\n",
+                    double(photoDetails.ms) / double(std::max<qint64>(exiv2.ms, 1)));
     std::printf("photos whose details reached the catalogue: %d of %lld\n", photosWithDetails,
                 static_cast<long long>(photos.size()));
 

@@ -5,7 +5,10 @@
 //   (b) `verdalo add SET/photos --media --previews` beside `vipsthumbnail --size 256` over the same
 //       photos, in photos per second;
 //   (c) what the catalogue grows by for each photo added with its details and preview;
-//   (d) the peak memory of `verdalo add SET --media` beside `verdalo add SET`.
+//   (d) the peak memory of `verdalo add SET --media` beside `verdalo add SET`: the largest single
+//       process (the kernel's count), and the program with its reading processes summed, both all
+//       resident pages and the private ones alone (the reading processes map many libraries
+//       whose pages they share with every other process using them).
 // Each tool gets as many processes at once as the scan has readers (one per core): exiv2,
 // and vipsthumbnail take many files per call, so the files are shared out between that many calls;
 // ffprobe and pdfinfo read one file per process, so they run one process per file.
@@ -125,6 +128,75 @@ Run runJobs(const std::vector<QStringList>& commands, int jobs, const QString& o
 Run runOne(const QStringList& command, const QString& outputFile = QString())
 {
     return runJobs({command}, 1, outputFile);
+}
+
+// A "Name:   value kB" field of /proc/PID/status, in KiB; 0 when the process is gone.
+long statusKiB(const QByteArray& status, const QByteArray& field)
+{
+    const qsizetype at = status.indexOf("\n" + field + ':');
+    if (at < 0)
+        return 0;
+    return status.mid(at + field.size() + 2, 32).trimmed().split(' ').value(0).toLong();
+}
+
+// The memory of a process and the processes it started (the scan's reading processes), summed
+// over them at the moment, at its largest while the process ran.
+struct TreeMemory
+{
+    long residentKiB = 0; // resident pages, shared library pages included
+    long privateKiB = 0;  // anonymous resident pages: what none of them shares with another
+};
+
+void addProcess(pid_t pid, TreeMemory* now)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray text = status.readAll();
+    now->residentKiB += statusKiB(text, "VmRSS");
+    now->privateKiB += statusKiB(text, "RssAnon");
+    // Each thread's children: the reading processes are started from the readers' threads.
+    QDirIterator tasks(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (tasks.hasNext()) {
+        QFile children(tasks.next() + QStringLiteral("/children"));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& child : children.readAll().split(' '))
+            if (const pid_t childPid = child.trimmed().toInt(); childPid > 0)
+                addProcess(childPid, now);
+    }
+}
+
+// Runs one process and samples the memory of its tree every 10 ms.
+Run runSampled(const QStringList& command, TreeMemory* peak)
+{
+    Run run;
+    *peak = TreeMemory();
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t pid = spawn(command, QString());
+    if (pid < 0)
+        return run;
+    run.processes = 1;
+    int status = 0;
+    struct rusage usage = {};
+    for (;;) {
+        const pid_t ended = wait4(pid, &status, WNOHANG, &usage);
+        if (ended == pid)
+            break;
+        if (ended < 0)
+            return run;
+        TreeMemory now;
+        addProcess(pid, &now);
+        peak->residentKiB = std::max(peak->residentKiB, now.residentKiB);
+        peak->privateKiB = std::max(peak->privateKiB, now.privateKiB);
+        ::usleep(10000);
+    }
+    run.ms = timer.elapsed();
+    run.peakKiB = usage.ru_maxrss;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        run.failures = 1;
+    return run;
 }
 
 // `files` shared out in turn between `calls` commands of `head` + files + `tail`.
@@ -469,6 +541,7 @@ int main(int argc, char** argv)
     qint64 growthDetails = -1;
     qint64 growthPreviews = -1;
     int photosWithDetails = -1;
+    TreeMemory plainTree, detailsTree;
     for (int round = 0; round < rounds; ++round) {
         // (a) details, the reference tools one after the other.
         const Run e = runJobs(shareOut({"exiv2", "-pa"}, photos, jobs), jobs);
@@ -494,9 +567,16 @@ int main(int argc, char** argv)
             if (file.open(QIODevice::ReadOnly))
                 photosWithDetails = int(file.readAll().count(cameraMake));
         }
-        // (d) the same scan without details.
+        // (d) the same scan without details; then both again, their memory sampled (not timed).
         freshData();
         keepBest(&plain, add(set, QStringLiteral("bench"), {}));
+        if (round == 0) {
+            const QStringList command{verdalo, "--data", data, "add", set, "--name", "bench"};
+            freshData();
+            runSampled(command, &plainTree);
+            freshData();
+            runSampled(command + QStringList{"--media"}, &detailsTree);
+        }
         // (b) previews.
         QDir(thumbs).removeRecursively();
         QDir().mkpath(thumbs);
@@ -573,5 +653,12 @@ int main(int argc, char** argv)
     if (plain.ok() && details.ok())
         std::printf("peak with details / without: %.2f (target: at most 1.5)\n",
                     double(details.peakKiB) / double(std::max(plain.peakKiB, 1L)));
+    std::printf("the program with its reading processes, summed, sampled every 10 ms:\n");
+    std::printf("  resident:                 %7.1f MB without details, %7.1f MB with: %.2f\n",
+                plainTree.residentKiB / 1024.0, detailsTree.residentKiB / 1024.0,
+                double(detailsTree.residentKiB) / double(std::max(plainTree.residentKiB, 1L)));
+    std::printf("  private (anonymous pages): %6.1f MB without details, %7.1f MB with: %.2f\n",
+                plainTree.privateKiB / 1024.0, detailsTree.privateKiB / 1024.0,
+                double(detailsTree.privateKiB) / double(std::max(plainTree.privateKiB, 1L)));
     return 0;
 }

@@ -66,12 +66,19 @@ const char* const stampName = ".complete";
 struct Run
 {
     qint64 ms = -1;
-    long peakKiB = 0; // the largest single process, its own reaped children included
+    long peakKiB = 0;      // the largest single process, its own reaped children included
+    double cpuSeconds = 0; // user and system time of all of them, their reaped children included
     int failures = 0;
     int processes = 0;
 
     bool ok() const { return ms >= 0 && failures == 0; }
 };
+
+double cpuSeconds(const struct rusage& usage)
+{
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 pid_t spawn(const QStringList& command, const QString& outputFile)
 {
@@ -118,6 +125,7 @@ Run runJobs(const std::vector<QStringList>& commands, int jobs, const QString& o
             break;
         --running;
         run.peakKiB = std::max(run.peakKiB, usage.ru_maxrss);
+        run.cpuSeconds += cpuSeconds(usage);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             ++run.failures;
     }
@@ -194,6 +202,7 @@ Run runSampled(const QStringList& command, TreeMemory* peak)
     }
     run.ms = timer.elapsed();
     run.peakKiB = usage.ru_maxrss;
+    run.cpuSeconds = cpuSeconds(usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         run.failures = 1;
     return run;
@@ -446,7 +455,7 @@ void warm(const QStringList& files)
     }
 }
 
-// The best of `rounds`: the shortest time, the largest peak.
+// The best of `rounds`: the shortest time and processor time, the largest peak.
 void keepBest(Run* best, const Run& run)
 {
     if (!run.ok()) {
@@ -454,6 +463,8 @@ void keepBest(Run* best, const Run& run)
             *best = run;
         return;
     }
+    if (best->ms < 0 || run.cpuSeconds < best->cpuSeconds)
+        best->cpuSeconds = run.cpuSeconds;
     if (best->ms < 0 || run.ms < best->ms)
         best->ms = run.ms;
     best->peakKiB = std::max(best->peakKiB, run.peakKiB);
@@ -470,9 +481,9 @@ void printTime(const char* what, const Run& run, int files, const char* note = "
         std::printf("%-44s failed (%d of %d processes)\n", what, run.failures, run.processes);
         return;
     }
-    std::printf("%-44s %8lld ms %8.1f files/s %s%7.1f MB  %s\n", what, static_cast<long long>(run.ms),
-                files * 1000.0 / std::max<qint64>(run.ms, 1), run.peakKiB <= floorKiB ? "<=" : "  ",
-                run.peakKiB / 1024.0, note);
+    std::printf("%-44s %8lld ms %8.1f files/s %8.2f s cpu %s%7.1f MB  %s\n", what,
+                static_cast<long long>(run.ms), files * 1000.0 / std::max<qint64>(run.ms, 1), run.cpuSeconds,
+                run.peakKiB <= floorKiB ? "<=" : "  ", run.peakKiB / 1024.0, note);
 }
 
 } // namespace
@@ -556,6 +567,7 @@ int main(int argc, char** argv)
         sum.failures = e.failures + f.failures + p.failures;
         sum.processes = e.processes + f.processes + p.processes;
         sum.peakKiB = std::max({e.peakKiB, f.peakKiB, p.peakKiB});
+        sum.cpuSeconds = e.cpuSeconds + f.cpuSeconds + p.cpuSeconds;
         keepBest(&reference, sum);
         freshData();
         keepBest(&details, add(set, QStringLiteral("bench"), {"--media"}));
@@ -635,8 +647,10 @@ int main(int argc, char** argv)
     printTime("vipsthumbnail --size 256 (files shared out)", vips, int(photos.size()));
     printTime("verdalo add --media --previews", previews, int(photos.size()));
     if (vips.ok() && previews.ok())
-        std::printf("verdalo photos/s / vipsthumbnail photos/s: %.2f (target: at least 0.8)\n",
-                    double(vips.ms) / double(std::max<qint64>(previews.ms, 1)));
+        std::printf("verdalo photos/s / vipsthumbnail photos/s: %.2f (target: at least 0.8); by processor "
+                    "time: %.2f\n",
+                    double(vips.ms) / double(std::max<qint64>(previews.ms, 1)),
+                    vips.cpuSeconds / std::max(previews.cpuSeconds, 1e-3));
 
     std::printf("\n(c) catalogue growth per photo\n");
     if (growthPreviews >= 0)

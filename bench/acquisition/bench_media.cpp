@@ -11,7 +11,10 @@
 //       whose pages they share with every other process using them).
 // Each tool gets as many processes at once as the scan has readers (one per core): exiv2,
 // and vipsthumbnail take many files per call, so the files are shared out between that many calls;
-// ffprobe and pdfinfo read one file per process, so they run one process per file.
+// ffprobe and pdfinfo read one file per process, so they run one process per file. Each row gives
+// the wall time and the processor time (user and system, of every process of the row): on cores
+// other work shares, a tool that runs more threads takes a larger share of them, which the wall
+// time counts in its favour and the processor time does not.
 //
 //   bench_media [--quick] [--rounds N] [SET]
 //

@@ -598,19 +598,19 @@ int main(int argc, char** argv)
         keepBest(&vips, runJobs(shareOut({"vipsthumbnail", "--size", "256"}, photos, jobs,
                                          {"-o", thumbs + "/%s.jpg"}),
                                 jobs));
-        seededData();
+        bool seeded = seededData();
         const qint64 before = bytesIn(data);
         const Run withPreviews = add(photoFolder, QStringLiteral("photos"), {"--media", "--previews"});
         keepBest(&previews, withPreviews);
-        if (withPreviews.ok())
+        if (withPreviews.ok() && seeded)
             growthPreviews = bytesIn(data) - before;
         // The photos alone with details, beside exiv2 alone; and (c) the part of the growth that is
         // previews.
-        seededData();
+        seeded = seededData();
         const qint64 detailsBefore = bytesIn(data);
         const Run photoRun = add(photoFolder, QStringLiteral("photos"), {"--media"});
         keepBest(&photoDetails, photoRun);
-        if (photoRun.ok())
+        if (photoRun.ok() && seeded)
             growthDetails = bytesIn(data) - detailsBefore;
     }
 

@@ -165,6 +165,21 @@
       <comment>Показать в &amp;файловом менеджере</comment>
       <translation>Показать в &amp;файловом менеджере</translation>
     </message>
+    <message>
+      <source>&amp;Previews</source>
+      <comment>&amp;Миниатюры</comment>
+      <translation>&amp;Миниатюры</translation>
+    </message>
+    <message>
+      <source>Previews of the photos and videos instead of the list (Ctrl+Shift+P)</source>
+      <comment>Миниатюры фотографий и видео вместо списка (Ctrl+Shift+P)</comment>
+      <translation>Миниатюры фотографий и видео вместо списка (Ctrl+Shift+P)</translation>
+    </message>
+    <message>
+      <source>Previews of folders and files</source>
+      <comment>Миниатюры папок и файлов</comment>
+      <translation>Миниатюры папок и файлов</translation>
+    </message>
   </context>
   <context>
     <name>CDuplicatesPage</name>
@@ -405,6 +420,31 @@
       <source>%1 files; %2 could not be read</source>
       <comment>файлов: %1; не удалось прочитать: %2</comment>
       <translation>файлов: %1; не удалось прочитать: %2</translation>
+    </message>
+    <message>
+      <source>Media details</source>
+      <comment>Сведения о медиа</comment>
+      <translation>Сведения о медиа</translation>
+    </message>
+    <message>
+      <source>Previews</source>
+      <comment>Миниатюры</comment>
+      <translation>Миниатюры</translation>
+    </message>
+    <message>
+      <source>none: they were not read when the disk was scanned</source>
+      <comment>нет: они не читались при сканировании диска</comment>
+      <translation>нет: они не читались при сканировании диска</translation>
+    </message>
+    <message>
+      <source>none: they were not made when the disk was scanned</source>
+      <comment>нет: они не создавались при сканировании диска</comment>
+      <translation>нет: они не создавались при сканировании диска</translation>
+    </message>
+    <message>
+      <source>%1 previews, %2</source>
+      <comment>миниатюр: %1, %2</comment>
+      <translation>миниатюр: %1, %2</translation>
     </message>
   </context>
   <context>
@@ -1518,6 +1558,116 @@
       <comment>Регулярное выражение имени</comment>
       <translation>Регулярное выражение имени</translation>
     </message>
+    <message>
+      <source>Media details</source>
+      <comment>Сведения о медиа</comment>
+      <translation>Сведения о медиа</translation>
+    </message>
+    <message>
+      <source>Any file, details or not</source>
+      <comment>Любые файлы, со сведениями или без</comment>
+      <translation>Любые файлы, со сведениями или без</translation>
+    </message>
+    <message>
+      <source>Any with media details</source>
+      <comment>Любые со сведениями о медиа</comment>
+      <translation>Любые со сведениями о медиа</translation>
+    </message>
+    <message>
+      <source>Photos</source>
+      <comment>Фото</comment>
+      <translation>Фото</translation>
+    </message>
+    <message>
+      <source>Audio</source>
+      <comment>Аудио</comment>
+      <translation>Аудио</translation>
+    </message>
+    <message>
+      <source>Video</source>
+      <comment>Видео</comment>
+      <translation>Видео</translation>
+    </message>
+    <message>
+      <source>PDF</source>
+      <comment>PDF</comment>
+      <translation>PDF</translation>
+    </message>
+    <message>
+      <source>&amp;Kind:</source>
+      <comment>&amp;Вид:</comment>
+      <translation>&amp;Вид:</translation>
+    </message>
+    <message>
+      <source>T&amp;aken from:</source>
+      <comment>Сн&amp;ято с:</comment>
+      <translation>Сн&amp;ято с:</translation>
+    </message>
+    <message>
+      <source>unti&amp;l:</source>
+      <comment>по:</comment>
+      <translation>по:</translation>
+    </message>
+    <message>
+      <source>Taken from</source>
+      <comment>Снято с</comment>
+      <translation>Снято с</translation>
+    </message>
+    <message>
+      <source>Taken until</source>
+      <comment>Снято по</comment>
+      <translation>Снято по</translation>
+    </message>
+    <message>
+      <source>A photo's date taken, else the file's creation as its details give it</source>
+      <comment>Дата съёмки фото, иначе дата создания из сведений файла</comment>
+      <translation>Дата съёмки фото, иначе дата создания из сведений файла</translation>
+    </message>
+    <message>
+      <source>&amp;Camera:</source>
+      <comment>&amp;Камера:</comment>
+      <translation>&amp;Камера:</translation>
+    </message>
+    <message>
+      <source>A&amp;rtist:</source>
+      <comment>Исполнит&amp;ель:</comment>
+      <translation>Исполнит&amp;ель:</translation>
+    </message>
+    <message>
+      <source>Al&amp;bum:</source>
+      <comment>Аль&amp;бом:</comment>
+      <translation>Аль&amp;бом:</translation>
+    </message>
+    <message>
+      <source>any</source>
+      <comment>любая</comment>
+      <translation>любая</translation>
+    </message>
+    <message>
+      <source>Seconds, M:SS or H:MM:SS</source>
+      <comment>Секунды, М:СС или Ч:ММ:СС</comment>
+      <translation>Секунды, М:СС или Ч:ММ:СС</translation>
+    </message>
+    <message>
+      <source>Duration at lea&amp;st:</source>
+      <comment>Д&amp;лительность от:</comment>
+      <translation>Д&amp;лительность от:</translation>
+    </message>
+    <message>
+      <source> px</source>
+      <comment> точ.</comment>
+      <translation> точ.</translation>
+    </message>
+    <message>
+      <source>&amp;Width from:</source>
+      <comment>&amp;Ширина от:</comment>
+      <translation>&amp;Ширина от:</translation>
+    </message>
+    <message>
+      <source>The duration "%1" is not seconds, M:SS or H:MM:SS.</source>
+      <comment>Длительность «%1» не является секундами, М:СС или Ч:ММ:СС.</comment>
+      <translation>Длительность «%1» не является секундами, М:СС или Ч:ММ:СС.</translation>
+    </message>
   </context>
   <context>
     <name>CSearchPage</name>
@@ -1679,6 +1829,11 @@
       <source>&amp;Open</source>
       <comment>&amp;Открыть</comment>
       <translation>&amp;Открыть</translation>
+    </message>
+    <message>
+      <source>Show &amp;Details</source>
+      <comment>Показывать &amp;сведения</comment>
+      <translation>Показывать &amp;сведения</translation>
     </message>
   </context>
   <context>
@@ -2371,11 +2526,6 @@
       <translation>search: изменены раньше DATE.</translation>
     </message>
     <message>
-      <source>search: only disks, folders or files (disk, folder, file; several split by commas).</source>
-      <comment>search: только диски, папки или файлы (disk, folder, file; несколько через запятую).</comment>
-      <translation>search: только диски, папки или файлы (disk, folder, file; несколько через запятую).</translation>
-    </message>
-    <message>
       <source>search: only files with one of the extensions LIST (comma-separated, any case).</source>
       <comment>search: только файлы с одним из расширений LIST (через запятую, любой регистр).</comment>
       <translation>search: только файлы с одним из расширений LIST (через запятую, любой регистр).</translation>
@@ -2399,11 +2549,6 @@
       <source>--%1 takes a date YYYY-MM-DD, optionally with a time THH:MM or THH:MM:SS: %2</source>
       <comment>--%1 принимает дату ГГГГ-ММ-ДД, можно со временем TЧЧ:ММ или TЧЧ:ММ:СС: %2</comment>
       <translation>--%1 принимает дату ГГГГ-ММ-ДД, можно со временем TЧЧ:ММ или TЧЧ:ММ:СС: %2</translation>
-    </message>
-    <message>
-      <source>--kind takes disk, folder or file: %1</source>
-      <comment>--kind принимает disk, folder или file: %1</comment>
-      <translation>--kind принимает disk, folder или file: %1</translation>
     </message>
     <message>
       <source>--ext takes a list of extensions, split by commas</source>
@@ -2561,6 +2706,11 @@
       <translation>add, update: вносить в каталог и содержимое архивов (update: и без этого параметра, если у диска есть содержимое архивов).</translation>
     </message>
     <message>
+      <source>--previews needs --media</source>
+      <comment>--previews требует --media</comment>
+      <translation>--previews требует --media</translation>
+    </message>
+    <message>
       <source>Verdalo disk catalogue, without a window.
 
 Commands:
@@ -2570,7 +2720,7 @@ Commands:
   add PATH        scan the folder PATH into the catalogue as a new disk (--name, --group,
                   --checksums, --archives, --media, --previews)
   list [GROUP]    the groups and disks of GROUP (default: My Disks) with counts and sizes
-  export DISK     the folders and files of DISK as CSV (--output)
+  export DISK     the folders and files of DISK as CSV (--output, --details)
   update DISK [PATH]
                   scan DISK again from PATH (default: its source folder, or the mounted
                   medium with its serial) and replace its content; notes stay with their
@@ -2596,9 +2746,9 @@ Commands:
                   по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
                   --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
   add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
-                  --checksums, --archives)
+                  --checksums, --archives, --media, --previews)
   list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output, --details)
   update ДИСК [ПУТЬ]
                   заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
                   подключённый носитель с его серийным номером) и заменить его содержимое;
@@ -2625,9 +2775,9 @@ Commands:
                   по одному в строке: диск, путь, вид, размер, примечание (через табуляцию);
                   --glob ШАБЛОН или --regex ВЫРАЖЕНИЕ вместо ТЕКСТА сравнивают имена целиком
   add ПУТЬ        сканировать папку ПУТЬ в каталог как новый диск (--name, --group,
-                  --checksums, --archives)
+                  --checksums, --archives, --media, --previews)
   list [ГРУППА]   группы и диски ГРУППЫ (по умолчанию: Мои Диски) с количеством и размером
-  export ДИСК     папки и файлы ДИСКА в формате CSV (--output)
+  export ДИСК     папки и файлы ДИСКА в формате CSV (--output, --details)
   update ДИСК [ПУТЬ]
                   заново сканировать ДИСК из ПУТИ (по умолчанию: его исходная папка или
                   подключённый носитель с его серийным номером) и заменить его содержимое;
@@ -2649,19 +2799,84 @@ Commands:
                   по имени, размеру и дате (--min-size, --in, --json)</translation>
     </message>
     <message>
-      <source>add: also keep the details of photo, audio, video and PDF files, read from their headers.</source>
-      <comment>add: сохранять и сведения о файлах фотографий, аудио, видео и PDF, прочитанные из их заголовков.</comment>
-      <translation>add: сохранять и сведения о файлах фотографий, аудио, видео и PDF, прочитанные из их заголовков.</translation>
+      <source>add, update: also keep the details of photo, audio, video and PDF files, read from their headers (update: also without it when the disk has them).</source>
+      <comment>add, update: сохранять и сведения о файлах фотографий, аудио, видео и PDF, прочитанные из их заголовков (update: и без этого параметра, если они у диска есть).</comment>
+      <translation>add, update: сохранять и сведения о файлах фотографий, аудио, видео и PDF, прочитанные из их заголовков (update: и без этого параметра, если они у диска есть).</translation>
     </message>
     <message>
-      <source>add: with --media, also keep a small picture of each photo, video and PDF.</source>
-      <comment>add: вместе с --media хранить и маленькое изображение каждой фотографии, видео и PDF.</comment>
-      <translation>add: вместе с --media хранить и маленькое изображение каждой фотографии, видео и PDF.</translation>
+      <source>add, update: with --media, also keep a small picture of each photo, video and PDF (update: also without it when the disk has them).</source>
+      <comment>add, update: вместе с --media хранить и маленькое изображение каждой фотографии, видео и PDF (update: и без этого параметра, если они у диска есть).</comment>
+      <translation>add, update: вместе с --media хранить и маленькое изображение каждой фотографии, видео и PDF (update: и без этого параметра, если они у диска есть).</translation>
     </message>
     <message>
-      <source>--previews needs --media</source>
-      <comment>--previews требует --media</comment>
-      <translation>--previews требует --media</translation>
+      <source>export: add the columns of the media details the scan read (photo, audio, video, PDF).</source>
+      <comment>export: добавить столбцы сведений о медиа, прочитанных при сканировании (фото, аудио, видео, PDF).</comment>
+      <translation>export: добавить столбцы сведений о медиа, прочитанных при сканировании (фото, аудио, видео, PDF).</translation>
+    </message>
+    <message>
+      <source>search: only disks, folders or files (disk, folder, file), or files whose media details were read (photo, audio, video, pdf); several split by commas.</source>
+      <comment>search: только диски, папки или файлы (disk, folder, file) либо файлы, сведения о медиа которых прочитаны (photo, audio, video, pdf); несколько через запятую.</comment>
+      <translation>search: только диски, папки или файлы (disk, folder, file) либо файлы, сведения о медиа которых прочитаны (photo, audio, video, pdf); несколько через запятую.</translation>
+    </message>
+    <message>
+      <source>search: media taken (or created) on DAY (YYYY-MM-DD) or later. A media filter makes TEXT optional.</source>
+      <comment>search: медиа, снятые (или созданные) в день DAY (ГГГГ-ММ-ДД) или позже. С фильтром по медиа ТЕКСТ можно не указывать.</comment>
+      <translation>search: медиа, снятые (или созданные) в день DAY (ГГГГ-ММ-ДД) или позже. С фильтром по медиа ТЕКСТ можно не указывать.</translation>
+    </message>
+    <message>
+      <source>search: media taken (or created) before DAY.</source>
+      <comment>search: медиа, снятые (или созданные) раньше дня DAY.</comment>
+      <translation>search: медиа, снятые (или созданные) раньше дня DAY.</translation>
+    </message>
+    <message>
+      <source>search: photos whose camera make and model hold TEXT (any case).</source>
+      <comment>search: фото, у которых марка и модель камеры содержат TEXT (любой регистр).</comment>
+      <translation>search: фото, у которых марка и модель камеры содержат TEXT (любой регистр).</translation>
+    </message>
+    <message>
+      <source>search: media whose artist holds TEXT.</source>
+      <comment>search: медиа, чей исполнитель содержит TEXT.</comment>
+      <translation>search: медиа, чей исполнитель содержит TEXT.</translation>
+    </message>
+    <message>
+      <source>search: media whose album holds TEXT.</source>
+      <comment>search: медиа, чей альбом содержит TEXT.</comment>
+      <translation>search: медиа, чей альбом содержит TEXT.</translation>
+    </message>
+    <message>
+      <source>search: media lasting at least TIME (seconds, M:SS or H:MM:SS).</source>
+      <comment>search: медиа длительностью не меньше TIME (секунды, М:СС или Ч:ММ:СС).</comment>
+      <translation>search: медиа длительностью не меньше TIME (секунды, М:СС или Ч:ММ:СС).</translation>
+    </message>
+    <message>
+      <source>search: photos and videos at least PIXELS wide.</source>
+      <comment>search: фото и видео шириной не меньше PIXELS точек.</comment>
+      <translation>search: фото и видео шириной не меньше PIXELS точек.</translation>
+    </message>
+    <message>
+      <source>--kind takes disk, folder, file, photo, audio, video or pdf: %1</source>
+      <comment>--kind принимает disk, folder, file, photo, audio, video или pdf: %1</comment>
+      <translation>--kind принимает disk, folder, file, photo, audio, video или pdf: %1</translation>
+    </message>
+    <message>
+      <source>--%1 takes a day YYYY-MM-DD: %2</source>
+      <comment>--%1 принимает день ГГГГ-ММ-ДД: %2</comment>
+      <translation>--%1 принимает день ГГГГ-ММ-ДД: %2</translation>
+    </message>
+    <message>
+      <source>--%1 takes a text that is not empty</source>
+      <comment>--%1 принимает непустой текст</comment>
+      <translation>--%1 принимает непустой текст</translation>
+    </message>
+    <message>
+      <source>--min-duration takes seconds, M:SS or H:MM:SS: %1</source>
+      <comment>--min-duration принимает секунды, М:СС или Ч:ММ:СС: %1</comment>
+      <translation>--min-duration принимает секунды, М:СС или Ч:ММ:СС: %1</translation>
+    </message>
+    <message>
+      <source>--min-width takes a number of pixels: %1</source>
+      <comment>--min-width принимает число точек: %1</comment>
+      <translation>--min-width принимает число точек: %1</translation>
     </message>
   </context>
   <context>
@@ -2806,6 +3021,11 @@ Commands:
       <source>An archive: double-click or Enter lists what it holds</source>
       <comment>Архив: двойной щелчок или Enter показывает его содержимое</comment>
       <translation>Архив: двойной щелчок или Enter показывает его содержимое</translation>
+    </message>
+    <message>
+      <source>Being read</source>
+      <comment>Читаются</comment>
+      <translation>Читаются</translation>
     </message>
   </context>
   <context>
@@ -3281,6 +3501,16 @@ Disks in it: %2 (%3).</source>
       <comment>&amp;Проверить диск...</comment>
       <translation>&amp;Проверить диск...</translation>
     </message>
+    <message>
+      <source>The settings cannot be saved in %1: the tick holds until the program ends</source>
+      <comment>Настройки не удаётся сохранить в %1: отметка действует до конца работы программы</comment>
+      <translation>Настройки не удаётся сохранить в %1: отметка действует до конца работы программы</translation>
+    </message>
+    <message>
+      <source>With &amp;Media Details (disk and folders)</source>
+      <comment>Со сведениями о &amp;медиа (диск и папки)</comment>
+      <translation>Со сведениями о &amp;медиа (диск и папки)</translation>
+    </message>
   </context>
   <context>
     <name>MediaDetailsText</name>
@@ -3720,6 +3950,11 @@ Disks in it: %2 (%3).</source>
       <source>the extension "%1" is not a name's ending without its dot</source>
       <comment>расширение «%1» не является окончанием имени без точки</comment>
       <translation>расширение «%1» не является окончанием имени без точки</translation>
+    </message>
+    <message>
+      <source>the first date taken is after the last</source>
+      <comment>начальная дата съёмки позже конечной</comment>
+      <translation>начальная дата съёмки позже конечной</translation>
     </message>
   </context>
   <context>

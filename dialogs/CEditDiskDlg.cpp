@@ -48,8 +48,11 @@ CEditDiskDlg::CEditDiskDlg(const QString& location, vdEngine::IDiskItem* disk, Q
     grid->addWidget(dialogLook::makeLine(this), 1, 0, 1, 3);
     grid->setRowMinimumHeight(1, 19);
     grid->addWidget(m_notePicture, 2, 0, Qt::AlignLeft | Qt::AlignBottom);
-    grid->addWidget(m_notePreview, 2, 2);
-    grid->addWidget(openNote, 3, 2, Qt::AlignRight);
+    // The note's button beside its preview: one row less, so the dialog fits a small screen.
+    auto* note = new QHBoxLayout;
+    note->addWidget(m_notePreview, 1);
+    note->addWidget(openNote);
+    grid->addLayout(note, 2, 2);
     grid->addWidget(dialogLook::makeLine(this), 4, 0, 1, 3);
     grid->setRowMinimumHeight(4, 19);
     const vdEngine::MediaSummary media = engine->mediaSummary(disk);
@@ -61,7 +64,6 @@ CEditDiskDlg::CEditDiskDlg(const QString& location, vdEngine::IDiskItem* disk, Q
         {tr("Source", "Источник"), disk->sourcePath()},
         {tr("Checksums", "Контрольные суммы"), checksumsText(engine->checksumSummary(disk))},
         {tr("Media details", "Сведения о медиа"), mediaText(media)},
-        {tr("Previews", "Миниатюры"), previewsText(media)},
     };
     int row = 5;
     for (const auto& [label, value] : rows) {
@@ -122,24 +124,16 @@ QString CEditDiskDlg::mediaText(const vdEngine::MediaSummary& summary)
     case State::Read:
         break;
     }
-    if (summary.unreadable == 0)
-        return tr("%1 files", "файлов: %1").arg(summary.files);
-    return tr("%1 files; %2 could not be read", "файлов: %1; не удалось прочитать: %2")
-        .arg(summary.files)
-        .arg(summary.unreadable);
-}
-
-QString CEditDiskDlg::previewsText(const vdEngine::MediaSummary& summary)
-{
-    using State = vdEngine::MediaSummary::State;
-    if (summary.state == State::Unreadable)
-        return tr("cannot be read from the disk's content file", "не читаются из файла содержимого диска");
-    if (summary.state == State::None || !summary.previewsKept)
-        return tr("none: they were not made when the disk was scanned",
-                  "нет: они не создавались при сканировании диска");
-    return tr("%1 previews, %2", "миниатюр: %1, %2")
-        .arg(summary.previews)
-        .arg(vdEngine::sizeText(summary.previewBytes));
+    // Counts after a colon: no plural form to choose in either language.
+    QString text = summary.unreadable == 0 ? tr("files: %1", "файлов: %1").arg(summary.files)
+                                           : tr("files: %1, unreadable: %2", "файлов: %1, не прочитано: %2")
+                                                 .arg(summary.files)
+                                                 .arg(summary.unreadable);
+    if (!summary.previewsKept)
+        return text + tr("; no previews made", "; миниатюры не создавались");
+    return text + tr("; previews: %1, %2", "; миниатюр: %1, %2")
+                      .arg(summary.previews)
+                      .arg(vdEngine::sizeText(summary.previewBytes));
 }
 
 void CEditDiskDlg::showNote()

@@ -34,7 +34,6 @@ public:
     // What the properties say of a disk's checksums.
     static QString checksumsText(const vdEngine::ChecksumSummary& summary);
     static QString mediaText(const vdEngine::MediaSummary& summary);
-    static QString previewsText(const vdEngine::MediaSummary& summary);
 
 private slots:
     void acceptDialog();

@@ -198,7 +198,8 @@ CSearchAdvancedDlg::CSearchAdvancedDlg(vdEngine::SearchOptions* options, QWidget
     m_camera = new QLineEdit(media);
     m_artist = new QLineEdit(media);
     m_album = new QLineEdit(media);
-    for (QLineEdit* edit : {m_camera, m_artist, m_album})
+    m_camera->setPlaceholderText(tr("any", "любая"));
+    for (QLineEdit* edit : {m_artist, m_album})
         edit->setPlaceholderText(tr("any", "любой"));
     mediaForm->addWidget(labelFor(tr("&Camera:", "&Камера:"), m_camera, media), 2, 0);
     mediaForm->addWidget(m_camera, 2, 1, 1, 3);

@@ -427,24 +427,29 @@
       <translation>Сведения о медиа</translation>
     </message>
     <message>
-      <source>Previews</source>
-      <comment>Миниатюры</comment>
-      <translation>Миниатюры</translation>
-    </message>
-    <message>
       <source>none: they were not read when the disk was scanned</source>
       <comment>нет: они не читались при сканировании диска</comment>
       <translation>нет: они не читались при сканировании диска</translation>
     </message>
     <message>
-      <source>none: they were not made when the disk was scanned</source>
-      <comment>нет: они не создавались при сканировании диска</comment>
-      <translation>нет: они не создавались при сканировании диска</translation>
+      <source>files: %1</source>
+      <comment>файлов: %1</comment>
+      <translation>файлов: %1</translation>
     </message>
     <message>
-      <source>%1 previews, %2</source>
-      <comment>миниатюр: %1, %2</comment>
-      <translation>миниатюр: %1, %2</translation>
+      <source>files: %1, unreadable: %2</source>
+      <comment>файлов: %1, не прочитано: %2</comment>
+      <translation>файлов: %1, не прочитано: %2</translation>
+    </message>
+    <message>
+      <source>; no previews made</source>
+      <comment>; миниатюры не создавались</comment>
+      <translation>; миниатюры не создавались</translation>
+    </message>
+    <message>
+      <source>; previews: %1, %2</source>
+      <comment>; миниатюр: %1, %2</comment>
+      <translation>; миниатюр: %1, %2</translation>
     </message>
   </context>
   <context>

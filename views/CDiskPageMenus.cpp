@@ -92,6 +92,10 @@ void CDiskPage::setColumnWidths()
     static_assert(std::size(samples) == DiskContentModel::ColumnCount - DiskContentModel::FirstMediaColumn);
     for (int column = DiskContentModel::FirstMediaColumn; column < DiskContentModel::ColumnCount; ++column) {
         const QString text = QString::fromUtf8(samples[column - DiskContentModel::FirstMediaColumn]);
-        m_list->header()->resizeSection(column, metrics.horizontalAdvance(text) + padding);
+        // Never narrower than its title, which is longer in some languages than the values.
+        const QString title = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int width =
+            qMax(metrics.horizontalAdvance(text), m_list->header()->fontMetrics().horizontalAdvance(title));
+        m_list->header()->resizeSection(column, width + padding);
     }
 }

@@ -411,24 +411,17 @@ void TestEditDialogs::editDiskShowsMedia_data()
     // made, 4 the media table damaged.
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("details");
-    QTest::addColumn<QString>("previews");
-    const QString notRead = "none: they were not read when the disk was scanned";
-    const QString notMade = "none: they were not made when the disk was scanned";
-    QTest::newRow("scanned without") << 0 << notRead << notMade;
-    QTest::newRow("details only") << 1 << "2 files; 1 could not be read" << notMade;
-    QTest::newRow("with previews") << 2 << "2 files; 1 could not be read"
-                                   << "1 previews, 3 b";
-    QTest::newRow("previews asked, none made") << 3 << "2 files; 1 could not be read"
-                                               << "0 previews, 0 b";
-    const QString unreadable = "cannot be read from the disk's content file";
-    QTest::newRow("damaged table") << 4 << unreadable << unreadable;
+    QTest::newRow("scanned without") << 0 << "none: they were not read when the disk was scanned";
+    QTest::newRow("details only") << 1 << "files: 2, unreadable: 1; no previews made";
+    QTest::newRow("with previews") << 2 << "files: 2, unreadable: 1; previews: 1, 3 b";
+    QTest::newRow("previews asked, none made") << 3 << "files: 2, unreadable: 1; previews: 0, 0 b";
+    QTest::newRow("damaged table") << 4 << "cannot be read from the disk's content file";
 }
 
 void TestEditDialogs::editDiskShowsMedia()
 {
     QFETCH(int, kind);
     QFETCH(QString, details);
-    QFETCH(QString, previews);
     Catalogue c;
     IDiskItem* disk = engine->createDisk();
     vdEngine::IDiskSaver* saver = engine->createStreamingSaver();
@@ -457,9 +450,8 @@ void TestEditDialogs::editDiskShowsMedia()
     QHash<QString, QLineEdit*> fields;
     for (QLineEdit* edit : dlg.findChildren<QLineEdit*>())
         fields.insert(edit->accessibleName(), edit);
-    QVERIFY(fields.value("Media details") && fields.value("Previews"));
+    QVERIFY(fields.value("Media details"));
     QCOMPARE(fields.value("Media details")->text(), details);
-    QCOMPARE(fields.value("Previews")->text(), previews);
 }
 
 QTEST_MAIN(TestEditDialogs)

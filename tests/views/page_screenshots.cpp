@@ -10,6 +10,7 @@
 #include "uikit/ContentWarning.h"
 #include "uikit/IconSet.h"
 #include "uikit/InterfaceLook.h"
+#include "uikit/MediaDetailsText.h"
 #include "views/CDiskPage.h"
 #include "views/CDuplicatesPage.h"
 #include "views/CGroupPage.h"
@@ -323,6 +324,20 @@ int main(int argc, char** argv)
         disk->setName("Camera 2022");
         engine->applyScan(disk, &saver);
         ok &= engine->addDisk(nullptr, disk) >= 0;
+        {
+            RecordingMainWindow main;
+            auto* page = new CSearchPage(&main);
+            Frame frame(page);
+            frame.window.show();
+            // Hits found by a detail's text, with the date taken and dimensions after their place.
+            page->setMediaFields(
+                {int(MediaDetailsText::Field::DateTaken), int(MediaDetailsText::Field::Dimensions)});
+            page->searchText("eos");
+            while (page->isSearching())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QApplication::processEvents();
+            ok &= frame.save(main, out + "/search-media" + suffix);
+        }
         RecordingMainWindow main;
         auto* page = new CDiskPage(&main);
         Frame frame(page);

@@ -69,6 +69,7 @@ CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent),
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
     QHeaderView* header = m_list->header();
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(false);
@@ -124,6 +125,11 @@ CDiskPage::CDiskPage(IMainWindow* mainWindow, QWidget* parent) : QFrame(parent),
     connect(m_address, &CAddressBar::Address_SetFolder, this, &CDiskPage::showFolder4Address);
     connect(m_address, &CAddressBar::Address_SetArchive, this, &CDiskPage::showArchive4Address);
     connect(header, &QHeaderView::sectionClicked, this, &CDiskPage::onHeaderClicked);
+    // A column shown, hidden or widened changes the room the name has.
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (column != DiskContentModel::NameColumn)
+            fitNameColumn();
+    });
     connect(m_list, &QWidget::customContextMenuRequested, this, &CDiskPage::onItemContextMenu);
     connect(header, &QWidget::customContextMenuRequested, this, &CDiskPage::onHeaderContextMenu);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -552,8 +558,29 @@ void CDiskPage::focusOutEvent(QFocusEvent* event)
     m_mainWindow->disableItemCommands();
 }
 
+void CDiskPage::fitNameColumn()
+{
+    QHeaderView* header = m_list->header();
+    int others = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (column != DiskContentModel::NameColumn && !header->isSectionHidden(column))
+            others += header->sectionSize(column);
+    }
+    // Room for a name of some twenty letters; when the other columns leave less, the name keeps
+    // that much and the list scrolls sideways instead of cutting every name to its first letters.
+    const int least = m_list->fontMetrics().horizontalAdvance(QLatin1Char('n')) * 20 + 24;
+    const bool roomy = m_list->viewport()->width() - others >= least;
+    const QHeaderView::ResizeMode mode = roomy ? QHeaderView::Stretch : QHeaderView::Interactive;
+    if (header->sectionResizeMode(DiskContentModel::NameColumn) != mode)
+        header->setSectionResizeMode(DiskContentModel::NameColumn, mode);
+    if (!roomy && header->sectionSize(DiskContentModel::NameColumn) < least)
+        header->resizeSection(DiskContentModel::NameColumn, least);
+}
+
 bool CDiskPage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        fitNameColumn();
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(m_list), static_cast<QAbstractItemView*>(m_grid)}) {
         if (isEnterOnCurrentRow(watched, event, view)) {
@@ -599,6 +626,7 @@ void CDiskPage::restoreColumnState(const QByteArray& state)
              ++column)
             header->setSectionHidden(column, true);
     }
+    fitNameColumn();
     refreshMediaRows();
 }
 

@@ -115,6 +115,8 @@ private slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The name column stretches while the other columns leave it room, else keeps a least width.
+    void fitNameColumn();
 
 private:
     // One level of the disk: the root for -1.

@@ -115,6 +115,7 @@ private slots:
     void columnTexts_data();
     void columnTexts();
     void sortByDetail();
+    void nameKeepsItsRoomBesideManyColumns();
     void searchHitsShowChosenDetails();
     void oldHeaderStateKeepsThemHidden();
     void rowsReadAgainAfterAnUpdate();
@@ -234,6 +235,32 @@ void TestMediaView::columnTexts()
     for (const char* name : {"a.jpg", "song.mp3", "doc.pdf", "plain.txt", "Sub"})
         shown << cellText(page, name, column);
     QCOMPARE(shown, texts);
+}
+
+// Shown detail columns that leave the name too little room make the list scroll sideways
+// instead of cutting every name short; hidden again, the name stretches as before.
+void TestMediaView::nameKeepsItsRoomBesideManyColumns()
+{
+    RecordingMainWindow window;
+    CDiskPage page(&window);
+    page.resize(900, 400);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.showDiskContent(m_disk, -1, nullptr);
+    QHeaderView* header = page.list()->header();
+    QCOMPARE(header->sectionResizeMode(DiskContentModel::NameColumn), QHeaderView::Stretch);
+    const int least = page.list()->fontMetrics().horizontalAdvance(QLatin1Char('n')) * 20 + 24;
+    for (const QString& title : {"Date taken", "Camera", "Dimensions", "Artist", "Album"})
+        showColumnByMenu(page, title);
+    QCOMPARE(header->sectionResizeMode(DiskContentModel::NameColumn), QHeaderView::Interactive);
+    QVERIFY2(header->sectionSize(DiskContentModel::NameColumn) >= least,
+             qPrintable(QString::number(header->sectionSize(DiskContentModel::NameColumn))));
+    QVERIFY(header->length() > page.list()->viewport()->width());
+    // A wider page gives the room back to the name.
+    page.resize(2400, 400);
+    QTRY_COMPARE(header->sectionResizeMode(DiskContentModel::NameColumn), QHeaderView::Stretch);
+    QVERIFY(header->sectionSize(DiskContentModel::NameColumn) >= least);
+    QCOMPARE(header->length(), page.list()->viewport()->width());
 }
 
 void TestMediaView::sortByDetail()

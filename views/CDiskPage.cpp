@@ -571,8 +571,9 @@ void CDiskPage::fitNameColumn()
     const int least = m_list->fontMetrics().horizontalAdvance(QLatin1Char('n')) * 20 + 24;
     const bool roomy = m_list->viewport()->width() - others >= least;
     const QHeaderView::ResizeMode mode = roomy ? QHeaderView::Stretch : QHeaderView::Interactive;
-    if (header->sectionResizeMode(DiskContentModel::NameColumn) != mode)
-        header->setSectionResizeMode(DiskContentModel::NameColumn, mode);
+    if (header->sectionResizeMode(DiskContentModel::NameColumn) == mode)
+        return; // a width the user gave the name since is left alone
+    header->setSectionResizeMode(DiskContentModel::NameColumn, mode);
     if (!roomy && header->sectionSize(DiskContentModel::NameColumn) < least)
         header->resizeSection(DiskContentModel::NameColumn, least);
 }

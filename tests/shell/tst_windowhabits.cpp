@@ -428,12 +428,13 @@ void tst_WindowHabits::layoutSurvivesARestart()
         splitterSizes = splitter->sizes();
         QHeaderView* diskHeader = window->diskPage()->list()->header();
         diskHeader->resizeSection(0, diskHeader->sectionSize(0) + 37);
-        diskNameWidth = diskHeader->sectionSize(0);
         QHeaderView* groupHeader = window->groupPage()->list()->header();
         groupHeader->resizeSection(1, groupHeader->sectionSize(1) + 21);
         groupSecondWidth = groupHeader->sectionSize(1);
         // A media detail shown on the disk page, two on the search page.
         diskHeader->setSectionHidden(DiskContentModel::ColumnCount - 1, false);
+        // As the name was left when the window closed (a column shown may have widened it).
+        diskNameWidth = diskHeader->sectionSize(0);
         window->searchPage()->setMediaFields(
             {int(MediaDetailsText::Field::Pages), int(MediaDetailsText::Field::DateTaken)});
         QTreeWidgetItem* gRow = childNamed(window->rootItem(), "G");

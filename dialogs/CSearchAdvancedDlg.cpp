@@ -3,6 +3,7 @@
 #include "dialogs/DialogLook.h"
 #include "engine/IEngine.h"
 #include "engine/SearchOptions.h"
+#include "uikit/MediaDetailsText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,19 +55,13 @@ constexpr int mediaKindEntries[] = {0,
                                     vdEngine::SearchOptions::Video,
                                     vdEngine::SearchOptions::Pdf};
 
-// Milliseconds as "H:MM:SS.mmm", without the parts that are zero at either end.
+// Milliseconds as typed back: the whole seconds as the details show a duration, then any
+// thousandths.
 QString durationText(qint64 ms)
 {
     if (ms < 0)
         return QString();
-    const qint64 seconds = ms / 1000;
-    QString text = seconds >= 3600 ? QStringLiteral("%1:%2:%3")
-                                         .arg(seconds / 3600)
-                                         .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                                         .arg(seconds % 60, 2, 10, QLatin1Char('0'))
-                   : seconds >= 60
-                       ? QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'))
-                       : QString::number(seconds);
+    QString text = ms < 1000 ? QStringLiteral("0") : MediaDetailsText::duration(ms - ms % 1000);
     if (ms % 1000)
         text += QStringLiteral(".%1").arg(ms % 1000, 3, 10, QLatin1Char('0'));
     return text;

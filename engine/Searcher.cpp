@@ -2,7 +2,6 @@
 
 #include "storage/MediaRows.h"
 
-#include <algorithm>
 #include <condition_variable>
 #include <thread>
 
@@ -396,7 +395,7 @@ bool Searcher::searchCandidates(const Engine::WalkStep& step, const Prepared& pr
                 return matchFile(disk, file);
             });
             m_detailRemarks = QVector<QString>();
-            m_mediaRows.clear();
+            m_mediaRows = DiskMediaRows();
         }
         goOn = !stopIfCancelled();
     }
@@ -444,7 +443,7 @@ bool Searcher::searchDisk(const Engine::WalkStep& step)
         base.runFileSearch([this, disk](const vdBase::vdFileData* file) { return matchFile(disk, file); },
                            [this](const vdBase::vdFileData* file) { return fileRemark(file).has_value(); });
         m_detailRemarks = QVector<QString>();
-        m_mediaRows.clear();
+        m_mediaRows = DiskMediaRows();
         goOn = !stopIfCancelled();
     }
     if (goOn && !m_options.noFolders) {
@@ -513,11 +512,16 @@ bool Searcher::matchDetail(const vdBase::vdDetailData* detail)
 
 void Searcher::readMedia(DiskItem* disk, bool remarks)
 {
-    m_mediaRows.clear();
     // A media table that cannot be read is searched as none, as the index does without it.
-    if (!m_engine->loadMediaRowsOf(disk, &m_mediaRows) || !remarks)
+    std::vector<vdBase::vdMediaData> rows;
+    if (!m_engine->loadMediaRowsOf(disk, &rows)) {
+        m_mediaRows = DiskMediaRows();
         return;
-    for (const vdBase::vdMediaData& row : m_mediaRows) {
+    }
+    // Every row speaks, a second one of a file id too, as the index holds them.
+    for (const vdBase::vdMediaData& row : rows) {
+        if (!remarks)
+            break;
         if (row.fileId < 0 || row.fileId >= m_detailRemarks.size())
             continue; // damage: a row naming a file outside the disk's count has nowhere to go
         for (const QString* text : vdBase::MediaRows::searchTexts(row)) {
@@ -525,20 +529,14 @@ void Searcher::readMedia(DiskItem* disk, bool remarks)
                 m_detailRemarks[row.fileId] = *text;
         }
     }
-}
-
-const vdBase::vdMediaData* Searcher::mediaRowOf(qint32 fileId) const
-{
-    const auto row = std::lower_bound(m_mediaRows.begin(), m_mediaRows.end(), fileId,
-                                      [](const vdBase::vdMediaData& r, qint32 id) { return r.fileId < id; });
-    return row != m_mediaRows.end() && row->fileId == fileId ? &*row : nullptr;
+    m_mediaRows = DiskMediaRows(DiskMediaRows::State::Read, std::move(rows));
 }
 
 std::optional<QString> Searcher::fileRemark(const vdBase::vdFileData* file) const
 {
     if (!m_matcher.keeps(file->size, file->note, &file->name))
         return std::nullopt;
-    if (m_matcher.mediaFiltered() && !m_matcher.keepsMedia(mediaRowOf(file->id)))
+    if (m_matcher.mediaFiltered() && !m_matcher.keepsMedia(m_mediaRows.find(file->id)))
         return std::nullopt;
     if (m_matcher.nameMatches(file->name))
         return file->name;

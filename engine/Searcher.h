@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/DiskMediaRows.h"
 #include "engine/Engine.h"
 #include "engine/ISearcher.h"
 #include "engine/SearchListing.h"
@@ -153,8 +154,7 @@ private:
     QVector<QString> m_detailRemarks;
     // The media details of the disk being searched, in file id order: read when its files are
     // searched with media filters. Only alive during a disk's files phase.
-    std::vector<vdBase::vdMediaData> m_mediaRows;
-    const vdBase::vdMediaData* mediaRowOf(qint32 fileId) const;
+    DiskMediaRows m_mediaRows;
     // Search thread: reads the disk's media details for the filters and, with `remarks`, lets
     // each of their texts that holds the search text speak for its file as a detail does.
     void readMedia(DiskItem* disk, bool remarks);

@@ -45,6 +45,17 @@ QDate parseDay(const QString& text)
     return shape.match(text).hasMatch() ? QDate::fromString(text, Qt::ISODate) : QDate();
 }
 
+// The SearchOptions::MediaKind bit of a --kind value; 0 for one that names no media kind.
+int mediaKindBit(const QString& kind)
+{
+    const char* const names[] = {"photo", "audio", "video", "pdf"};
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        if (kind == QLatin1String(names[i]))
+            return 1 << (i + 1);
+    }
+    return 0;
+}
+
 } // namespace
 
 bool CommandLine::mediaFilterGiven(const QCommandLineParser& parser)
@@ -57,9 +68,7 @@ bool CommandLine::mediaFilterGiven(const QCommandLineParser& parser)
     if (!parser.isSet(QStringLiteral("kind")))
         return false;
     for (const QString& kind : parser.value(QStringLiteral("kind")).split(QLatin1Char(','))) {
-        if (QStringList{QStringLiteral("photo"), QStringLiteral("audio"), QStringLiteral("video"),
-                        QStringLiteral("pdf")}
-                .contains(kind))
+        if (mediaKindBit(kind) != 0)
             return true;
     }
     return false;
@@ -195,8 +204,6 @@ int CommandLine::readSearchOptions(const QCommandLineParser& parser, const QStri
         options.modifiedTo = options.modifiedTo.addSecs(-1);
     if (parser.isSet(QStringLiteral("kind"))) {
         bool disks = false, folders = false, files = false;
-        const QStringList mediaKinds{QString(), QStringLiteral("photo"), QStringLiteral("audio"),
-                                     QStringLiteral("video"), QStringLiteral("pdf")};
         for (const QString& kind : parser.value(QStringLiteral("kind")).split(QLatin1Char(','))) {
             if (kind == QLatin1String("disk"))
                 disks = true;
@@ -204,8 +211,8 @@ int CommandLine::readSearchOptions(const QCommandLineParser& parser, const QStri
                 folders = true;
             else if (kind == QLatin1String("file"))
                 files = true;
-            else if (const qsizetype media = mediaKinds.indexOf(kind); media > 0)
-                options.mediaKinds |= 1 << media; // the bits of SearchOptions::MediaKind
+            else if (const int media = mediaKindBit(kind))
+                options.mediaKinds |= media;
             else
                 return usageError(tr("--kind takes disk, folder, file, photo, audio, video or pdf: %1",
                                      "--kind принимает disk, folder, file, photo, audio, video или pdf: %1")
